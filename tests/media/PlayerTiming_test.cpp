@@ -1,0 +1,250 @@
+// When pictures are shown: the display time of a queued picture, the refresh step that
+// shows, keeps or drops queued pictures, the clocks across a pause, all on an injected
+// clock; and picture against sound while a clip plays.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <mutex>
+#include <vector>
+
+#include "media/AVFormatAPI.h"
+#include "media/FFPlay.h"
+#include "tests/media/PlayerTestKit.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
+
+using namespace vantrel::media;
+using vantrel::test::CopyMediaFile;
+using vantrel::test::FixturePath;
+using vantrel::test::SystemSDLFile;
+using vantrel::test::TTempDir;
+
+namespace {
+
+// The player's clock stands at a time of the test's choosing (seconds).
+class TimingClock {
+ public:
+  explicit TimingClock(double ASeconds) { Set(ASeconds); }
+  ~TimingClock() { detail::SetPlayerClock(nullptr); }
+  void Set(double ASeconds) {
+    const Int64 Us = std::llround(ASeconds * 1000000);
+    detail::SetPlayerClock([Us] { return Us; });
+  }
+};
+
+constexpr double TimingNoPts = static_cast<double>(INT64_MIN);  // AV_NOPTS_VALUE as a Double
+
+struct TargetCase {
+  const char* Name;
+  Tav_sync_type Sync;
+  bool AudioStream;
+  double LastPts, LastDelay, Pts;
+  double VideoClock, MasterClock;
+  double WantTarget, WantLastDelay;
+};
+
+// The frame timer starts at 100 s in every case.
+const TargetCase TargetCases[] = {
+    {"first picture takes the last delay", AV_SYNC_AUDIO_MASTER, false, TimingNoPts, 0.04, 0.0, 0, 0, 100.04, 0.04},
+    {"a step of the PTS is the delay", AV_SYNC_VIDEO_MASTER, false, 1.0, 0.1, 1.04, 0, 0, 100.04, 0.04},
+    {"a PTS going back keeps the last delay", AV_SYNC_VIDEO_MASTER, false, 2.0, 0.04, 1.96, 0, 0, 100.04, 0.04},
+    {"an equal PTS keeps the last delay", AV_SYNC_VIDEO_MASTER, false, 2.0, 0.04, 2.0, 0, 0, 100.04, 0.04},
+    {"a jump of 10 s keeps the last delay", AV_SYNC_VIDEO_MASTER, false, 1.0, 0.04, 11.0, 0, 0, 100.04, 0.04},
+    {"video behind the sound: at once", AV_SYNC_AUDIO_MASTER, true, 1.0, 0.04, 1.04, 5.0, 5.1, 100.0, 0.04},
+    {"video ahead of the sound: twice the delay", AV_SYNC_AUDIO_MASTER, true, 1.0, 0.04, 1.04, 5.1, 5.0, 100.08, 0.04},
+    {"inside the threshold: unchanged", AV_SYNC_AUDIO_MASTER, true, 1.0, 0.04, 1.04, 5.02, 5.0, 100.04, 0.04},
+    {"behind by exactly the delay: at once", AV_SYNC_AUDIO_MASTER, true, 1.0, 0.04, 1.04, 5.0, 5.04, 100.0, 0.04},
+    {"the threshold is at least 10 ms", AV_SYNC_AUDIO_MASTER, true, 1.0, 0.04, 1.005, 5.012, 5.0, 100.01, 0.005},
+    {"below 10 ms: unchanged", AV_SYNC_AUDIO_MASTER, true, 1.0, 0.04, 1.005, 5.008, 5.0, 100.005, 0.005},
+    {"10 s apart: no correction", AV_SYNC_AUDIO_MASTER, true, 1.0, 0.04, 1.04, 20.0, 5.0, 100.04, 0.04},
+    {"external master corrects too", AV_SYNC_EXTERNAL_CLOCK, false, 1.0, 0.04, 1.04, 5.0, 5.1, 100.0, 0.04},
+    {"audio master without sound: no correction", AV_SYNC_AUDIO_MASTER, false, 1.0, 0.04, 1.04, 5.0, 5.1, 100.04, 0.04},
+    {"video master: no correction", AV_SYNC_VIDEO_MASTER, true, 1.0, 0.04, 1.04, 5.0, 5.1, 100.04, 0.04},
+};
+
+class PlayerTimingTable : public ::testing::TestWithParam<TargetCase> {};
+
+TEST_P(PlayerTimingTable, ComputeTargetTime) {
+  const TargetCase& C = GetParam();
+  SCOPED_TRACE(C.Name);
+  TOwned<TCustomPlayer> Player = CreateOwned<TDODodeve>(nullptr);
+  TimingClock Clock(100);
+  AVStream Audio{};
+  TVideoState S;
+  S.av_sync_type = C.Sync;
+  S.audio_st = C.AudioStream ? &Audio : nullptr;
+  S.frame_timer = 100;
+  S.frame_last_pts = C.LastPts;
+  S.frame_last_delay = C.LastDelay;
+  S.paused.store(1);  // the video clock stands at the picture shown last
+  S.video_current_pts = C.VideoClock;
+  const double Master = C.MasterClock;
+  detail::SetPlayerMasterClock(*Player, [Master] { return Master; });
+  EXPECT_NEAR(detail::PlayerComputeTargetTime(*Player, S, C.Pts), C.WantTarget, 1e-9);
+  EXPECT_NEAR(S.frame_timer, C.WantTarget, 1e-9);
+  EXPECT_NEAR(S.frame_last_delay, C.WantLastDelay, 1e-9);
+  EXPECT_EQ(S.frame_last_pts, C.Pts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlayerTimingTable, ::testing::ValuesIn(TargetCases),
+                         [](const ::testing::TestParamInfo<TargetCase>& I) { return "Case" + std::to_string(I.index); });
+
+struct RefreshCase {
+  const char* Name;
+  double Now;
+  Integer Queued;                     // pictures at slots 0 and 1, read position 0
+  double Due[2], Pts[2];
+  Integer SeekDone, SeekFlushed, FrameDrop;
+  bool Dequeue;
+  Integer WantQueued, WantReadIndex;  // after the step
+  double WantCurrentPts;              // video_current_pts (-1: unchanged)
+  Integer WantShown;                  // the slot shown last (-1: none)
+  Integer WantSeekDone;
+};
+
+const RefreshCase RefreshCases[] = {
+    {"a future picture stays queued", 50, 1, {50.5, 0}, {3.0, 0}, 0, 0, 0, true, 1, 0, -1, -1, 0},
+    {"a due picture is shown", 50, 1, {49.99, 0}, {3.0, 0}, 0, 0, 0, true, 0, 1, 3.0, 0, 0},
+    {"late pictures show one per refresh", 50, 2, {49.0, 49.04}, {3.0, 3.04}, 0, 0, 0, true, 1, 1, 3.0, 0, 0},
+    {"frame dropping drops a late one behind another", 49.1, 2, {49.0, 49.04}, {3.0, 3.04}, 0, 0, 1, true, 0, 0, 3.04, 1, 0},
+    {"stale pictures drop after a seek", 50, 2, {0, 0}, {3.0, 3.04}, 1, 0, 0, true, 0, 0, 3.04, -1, 1},
+    {"the first picture after the seek shows", 50, 1, {0, 0}, {8.0, 0}, 1, 1, 0, true, 0, 1, 8.0, 0, 0},
+    {"a repaint leaves the queue", 50, 1, {49.0, 0}, {3.0, 0}, 0, 0, 0, false, 1, 0, -1, -1, 0},
+};
+
+class PlayerRefreshTable : public ::testing::TestWithParam<RefreshCase> {};
+
+TEST_P(PlayerRefreshTable, VideoRefresh) {
+  const RefreshCase& C = GetParam();
+  SCOPED_TRACE(C.Name);
+  TOwned<TCustomPlayer> Player = CreateOwned<TDODodeve>(nullptr);
+  Player->framedrop = C.FrameDrop;
+  TimingClock Clock(C.Now);
+  AVStream Video{};
+  TVideoState S;
+  S.video_st = &Video;
+  S.video_current_pts = -1;
+  S.pictq_size = C.Queued;
+  for (int I = 0; I < 2; ++I) {
+    S.pictq[I].due_clock = C.Due[I];
+    S.pictq[I].pts = C.Pts[I];
+  }
+  S.video_clock = C.Pts[C.Queued - 1] + 0.04;
+  S.seek_done.store(C.SeekDone);
+  S.seek_flushed.store(C.SeekFlushed);
+  detail::PlayerVideoRefresh(*Player, S, C.Dequeue);
+  EXPECT_EQ(S.pictq_size, C.WantQueued);
+  EXPECT_EQ(S.pictq_rindex, C.WantReadIndex);
+  EXPECT_DOUBLE_EQ(S.video_current_pts, C.WantCurrentPts);
+  EXPECT_EQ(S.pictq_shown, C.WantShown);
+  EXPECT_EQ(S.seek_done.load(), C.WantSeekDone);
+  if (C.WantShown >= 0) {
+    // The clock runs on from the shown picture.
+    EXPECT_NEAR(S.video_current_pts_drift, C.WantCurrentPts - C.Now, 1e-9);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlayerRefreshTable, ::testing::ValuesIn(RefreshCases),
+                         [](const ::testing::TestParamInfo<RefreshCase>& I) { return "Case" + std::to_string(I.index); });
+
+TEST(PlayerPauseClock, AResumeContinuesTheVideoClockWhereItStood) {
+  TOwned<TCustomPlayer> Player = CreateOwned<TDODodeve>(nullptr);
+  TimingClock Clock(50);
+  TVideoState S;
+  // A picture of PTS 5 shown at 50 s; the clock runs on to 5.5 at 50.5 s.
+  S.video_current_pts = 5;
+  S.video_current_pts_drift = 5 - 50;
+  S.frame_timer = 50.04;
+  Clock.Set(50.5);
+  EXPECT_NEAR(Player->GetVideoClock(&S), 5.5, 1e-9);
+  detail::PlayerStreamPause(*Player, S);
+  EXPECT_EQ(S.paused.load(), 1);
+  // Paused: the clock stands at the picture shown last.
+  Clock.Set(60);
+  EXPECT_NEAR(Player->GetVideoClock(&S), 5, 1e-9);
+  // This demuxer cannot pause (-38): the picture's PTS stays where it was.
+  S.read_pause_return = AVERROR(ENOSYS);
+  detail::PlayerStreamPause(*Player, S);
+  EXPECT_EQ(S.paused.load(), 0);
+  EXPECT_NEAR(S.video_current_pts, 5, 1e-9);
+  EXPECT_NEAR(S.video_current_pts_drift, 5 - 60, 1e-9);
+  EXPECT_NEAR(S.frame_timer, 50.04 + (60 - 45 - 5), 1e-9);
+  Clock.Set(61);
+  EXPECT_NEAR(Player->GetVideoClock(&S), 6, 1e-9);
+}
+
+TEST(PlayerPauseClock, ADemuxerThatPausesTakesThePtsFromTheDrift) {
+  TOwned<TCustomPlayer> Player = CreateOwned<TDODodeve>(nullptr);
+  TimingClock Clock(60);
+  TVideoState S;
+  S.paused.store(1);
+  S.read_pause_return = 0;
+  S.video_current_pts = 5;
+  S.video_current_pts_drift = 5 - 50;
+  S.frame_timer = 50.04;
+  detail::PlayerStreamPause(*Player, S);
+  EXPECT_EQ(S.paused.load(), 0);
+  EXPECT_NEAR(S.video_current_pts, 60 - 45, 1e-9);
+  EXPECT_NEAR(S.video_current_pts_drift, -45, 1e-9);
+  EXPECT_NEAR(S.frame_timer, 60.04, 1e-9);
+}
+
+// Picture against sound: each shown picture's PTS against the sound's PTS at the time
+// it was shown (the audio hook's PTS over time, interpolated).
+TEST(PlayerSync, PicturesFollowTheSound) {
+  TTempDir Dir;
+  // The disk writer at the pace of a sound card: 1024 samples at 48 kHz each 21 ms.
+  vantrel::test::UseHeadlessSDL(Dir.File("audio.raw"));
+  setenv("SDL_DISKAUDIODELAY", "21", 1);
+  CopyMediaFile(SystemSDLFile(), Dir.File("libSDL-1.2.so.0"));
+  TOwned<TCustomPlayer> Player = CreateOwned<TDODodeve>(nullptr);
+  ASSERT_TRUE(Player->LoadAVLib(Dir.Path(), true)) << Player->LastErrMsg();
+  using Clk = std::chrono::steady_clock;
+  const Clk::time_point T0 = Clk::now();
+  auto Secs = [T0] { return std::chrono::duration<double>(Clk::now() - T0).count(); };
+  std::mutex Lock;
+  std::vector<std::pair<double, double>> Sound, Shown;  // (time, PTS) in seconds
+  bool Ended = false;
+  Player->SetAudioHook(true);
+  Player->OnAudioHook = [&](TObject*, Int64 APTS, uint8_t*, Integer, Integer, Integer) {
+    std::lock_guard<std::mutex> G(Lock);
+    Sound.push_back({Secs(), APTS / 1e6});
+  };
+  Player->OnState = [&](TObject*, TPlayState AState) { Ended |= AState == psEnd; };
+  ASSERT_TRUE(Player->Open(FixturePath("sync.mp4"), 0, false)) << Player->LastErrMsg();
+  const double Start = Player->VideoState()->StartTime / 1e6;
+  detail::SetPlayerShowHook(*Player, [&](double APTS, Int64) {
+    std::lock_guard<std::mutex> G(Lock);
+    Shown.push_back({Secs(), APTS - Start});
+  });
+  const auto End = Clk::now() + std::chrono::seconds(30);
+  while (!Ended && Clk::now() < End) CheckSynchronize(10);
+  ASSERT_TRUE(Ended);
+  Player->Stop(true);
+  detail::SetPlayerShowHook(*Player, nullptr);
+  ASSERT_GT(Sound.size(), 50u);
+  ASSERT_GT(Shown.size(), 50u);
+  std::vector<double> Errors;
+  double Worst = 0;
+  for (const auto& [Time, Pts] : Shown) {
+    if (Pts < 0.5) continue;
+    auto After = std::lower_bound(Sound.begin(), Sound.end(), std::make_pair(Time, -1e9));
+    if (After == Sound.begin() || After == Sound.end()) continue;
+    const auto& [T1, P1] = *(After - 1);
+    const auto& [T2, P2] = *After;
+    const double SoundPts = T2 > T1 ? P1 + (P2 - P1) * (Time - T1) / (T2 - T1) : P1;
+    const double Error = std::fabs(Pts - SoundPts);
+    Errors.push_back(Error);
+    Worst = std::max(Worst, Error);
+  }
+  ASSERT_GT(Errors.size(), 40u);
+  std::nth_element(Errors.begin(), Errors.begin() + Errors.size() / 2, Errors.end());
+  EXPECT_LE(Errors[Errors.size() / 2], 0.040);
+  RecordProperty("median_ms", std::to_string(Errors[Errors.size() / 2] * 1000));
+  RecordProperty("worst_ms", std::to_string(Worst * 1000));
+  EXPECT_LE(Worst, 0.200);
+}
+
+}  // namespace
