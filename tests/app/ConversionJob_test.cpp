@@ -1,0 +1,360 @@
+// The conversion job: each entry's output record (codecs, rates, tags, the filter chain of
+// picture settings, crop and bars), the output names, and the encoder's tasks.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "app/main_Job.h"
+#include "media/FFLoad.h"
+#include "platform/rtl/Exceptions.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
+
+using namespace vantrel::app;
+
+namespace {
+
+// A video format of the catalogue's shape.
+TFormat JobVideoFormat(const String& Width, const String& Height) {
+  TFormat F;
+  F.Title = "MP4 Video";
+  F.FormatExt = ".mp4";
+  F.IsAudioFormat = "0";
+  F.VideoCodecName = "libx264";
+  F.Width = Width;
+  F.Height = Height;
+  F.FrameRate = "25000";
+  F.VideoBitRate = "1000000";
+  F.AudioCodecName = "aac";
+  F.SampleRate = "44100";
+  F.AudioBitRate = "128000";
+  F.Channel = "2";
+  return F;
+}
+
+TVideoFile JobEntry(const String& Source, Integer Width, Integer Height) {
+  TVideoFile E;
+  E.Source = Source;
+  E.SourceTitleExt = ExtractFileName(Source);
+  E.DestinationTitle = E.SourceTitleExt.substr(0, E.SourceTitleExt.rfind('.'));
+  E.SourceWidth = Width;
+  E.SourceHeight = Height;
+  E.isSourceAudioFormat = Width < 0;
+  E.TimeEnd = E.TrimmedLength = 2000000;
+  return E;
+}
+
+// A state of one profile holding Format, and one entry.
+TMainUnitState JobState(const TFormat& Format, const TVideoFile& Entry) {
+  TMainUnitState S;
+  S.Profiles.push_back({"Profile", "id", "icon", {Format}});
+  S.VideoFiles.push_back(Entry);
+  S.InputOptionsList.resize(1);
+  S.OutputOptionsList.resize(1);
+  return S;
+}
+
+}  // namespace
+
+TEST(ConversionJob, FilterChainsOfPictureSettingsCropAndShape) {
+  struct Case {
+    const char* Name;
+    Integer SourceW, SourceH;
+    const char* FormatW;
+    const char* FormatH;
+    Integer CropL, CropR, CropT, CropB, Aspect, Brightness, Contrast, Saturation;
+    const char* Chain;
+    const char* FrameAspect;
+  };
+  const Case Cases[] = {
+      {"wide source into 4:3 gets bars above and below", 1920, 1080, "640", "480", 0, 0, 0, 0, 0, 0, 0, 0,
+       "pad=1920:1440:0:180:black,scale=640:480", ""},
+      {"picture settings of a source of the output's shape", 640, 480, "640", "480", 0, 0, 0, 0, 0, 10, -5, 20,
+       "nativeeq=10:-5,nativehue=0:20,scale=640:480", ""},
+      {"brightness alone", 640, 480, "640", "480", 0, 0, 0, 0, 0, 0, 7, 0, "nativeeq=0:7,scale=640:480", ""},
+      {"side margins of a PAL picture", 720, 576, "704", "576", 8, 8, 0, 0, 0, 0, 0, 0,
+       "crop=704:576:8:0,scale=704:576", ""},
+      // 640 x 480 shown 16:9 at height 480 is 853.3 wide: 106.7 on each side.
+      {"4:3 source into 16:9 gets bars at the sides", 640, 480, "1280", "720", 0, 0, 0, 0, 0, 0, 0, 0,
+       "pad=854:480:107:0:black,scale=1280:720", ""},
+      {"16:9 display of a wide source", 1920, 1080, "640", "480", 0, 0, 0, 0, 3, 0, 0, 0,
+       "pad=1920:1440:0:180:black,scale=640:480", "16:9"},
+      {"4:3 display fills a 4:3 output", 1920, 1080, "640", "480", 0, 0, 0, 0, 2, 0, 0, 0, "scale=640:480", "4:3"},
+      {"the output's own shape", 1920, 1080, "640", "480", 0, 0, 0, 0, 1, 0, 0, 0, "scale=640:480", ""},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TVideoFile E = JobEntry("/src/a.mp4", C.SourceW, C.SourceH);
+    E.CropLeft = C.CropL;
+    E.CropRight = C.CropR;
+    E.CropTop = C.CropT;
+    E.CropBottom = C.CropB;
+    E.AspectRatio = C.Aspect;
+    E.Brightness = C.Brightness;
+    E.Contrast = C.Contrast;
+    E.Saturation = C.Saturation;
+    TMainUnitState S = JobState(JobVideoFormat(C.FormatW, C.FormatH), E);
+    ASSERT_TRUE(FillEntryRecords(S, 0));
+    EXPECT_EQ(S.OutputOptionsList[0].VideoFilters, C.Chain);
+    EXPECT_EQ(S.OutputOptionsList[0].FrameAspectRatio, C.FrameAspect);
+    EXPECT_EQ(S.OutputOptionsList[0].FrameSize, "");
+    EXPECT_EQ(S.InputOptionsList[0].FileName, "/src/a.mp4");
+    EXPECT_TRUE(S.ErrorReports.empty());
+  }
+}
+
+TEST(ConversionJob, CropAndPadFiltersOnlyWithMargins) {
+  EXPECT_EQ(BuildCropFilter(720, 576, 0, 0, 0, 0), "");
+  EXPECT_EQ(BuildCropFilter(720, 576, 8, 8, 0, 0), "crop=704:576:8:0");
+  EXPECT_EQ(BuildCropFilter(720, 576, 0, 10, 4, 6), "crop=710:566:0:4");
+  EXPECT_EQ(BuildPadFilter(1920, 1080, 0, 0, 0, 0), "");
+  EXPECT_EQ(BuildPadFilter(1920, 1080, 0, 0, 180, 180), "pad=1920:1440:0:180:black");
+  EXPECT_EQ(BuildPadFilter(640, 480, 107, 107, 0, 0), "pad=854:480:107:0:black");
+}
+
+TEST(ConversionJob, CodecsRatesAndTagsOfTheFormat) {
+  struct Case {
+    const char* Title;
+    const char* Codec;
+    const char* FrameRate;
+    const char* VideoRate;
+    const char* AudioRate;
+    const char* ExtraParam;
+    const char* WantCodec;
+    const char* WantTag;
+    const char* WantPreset;
+    const char* WantFrameRate;
+    Integer WantVideoRate, WantAudioRate;
+  };
+  const Case Cases[] = {
+      {"H.264", "libx264", "29970", "1000000", "128000", "", "libx264", "", "libx264-default", "30", 1000000, 128000},
+      {"Xvid AVI", "libxvid", "25000", "800000", "96000", "", "mpeg4", "XVID", "", "25", 800000, 96000},
+      {"My dIvX player", "mpeg4", "23976", "", "", "", "mpeg4", "DIVX", "", "24", -1, -1},
+      {"Half rate", "mpeg4", "12500", "1", "1", "g=12", "mpeg4", "", "", "12", 1, 1},
+      {"Half rate up", "mpeg4", "13500", "1", "1", "", "mpeg4", "", "", "14", 1, 1},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Title);
+    TFormat F = JobVideoFormat("320", "240");
+    F.Title = C.Title;
+    F.VideoCodecName = C.Codec;
+    F.FrameRate = C.FrameRate;
+    F.VideoBitRate = C.VideoRate;
+    F.AudioBitRate = C.AudioRate;
+    F.ExtraParam = C.ExtraParam;
+    TMainUnitState S = JobState(F, JobEntry("/src/a.mp4", 320, 240));
+    ASSERT_TRUE(FillEntryRecords(S, 0));
+    const vantrel::media::TOutputOptions& O = S.OutputOptionsList[0];
+    EXPECT_EQ(O.VideoCodec, C.WantCodec);
+    EXPECT_EQ(O.VideoTag, C.WantTag);
+    EXPECT_EQ(O.VideoPreset, C.WantPreset);
+    EXPECT_EQ(O.FrameRate, C.WantFrameRate);
+    EXPECT_EQ(O.VideoBitrate, C.WantVideoRate);
+    EXPECT_EQ(O.AudioBitrate, C.WantAudioRate);
+    EXPECT_EQ(O.ExtOptions, C.ExtraParam);
+    EXPECT_EQ(O.AudioCodec, "aac");
+    EXPECT_EQ(O.AudioSampleRate, 44100);
+    EXPECT_EQ(O.AudioChannels, 2);
+    EXPECT_EQ(O.FileExt, ".mp4");
+    EXPECT_FALSE(O.DisableVideo);
+  }
+}
+
+TEST(ConversionJob, SoundOnlyFormatsAndSourcesGetNoPictureFilters) {
+  TFormat Mp3 = JobVideoFormat("", "");
+  Mp3.IsAudioFormat = "1";
+  Mp3.FormatExt = ".mp3";
+  Mp3.VideoCodecName = "";
+  Mp3.AudioCodecName = "libmp3lame";
+  TVideoFile E = JobEntry("/src/a.mp4", 1920, 1080);
+  E.Brightness = 30;
+  E.CropLeft = 10;
+  TMainUnitState S = JobState(Mp3, E);
+  ASSERT_TRUE(FillEntryRecords(S, 0));
+  EXPECT_TRUE(S.OutputOptionsList[0].DisableVideo);
+  EXPECT_EQ(S.OutputOptionsList[0].VideoFilters, "");
+  EXPECT_EQ(S.OutputOptionsList[0].VideoCodec, "");
+  EXPECT_EQ(S.OutputOptionsList[0].AudioCodec, "libmp3lame");
+
+  // A source without pictures into a video format: no crop, bars or scaling of nothing.
+  TVideoFile Song = JobEntry("/src/song.mp3", -1, -1);
+  Song.Brightness = 30;
+  TMainUnitState T = JobState(JobVideoFormat("640", "480"), Song);
+  ASSERT_TRUE(FillEntryRecords(T, 0));
+  EXPECT_FALSE(T.OutputOptionsList[0].DisableVideo);
+  EXPECT_EQ(T.OutputOptionsList[0].VideoFilters, "");
+  EXPECT_TRUE(T.ErrorReports.empty());
+}
+
+TEST(ConversionJob, BadNumbersRaiseAndAFailingGeometryIsReported) {
+  TFormat NoRate = JobVideoFormat("640", "480");
+  NoRate.FrameRate = "";
+  TMainUnitState S = JobState(NoRate, JobEntry("/src/a.mp4", 640, 480));
+  EXPECT_THROW(FillEntryRecords(S, 0), EConvertError);
+  TFormat NoWidth = JobVideoFormat("wide", "480");
+  TMainUnitState T = JobState(NoWidth, JobEntry("/src/a.mp4", 640, 480));
+  EXPECT_THROW(FillEntryRecords(T, 0), EConvertError);
+  EXPECT_TRUE(T.ErrorReports.empty());
+
+  // Margins that leave nothing of the picture: no shape to fit.
+  TVideoFile E = JobEntry("/src/a.mp4", 640, 480);
+  E.CropLeft = E.CropRight = 320;
+  E.CropTop = E.CropBottom = 240;
+  TMainUnitState U = JobState(JobVideoFormat("640", "480"), E);
+  EXPECT_FALSE(FillEntryRecords(U, 0));
+  ASSERT_EQ(U.ErrorReports.size(), 1u);
+  EXPECT_EQ(U.ErrorReports[0].Mark, CLM_SetCropFilters);
+  EXPECT_EQ(U.ErrorReports[0].Text, "Invalid floating point operation");
+}
+
+TEST(ConversionJob, OutputNamesAreSafeUniqueAndNeverASource) {
+  vantrel::test::TTempDir Dir;
+  const String Folder = Dir.Path();
+  const String Src = Dir.File("v.mp4");
+  const String Other = Dir.File("w.avi");
+  for (const String& F : {Src, Other}) {
+    std::FILE* Fp = std::fopen(F.c_str(), "w");
+    ASSERT_NE(Fp, nullptr);
+    std::fclose(Fp);
+  }
+  TMainUnitState S;
+  TFormat Mp4 = JobVideoFormat("640", "480");
+  TFormat Avi = Mp4;
+  Avi.FormatExt = ".avi";
+  S.Profiles.push_back({"Profile", "id", "icon", {Mp4, Avi}});
+  struct Case {
+    const char* Source;
+    const char* Title;
+    Integer FormatInd;
+    const char* Want;  // in Folder
+  };
+  const Case Cases[] = {
+      {"v.mp4", "clip", 0, "clip.mp4"},
+      {"v.mp4", "clip", 0, "clip (2).mp4"},
+      {"v.mp4", "clip", 1, "clip.avi"},
+      {"v.mp4", "clip", 0, "clip (3).mp4"},
+      {"v.mp4", "../x", 0, ".._x.mp4"},
+      {"v.mp4", "", 0, "v (2).mp4"},     // the source's title, and v.mp4 is the source
+      {"w.avi", "..", 1, "w (2).avi"},    // all dots: the source's title; w.avi is a source
+      {"v.mp4", "a/b/c", 0, "a_b_c.mp4"},
+      {"v.mp4", "v", 0, "v (3).mp4"},
+  };
+  for (const Case& C : Cases) {
+    TVideoFile E = JobEntry(Dir.File(C.Source), 640, 480);
+    E.DestinationTitle = C.Title;
+    E.FormatInd = C.FormatInd;
+    S.VideoFiles.push_back(E);
+  }
+  const std::vector<String> Names = SingleOutputNames(S, Folder);
+  ASSERT_EQ(Names.size(), std::size(Cases));
+  for (size_t I = 0; I < Names.size(); ++I) {
+    SCOPED_TRACE(Cases[I].Title);
+    EXPECT_EQ(Names[I], Dir.File(Cases[I].Want));
+  }
+  // An unrelated file of the same name is no source: it is replaced.
+  EXPECT_EQ(JoinedOutputName(S, Folder, ".mp4"), Dir.File("Joined.mp4"));
+  TMainUnitState J;
+  J.Profiles = S.Profiles;
+  J.VideoFiles.push_back(JobEntry(Dir.File("Joined.mp4"), 640, 480));
+  ASSERT_EQ(::rename(Src.c_str(), Dir.File("Joined.mp4").c_str()), 0);
+  EXPECT_EQ(JoinedOutputName(J, Folder, ".mp4"), Dir.File("Joined (2).mp4"));
+  EXPECT_EQ(JoinedOutputName(J, Folder, ".mkv"), Dir.File("Joined.mkv"));
+}
+
+namespace {
+
+// The encoder with the media libraries loaded for the test.
+class ConversionJobTasks : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(vantrel::media::FFLoader().Load(vantrel::media::EncoderLibraries))
+        << vantrel::media::FFLoader().LastErrMsg();
+    Encoder = CreateOwned<vantrel::media::TFFEncoder>(nullptr);
+    S.Profiles.push_back({"Profile", "id", "icon", {JobVideoFormat("320", "240"), JobVideoFormat("160", "120")}});
+    S.Profiles[0].Formats[1].FormatExt = ".mkv";
+    S.OutputFolder = Dir.Path();
+  }
+  void TearDown() override {
+    Encoder.reset();
+    vantrel::media::FFLoader().Unload(vantrel::media::EncoderLibraries);
+  }
+  void AddEntry(const String& Fixture, Integer FormatInd, Int64 Start, Int64 End) {
+    TVideoFile E = JobEntry(vantrel::test::FixturePath(Fixture), 320, 240);
+    E.FormatInd = FormatInd;
+    E.TimeStart = Start;
+    E.TimeEnd = End;
+    S.VideoFiles.push_back(E);
+  }
+
+  vantrel::test::TTempDir Dir;
+  TMainUnitState S;
+  TOwned<vantrel::media::TFFEncoder> Encoder;
+};
+
+}  // namespace
+
+TEST_F(ConversionJobTasks, SeparateOutputsAreOneTaskPerEntryWithoutSound) {
+  AddEntry("v.mp4", 0, 500000, 1500000);
+  AddEntry("v.mp4", 1, 0, 2000000);
+  ASSERT_TRUE(BuildConversionJob(S, *Encoder, false, 1));
+  EXPECT_EQ(Encoder->TasksCount(), 2);
+  ASSERT_EQ(S.OutputOptionsList.size(), 2u);
+  const String Names[] = {Dir.File("v.mp4"), Dir.File("v.mkv")};
+  for (Integer I = 0; I < 2; ++I) {
+    SCOPED_TRACE(I);
+    const vantrel::media::TOutputOptions& O = S.OutputOptionsList[I];
+    EXPECT_EQ(O.FileName, Names[I]);
+    EXPECT_TRUE(O.DisableAudio);
+    EXPECT_FALSE(O.Join);
+    EXPECT_EQ(O.Info.TimeStamp, 0);
+    EXPECT_EQ(O.TimeLength, S.VideoFiles[I].TimeEnd - S.VideoFiles[I].TimeStart);
+    EXPECT_EQ(S.InputOptionsList[I].TimeStart, S.VideoFiles[I].TimeStart);
+  }
+  // A second start clears the first job's tasks.
+  ASSERT_TRUE(BuildConversionJob(S, *Encoder, false, 1));
+  EXPECT_EQ(Encoder->TasksCount(), 2);
+}
+
+TEST_F(ConversionJobTasks, MergeJoinsIntoTheCurrentRowsOutputAndOneEntryStaysSingle) {
+  AddEntry("v.mp4", 0, 500000, 1500000);
+  ASSERT_TRUE(BuildConversionJob(S, *Encoder, true, 1));
+  EXPECT_EQ(Encoder->TasksCount(), 1);
+  EXPECT_EQ(S.OutputOptionsList[0].FileName, Dir.File("v.mp4"));
+  EXPECT_FALSE(S.OutputOptionsList[0].Join);
+  EXPECT_TRUE(S.OutputOptionsList[0].DisableAudio);
+
+  AddEntry("v.mp4", 1, 500000, 1500000);
+  ASSERT_TRUE(BuildConversionJob(S, *Encoder, true, 2));
+  EXPECT_EQ(Encoder->TasksCount(), 1);
+  const vantrel::media::TOutputOptions& O = S.OutputOptionsList[1];
+  EXPECT_TRUE(O.Join);
+  EXPECT_EQ(O.FileName, Dir.File("Joined.mkv"));
+  EXPECT_FALSE(O.DisableAudio);
+  EXPECT_FALSE(S.OutputOptionsList[0].Join);
+  // Trim settings stay off joined inputs.
+  EXPECT_EQ(S.InputOptionsList[0].TimeStart, vantrel::media::NoPTSValue);
+}
+
+TEST_F(ConversionJobTasks, AFailingEngineCallIsReportedWithItsMark) {
+  AddEntry("v.mp4", 0, 0, 2000000);
+  AddEntry("no-such-file.mp4", 0, 0, 2000000);
+  EXPECT_FALSE(BuildConversionJob(S, *Encoder, false, 1));
+  ASSERT_EQ(S.ErrorReports.size(), 1u);
+  EXPECT_EQ(S.ErrorReports[0].Mark, CLM_FFAddTaskToMeged);
+  EXPECT_FALSE(S.ErrorReports[0].Text.empty());
+
+  S.ErrorReports.clear();
+  EXPECT_FALSE(BuildConversionJob(S, *Encoder, true, 1));
+  ASSERT_EQ(S.ErrorReports.size(), 1u);
+  EXPECT_EQ(S.ErrorReports[0].Mark, CLM_FFAddInputFileToMerged);
+
+  S.ErrorReports.clear();
+  S.VideoFiles.pop_back();
+  S.OutputFolder = Dir.File("missing/deeper");
+  EXPECT_FALSE(BuildConversionJob(S, *Encoder, false, 1));
+  ASSERT_EQ(S.ErrorReports.size(), 1u);
+  EXPECT_EQ(S.ErrorReports[0].Mark, CLM_SetOutputFile);
+  EXPECT_EQ(S.ErrorReports[0].Text.rfind("Cannot set output file: ", 0), 0u) << S.ErrorReports[0].Text;
+  EXPECT_NE(S.ErrorReports[0].Text.find("\r\nPlease choose other output folder or rename output file."),
+            String::npos);
+}
