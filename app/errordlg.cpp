@@ -2,6 +2,8 @@
 // "Cancel". The error picture is painted here.
 #include "app/errordlg.h"
 
+#include <algorithm>
+
 #include "skin/controls/SkinBoxCtrls.h"
 #include "skin/controls/SkinCtrls.h"
 #include "skin/forms/FormSkin.h"
@@ -13,6 +15,40 @@ TErrorForm* ErrorForm = nullptr;
 namespace {
 
 constexpr Integer ErrorClientHeight = 255;
+constexpr Integer ErrorTextLeft = 63;
+constexpr Integer ErrorTextTop = 26;
+constexpr Integer ErrorTextRightMargin = 9;
+constexpr Integer FirstTextBelowError = 66;  // the top of what stands under the error text
+constexpr Integer ErrorTextGap = 4;          // kept between the error text and what follows
+
+// The error text label: draws its caption broken into the lines that fit its width.
+class TErrorTextLabel : public TspSkinStdLabel {
+  VANTREL_CLASS(TErrorTextLabel)
+  explicit TErrorTextLabel(TComponent* AOwner) : TspSkinStdLabel(AOwner) {}
+
+  std::vector<String> Lines() {
+    ApplyTextFont();
+    return WrapErrorText(Caption(), Width(), [this](const String& S) { return Canvas()->TextWidth(S); });
+  }
+  Integer LineHeight() {
+    ApplyTextFont();
+    return Canvas()->TextHeight("Wg");
+  }
+
+ protected:
+  String GetLabelText() override {
+    String Text;
+    for (const String& Line : Lines()) Text += (Text.empty() ? "" : "\n") + Line;
+    return Text;
+  }
+};
+
+// The length of the UTF-8 sequence that starts at Text[At].
+size_t ErrorTextCharLength(const String& Text, size_t At) {
+  size_t End = At + 1;
+  while (End < Text.size() && (static_cast<unsigned char>(Text[End]) & 0xC0) == 0x80) ++End;
+  return End - At;
+}
 
 struct TErrorLabel {
   Integer Left, Top;
@@ -80,11 +116,13 @@ TErrorForm::TErrorForm(TComponent* AOwner) : TForm(AOwner) {
     Label->SetCaption(L.Caption);
     FLabels.push_back(Label);
   }
-  lblErrorText = ::Create<TspSkinStdLabel>(this);
+  lblErrorText = ::Create<TErrorTextLabel>(this);
   lblErrorText->SetName("lblErrorText");
   lblErrorText->SetParent(this);
-  lblErrorText->SetLeft(63);
-  lblErrorText->SetTop(26);
+  lblErrorText->SetAutoSize(false);
+  lblErrorText->SetWordWrap(true);
+  lblErrorText->SetShowAccelChar(false);  // an "&" in a file name is part of the text
+  lblErrorText->SetBounds(ErrorTextLeft, ErrorTextTop, 375 - ErrorTextLeft - ErrorTextRightMargin, 13);
   FLabels.push_back(lblErrorText);
 
   edName = ::Create<TspSkinEdit>(this);
@@ -124,11 +162,75 @@ TErrorForm::~TErrorForm() {
   if (ErrorForm == this) ErrorForm = nullptr;
 }
 
-void TErrorForm::FormShow(TObject*) { SetClientHeight(ErrorClientHeight); }
+void TErrorForm::FormShow(TObject*) { FitErrorText(); }
+
+void TErrorForm::FitErrorText() {
+  if (FBelowText.empty())
+    for (Integer I = 0; I < ControlCount(); ++I)
+      if (Controls(I)->Top() >= FirstTextBelowError) FBelowText.emplace_back(Controls(I), Controls(I)->Top());
+  auto* Label = static_cast<TErrorTextLabel*>(lblErrorText);
+  const Integer LineHeight = Label->LineHeight();
+  const Integer TextHeight = std::max<Integer>(1, static_cast<Integer>(Label->Lines().size())) * LineHeight;
+  const Integer Frame = Height() - ClientHeight();
+  const Integer MostExtra = std::max(0, Screen->WorkAreaHeight() - Frame - ErrorClientHeight);
+  const Integer Extra = std::min(MostExtra, std::max(0, ErrorTextTop + TextHeight + ErrorTextGap - FirstTextBelowError));
+  // Beyond the screen's height only whole lines that fit are shown.
+  const Integer Room = FirstTextBelowError + Extra - ErrorTextGap - ErrorTextTop;
+  Label->SetHeight(std::min(TextHeight, std::max(LineHeight, Room / LineHeight * LineHeight)));
+  for (const auto& [Control, Top] : FBelowText) Control->SetTop(Top + Extra);
+  SetClientHeight(ErrorClientHeight + Extra);
+  // A taller window stays on the screen.
+  const TRect Area = Screen->WorkAreaRect();
+  if (Top() + Height() > Area.Bottom) SetTop(std::max(Area.Top, Area.Bottom - Height()));
+}
+
+std::vector<String> WrapErrorText(const String& Text, Integer Width,
+                                  const std::function<Integer(const String&)>& Measure) {
+  std::vector<String> Lines;
+  size_t Start = 0;
+  while (Start <= Text.size()) {
+    size_t End = Text.find('\n', Start);
+    if (End == String::npos) End = Text.size();
+    String Paragraph = Text.substr(Start, End - Start);
+    if (!Paragraph.empty() && Paragraph.back() == '\r') Paragraph.pop_back();
+    String Line;
+    size_t At = 0;
+    while (At < Paragraph.size()) {
+      const size_t WordEnd = std::min(Paragraph.find(' ', At), Paragraph.size());
+      String Word = Paragraph.substr(At, WordEnd - At);
+      At = WordEnd + (WordEnd < Paragraph.size() ? 1 : 0);
+      if (Line.empty() ? Measure(Word) <= Width : Measure(Line + " " + Word) <= Width) {
+        Line += (Line.empty() ? "" : " ") + Word;
+        continue;
+      }
+      if (!Line.empty()) Lines.push_back(Line);
+      Line.clear();
+      // A word wider than a line goes in pieces, as many characters as fit each.
+      while (Measure(Word) > Width) {
+        size_t Fit = ErrorTextCharLength(Word, 0);
+        for (size_t Next = Fit; Next < Word.size(); Next += ErrorTextCharLength(Word, Next)) {
+          if (Measure(Word.substr(0, Next + ErrorTextCharLength(Word, Next))) > Width) break;
+          Fit = Next + ErrorTextCharLength(Word, Next);
+        }
+        if (Fit >= Word.size()) break;
+        Lines.push_back(Word.substr(0, Fit));
+        Word.erase(0, Fit);
+      }
+      Line = Word;
+    }
+    Lines.push_back(Line);
+    Start = End + 1;
+  }
+  return Lines;
+}
 
 void TErrorForm::BindSkin(TspSkinData* Data) {
   spFormSkin1->SetSkinData(Data);
-  for (TspSkinStdLabel* L : FLabels) L->SetSkinData(Data);
+  // The texts keep the window's own font (the skin's colours): they are laid out for it.
+  for (TspSkinStdLabel* L : FLabels) {
+    L->SetUseSkinFont(false);
+    L->SetSkinData(Data);
+  }
   edName->SetSkinData(Data);
   edEmail->SetSkinData(Data);
   memDetails->SetSkinData(Data);
