@@ -63,13 +63,15 @@ TEST_F(ComposedSkinTest, ControlsAndFrameKeepTheirCornersAtAnySize) {
   Preview->Canvas()->Brush()->SetColor(sg::palette::Panel);
   Preview->Canvas()->FillRect(TRect{0, 0, PreviewW, PreviewH});
 
-  // The frame at a larger size: the caption buttons stay at the right edge.
+  // The frame at a larger size: the caption's right end, where the caption buttons go,
+  // stays at the right edge.
   auto Frame = ComposeFrame(*S.Data, S.Data->FPicture.get(), 680, 300);
   TBitmap* Source = S.Data->FPicture.get();
   const int DW = 680 - Source->Width();
-  auto* Close = S.Data->ObjectList[S.Data->GetIndex("closebutton")];
-  const TPoint C = CentreOf(Close->SkinRect);
+  const TPoint C = CentreOf(S.Data->ButtonsRect);
   EXPECT_EQ(PixelOf(Frame.get(), C.X + DW, C.Y), PixelOf(Source, C.X, C.Y));
+  const TPoint Edge{Source->Width() - 1, C.Y};
+  EXPECT_EQ(PixelOf(Frame.get(), Edge.X + DW, Edge.Y), PixelOf(Source, Edge.X, Edge.Y));
   EXPECT_EQ(PixelOf(Frame.get(), 340, 150), sg::palette::Panel);
   Preview->Canvas()->Draw(20, 10, Frame.get());
 

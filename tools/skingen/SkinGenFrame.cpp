@@ -35,6 +35,15 @@ class FrameMaker {
 
   int ButtonsLeft() const { return Z.FrameWidth - Z.BorderWidth - 3 * Z.CaptionButton; }
 
+  // Whether a caption button draws from pictures of its own rather than from the frame
+  // picture. In the default skin the minimize, maximize and close buttons do, so that a
+  // dialog without minimize and maximize shows neither (a button painted into the frame
+  // stays visible, merely disabled). The test skins keep all of them in the frame picture,
+  // the other way a skin may give its buttons; the system-menu button always stays there.
+  bool OwnPicture(TStdCommand Command) const {
+    return !L.IsTest() && (Command == cmMinimize || Command == cmMaximize || Command == cmClose);
+  }
+
   void Geometry() {
     const int W = Z.FrameWidth, H = Z.FrameHeight, Bw = Z.BorderWidth, Ch = Z.CaptionHeight;
     D.ClRect = TRect{Bw, Ch, W - Bw, H - Bw};
@@ -102,12 +111,19 @@ class FrameMaker {
     const Surface Surf = Close ? S::CloseButton : S::CaptionButton;
     const PieceStyle Normal{Surf, M::Normal, Mark};
     const int W = Where.Right - Where.Left, H = Where.Bottom - Where.Top;
-    // The normal look is part of the frame pictures.
-    L.Paint(*FFrame, Where, {}, Name, "skinrect", Normal);
     PieceStyle Off = Normal;
     Off.Inactive = true;
-    L.Paint(*FInactive, Where, {}, Name, "inactiveskinrect", Off);
-    O->SkinRect = Where;
+    if (OwnPicture(Command)) {
+      // Every look in the controls picture: the frame lays the button out at the caption's
+      // right end while it shows, and a form without the button shows the bare caption.
+      O->SkinRectInAPicture = true;
+      O->SkinRect = B.Image(Name, "skinrect", W, H, {}, Normal);
+    } else {
+      // The normal look is part of the frame pictures.
+      L.Paint(*FFrame, Where, {}, Name, "skinrect", Normal);
+      L.Paint(*FInactive, Where, {}, Name, "inactiveskinrect", Off);
+      O->SkinRect = Where;
+    }
     O->Hint = Hint;
     O->Command = Command;
     // What a load would give these two anyway; written so a reload changes nothing.
