@@ -102,13 +102,13 @@ void TAboutForm::FormShow(TObject*) { SetClientHeight(AboutClientHeight); }
 void TAboutForm::PreviewButtonClick(TObject*) { Close(); }
 
 void TAboutForm::BindSkin(TspSkinData* Data) {
+  // The program's name, the version and the links' captions keep the plain look they are
+  // laid out for: in the skin's wider font a caption runs into its link.
   spFormSkin1->SetSkinData(Data);
   LogoPanel->SetSkinData(Data);
   spSkinPanel2->SetSkinData(Data);
   lblWarning->SetSkinData(Data);
-  lblHomePageCaption->SetSkinData(Data);
   lblHomePage->SetSkinData(Data);
-  lblSupportCaption->SetSkinData(Data);
   lblSupport->SetSkinData(Data);
   PreviewButton->SetSkinData(Data);
 }

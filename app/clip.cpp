@@ -201,10 +201,10 @@ void TClipForm::SetHost(TEditorHost* Host) {
 }
 
 void TClipForm::BindSkin(TspSkinData* Data) {
+  // The caption labels keep the plain look they are laid out for.
   spFormSkin1->SetSkinData(Data);
   videotrackbar2->SetSkinData(Data);
   for (const TTrimButton& Def : TrimButtons) (this->*Def.Field)->SetSkinData(Data);
-  for (TspSkinStdLabel* L : {lblPlayTimeCaption, lblStartCaption, lblEndCaption}) L->SetSkinData(Data);
   lblPlayTime->SetSkinData(Data);
   TimeStart->SetSkinData(Data);
   TimeEnd->SetSkinData(Data);

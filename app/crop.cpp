@@ -274,9 +274,8 @@ void TCropForm::SetHost(TEditorHost* Host) {
 }
 
 void TCropForm::BindSkin(TspSkinData* Data) {
+  // The two titles keep the plain look they are laid out for.
   spFormSkin1->SetSkinData(Data);
-  lblOriginal->SetSkinData(Data);
-  lblOutput->SetSkinData(Data);
   for (const auto& Def : CropPlayerButtons) (this->*Def.Field)->SetSkinData(Data);
   videotrackbar->SetSkinData(Data);
   cmbAspectRatio->SetSkinData(Data);

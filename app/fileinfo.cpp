@@ -100,10 +100,11 @@ void TFileInfoForm::ClearValues() {
 }
 
 void TFileInfoForm::BindSkin(TspSkinData* Data) {
+  // The caption labels keep the plain look they are laid out for: the skin's font is
+  // wider and would run them into their value boxes.
   spFormSkin1->SetSkinData(Data);
   gbVideo->SetSkinData(Data);
   gbAudio->SetSkinData(Data);
-  for (TspSkinStdLabel* L : FCaptions) L->SetSkinData(Data);
   for (TspSkinLabel* Box : FValues) Box->SetSkinData(Data);
   spSkinButton1->SetSkinData(Data);
 }

@@ -3,7 +3,11 @@
 // shows in the window.
 #include <algorithm>
 
+#include "app/about.h"
+#include "app/clip.h"
+#include "app/crop.h"
 #include "app/errordlg.h"
+#include "app/fileinfo.h"
 #include "app/log.h"
 #include "app/main.h"
 #include "app/profilechoosing.h"
@@ -109,6 +113,10 @@ void TMainForm::BindWindowSkin(TForm* Window) {
   if (Window == ErrorForm) ErrorForm->BindSkin(spSkinData1);
   if (auto* Settings = dynamic_cast<Tsettingsform*>(Window)) Settings->BindSkin(spSkinData1);
   if (auto* Chooser = dynamic_cast<Tproform*>(Window)) Chooser->BindSkin(spSkinData1);
+  if (auto* Trim = dynamic_cast<TClipForm*>(Window)) Trim->BindSkin(spSkinData1);
+  if (auto* Edit = dynamic_cast<TCropForm*>(Window)) Edit->BindSkin(spSkinData1);
+  if (auto* Info = dynamic_cast<TFileInfoForm*>(Window)) Info->BindSkin(spSkinData1);
+  if (auto* About = dynamic_cast<TAboutForm*>(Window)) About->BindSkin(spSkinData1);
 }
 
 void TMainForm::FormCreate(TObject*) {
