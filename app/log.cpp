@@ -1,21 +1,17 @@
 // The events log window and its stamped lines.
 #include "app/log.h"
 
+#include "app/FormShape.h"
 #include "skin/controls/SkinBoxCtrls.h"
 #include "skin/controls/SkinCtrls.h"
+#include "skin/forms/FormSkin.h"
 
 namespace vantrel::app {
 
 TLogForm* LogForm = nullptr;
 
 TLogForm::TLogForm(TComponent* AOwner) : TForm(AOwner) {
-  SetCaption("Events Log");
-  SetBorderStyle(bsDialog);
-  SetBorderIcons({});
-  SetPosition(poScreenCenter);
-  // The client size needs the window's own borders.
-  HandleNeeded();
-  SetClientSize(400, 304);
+  spFormSkin1 = ShapeForm(*this, {"Events Log", bsDialog, 400, 304, poScreenCenter});
 
   mmoLog = ::Create<TspSkinMemo>(this);
   mmoLog->SetName("mmoLog");
@@ -42,6 +38,7 @@ TLogForm::~TLogForm() {
 }
 
 void TLogForm::BindSkin(TspSkinData* Data) {
+  spFormSkin1->SetSkinData(Data);
   mmoLog->SetSkinData(Data);
   mmoLogBars.SetSkinData(Data);
   btnOK->SetSkinData(Data);

@@ -6,6 +6,7 @@
 #include "app/MemoScrollBars.h"
 #include "platform/ui/Forms.h"
 
+class TspFormSkin;
 class TspSkinButton;
 class TspSkinData;
 class TspSkinMemo;
@@ -17,11 +18,12 @@ class TLogForm : public TForm {
   explicit TLogForm(TComponent* AOwner);
   ~TLogForm() override;
 
+  TspFormSkin* spFormSkin1 = nullptr;
   TspSkinMemo* mmoLog = nullptr;
   TMemoScrollBars mmoLogBars;
   TspSkinButton* btnOK = nullptr;
 
-  // Draws the window's controls with the application's skin.
+  // Draws the frame and the controls with the application's skin.
   void BindSkin(TspSkinData* Data);
   // Appends one line as it stands.
   void AddLine(const String& Line);

@@ -9,6 +9,7 @@
 #include "app/conversion.h"
 #include "app/crop.h"
 #include "app/fileinfo.h"
+#include "app/log.h"
 #include "app/profilechoosing.h"
 #include "app/settings.h"
 #include "app/survey.h"
@@ -51,6 +52,7 @@ TEST(FormShells, EachDialogHasItsCaptionBorderSizeAndPosition) {
       {"TAboutForm", Make<TAboutForm>, "About", bsDialog, 334, 260, poMainFormCenter, false},
       {"TFileInfoForm", Make<TFileInfoForm>, "File Information", bsDialog, 338, 370, poScreenCenter, false},
       {"TSurveyForm", Make<TSurveyForm>, "Survey", bsDialog, 400, 300, poScreenCenter, true},
+      {"TLogForm", Make<TLogForm>, "Events Log", bsDialog, 400, 304, poScreenCenter, true},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Class);
@@ -69,7 +71,7 @@ TEST(FormShells, EachDialogHasItsCaptionBorderSizeAndPosition) {
     EXPECT_EQ(Frame->DraggAble(), C.Draggable);
     EXPECT_TRUE(Frame->BorderIcons().Empty());
   }
-  EXPECT_EQ(Screen->FormCount(), 8);
+  EXPECT_EQ(Screen->FormCount(), 9);
 }
 
 TEST(FormShells, ASkinnedShellShowsItsFrame) {
