@@ -1,7 +1,7 @@
-// The caption buttons of a skin whose buttons are part of the frame picture follow the
-// frame's right edge at every width; disabled ones (a dialog's minimize and maximize)
-// are drawn there and nowhere else, so the caption between the title and the buttons
-// stays empty.
+// The caption buttons of the default skin, whose buttons have pictures of their own,
+// follow the frame's right edge at every width; a dialog's minimize and maximize are not
+// shown at all (its close button stays at the right edge), and the caption between the
+// title and the buttons stays empty.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,8 +16,8 @@ namespace {
 class PictureButtonsCaptionTest : public vantrel::uitest::SkinFormFixture {};
 
 TEST_F(PictureButtonsCaptionTest, ButtonsStayAtTheRightEdgeAndTheCaptionMiddleStaysEmpty) {
-  // The default skin's frame picture is 400 pixels wide with its buttons at 294..396
-  // (minimize, maximize, close, 34 pixels each) and 30 pixels high.
+  // The default skin's frame picture is 400 pixels wide with the place of its buttons at
+  // 294..396 (minimize, maximize, close, 34 pixels each) and 30 pixels high.
   LoadSkin(vantrel::skingen::DefaultSkinFolder);
   Form->SetBorderStyle(bsSizeable);
   Form->SetCaption("Vantrel");
@@ -41,19 +41,26 @@ TEST_F(PictureButtonsCaptionTest, ButtonsStayAtTheRightEdgeAndTheCaptionMiddleSt
     const struct {
       const char* Name;
       int Left;
-    } Buttons[] = {{"minbutton", C.Width - 106}, {"maxbutton", C.Width - 72}, {"closebutton", C.Width - 38}};
+      bool InDialog;
+    } Buttons[] = {{"minbutton", C.Width - 106, false},
+                   {"maxbutton", C.Width - 72, false},
+                   {"closebutton", C.Width - 38, true}};
     for (const auto& B : Buttons) {
       SCOPED_TRACE(B.Name);
       TspActiveSkinObject* O = FS->ObjectAt(FS->GetIndex(B.Name));
       ASSERT_NE(O, nullptr);
-      EXPECT_EQ(O->ObjectRect, Rect(B.Left, 0, B.Left + 34, 30));
+      const bool Shown = !C.Dialog || B.InDialog;
+      EXPECT_EQ(O->Visible, Shown);
+      if (Shown) {
+        EXPECT_EQ(O->ObjectRect, Rect(B.Left, 0, B.Left + 34, 30));
+      }
     }
     const vantrel::win::Surface Shot = Session.Capture(Form->Handle());
     vantrel::display::SavePng(Shot, ::testing::TempDir() + "picture_buttons_" + std::to_string(C.Width) +
                                         (C.Dialog ? "_dialog" : "") + ".png");
-    // From after the title to the first button, the caption is one colour.
+    // From after the title to the first button shown, the caption is one colour.
     const uint32_t Background = SurfacePixel(Shot, 150, 15);
-    for (int X = 150; X < C.Width - 106; ++X)
+    for (int X = 150; X < C.Width - (C.Dialog ? 38 : 106); ++X)
       for (int Y = 4; Y < 26; ++Y)
         if (SurfacePixel(Shot, X, Y) != Background) {
           ADD_FAILURE() << "a mark in the caption at " << X << "," << Y;
