@@ -168,6 +168,8 @@ class UserSeek : public UserLevelTest {
     PressKeys(Dpy, "ctrl+a");
     EXPECT_TRUE(TypeText(Dpy, AText));
     ClickAt(Dpy, Trim, Border + TrimStartOkX, ClientTop + TrimStartFieldY + 10);
+    // The keyboard leaves the field, which then shows its frame without the focus as after the drag.
+    PressKeys(Dpy, "Tab");
     usleep(800000);
     return TrimStartField(Trim);
   }
@@ -315,6 +317,7 @@ TEST_F(UserSeek, TheTrimStartMarkerDraggedTo2sStartsThePartThere) {
   PressKeys(Dpy, "ctrl+a");
   ASSERT_TRUE(TypeText(Dpy, "00:00:02"));
   ClickAt(Dpy, Trim, TB + TrimStartOkX, TT + TrimStartFieldY + 10);
+  PressKeys(Dpy, "Tab");  // the field without the focus, as after the drag
   usleep(800000);
   SaveCapture(CaptureWindow(Dpy, Trim), testing::TempDir() + "x11-seek-trim-typed.png");
   EXPECT_TRUE(Dragged == StartField()) << "the start field does not show 00:00:02 after the drag";
