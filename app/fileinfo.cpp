@@ -73,7 +73,6 @@ TFileInfoForm::TFileInfoForm(TComponent* AOwner) : TForm(AOwner) {
     Caption->SetLeft(Row.Place == ipForm ? 12 : 6);
     Caption->SetTop(Row.Top + 3);
     Caption->SetCaption(Row.Caption);
-    FCaptions.push_back(Caption);
     auto* Box = ::Create<TspSkinLabel>(this);
     Box->SetName(Row.Name);
     Box->SetParent(Parent);

@@ -12,7 +12,6 @@ class TspSkinButton;
 class TspSkinData;
 class TspSkinGroupBox;
 class TspSkinLabel;
-class TspSkinStdLabel;
 
 namespace vantrel::media {
 class TCustomDecoder;
@@ -48,7 +47,6 @@ class TFileInfoForm : public TForm {
   void BindSkin(TspSkinData* Data);
 
  private:
-  std::vector<TspSkinStdLabel*> FCaptions;
   std::vector<TspSkinLabel*> FValues;
 };
 
