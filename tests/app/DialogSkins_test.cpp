@@ -28,12 +28,12 @@ using namespace vantrel::app;
 namespace {
 
 // A dialog, and the push button of it whose look is read (none: only its frame is).
-struct TDialogCase {
+struct TSkinnedDialog {
   const char* Class;
   std::function<TControl*(TForm*)> Button;
 };
 
-const TDialogCase DialogCases[] = {
+const TSkinnedDialog SkinnedDialogs[] = {
     {"TClipForm", [](TForm* F) -> TControl* { return static_cast<TClipForm*>(F)->spSkinButton5; }},
     {"TCropForm", [](TForm* F) -> TControl* { return static_cast<TCropForm*>(F)->spSkinButton5; }},
     {"TFileInfoForm", [](TForm* F) -> TControl* { return static_cast<TFileInfoForm*>(F)->spSkinButton1; }},
@@ -45,13 +45,13 @@ const TDialogCase DialogCases[] = {
 };
 
 // A screen pixel as a colour value 0x00BBGGRR.
-TColor ScreenColour(const vantrel::win::Surface& S, Integer X, Integer Y) {
+TColor DialogScreenColour(const vantrel::win::Surface& S, Integer X, Integer Y) {
   if (!S.Contains(X, Y)) return static_cast<TColor>(0xFFFFFFFF);
   const uint32_t P = S.Row(Y)[X];
   return static_cast<TColor>(((P >> 16) & 0xFF) | (P & 0xFF00) | ((P & 0xFF) << 16));
 }
 
-TColor PictureColour(TBitmap* B, Integer X, Integer Y) { return ColorToRGB(B->Canvas()->Pixels(X, Y)); }
+TColor DialogPictureColour(TBitmap* B, Integer X, Integer Y) { return ColorToRGB(B->Canvas()->Pixels(X, Y)); }
 
 // The pixels of the button's four left columns that differ from the same pixels of look
 // Look of the skin's button picture (the button is as high as its picture, so these columns
@@ -61,9 +61,9 @@ int DifferingFromLook(const vantrel::win::Surface& S, TControl* Button, TBitmap*
   int Differing = 0;
   for (Integer Y = 0; Y < RectHeight(Look); ++Y)
     for (Integer X = 0; X < 4; ++X) {
-      const TColor Want = PictureColour(Picture, Look.Left + X, Look.Top + Y);
+      const TColor Want = DialogPictureColour(Picture, Look.Left + X, Look.Top + Y);
       if (Want == static_cast<TColor>(0xFF00FF)) continue;
-      Differing += ScreenColour(S, At.X + X, At.Y + Y) != Want;
+      Differing += DialogScreenColour(S, At.X + X, At.Y + Y) != Want;
     }
   return Differing;
 }
@@ -98,7 +98,7 @@ TEST_F(DialogSkins, EachDialogDrawsItsButtonsAndFrameFromTheSkinWithTheCloseButt
   const Integer ButtonsRight = Skin->ButtonsRect.Right - Skin->RTPoint.X;
   ASSERT_GT(ButtonsRight - ButtonsLeft, 0);
 
-  for (const TDialogCase& C : DialogCases) {
+  for (const TSkinnedDialog& C : SkinnedDialogs) {
     SCOPED_TRACE(C.Class);
     TForm* W = FormOf(C.Class);
     ASSERT_NE(W, nullptr);
@@ -126,7 +126,7 @@ TEST_F(DialogSkins, EachDialogDrawsItsButtonsAndFrameFromTheSkinWithTheCloseButt
     for (Integer Y = 0; Y < CaptionHeight; ++Y)
       for (Integer X = 0; X < ButtonsLeft; ++X)
         FrameDiffering +=
-            ScreenColour(Shot, EndLeft + X, B.Top + Y) != PictureColour(Look, Skin->RTPoint.X + X, Y);
+            DialogScreenColour(Shot, EndLeft + X, B.Top + Y) != DialogPictureColour(Look, Skin->RTPoint.X + X, Y);
     EXPECT_EQ(FrameDiffering, 0) << "the caption's end is not the skin's frame";
 
     // The buttons' band: the caption's own colour, row by row, up to a close button at its
@@ -134,11 +134,11 @@ TEST_F(DialogSkins, EachDialogDrawsItsButtonsAndFrameFromTheSkinWithTheCloseButt
     const Integer CloseWidth = RectWidth(Skin->ObjectList[Skin->GetIndex("closebutton")]->SkinRect);
     int Marks = 0, CloseInk = 0;
     for (Integer Y = CaptionHeight / 4; Y < CaptionHeight * 3 / 4; ++Y) {
-      const TColor Band = ScreenColour(Shot, EndLeft + ButtonsLeft - 1, B.Top + Y);
+      const TColor Band = DialogScreenColour(Shot, EndLeft + ButtonsLeft - 1, B.Top + Y);
       for (Integer X = ButtonsLeft; X < ButtonsRight - CloseWidth; ++X)
-        Marks += ScreenColour(Shot, EndLeft + X, B.Top + Y) != Band;
+        Marks += DialogScreenColour(Shot, EndLeft + X, B.Top + Y) != Band;
       for (Integer X = ButtonsRight - CloseWidth; X < ButtonsRight; ++X)
-        CloseInk += ScreenColour(Shot, EndLeft + X, B.Top + Y) != Band;
+        CloseInk += DialogScreenColour(Shot, EndLeft + X, B.Top + Y) != Band;
     }
     EXPECT_EQ(Marks, 0) << "a caption button left of the close button";
     EXPECT_GT(CloseInk, 10) << "no close button";

@@ -39,7 +39,7 @@ std::vector<TFacePoint> FacePoints(int AWidth) { return {{3, 12}, {AWidth - 4, 1
 
 // A dialog: its title and one push button of it (client position and width). Its frame
 // is the main window's: the same border and caption height.
-struct TDialogCase {
+struct TUserDialog {
   const char* Title;
   int ButtonX, ButtonY, ButtonW;
 };
@@ -74,7 +74,7 @@ class UserDialogSkins : public UserLevelTest {
 
   // Looks at the open dialog ACase (saved as a PNG), then closes it by its caption's close
   // button.
-  void LookAtAndClose(const TDialogCase& ACase, const std::vector<uint32_t>& AFace) {
+  void LookAtAndClose(const TUserDialog& ACase, const std::vector<uint32_t>& AFace) {
     SCOPED_TRACE(ACase.Title);
     const Window Dialog = WaitForWindow(Dpy, ACase.Title, 20);
     ASSERT_NE(Dialog, 0u) << "the dialog did not open";
