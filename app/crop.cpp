@@ -2,6 +2,7 @@
 #include "app/crop.h"
 
 #include <chrono>
+#include <cmath>
 
 #include "app/EditorButtons.h"
 #include "app/EditorHost.h"
@@ -311,6 +312,7 @@ void TCropForm::UpdateVideoFilters() {
 
 void TCropForm::OpenVideo(const String& FileName, bool IsPaused) {
   TMainUnitState& State = FHost->UnitState();
+  Crop.CropAtEnd = false;
   struct TOpening {
     media::TDODodeve* Player;
     TPanel* Panel;
@@ -374,6 +376,9 @@ void TCropForm::FFPlayer1FileOpen(TObject*, Int64 ADuration, Integer AFrameWidth
   edLeft->SetMaxValue(AFrameWidth);
   edWidth->SetMaxValue(AFrameWidth);
   const TEntryPicture Entry = FHost->SelectedPicture();
+  // The source preview shows the picture in its display proportions; the selection lies on
+  // the picture as shown.
+  Crop.CropSampleAspect = std::isfinite(Entry.SampleAspect) && Entry.SampleAspect > 0 ? Entry.SampleAspect : 1;
   const std::pair<Integer, const TCorrectionDef*> Stored[] = {
       {Entry.Brightness, &CorrectionDefs[0]}, {Entry.Contrast, &CorrectionDefs[1]}, {Entry.Saturation, &CorrectionDefs[2]}};
   for (const auto& [Value, Def] : Stored) {
@@ -398,8 +403,7 @@ void TCropForm::FFPlayer1FileOpen(TObject*, Int64 ADuration, Integer AFrameWidth
   PaintSelectionFromEdits();
   PaintPreviewFromEdits();
   try {
-    const TPicturePlacement P = PlacePicture(AFrameWidth, AFrameHeight, panPreview1->Width(), panPreview1->Height());
-    Crop.PictureBounds = PictureBounds(P, AFrameWidth, AFrameHeight);
+    Crop.PictureBounds = PictureBounds(Placement(AFrameWidth, AFrameHeight), AFrameWidth, AFrameHeight);
   } catch (const std::exception&) {
     Crop.PictureBounds = {};
   }
@@ -412,7 +416,18 @@ void TCropForm::FFPlayer1Position(TObject*, Int64 APTS) {
 
 void TCropForm::FFPlayer1State(TObject*, media::TPlayState APlayState) {
   Crop.CropPlayState = APlayState;
-  if (APlayState == media::psEnd) StopButtonClick(this);
+  if (APlayState == media::psEnd) StandAtEnd();
+}
+
+void TCropForm::StandAtEnd() {
+  // Paused, not stopped: the players keep their last pictures and draw them again for
+  // every change of the crop, the aspect or the corrections, and the handles stay live.
+  Crop.CropAtEnd = true;
+  FFPlayer1->Pause();
+  FFPlayer2->Pause();
+  PlayButton->SetDown(false);
+  PauseButton->SetDown(true);
+  videotrackbar->SetValue(videotrackbar->MaxValue());
 }
 
 void TCropForm::FFPlayer2VideoHook(TObject*, TBitmap*, Int64, bool&) {
@@ -428,7 +443,7 @@ void TCropForm::FFPlayer2VideoHook(TObject*, TBitmap*, Int64, bool&) {
 
 void TCropForm::PlayButtonClick(TObject*) {
   if (!FHost) return;
-  if (Crop.CropPlayState == media::psPause) {
+  if (Crop.CropPlayState == media::psPause && !Crop.CropAtEnd) {
     FFPlayer1->Resume();
     FFPlayer2->Resume();
   } else {
@@ -459,6 +474,7 @@ void TCropForm::videotrackbarLastChange(TObject*) {
   FFPlayer1->Seek(T);
   FFPlayer2->Seek(T);
   Crop.CropSeekDragging = false;
+  Crop.CropAtEnd = false;
 }
 
 // --- corrections and aspect --------------------------------------------------------------------
@@ -472,9 +488,18 @@ void TCropForm::chContrastClick(TObject*) {
 void TCropForm::chSaturationClick(TObject*) {
   if (!chSaturation->Checked()) tbSaturation->SetValue(0);
 }
-void TCropForm::tbBrightnessChange(TObject*) { FBrightness->store(tbBrightness->Value()); }
-void TCropForm::tbContrastChange(TObject*) { FContrast->store(tbContrast->Value()); }
-void TCropForm::tbSaturationChange(TObject*) { FSaturation->store(tbSaturation->Value()); }
+void TCropForm::tbBrightnessChange(TObject*) {
+  FBrightness->store(tbBrightness->Value());
+  ShowCorrectionChange();
+}
+void TCropForm::tbContrastChange(TObject*) {
+  FContrast->store(tbContrast->Value());
+  ShowCorrectionChange();
+}
+void TCropForm::tbSaturationChange(TObject*) {
+  FSaturation->store(tbSaturation->Value());
+  ShowCorrectionChange();
+}
 void TCropForm::tbBrightnessStartDragButton(TObject*) { StartCorrectionDrag(chBrightness); }
 void TCropForm::tbContrastStartDragButton(TObject*) { StartCorrectionDrag(chContrast); }
 void TCropForm::tbSaturationStartDragButton(TObject*) { StartCorrectionDrag(chSaturation); }
@@ -485,6 +510,13 @@ void TCropForm::StartCorrectionDrag(TspSkinCheckRadioBox* Box) {
     PlayButton->SetDown(true);
     PlayButtonClick(PlayButton);
   }
+}
+
+void TCropForm::ShowCorrectionChange() {
+  // A playing output preview shows the new value with its next picture; a paused one
+  // decodes the picture it stands at again, through the filters with the new value.
+  if (FFPlayer1->PlayState() != media::psPause || FFPlayer2->PlayState() != media::psPause) return;
+  FFPlayer2->Seek(FFPlayer2->CurrentPTS());
 }
 
 void TCropForm::cmbAspectRatioChange(TObject*) {
@@ -607,11 +639,14 @@ String TCropForm::GeometryReportTail(Integer W, Integer H) const {
          "; AspectRatio=" + FloatToStr(FFPlayer1->AspectRatio());
 }
 
+TPicturePlacement TCropForm::Placement(Integer W, Integer H) const {
+  return PlacePicture(W, H, panPreview1->Width(), panPreview1->Height(), Crop.CropSampleAspect);
+}
+
 void TCropForm::PaintSelectionFromEdits() {
   const Integer W = Crop.CropFrameWidth, H = Crop.CropFrameHeight;
   try {
-    const TPicturePlacement P = PlacePicture(W, H, panPreview1->Width(), panPreview1->Height());
-    ShowSelection(SelectionFromEdits(P, EditValues()));
+    ShowSelection(SelectionFromEdits(Placement(W, H), EditValues()));
   } catch (const std::exception&) {
     ReportError(FHost->UnitState(), "Error painting Selection Area with edited values. " + GeometryReportTail(W, H),
                 "CLM_ValuesToCropArea");
@@ -623,7 +658,7 @@ void TCropForm::PaintPreviewFromEdits() {
   const float A = FFPlayer2->AspectRatio();
   try {
     const TPreviewZoom Z = PreviewZoom(W, H, panPreview1->Width(), panPreview1->Height(), Panel1->Width(),
-                                       Panel1->Height(), A, EditValues());
+                                       Panel1->Height(), A, EditValues(), Crop.CropSampleAspect);
     Panel2->SetBounds(Z.Clip.Left, Z.Clip.Top, Z.Clip.Width, Z.Clip.Height);
     panPreview2->SetBounds(Z.Picture.Left, Z.Picture.Top, Z.Picture.Width, Z.Picture.Height);
   } catch (const std::exception&) {
@@ -648,7 +683,7 @@ void TCropForm::CropAreaToEdits(bool isReset, bool) {
     }
     if (W == 0 || H == 0) return;
     if (!isReset) {
-      const TPicturePlacement P = PlacePicture(W, H, panPreview1->Width(), panPreview1->Height());
+      const TPicturePlacement P = Placement(W, H);
       if (P.S == 0) return;
       // Rounding may map a handle at the picture's edge a pixel beyond it.
       const TCropEdits E = ClampCropEdits(EditsFromSelection(P, ShownSelection()), W, H);

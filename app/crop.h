@@ -41,6 +41,10 @@ struct TCropState {
   bool CropFirstOpen = false;
   std::atomic<bool> NudgeOutputPreview{false};
   Integer CropFrameWidth = 0, CropFrameHeight = 0;
+  // How much wider than tall one sample of the source is shown (1: square samples).
+  double CropSampleAspect = 1;
+  // The previews stand paused at the clip's last picture: Play starts it again.
+  bool CropAtEnd = false;
   bool HandleDragging = false;
   Integer DragStartX = 0, DragStartY = 0;
   bool SkipEditChange = false;
@@ -160,6 +164,12 @@ class TCropForm : public TForm {
   void ShowSelection(const TCropSelection& Sel);
   // A correction's bar starts to move: its box is checked and paused previews play.
   void StartCorrectionDrag(TspSkinCheckRadioBox* Box);
+  // A correction changed: paused previews show it on the picture they stand at.
+  void ShowCorrectionChange();
+  // The clip reached its end: both previews stay paused at their last picture.
+  void StandAtEnd();
+  // The placement of the source picture in the source preview.
+  TPicturePlacement Placement(Integer W, Integer H) const;
   String GeometryReportTail(Integer W, Integer H) const;
 
   TEditorHost* FHost = nullptr;
