@@ -322,9 +322,9 @@ TEST_F(UserEditDialog, TheOutputPreviewStaysInItsBoxThroughTenCropChangesAndAReo
   PressKeys(Dpy, "Escape");
 }
 
-// A clip played to its end: a handle still moves the frame and the output follows, Reset
-// All and Apply leave no frame behind and the output shows the whole picture again, and
-// a correction bar dragged there shows in the output preview.
+// A clip played to its end: Reset All and Apply leave no frame behind and the output shows
+// the whole picture again, a handle still moves the frame and the output follows, and a
+// correction bar dragged there shows in the output preview.
 TEST_F(UserEditDialog, AtTheClipsEndEveryChangeShowsInBothPreviewsWithNothingLeftOver) {
   AddPalClip(3);
   OpenEdit();
@@ -334,6 +334,18 @@ TEST_F(UserEditDialog, AtTheClipsEndEveryChangeShowsInBothPreviewsWithNothingLef
   usleep(5000000);
   TCapture C = Capture();
   Save("x11-edit-end.png");
+
+  // A typed top side, then Reset All: the frame back on the picture's edges with nothing
+  // of the typed one left, the output showing the whole picture again.
+  TypeField(1, "150");
+  usleep(700000);
+  Click(EditResetX, EditActionY);
+  usleep(1000000);
+  C = Capture();
+  Save("x11-edit-end-typed-reset.png");
+  EXPECT_EQ(LeftoverInPicture(C), 0) << "the typed frame stays drawn after Reset All";
+  EXPECT_GE(Columns(C, EditOutX, Row, eiGreen).size(), 10u) << "the output preview keeps the old crop";
+  EXPECT_GE(Columns(C, EditOutX, Row, eiYellow).size(), 10u) << "the output preview keeps the old crop";
 
   // The right side onto the blue quarter's edge: the frame moves there, the output loses
   // the blue and the yellow.
