@@ -15,6 +15,7 @@
 #include "platform/rtl/NumConv.h"
 #include "platform/rtl/Threads.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Timers.h"
 #include "skin/controls/SkinBoxCtrls.h"
 #include "skin/controls/SkinCtrls.h"
 #include "skin/forms/FormSkin.h"
@@ -25,6 +26,9 @@ namespace {
 
 // How long the dialog waits for both previews to stand paused at their first picture.
 constexpr auto CropOpenWait = std::chrono::seconds(10);
+// At the clip's end the output preview gets up to 250 ticks of 40 ms (10 s) to reach its own end.
+constexpr Cardinal CropEndTick = 40;
+constexpr Integer CropEndWaitTicks = 250;
 
 constexpr std::array<float, 4> CropAspectRatios = {0.0f, -1.0f, 4.0f / 3.0f, 16.0f / 9.0f};
 constexpr const char* CropAspectNames[] = {"Keep Original", "Full Screen", "4:3", "16:9"};
@@ -248,6 +252,11 @@ TCropForm::TCropForm(TComponent* AOwner) : TForm(AOwner) {
   };
   FFPlayer1->OnPosition = [this](TObject* S, Int64 P) { FFPlayer1Position(S, P); };
   FFPlayer1->OnState = [this](TObject* S, media::TPlayState St) { FFPlayer1State(S, St); };
+  EndTimer = ::Create<TTimer>(this);
+  EndTimer->SetEnabled(false);
+  EndTimer->SetInterval(CropEndTick);
+  EndTimer->OnTimer = [this](TObject* S) { EndTimerTimer(S); };
+
   FFPlayer2 = ::Create<media::TDODodeve>(this);
   FFPlayer2->SetName("FFPlayer2");
   FFPlayer2->SetMute(true);
@@ -424,7 +433,11 @@ void TCropForm::StandAtEnd() {
   // every change of the crop, the aspect or the corrections, and the handles stay live.
   Crop.CropAtEnd = true;
   FFPlayer1->Pause();
-  FFPlayer2->Pause();
+  // The output preview, often a few pictures behind, plays on to its own last picture and
+  // stands there.
+  Crop.CropEndWaits = 0;
+  EndTimer->SetEnabled(true);
+  EndTimerTimer(EndTimer);
   PlayButton->SetDown(false);
   PauseButton->SetDown(true);
   videotrackbar->SetValue(videotrackbar->MaxValue());
@@ -439,6 +452,14 @@ void TCropForm::FFPlayer2VideoHook(TObject*, TBitmap*, Int64, bool&) {
     panPreview2->SetBounds(panPreview2->Left(), panPreview2->Top(), panPreview2->Width() - 1,
                            panPreview2->Height() - 1);
   });
+}
+
+void TCropForm::EndTimerTimer(TObject*) {
+  const media::TPlayState S = FFPlayer2->PlayState();
+  const bool There = S == media::psEnd || S == media::psStop || ++Crop.CropEndWaits > CropEndWaitTicks;
+  if (Crop.CropAtEnd && !There) return;
+  EndTimer->SetEnabled(false);
+  if (Crop.CropAtEnd) FFPlayer2->Pause();
 }
 
 void TCropForm::PlayButtonClick(TObject*) {
@@ -515,7 +536,7 @@ void TCropForm::StartCorrectionDrag(TspSkinCheckRadioBox* Box) {
 void TCropForm::ShowCorrectionChange() {
   // A playing output preview shows the new value with its next picture; a paused one
   // decodes the picture it stands at again, through the filters with the new value.
-  if (FFPlayer1->PlayState() != media::psPause || FFPlayer2->PlayState() != media::psPause) return;
+  if (!FFPlayer1->Paused() || !FFPlayer2->Paused()) return;
   FFPlayer2->Seek(FFPlayer2->CurrentPTS());
 }
 

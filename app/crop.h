@@ -14,6 +14,7 @@
 
 class TPanel;
 class TShape;
+class TTimer;
 class TspFormSkin;
 class TspSkinButton;
 class TspSkinCheckRadioBox;
@@ -45,6 +46,8 @@ struct TCropState {
   double CropSampleAspect = 1;
   // The previews stand paused at the clip's last picture: Play starts it again.
   bool CropAtEnd = false;
+  // Ticks the output preview has had to reach its own end since.
+  Integer CropEndWaits = 0;
   bool HandleDragging = false;
   Integer DragStartX = 0, DragStartY = 0;
   bool SkipEditChange = false;
@@ -99,6 +102,8 @@ class TCropForm : public TForm {
   TPanel*& lnBottom = Lines[clBottom];
   media::TDODodeve* FFPlayer1 = nullptr;
   media::TDODodeve* FFPlayer2 = nullptr;
+  // Pauses the output preview at its own last picture once the clip has ended.
+  TTimer* EndTimer = nullptr;
 
   TWinControl* FScreenControl1 = nullptr;
   TWinControl* FScreenControl2 = nullptr;
@@ -168,6 +173,7 @@ class TCropForm : public TForm {
   void ShowCorrectionChange();
   // The clip reached its end: both previews stay paused at their last picture.
   void StandAtEnd();
+  void EndTimerTimer(TObject* Sender);
   // The placement of the source picture in the source preview.
   TPicturePlacement Placement(Integer W, Integer H) const;
   String GeometryReportTail(Integer W, Integer H) const;

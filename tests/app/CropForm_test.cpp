@@ -321,7 +321,7 @@ TEST_F(CropForm, AtTheClipsEndBothPreviewsStandPausedAndEveryChangeStillShows) {
   ASSERT_TRUE(vantrel::testsupport::PumpUntil([&] { return Form->Crop.CropPlayState == psPause; }));
   // Both players keep their last pictures, paused.
   EXPECT_EQ(Form->FFPlayer1->PlayState(), psPause);
-  EXPECT_EQ(Form->FFPlayer2->PlayState(), psPause);
+  EXPECT_TRUE(vantrel::testsupport::PumpUntil([&] { return Form->FFPlayer2->PlayState() == psPause; }));
   EXPECT_TRUE(Form->PauseButton->Down());
   EXPECT_FALSE(Form->PlayButton->Down());
   EXPECT_EQ(Form->videotrackbar->Value(), Form->videotrackbar->MaxValue());
@@ -336,7 +336,13 @@ TEST_F(CropForm, AtTheClipsEndBothPreviewsStandPausedAndEveryChangeStillShows) {
   EXPECT_TRUE(vantrel::testsupport::PumpUntil(
       [&] { return CropMeanLevel(Form->FFPlayer2->CurrentFrame()) > Before + 20; }, std::chrono::seconds(15)))
       << "the output's picture did not take the new brightness";
-  EXPECT_EQ(Form->FFPlayer2->PlayState(), psPause);
+  EXPECT_TRUE(Form->FFPlayer2->Paused());
+  // And so does the next one.
+  const double Brighter = CropMeanLevel(Form->FFPlayer2->CurrentFrame());
+  Form->tbBrightness->SetValue(0);
+  EXPECT_TRUE(vantrel::testsupport::PumpUntil(
+      [&] { return CropMeanLevel(Form->FFPlayer2->CurrentFrame()) < Brighter - 20; }, std::chrono::seconds(15)))
+      << "a second change did not show";
   // Play starts the clip again from its start.
   Form->PlayButtonClick(nullptr);
   EXPECT_FALSE(Form->Crop.CropAtEnd);
