@@ -103,24 +103,31 @@ class UserEditDialog : public UserLevelTest {
     Edit = WaitForWindow(Dpy, "Edit", 20);
     ASSERT_NE(Edit, 0u) << "\"Edit\" opened no dialog";
     WaitForPaintedCaption(Dpy, Edit, 4);
-    const TClientOrigin O = ClientOrigin(Dpy, Edit, EditClientWidth, EditClientHeight);
-    EX = O.Border;
-    EY = O.Top;
-    ASSERT_TRUE(WaitUntil([&] { return EditPictureInk(Ink(EditOutX + EditBoxW / 2, EditOutY + EditBoxH / 2)) &&
-                                       EditPictureInk(Ink(EditSrcX + EditBoxW / 2, EditSrcY + EditBoxH / 2)); },
-                          30))
-        << "the previews show no picture";
-    // The panel's top-left corner, a pixel either way from where the frame's sizes put it.
+    // The frame's sizes give the client area's corner once the window has its size.
+    auto Place = [&] {
+      const TClientOrigin O = ClientOrigin(Dpy, Edit, EditClientWidth, EditClientHeight);
+      EX = O.Border;
+      EY = O.Top;
+    };
+    ASSERT_TRUE(WaitUntil([&] {
+      Place();
+      return EditPictureInk(Ink(EditOutX + EditBoxW / 2, EditOutY + EditBoxH / 2)) &&
+             EditPictureInk(Ink(EditSrcX + EditBoxW / 2, EditSrcY + EditBoxH / 2));
+    }, 30)) << "the previews show no picture";
+    // Exactly: where the source preview's black panel has its top-left corner, a few
+    // pixels either way from there.
     const TCapture C = Capture();
-    for (int DY = -2; DY <= 2; ++DY)
-      for (int DX = -2; DX <= 2; ++DX)
-        if (EditInkOf(C.At(EX + EditSrcX + DX, EY + EditSrcY + DY)) == eiBlack &&
-            EditInkOf(C.At(EX + EditSrcX + DX - 1, EY + EditSrcY + DY + 5)) != eiBlack &&
-            EditInkOf(C.At(EX + EditSrcX + DX + 5, EY + EditSrcY + DY - 1)) != eiBlack) {
+    for (int DY = -6; DY <= 6; ++DY)
+      for (int DX = -6; DX <= 6; ++DX) {
+        const int X = EditSrcX + DX, Y = EditSrcY + DY;
+        if (InkIn(C, X, Y) == eiBlack && InkIn(C, X + 5, Y + 5) == eiBlack && InkIn(C, X - 1, Y + 5) != eiBlack &&
+            InkIn(C, X + 5, Y - 1) != eiBlack) {
           EX += DX;
           EY += DY;
           return;
         }
+      }
+    FAIL() << "the source preview's corner is not where the dialog's frame puts it";
   }
 
   TCapture Capture() { return CaptureWindow(Dpy, Edit); }
