@@ -322,6 +322,7 @@ void TCropForm::UpdateVideoFilters() {
 void TCropForm::OpenVideo(const String& FileName, bool IsPaused) {
   TMainUnitState& State = FHost->UnitState();
   Crop.CropAtEnd = false;
+  EndTimer->SetEnabled(false);
   struct TOpening {
     media::TDODodeve* Player;
     TPanel* Panel;
@@ -419,7 +420,8 @@ void TCropForm::FFPlayer1FileOpen(TObject*, Int64 ADuration, Integer AFrameWidth
 }
 
 void TCropForm::FFPlayer1Position(TObject*, Int64 APTS) {
-  if (APTS < 0 || FDuration <= 0 || IsLeftButtonDown() || Crop.CropSeekDragging) return;
+  // At the clip's end the bar stays at its end, whatever position comes late.
+  if (APTS < 0 || FDuration <= 0 || IsLeftButtonDown() || Crop.CropSeekDragging || Crop.CropAtEnd) return;
   videotrackbar->SetValue(Integer(APTS * videotrackbar->MaxValue() / FDuration));
 }
 
@@ -459,7 +461,10 @@ void TCropForm::EndTimerTimer(TObject*) {
   const bool There = S == media::psEnd || S == media::psStop || ++Crop.CropEndWaits > CropEndWaitTicks;
   if (Crop.CropAtEnd && !There) return;
   EndTimer->SetEnabled(false);
-  if (Crop.CropAtEnd) FFPlayer2->Pause();
+  if (!Crop.CropAtEnd) return;
+  FFPlayer2->Pause();
+  // A correction changed while it played its last pictures shows on the one it stands at.
+  ShowCorrectionChange();
 }
 
 void TCropForm::PlayButtonClick(TObject*) {
@@ -478,6 +483,8 @@ void TCropForm::PauseButtonClick(TObject*) {
 }
 
 void TCropForm::StopButtonClick(TObject*) {
+  Crop.CropAtEnd = false;
+  EndTimer->SetEnabled(false);
   for (TspSkinSpeedButton* B : {PlayButton, PauseButton})
     if (B->Down()) B->SetDown(false);
   FFPlayer1->Stop(false);

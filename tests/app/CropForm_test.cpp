@@ -321,7 +321,14 @@ TEST_F(CropForm, AtTheClipsEndBothPreviewsStandPausedAndEveryChangeStillShows) {
   ASSERT_TRUE(vantrel::testsupport::PumpUntil([&] { return Form->Crop.CropPlayState == psPause; }));
   // Both players keep their last pictures, paused.
   EXPECT_EQ(Form->FFPlayer1->PlayState(), psPause);
-  EXPECT_TRUE(vantrel::testsupport::PumpUntil([&] { return Form->FFPlayer2->PlayState() == psPause; }));
+  // The output preview, which may lag, stands at its own last picture (the dialog looks
+  // at it on a timer: the session's clock moves on with the real one).
+  EXPECT_TRUE(vantrel::testsupport::PumpUntil(
+      [&] {
+        S.Session.Advance(40);
+        return Form->FFPlayer2->Paused();
+      },
+      std::chrono::seconds(20)));
   EXPECT_TRUE(Form->PauseButton->Down());
   EXPECT_FALSE(Form->PlayButton->Down());
   EXPECT_EQ(Form->videotrackbar->Value(), Form->videotrackbar->MaxValue());
