@@ -19,9 +19,11 @@ struct TEntryTrim {
 };
 
 // The picture settings of an entry: crop margins in source pixels, the aspect choice
-// (0 keep, 1 full screen, 2 "4:3", 3 "16:9", -1 none) and the corrections (-100..100).
+// (0 keep, 1 full screen, 2 "4:3", 3 "16:9", -1 none) and the corrections (-100..100);
+// and, not stored back, how much wider than tall one sample of the source is shown.
 struct TEntryPicture {
   String Source;
+  double SampleAspect = 1;
   Integer CropLeft = 0, CropTop = 0, CropRight = 0, CropBottom = 0;
   Integer AspectRatio = 0;
   Integer Brightness = 0, Saturation = 0, Contrast = 0;

@@ -31,6 +31,8 @@ TEntryPicture TMainEditorHost::SelectedPicture() {
   const TVideoFile& E = FState.VideoFiles[SelectedIndex()];
   TEntryPicture P;
   P.Source = E.Source;
+  if (E.SourceAspectRatio > 0 && E.SourceWidth > 0 && E.SourceHeight > 0)
+    P.SampleAspect = E.SourceAspectRatio * E.SourceHeight / E.SourceWidth;
   P.CropLeft = E.CropLeft;
   P.CropTop = E.CropTop;
   P.CropRight = E.CropRight;

@@ -2,6 +2,7 @@
 #include "app/crop.h"
 
 #include <chrono>
+#include <cmath>
 
 #include "app/EditorButtons.h"
 #include "app/EditorHost.h"
@@ -14,6 +15,7 @@
 #include "platform/rtl/NumConv.h"
 #include "platform/rtl/Threads.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Timers.h"
 #include "skin/controls/SkinBoxCtrls.h"
 #include "skin/controls/SkinCtrls.h"
 #include "skin/forms/FormSkin.h"
@@ -24,6 +26,9 @@ namespace {
 
 // How long the dialog waits for both previews to stand paused at their first picture.
 constexpr auto CropOpenWait = std::chrono::seconds(10);
+// At the clip's end the output preview gets up to 250 ticks of 40 ms (10 s) to reach its own end.
+constexpr Cardinal CropEndTick = 40;
+constexpr Integer CropEndWaitTicks = 250;
 
 constexpr std::array<float, 4> CropAspectRatios = {0.0f, -1.0f, 4.0f / 3.0f, 16.0f / 9.0f};
 constexpr const char* CropAspectNames[] = {"Keep Original", "Full Screen", "4:3", "16:9"};
@@ -247,6 +252,11 @@ TCropForm::TCropForm(TComponent* AOwner) : TForm(AOwner) {
   };
   FFPlayer1->OnPosition = [this](TObject* S, Int64 P) { FFPlayer1Position(S, P); };
   FFPlayer1->OnState = [this](TObject* S, media::TPlayState St) { FFPlayer1State(S, St); };
+  EndTimer = ::Create<TTimer>(this);
+  EndTimer->SetEnabled(false);
+  EndTimer->SetInterval(CropEndTick);
+  EndTimer->OnTimer = [this](TObject* S) { EndTimerTimer(S); };
+
   FFPlayer2 = ::Create<media::TDODodeve>(this);
   FFPlayer2->SetName("FFPlayer2");
   FFPlayer2->SetMute(true);
@@ -310,6 +320,8 @@ void TCropForm::UpdateVideoFilters() {
 
 void TCropForm::OpenVideo(const String& FileName, bool IsPaused) {
   TMainUnitState& State = FHost->UnitState();
+  Crop.CropAtEnd = false;
+  EndTimer->SetEnabled(false);
   struct TOpening {
     media::TDODodeve* Player;
     TPanel* Panel;
@@ -373,6 +385,9 @@ void TCropForm::FFPlayer1FileOpen(TObject*, Int64 ADuration, Integer AFrameWidth
   edLeft->SetMaxValue(AFrameWidth);
   edWidth->SetMaxValue(AFrameWidth);
   const TEntryPicture Entry = FHost->SelectedPicture();
+  // The source preview shows the picture in its display proportions; the selection lies on
+  // the picture as shown.
+  Crop.CropSampleAspect = std::isfinite(Entry.SampleAspect) && Entry.SampleAspect > 0 ? Entry.SampleAspect : 1;
   const std::pair<Integer, const TCorrectionDef*> Stored[] = {
       {Entry.Brightness, &CorrectionDefs[0]}, {Entry.Contrast, &CorrectionDefs[1]}, {Entry.Saturation, &CorrectionDefs[2]}};
   for (const auto& [Value, Def] : Stored) {
@@ -397,21 +412,36 @@ void TCropForm::FFPlayer1FileOpen(TObject*, Int64 ADuration, Integer AFrameWidth
   PaintSelectionFromEdits();
   PaintPreviewFromEdits();
   try {
-    const TPicturePlacement P = PlacePicture(AFrameWidth, AFrameHeight, panPreview1->Width(), panPreview1->Height());
-    Crop.PictureBounds = PictureBounds(P, AFrameWidth, AFrameHeight);
+    Crop.PictureBounds = PictureBounds(Placement(AFrameWidth, AFrameHeight), AFrameWidth, AFrameHeight);
   } catch (const std::exception&) {
     Crop.PictureBounds = {};
   }
 }
 
 void TCropForm::FFPlayer1Position(TObject*, Int64 APTS) {
-  if (APTS < 0 || FDuration <= 0 || IsLeftButtonDown() || Crop.CropSeekDragging) return;
+  // At the clip's end the bar stays at its end, whatever position comes late.
+  if (APTS < 0 || FDuration <= 0 || IsLeftButtonDown() || Crop.CropSeekDragging || Crop.CropAtEnd) return;
   videotrackbar->SetValue(Integer(APTS * videotrackbar->MaxValue() / FDuration));
 }
 
 void TCropForm::FFPlayer1State(TObject*, media::TPlayState APlayState) {
   Crop.CropPlayState = APlayState;
-  if (APlayState == media::psEnd) StopButtonClick(this);
+  if (APlayState == media::psEnd) StandAtEnd();
+}
+
+void TCropForm::StandAtEnd() {
+  // Paused, not stopped: the players keep their last pictures and draw them again for
+  // every change of the crop, the aspect or the corrections, and the handles stay live.
+  Crop.CropAtEnd = true;
+  FFPlayer1->Pause();
+  // The output preview, often a few pictures behind, plays on to its own last picture and
+  // stands there.
+  Crop.CropEndWaits = 0;
+  EndTimer->SetEnabled(true);
+  EndTimerTimer(EndTimer);
+  PlayButton->SetDown(false);
+  PauseButton->SetDown(true);
+  videotrackbar->SetValue(videotrackbar->MaxValue());
 }
 
 void TCropForm::FFPlayer2VideoHook(TObject*, TBitmap*, Int64, bool&) {
@@ -425,9 +455,20 @@ void TCropForm::FFPlayer2VideoHook(TObject*, TBitmap*, Int64, bool&) {
   });
 }
 
+void TCropForm::EndTimerTimer(TObject*) {
+  const media::TPlayState S = FFPlayer2->PlayState();
+  const bool There = S == media::psEnd || S == media::psStop || ++Crop.CropEndWaits > CropEndWaitTicks;
+  if (Crop.CropAtEnd && !There) return;
+  EndTimer->SetEnabled(false);
+  if (!Crop.CropAtEnd) return;
+  FFPlayer2->Pause();
+  // A correction changed while it played its last pictures shows on the one it stands at.
+  ShowCorrectionChange();
+}
+
 void TCropForm::PlayButtonClick(TObject*) {
   if (!FHost) return;
-  if (Crop.CropPlayState == media::psPause) {
+  if (Crop.CropPlayState == media::psPause && !Crop.CropAtEnd) {
     FFPlayer1->Resume();
     FFPlayer2->Resume();
   } else {
@@ -441,6 +482,8 @@ void TCropForm::PauseButtonClick(TObject*) {
 }
 
 void TCropForm::StopButtonClick(TObject*) {
+  Crop.CropAtEnd = false;
+  EndTimer->SetEnabled(false);
   for (TspSkinSpeedButton* B : {PlayButton, PauseButton})
     if (B->Down()) B->SetDown(false);
   FFPlayer1->Stop(false);
@@ -458,6 +501,7 @@ void TCropForm::videotrackbarLastChange(TObject*) {
   FFPlayer1->Seek(T);
   FFPlayer2->Seek(T);
   Crop.CropSeekDragging = false;
+  Crop.CropAtEnd = false;
 }
 
 // --- corrections and aspect --------------------------------------------------------------------
@@ -471,9 +515,18 @@ void TCropForm::chContrastClick(TObject*) {
 void TCropForm::chSaturationClick(TObject*) {
   if (!chSaturation->Checked()) tbSaturation->SetValue(0);
 }
-void TCropForm::tbBrightnessChange(TObject*) { FBrightness->store(tbBrightness->Value()); }
-void TCropForm::tbContrastChange(TObject*) { FContrast->store(tbContrast->Value()); }
-void TCropForm::tbSaturationChange(TObject*) { FSaturation->store(tbSaturation->Value()); }
+void TCropForm::tbBrightnessChange(TObject*) {
+  FBrightness->store(tbBrightness->Value());
+  ShowCorrectionChange();
+}
+void TCropForm::tbContrastChange(TObject*) {
+  FContrast->store(tbContrast->Value());
+  ShowCorrectionChange();
+}
+void TCropForm::tbSaturationChange(TObject*) {
+  FSaturation->store(tbSaturation->Value());
+  ShowCorrectionChange();
+}
 void TCropForm::tbBrightnessStartDragButton(TObject*) { StartCorrectionDrag(chBrightness); }
 void TCropForm::tbContrastStartDragButton(TObject*) { StartCorrectionDrag(chContrast); }
 void TCropForm::tbSaturationStartDragButton(TObject*) { StartCorrectionDrag(chSaturation); }
@@ -484,6 +537,13 @@ void TCropForm::StartCorrectionDrag(TspSkinCheckRadioBox* Box) {
     PlayButton->SetDown(true);
     PlayButtonClick(PlayButton);
   }
+}
+
+void TCropForm::ShowCorrectionChange() {
+  // A playing output preview shows the new value with its next picture; a paused one
+  // decodes the picture it stands at again, through the filters with the new value.
+  if (!FFPlayer1->Paused() || !FFPlayer2->Paused()) return;
+  FFPlayer2->Seek(FFPlayer2->CurrentPTS());
 }
 
 void TCropForm::cmbAspectRatioChange(TObject*) {
@@ -606,11 +666,14 @@ String TCropForm::GeometryReportTail(Integer W, Integer H) const {
          "; AspectRatio=" + FloatToStr(FFPlayer1->AspectRatio());
 }
 
+TPicturePlacement TCropForm::Placement(Integer W, Integer H) const {
+  return PlacePicture(W, H, panPreview1->Width(), panPreview1->Height(), Crop.CropSampleAspect);
+}
+
 void TCropForm::PaintSelectionFromEdits() {
   const Integer W = Crop.CropFrameWidth, H = Crop.CropFrameHeight;
   try {
-    const TPicturePlacement P = PlacePicture(W, H, panPreview1->Width(), panPreview1->Height());
-    ShowSelection(SelectionFromEdits(P, EditValues()));
+    ShowSelection(SelectionFromEdits(Placement(W, H), EditValues()));
   } catch (const std::exception&) {
     ReportError(FHost->UnitState(), "Error painting Selection Area with edited values. " + GeometryReportTail(W, H),
                 "CLM_ValuesToCropArea");
@@ -622,7 +685,7 @@ void TCropForm::PaintPreviewFromEdits() {
   const float A = FFPlayer2->AspectRatio();
   try {
     const TPreviewZoom Z = PreviewZoom(W, H, panPreview1->Width(), panPreview1->Height(), Panel1->Width(),
-                                       Panel1->Height(), A, EditValues());
+                                       Panel1->Height(), A, EditValues(), Crop.CropSampleAspect);
     Panel2->SetBounds(Z.Clip.Left, Z.Clip.Top, Z.Clip.Width, Z.Clip.Height);
     panPreview2->SetBounds(Z.Picture.Left, Z.Picture.Top, Z.Picture.Width, Z.Picture.Height);
   } catch (const std::exception&) {
@@ -647,7 +710,7 @@ void TCropForm::CropAreaToEdits(bool isReset, bool) {
     }
     if (W == 0 || H == 0) return;
     if (!isReset) {
-      const TPicturePlacement P = PlacePicture(W, H, panPreview1->Width(), panPreview1->Height());
+      const TPicturePlacement P = Placement(W, H);
       if (P.S == 0) return;
       // Rounding may map a handle at the picture's edge a pixel beyond it.
       const TCropEdits E = ClampCropEdits(EditsFromSelection(P, ShownSelection()), W, H);

@@ -14,6 +14,7 @@
 
 class TPanel;
 class TShape;
+class TTimer;
 class TspFormSkin;
 class TspSkinButton;
 class TspSkinCheckRadioBox;
@@ -41,6 +42,12 @@ struct TCropState {
   bool CropFirstOpen = false;
   std::atomic<bool> NudgeOutputPreview{false};
   Integer CropFrameWidth = 0, CropFrameHeight = 0;
+  // How much wider than tall one sample of the source is shown (1: square samples).
+  double CropSampleAspect = 1;
+  // The previews stand paused at the clip's last picture: Play starts it again.
+  bool CropAtEnd = false;
+  // Ticks the output preview has had to reach its own end since.
+  Integer CropEndWaits = 0;
   bool HandleDragging = false;
   Integer DragStartX = 0, DragStartY = 0;
   bool SkipEditChange = false;
@@ -95,6 +102,8 @@ class TCropForm : public TForm {
   TPanel*& lnBottom = Lines[clBottom];
   media::TDODodeve* FFPlayer1 = nullptr;
   media::TDODodeve* FFPlayer2 = nullptr;
+  // Pauses the output preview at its own last picture once the clip has ended.
+  TTimer* EndTimer = nullptr;
 
   TWinControl* FScreenControl1 = nullptr;
   TWinControl* FScreenControl2 = nullptr;
@@ -160,6 +169,13 @@ class TCropForm : public TForm {
   void ShowSelection(const TCropSelection& Sel);
   // A correction's bar starts to move: its box is checked and paused previews play.
   void StartCorrectionDrag(TspSkinCheckRadioBox* Box);
+  // A correction changed: paused previews show it on the picture they stand at.
+  void ShowCorrectionChange();
+  // The clip reached its end: both previews stay paused at their last picture.
+  void StandAtEnd();
+  void EndTimerTimer(TObject* Sender);
+  // The placement of the source picture in the source preview.
+  TPicturePlacement Placement(Integer W, Integer H) const;
   String GeometryReportTail(Integer W, Integer H) const;
 
   TEditorHost* FHost = nullptr;

@@ -62,26 +62,29 @@ Integer CropKeepGap(Integer Pos, Integer Side, Integer Opposite) {
 
 Integer RoundToInt(double Value) { return CheckedInt(Round(Value)); }
 
-Integer TPicturePlacement::ToSourceX(double PX) const { return RoundToInt((PX - OX) / S); }
+Integer TPicturePlacement::ToSourceX(double PX) const { return RoundToInt((PX - OX) / SX); }
 Integer TPicturePlacement::ToSourceY(double PY) const { return RoundToInt((PY - OY) / S); }
 
-TPicturePlacement PlacePicture(Integer W, Integer H, Integer PW, Integer PH) {
+TPicturePlacement PlacePicture(Integer W, Integer H, Integer PW, Integer PH, double SampleAspect) {
+  // The picture as shown: DW x H, every sample SampleAspect wide.
+  const double DW = W * SampleAspect;
   TPicturePlacement P;
   P.S = double(PH) / H;
-  if (PW > W * P.S) {
+  if (PW > DW * P.S) {
     P.HeightFit = true;
-    P.OX = (PW - W * P.S) / 2;
+    P.OX = (PW - DW * P.S) / 2;
   } else {
-    P.S = double(PW) / W;
+    P.S = double(PW) / DW;
     P.OY = (PH - H * P.S) / 2;
   }
+  P.SX = P.S * SampleAspect;
   return P;
 }
 
 TRect PictureBounds(const TPicturePlacement& P, Integer W, Integer H) {
   if (P.HeightFit)
-    return {RoundToInt(P.OX), 0, RoundToInt(W * P.S + P.OX), RoundToInt(H * P.S)};
-  return {0, RoundToInt(P.OY), RoundToInt(W * P.S), RoundToInt(H * P.S + P.OY)};
+    return {RoundToInt(P.OX), 0, RoundToInt(W * P.SX + P.OX), RoundToInt(H * P.S)};
+  return {0, RoundToInt(P.OY), RoundToInt(W * P.SX), RoundToInt(H * P.S + P.OY)};
 }
 
 TCropSelection SelectionFromEdits(const TPicturePlacement& P, const TCropEdits& E) {
@@ -160,16 +163,18 @@ void DragCropHandle(TCropSelection& Sel, TCropHandle Handle, TPoint Candidate, c
 }
 
 TPreviewZoom PreviewZoom(Integer W, Integer H, Integer PW, Integer PH, Integer OuterW,
-                         Integer OuterH, double A, const TCropEdits& E) {
-  const double R = double(W) / H;
+                         Integer OuterH, double A, const TCropEdits& E, double SampleAspect) {
+  // Across, everything is measured in shown pixels: source columns times SampleAspect.
+  const double DW = W * SampleAspect;
+  const double R = DW / H;
   const double F0 = A == 0 ? 1.0 : A / R;
   const double SY = double(PH) / H;
   const double Window = double(PW) / PH;
-  const double L = E.Left, T = E.Top, Wd = E.Width, Ht = E.Height;
+  const double L = E.Left * SampleAspect, T = E.Top, Wd = E.Width * SampleAspect, Ht = E.Height;
   double Left, Top, Width, Height;
-  if (PW > W * SY * F0) {
+  if (PW > DW * SY * F0) {
     // The output fills the box's height.
-    double D = W, F = 1;
+    double D = DW, F = 1;
     if (A == -1) {
       D = double(RoundToInt(H * Window));
       F = Window / R;
@@ -184,13 +189,13 @@ TPreviewZoom PreviewZoom(Integer W, Integer H, Integer PW, Integer PH, Integer O
     Height = (T + Ht) * SY - Top;
   } else {
     // The output fills the box's width.
-    const double SX = double(PW) / W;
+    const double SX = PW / DW;
     double D = H, F = 1;
     if (A == -1) {
-      D = double(RoundToInt(W / Window));
+      D = double(RoundToInt(DW / Window));
       F = Window / R;
     } else if (A != 0) {
-      D = double(RoundToInt(W / A));
+      D = double(RoundToInt(DW / A));
       F = A / R;
     }
     const double MY = PH - D * SX;

@@ -36,14 +36,17 @@ struct TCropEdits {
   friend bool operator==(const TCropEdits&, const TCropEdits&) = default;
 };
 
-// The source picture in the preview: scale and offsets.
+// The source picture in the preview: scale and offsets. A source whose samples are not
+// square is shown in its display proportions, so a source column spans SX preview pixels
+// and a source line S.
 struct TPicturePlacement {
   double S = 0;
+  double SX = 0;
   double OX = 0;
   double OY = 0;
   bool HeightFit = false;
   // Source to preview.
-  double ToPreviewX(double X) const { return X * S + OX; }
+  double ToPreviewX(double X) const { return X * SX + OX; }
   double ToPreviewY(double Y) const { return Y * S + OY; }
   // Preview to source, rounded halves to even.
   Integer ToSourceX(double PX) const;
@@ -60,8 +63,9 @@ struct TCropSelection {
 // Integer range raises (EInvalidOp, EIntOverflow).
 Integer RoundToInt(double Value);
 
-// A W x H picture shown in its own proportions in a PW x PH window.
-TPicturePlacement PlacePicture(Integer W, Integer H, Integer PW, Integer PH);
+// A W x H picture shown in its own proportions in a PW x PH window; SampleAspect tells how
+// much wider than tall one sample is shown (the display aspect is W x SampleAspect / H).
+TPicturePlacement PlacePicture(Integer W, Integer H, Integer PW, Integer PH, double SampleAspect = 1);
 // Where that picture lies: left, top, right, bottom.
 TRect PictureBounds(const TPicturePlacement& P, Integer W, Integer H);
 
@@ -97,10 +101,11 @@ struct TPreviewZoom {
 // picture at that size, so a selection too small to fill the box at it shows some of
 // what lies around it.
 constexpr Integer CropZoomMaxSide = 4096;
-// A W x H source, a PW x PH preview window inside an OuterW x OuterH outer panel, the
-// output aspect ratio A (0: the source's own, -1: fill the window, else width / height)
-// and the selected area E. Raises when a position or size is not a finite Integer.
+// A W x H source with samples SampleAspect times wider than tall, a PW x PH preview window
+// inside an OuterW x OuterH outer panel, the output aspect ratio A (0: the source's own,
+// -1: fill the window, else width / height) and the selected area E in source pixels.
+// Raises when a position or size is not a finite Integer.
 TPreviewZoom PreviewZoom(Integer W, Integer H, Integer PW, Integer PH, Integer OuterW,
-                         Integer OuterH, double A, const TCropEdits& E);
+                         Integer OuterH, double A, const TCropEdits& E, double SampleAspect = 1);
 
 }  // namespace vantrel::app

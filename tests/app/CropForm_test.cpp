@@ -1,7 +1,8 @@
 // The "Edit" dialog on the real clock with SDL's dummy drivers: the stored crop shown and
 // stored again, the full frame without one, both previews started together, the live
 // brightness of the output preview, the correction boxes, Reset All, Cancel, a file that
-// cannot be opened, and a crop reaching past the frame.
+// cannot be opened, a crop reaching past the frame, the frame of a picture with samples
+// wider than tall, and the previews standing at the clip's end.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -31,6 +32,23 @@ std::string GreyClip() {
     const std::string Cmd = "ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i "
                             "color=c=0x808080:size=640x480:rate=25:duration=20 -c:v libx264 -preset ultrafast "
                             "-pix_fmt yuv420p '" + Tmp + "' && mv '" + Tmp + "' '" + File + "'";
+    EXPECT_EQ(std::system(Cmd.c_str()), 0);
+  }
+  return File;
+}
+
+// A mid-grey clip of ASeconds in the given size and sample shape, made once.
+std::string GreyClipOf(const std::string& ASize, const std::string& ASar, int ASeconds) {
+  std::string Name = "editors-grey-" + ASize + "-sar" + ASar + "-" + std::to_string(ASeconds) + "s.mp4";
+  for (char& C : Name)
+    if (C == ':' || C == '/') C = '_';
+  const std::string File = vantrel::test::FixtureDir() + "/" + Name;
+  if (!std::filesystem::exists(File)) {
+    const std::string Tmp = File + ".tmp.mp4";
+    const std::string Cmd = "ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i color=c=0x808080:size=" + ASize +
+                            ":rate=25:duration=" + std::to_string(ASeconds) + " -vf setsar=" + ASar +
+                            " -c:v libx264 -preset ultrafast -pix_fmt yuv420p '" + Tmp + "' && mv '" + Tmp + "' '" +
+                            File + "'";
     EXPECT_EQ(std::system(Cmd.c_str()), 0);
   }
   return File;
@@ -273,5 +291,70 @@ TEST_F(CropForm, AStoredCropBeyondThePictureIsBroughtInside) {
   Host.Picture.CropTop = 480;
   ShowPlaying();
   EXPECT_EQ(Edits(), (TCropEdits{638, 478, 2, 2}));
+  EXPECT_TRUE(Host.State.ErrorReports.empty());
+}
+
+TEST_F(CropForm, APalPicturesFrameLiesOnThePictureAsShown) {
+  // 720 x 576 with samples 16:15 wide shows 4:3, 296 x 222 from column 11.5 of the preview.
+  Host.Picture.Source = GreyClipOf("720x576", "16/15", 20);
+  Host.Picture.SampleAspect = 16.0 / 15.0;
+  Form->Show();
+  ASSERT_TRUE(Host.State.ErrorReports.empty()) << Host.State.ErrorReports[0].Text;
+  EXPECT_EQ(Edits(), (TCropEdits{0, 0, 720, 576}));
+  EXPECT_EQ(Form->szLeftTop->Left() + 4, 12);
+  EXPECT_EQ(Form->szRightBottom->Left() + 4, 308);
+  EXPECT_EQ(Form->Crop.PictureBounds, Rect(12, 0, 308, 222));
+  // The output box shows the whole picture at the same size.
+  EXPECT_EQ(Form->Panel2->Width(), 296);
+  // The left side typed at the middle column lies at the middle of the picture.
+  Form->edLeft->SetValue(360);
+  EXPECT_EQ(Form->szLeftTop->Left() + 4, 160);  // 360 x 296 / 720 + 11.5 = 159.5
+}
+
+TEST_F(CropForm, AtTheClipsEndBothPreviewsStandPausedAndEveryChangeStillShows) {
+  using vantrel::media::psPause;
+  Host.Picture.Source = GreyClipOf("640x480", "1", 1);
+  Form->Show();
+  ASSERT_TRUE(Host.State.ErrorReports.empty()) << Host.State.ErrorReports[0].Text;
+  ASSERT_TRUE(vantrel::testsupport::PumpUntil([&] { return Form->Crop.CropAtEnd; }, std::chrono::seconds(15)))
+      << "the clip's end was never reported";
+  ASSERT_TRUE(vantrel::testsupport::PumpUntil([&] { return Form->Crop.CropPlayState == psPause; }));
+  // Both players keep their last pictures, paused.
+  EXPECT_EQ(Form->FFPlayer1->PlayState(), psPause);
+  // The output preview, which may lag, stands at its own last picture (the dialog looks
+  // at it on a timer: the session's clock moves on with the real one).
+  EXPECT_TRUE(vantrel::testsupport::PumpUntil(
+      [&] {
+        S.Session.Advance(40);
+        return Form->FFPlayer2->Paused();
+      },
+      std::chrono::seconds(20)));
+  EXPECT_TRUE(Form->PauseButton->Down());
+  EXPECT_FALSE(Form->PlayButton->Down());
+  EXPECT_EQ(Form->videotrackbar->Value(), Form->videotrackbar->MaxValue());
+  // A handle still takes a press.
+  Form->szRightBottomMouseDown(Form->szRightBottom, mbLeft, {}, 2, 2);
+  EXPECT_TRUE(Form->Crop.HandleDragging);
+  Form->szRightBottomMouseUp(Form->szRightBottom, mbLeft, {}, 2, 2);
+  // A brightness change shows on the output's last picture while it stands.
+  ASSERT_TRUE(vantrel::testsupport::PumpUntil([&] { return CropMeanLevel(Form->FFPlayer2->CurrentFrame()) > 0; }));
+  const double Before = CropMeanLevel(Form->FFPlayer2->CurrentFrame());
+  Form->tbBrightness->SetValue(80);
+  EXPECT_TRUE(vantrel::testsupport::PumpUntil(
+      [&] { return CropMeanLevel(Form->FFPlayer2->CurrentFrame()) > Before + 20; }, std::chrono::seconds(15)))
+      << "the output's picture did not take the new brightness";
+  EXPECT_TRUE(Form->FFPlayer2->Paused());
+  // And so does the next one.
+  const double Brighter = CropMeanLevel(Form->FFPlayer2->CurrentFrame());
+  Form->tbBrightness->SetValue(0);
+  EXPECT_TRUE(vantrel::testsupport::PumpUntil(
+      [&] { return CropMeanLevel(Form->FFPlayer2->CurrentFrame()) < Brighter - 20; }, std::chrono::seconds(15)))
+      << "a second change did not show";
+  // Play starts the clip again from its start.
+  Form->PlayButtonClick(nullptr);
+  EXPECT_FALSE(Form->Crop.CropAtEnd);
+  EXPECT_NE(Form->FFPlayer1->PlayState(), psPause);
+  EXPECT_NE(Form->FFPlayer1->PlayState(), vantrel::media::psStop);
+  EXPECT_LT(Form->FFPlayer1->CurrentPTS(), 500000);
   EXPECT_TRUE(Host.State.ErrorReports.empty());
 }

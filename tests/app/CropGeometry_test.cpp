@@ -179,3 +179,52 @@ TEST(CropGeometry, TheOutputZoomShowsTheSelectionInTheOutputBox) {
   // No area at all cannot be zoomed to.
   EXPECT_THROW(PreviewZoom(640, 480, GeoPW, GeoPH, GeoPW, GeoPH, 0, {0, 0, 0, 0}), Exception);
 }
+
+// A PAL frame of 720 x 576 with samples 16:15 wide is shown 4:3 (ffprobe: display aspect
+// 4:3), 296 x 222 in the preview: the frame, the handles, the drags and the output zoom
+// follow the picture as shown, while the edits stay in stored samples.
+TEST(CropGeometry, SamplesWiderThanTallArePlacedAsTheyAreShown) {
+  constexpr double Pal = 16.0 / 15.0;
+  const TPicturePlacement P = PlacePicture(720, 576, GeoPW, GeoPH, Pal);
+  EXPECT_TRUE(P.HeightFit);
+  EXPECT_DOUBLE_EQ(P.OX, (GeoPW - 296) / 2.0);
+  // 296 pixels across for 720 samples, 222 down for 576 lines.
+  EXPECT_DOUBLE_EQ(P.SX * 720, 296);
+  EXPECT_DOUBLE_EQ(P.S * 576, 222);
+  const TRect B = PictureBounds(P, 720, 576);
+  EXPECT_EQ(B.Left, 12);
+  EXPECT_EQ(B.Right, 308);  // 307.5, halves to even
+  EXPECT_EQ(B.Top, 0);
+  EXPECT_EQ(B.Bottom, 222);
+
+  // The whole frame lies on the picture's edges.
+  TCropSelection Sel = SelectionFromEdits(P, {0, 0, 720, 576});
+  EXPECT_EQ(Sel.Handles[chLeftTop], (TPoint{B.Left - 4, B.Top - 4}));
+  EXPECT_EQ(Sel.Handles[chRightBottom], (TPoint{B.Right - 4, B.Bottom - 4}));
+  // 49 pixels in from the bottom right: 49 x 720 / 296 = 119.2 samples and 49 x 576 / 222
+  // = 127.1 lines less (from the corner's own 721.2 and 576).
+  DragCropHandle(Sel, chRightBottom, {B.Right - 4 - 49, B.Bottom - 4 - 49}, B);
+  const TCropEdits E = EditsFromSelection(P, Sel);
+  EXPECT_EQ(E.Left + E.Width, 602);
+  EXPECT_EQ(E.Top + E.Height, 449);
+
+  // The output preview: the whole frame fills the box's height as the source preview shows
+  // it; the left half (384 of 768 shown pixels) is 148 pixels wide, centred.
+  struct Case {
+    const char* Name;
+    TCropEdits E;
+    TCropBox Clip, Picture;
+  } Cases[] = {
+      {"whole frame", {0, 0, 720, 576}, {12, 0, 296, 222}, {-12, 0, 319, 222}},
+      {"left half", {0, 0, 360, 576}, {86, 0, 148, 222}, {-12, 0, 319, 222}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const TPreviewZoom Z = PreviewZoom(720, 576, GeoPW, GeoPH, GeoPW, GeoPH, 0, C.E, Pal);
+    EXPECT_EQ(Z.Clip, C.Clip);
+    EXPECT_EQ(Z.Picture, C.Picture);
+  }
+  // A chosen aspect ratio does not depend on the samples' shape.
+  EXPECT_EQ(PreviewZoom(720, 576, GeoPW, GeoPH, GeoPW, GeoPH, double(16.0f / 9.0f), {0, 0, 720, 576}, Pal).Clip,
+            (TCropBox{0, 22, 319, 179}));
+}

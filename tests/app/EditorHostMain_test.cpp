@@ -26,6 +26,10 @@ TEST(MainEditorHost, TheCurrentRowsEntryIsReadAndStoredAndATrimReestimates) {
   B.TimeEnd = B.TrimmedLength = 60000000;
   B.CropLeft = 4;
   B.Contrast = -30;
+  // A PAL source shown 4:3 (ffprobe's display aspect of 720 x 576 at 16:15).
+  B.SourceWidth = 720;
+  B.SourceHeight = 576;
+  B.SourceAspectRatio = 4.0 / 3.0;
   State.VideoFiles = {A, B};
   Main->sgList->SetRowCount(3);
   Main->sgList->SetRow(2);
@@ -36,6 +40,7 @@ TEST(MainEditorHost, TheCurrentRowsEntryIsReadAndStoredAndATrimReestimates) {
   const TEntryPicture P = Host.SelectedPicture();
   EXPECT_EQ(P.CropLeft, 4);
   EXPECT_EQ(P.Contrast, -30);
+  EXPECT_DOUBLE_EQ(P.SampleAspect, 16.0 / 15.0);
 
   // 15 s at (1,000,000 + 128,000) / 8 bytes a second: 2115 kB, 2.07 MB.
   Host.StoreTrim(10000000, 25000000, 15000000);
@@ -54,6 +59,10 @@ TEST(MainEditorHost, TheCurrentRowsEntryIsReadAndStoredAndATrimReestimates) {
   EXPECT_EQ(State.VideoFiles[1].AspectRatio, 2);
   EXPECT_EQ(State.VideoFiles[1].Brightness, 15);
   EXPECT_EQ(State.VideoFiles[1].Contrast, -30);
+
+  // A source of unknown proportions has square samples.
+  Main->sgList->SetRow(1);
+  EXPECT_DOUBLE_EQ(Host.SelectedPicture().SampleAspect, 1.0);
 
   // The header row holds no entry.
   Main->sgList->SetRow(0);
