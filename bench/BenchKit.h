@@ -28,6 +28,7 @@ using ProcessArgs = std::vector<std::string>;
 struct TProcessCost {
   double Wall = 0;  // seconds
   double Cpu = 0;   // user + system seconds of the process
+  long MaxRssKb = 0;  // peak resident memory of the process, in KiB
 };
 
 // Runs a program (searched in PATH), its standard output into AStdout when given (else
@@ -58,6 +59,7 @@ inline bool RunProcess(const ProcessArgs& AArgs, TProcessCost& ACost, std::strin
   const bool Ok = Err == 0 && wait4(Pid, &Status, 0, &Usage) == Pid && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
   ACost.Wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count();
   ACost.Cpu = Usage.ru_utime.tv_sec + Usage.ru_utime.tv_usec / 1e6 + Usage.ru_stime.tv_sec + Usage.ru_stime.tv_usec / 1e6;
+  ACost.MaxRssKb = Usage.ru_maxrss;
   if (AStdout) {
     std::ifstream In(OutFile);
     std::stringstream S;

@@ -6,6 +6,8 @@
 // remux into Matroska, 20 times a round, for information; (d) MP3 to AAC. Every setting
 // is given on both sides, and the outputs are checked equal once before timing (stream
 // parameters, packet counts, libx264's options string, video packet checksums).
+// The peak resident memory of each side is printed too, and before the last line
+// `rss ratio <worst of (a), (b), (d), ours / ffmpeg's>`.
 // Last line: ratio <worst of (a), (b), (d) in CPU time, ours / ffmpeg's>.
 #include <fcntl.h>
 #include <spawn.h>
@@ -205,6 +207,7 @@ int main(int argc, char** argv) {
           if (!Run(OursNow ? OurCommand(Driver, S, Out) : PeerCommand(S, Out), Cost)) return 1;
           Sum.Wall += Cost.Wall;
           Sum.Cpu += Cost.Cpu;
+          Sum.MaxRssKb = std::max(Sum.MaxRssKb, Cost.MaxRssKb);
         }
         (OursNow ? Ours : Peer)[K].push_back(Sum);
       }
@@ -213,19 +216,25 @@ int main(int argc, char** argv) {
 
   std::printf("transcode, medians of %d rounds after a warm-up, pinned to 2 cores, %s threads%s\n", Rounds, Threads,
               Verified ? ", outputs verified equal" : ", OUTPUTS DIFFER (see stderr)");
-  std::printf("%-34s %10s %10s %10s %10s %8s\n", "scenario", "ours wall", "ours cpu", "ffm wall", "ffm cpu", "cpu x");
-  double Worst = 0;
+  std::printf("%-34s %10s %10s %10s %10s %8s %9s %9s %7s\n", "scenario", "ours wall", "ours cpu", "ffm wall",
+              "ffm cpu", "cpu x", "ours rss", "ffm rss", "rss x");
+  double Worst = 0, WorstRss = 0;
   for (size_t K = 0; K < List.size(); ++K) {
-    std::vector<double> OW, OC, PW, PC;
-    for (const TCost& C : Ours[K]) OW.push_back(C.Wall), OC.push_back(C.Cpu);
-    for (const TCost& C : Peer[K]) PW.push_back(C.Wall), PC.push_back(C.Cpu);
+    std::vector<double> OW, OC, PW, PC, OR, PR;
+    for (const TCost& C : Ours[K]) OW.push_back(C.Wall), OC.push_back(C.Cpu), OR.push_back(C.MaxRssKb / 1024.0);
+    for (const TCost& C : Peer[K]) PW.push_back(C.Wall), PC.push_back(C.Cpu), PR.push_back(C.MaxRssKb / 1024.0);
     const double X = Median(OC) / Median(PC);
+    const double RssX = Median(OR) / Median(PR);
     static const char* Titles[] = {"(a) 720p H.264/AAC, libx264", "(b) 720p -> 360p crop/pad/scale",
                                    "(c) remux x20 (information)", "(d) MP3 -> AAC"};
-    std::printf("%-34s %9.3fs %9.3fs %9.3fs %9.3fs %8.3f\n", Titles[K], Median(OW), Median(OC), Median(PW),
-                Median(PC), X);
-    if (List[K].Counted) Worst = std::max(Worst, X);
+    std::printf("%-34s %9.3fs %9.3fs %9.3fs %9.3fs %8.3f %6.1f MB %6.1f MB %7.3f\n", Titles[K], Median(OW), Median(OC),
+                Median(PW), Median(PC), X, Median(OR), Median(PR), RssX);
+    if (List[K].Counted) {
+      Worst = std::max(Worst, X);
+      WorstRss = std::max(WorstRss, RssX);
+    }
   }
+  std::printf("rss ratio %.3f\n", WorstRss);
   std::printf("ratio %.3f\n", Worst);
   return 0;
 }

@@ -2,6 +2,8 @@
 // pausing, stopping, and turning each task's engine events into the component's events.
 // Termination notifications keep their order: in thread mode they go through one queue
 // delivered by one notifier thread, so the final one (TaskIndex -1) always comes last.
+#include <malloc.h>
+
 #include <algorithm>
 
 #include "media/FFEncode.h"
@@ -212,6 +214,10 @@ void TCustomEncoder::DoTaskTerminate(TObject* ATask) {
 void TCustomEncoder::DoAllTasksTerminated() {
   // Set first: a handler of the final notification may clear the list.
   FTerminated = true;
+  // Every task has freed its state by now; what the conversion and codec threads freed
+  // stays with the allocator's per-thread arenas otherwise, and the idle program would
+  // keep the run's peak.
+  malloc_trim(0);
   if (!OnTerminate) return;
   FTerminateInfo.TaskIndex = -1;
   // A stopped run is no success: the application reports success on Finished.

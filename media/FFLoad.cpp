@@ -263,6 +263,7 @@ void TInterruptCB::Add(Cardinal AThreadID, TObject* ASender, TInterruptProc AInt
   for (const TEntry& E : FList)
     if (E.ThreadID == AThreadID && E.Sender == ASender && E.Interrupt == AInterrupt) return;
   FList.push_back({AThreadID, AInterrupt, ASender});
+  FSize.store(FList.size(), std::memory_order_release);
 }
 
 void TInterruptCB::Remove(Cardinal AThreadID, TObject* ASender, TInterruptProc AInterrupt) {
@@ -270,6 +271,7 @@ void TInterruptCB::Remove(Cardinal AThreadID, TObject* ASender, TInterruptProc A
   for (auto It = FList.begin(); It != FList.end(); ++It)
     if (It->ThreadID == AThreadID && It->Sender == ASender && It->Interrupt == AInterrupt) {
       FList.erase(It);
+      FSize.store(FList.size(), std::memory_order_release);
       return;
     }
 }
@@ -277,6 +279,7 @@ void TInterruptCB::Remove(Cardinal AThreadID, TObject* ASender, TInterruptProc A
 void TInterruptCB::Clear() {
   std::lock_guard<std::mutex> G(FLock);
   FList.clear();
+  FSize.store(0, std::memory_order_release);
 }
 
 bool TInterruptCB::Interrupt(Cardinal AThreadID) {
@@ -296,7 +299,14 @@ TInterruptCB& InterruptCB() {
   return *List;
 }
 
-int InterruptCallback(void*) { return InterruptCB().Interrupt(GetCurrentThreadId()) ? 1 : 0; }
+int InterruptCallback(void*) {
+  // FFmpeg asks on every read: while nobody can stop a thread, the answer needs neither
+  // the thread's id nor the list's lock.
+  TInterruptCB& List = InterruptCB();
+  if (List.Empty()) return 0;
+  thread_local const Cardinal ThreadID = GetCurrentThreadId();
+  return List.Interrupt(ThreadID) ? 1 : 0;
+}
 
 void SetInterruptCallback(AVFormatContext* AContext) {
   AContext->interrupt_callback.callback = InterruptCallback;

@@ -4,6 +4,7 @@
 // Also the process-wide codec open/close lock and the per-thread I/O interrupt list.
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -122,6 +123,8 @@ class TInterruptCB : public TObject {
   // the thread has none.
   bool Interrupt(Cardinal AThreadID);
   Integer Count() const;
+  // Whether the list holds no entry (read without the lock).
+  bool Empty() const { return FSize.load(std::memory_order_acquire) == 0; }
 
  private:
   struct TEntry {
@@ -131,6 +134,7 @@ class TInterruptCB : public TObject {
   };
   mutable std::mutex FLock;  // guards FList
   std::vector<TEntry> FList;
+  std::atomic<size_t> FSize{0};  // FList's size, kept under the lock
 };
 
 // The process-wide interrupt list.

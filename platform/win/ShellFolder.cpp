@@ -7,6 +7,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -269,12 +270,15 @@ class NamespaceFolder final : public Counted<IShellFolder2> {
       if (access(FPath.c_str(), R_OK | X_OK) != 0) return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
       DIR* D = opendir(FPath.c_str());
       if (!D) return HRESULT_FROM_WIN32(errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
+      // The items are read relative to the open folder; whether they may be moved is the
+      // folder's to say, once.
+      const bool Writable = ShellFolderWritable(FPath);
       while (dirent* E = readdir(D)) {
         const std::string Name = E->d_name;
         if (Name == "." || Name == "..") continue;
         if (!Hidden && Name[0] == '.') continue;
         ShellItemRecord R;
-        if (!ReadShellRecord(FPath, Name, R)) continue;
+        if (!ReadShellRecordAt(dirfd(D), Name, Writable, R)) continue;
         if (R.IsFolderKind() ? !Folders : !Files) continue;
         Items->push_back(std::move(R));
       }
@@ -310,12 +314,7 @@ class NamespaceFolder final : public Counted<IShellFolder2> {
     Records RA, RB;
     if (!DecodeItemIdList(A, RA) || !DecodeItemIdList(B, RB)) return E_INVALIDARG;
     const int Column = static_cast<int>(LParam & 0xFFFF);
-    // One path reached two ways is one item.
-    Records FA = FPrefix, FB = FPrefix;
-    FA.insert(FA.end(), RA.begin(), RA.end());
-    FB.insert(FB.end(), RB.begin(), RB.end());
-    std::string PA, PB;
-    if (ShellRecordsPath(FA, PA) && ShellRecordsPath(FB, PB) && PA == PB) return MAKE_COMPARE_RESULT(0);
+    if (SamePath(RA, RB)) return MAKE_COMPARE_RESULT(0);
     const size_t N = std::min(RA.size(), RB.size());
     for (size_t i = 0; i < N; ++i) {
       if (RA[i].Kind == RB[i].Kind && RA[i].Name == RB[i].Name) continue;
@@ -470,6 +469,26 @@ class NamespaceFolder final : public Counted<IShellFolder2> {
 
  private:
   UINT ColumnCount() const { return FRole == FolderRole::Computer ? 4 : 6; }
+
+  // One path reached two ways is one item.
+  bool SamePath(const Records& RA, const Records& RB) const {
+    std::string PA, PB;
+    if (FRole != FolderRole::FileSystem) {
+      Records FA = FPrefix, FB = FPrefix;
+      FA.insert(FA.end(), RA.begin(), RA.end());
+      FB.insert(FB.end(), RB.begin(), RB.end());
+      return ShellRecordsPath(FA, PA) && ShellRecordsPath(FB, PB) && PA == PB;
+    }
+    // Below a folder of the file system both paths start with the folder's own: they are
+    // one when the plain names below it are.
+    const auto Plain = [](const Records& R) {
+      return std::all_of(R.begin(), R.end(), [](const ShellItemRecord& I) { return ShellChildRecordOk(I); });
+    };
+    if (RA.size() != RB.size() || !Plain(RA) || !Plain(RB)) return false;
+    for (size_t I = 0; I < RA.size(); ++I)
+      if (RA[I].Name != RB[I].Name) return false;
+    return ShellRecordsPath(FPrefix, PA);
+  }
 
   // This folder's records, then Item's; false for a malformed list.
   bool Absolute(LPCITEMIDLIST Item, Records& Full) const {

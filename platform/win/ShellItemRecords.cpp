@@ -28,6 +28,35 @@ void FillFromStat(ShellItemRecord& R, const std::string& Path, const struct stat
   R.Created = RecordBirthTime(Path, St);
 }
 
+bool ReadRecordAt(int FolderFd, const char* Where, const std::string& Name, bool FolderWritable, ShellItemRecord& R) {
+  // One statx gives the item's own kind, its details and its birth time; a link is read
+  // again through to what it points at.
+  constexpr unsigned Wanted = STATX_BASIC_STATS | STATX_BTIME;
+  struct statx L {}, St {};
+  if (statx(FolderFd, Where, AT_SYMLINK_NOFOLLOW, Wanted, &L) != 0) return false;
+  const bool Link = S_ISLNK(L.stx_mode);
+  const bool Target = Link && statx(FolderFd, Where, 0, Wanted, &St) == 0;
+  if (!Target) St = L;  // a dangling link stands for itself
+  R = ShellItemRecord();
+  R.Name = Name;
+  const bool Dir = S_ISDIR(St.stx_mode);
+  R.Kind = Dir ? ShellItemKind::Folder : ShellItemKind::File;
+  R.Mode = St.stx_mode;
+  R.Size = St.stx_size;
+  R.Modified = St.stx_mtime.tv_sec;
+  // The birth time of what the name leads to; a dangling link gives its change time.
+  const bool Born = (!Link || Target) && (St.stx_mask & STATX_BTIME);
+  R.Created = Born ? St.stx_btime.tv_sec : St.stx_ctime.tv_sec;
+  ULONG A = SFGAO_FILESYSTEM | SFGAO_CANCOPY | SFGAO_CANLINK | SFGAO_HASPROPSHEET;
+  if (Dir) A |= SFGAO_FOLDER | SFGAO_FILESYSANCESTOR | SFGAO_DROPTARGET;
+  if (FolderWritable) A |= SFGAO_CANMOVE | SFGAO_CANRENAME | SFGAO_CANDELETE;
+  if (Link) A |= SFGAO_LINK;
+  if ((St.stx_mode & 0222) == 0) A |= SFGAO_READONLY;
+  if (!Name.empty() && Name[0] == '.') A |= SFGAO_GHOSTED;
+  R.Attributes = A;
+  return true;
+}
+
 }  // namespace
 
 std::string JoinShellPath(const std::string& Folder, const std::string& Name) {
@@ -40,25 +69,14 @@ std::string ShellHomePath() {
   return H;
 }
 
+bool ShellFolderWritable(const std::string& Folder) { return access(Folder.c_str(), W_OK | X_OK) == 0; }
+
+bool ReadShellRecordAt(int FolderFd, const std::string& Name, bool FolderWritable, ShellItemRecord& R) {
+  return ReadRecordAt(FolderFd, Name.c_str(), Name, FolderWritable, R);
+}
+
 bool ReadShellRecord(const std::string& Folder, const std::string& Name, ShellItemRecord& R) {
-  const std::string Path = JoinShellPath(Folder, Name);
-  struct stat L {}, St {};
-  if (lstat(Path.c_str(), &L) != 0) return false;
-  const bool Link = S_ISLNK(L.st_mode);
-  if (!Link || stat(Path.c_str(), &St) != 0) St = L;  // a dangling link stands for itself
-  R = ShellItemRecord();
-  R.Name = Name;
-  const bool Dir = S_ISDIR(St.st_mode);
-  R.Kind = Dir ? ShellItemKind::Folder : ShellItemKind::File;
-  FillFromStat(R, Path, St);
-  ULONG A = SFGAO_FILESYSTEM | SFGAO_CANCOPY | SFGAO_CANLINK | SFGAO_HASPROPSHEET;
-  if (Dir) A |= SFGAO_FOLDER | SFGAO_FILESYSANCESTOR | SFGAO_DROPTARGET;
-  if (access(Folder.c_str(), W_OK | X_OK) == 0) A |= SFGAO_CANMOVE | SFGAO_CANRENAME | SFGAO_CANDELETE;
-  if (Link) A |= SFGAO_LINK;
-  if ((St.st_mode & 0222) == 0) A |= SFGAO_READONLY;
-  if (!Name.empty() && Name[0] == '.') A |= SFGAO_GHOSTED;
-  R.Attributes = A;
-  return true;
+  return ReadRecordAt(AT_FDCWD, JoinShellPath(Folder, Name).c_str(), Name, ShellFolderWritable(Folder), R);
 }
 
 bool HomeShellRecord(ShellItemRecord& R) {
@@ -111,12 +129,15 @@ bool ShellRecordsPath(const std::vector<ShellItemRecord>& Chain, std::string& Pa
   }
   for (; i < Chain.size(); ++i) {
     const ShellItemRecord& R = Chain[i];
-    if ((R.Kind != ShellItemKind::Folder && R.Kind != ShellItemKind::File) || R.Name.empty() || R.Name == "." ||
-        R.Name == ".." || R.Name.find('/') != std::string::npos)
-      return false;
+    if (!ShellChildRecordOk(R)) return false;
     Path = JoinShellPath(Path, R.Name);
   }
   return true;
+}
+
+bool ShellChildRecordOk(const ShellItemRecord& R) {
+  return (R.Kind == ShellItemKind::Folder || R.Kind == ShellItemKind::File) && !R.Name.empty() && R.Name != "." &&
+         R.Name != ".." && R.Name.find('/') == std::string::npos;
 }
 
 HRESULT RenameShellItem(const std::string& OldPath, const std::string& NewPath) {

@@ -272,6 +272,65 @@ TEST_F(ShellNamespaceTest, ScratchFolderItemsTable) {
   EXPECT_EQ(CompareResult(F->CompareIDs(0, A.Get(), A.Get())), 0);
 }
 
+TEST_F(ShellNamespaceTest, LinksAreListedByWhatTheyLeadToAndOnePathIsOneItem) {
+  const std::string Dir = Outside + "/k";
+  ASSERT_TRUE(ForceDirectories(Dir + "/sub/inner"));
+  WriteFileBytes(Dir + "/a.avi", std::string(3000, 'a'));
+  ASSERT_EQ(symlink("sub", (Dir + "/dirlnk").c_str()), 0);
+  ASSERT_EQ(symlink("missing.avi", (Dir + "/gone").c_str()), 0);
+  SetModified(Dir + "/gone", LocalTime(2013, 3, 4, 5, 6));
+  ComPtr<IShellFolder2> F = Bind(Desktop.Get(), Parse(Dir).Get());
+  ASSERT_TRUE(F);
+  EXPECT_EQ(Enumerate(F.Get(), SHCONTF_FOLDERS), (std::vector<std::string>{"dirlnk", "sub"}));
+  EXPECT_EQ(Enumerate(F.Get(), SHCONTF_NONFOLDERS), (std::vector<std::string>{"a.avi", "gone"}));
+
+  // A link to a folder is a folder; a dangling link stands for itself, with its own times.
+  struct Case {
+    const char* Name;
+    ULONG Has;
+    ULONG Lacks;
+    const char* Modified;  // empty: not checked
+  } Cases[] = {
+      {"dirlnk", SFGAO_FOLDER | SFGAO_LINK | SFGAO_FILESYSTEM, SFGAO_READONLY, ""},
+      {"gone", SFGAO_LINK | SFGAO_FILESYSTEM, SFGAO_FOLDER, "2013-03-04 05:06"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ItemIdList Item = Child(F.Get(), C.Name);
+    ASSERT_NE(Item.Get(), nullptr);
+    LPCITEMIDLIST One = Item.Get();
+    ULONG A = SFGAO_FOLDER | SFGAO_LINK | SFGAO_FILESYSTEM | SFGAO_READONLY;
+    ASSERT_EQ(F->GetAttributesOf(1, &One, &A), S_OK);
+    EXPECT_EQ(A & C.Has, C.Has);
+    EXPECT_EQ(A & C.Lacks, 0u);
+    SHELLDETAILS D;
+    ASSERT_EQ(F->GetDetailsOf(Item.Get(), 3, &D), S_OK);
+    if (*C.Modified) {
+      EXPECT_EQ(Text(D.str), C.Modified);
+    }
+    ASSERT_EQ(F->GetDetailsOf(Item.Get(), 4, &D), S_OK);
+    EXPECT_NE(Text(D.str).find(':'), std::string::npos);  // a creation time of day
+  }
+
+  // An item read before and after its file changed is one item; so is a deeper path
+  // reached twice; a folder and an item inside it are not.
+  ItemIdList Before = Child(F.Get(), "a.avi");
+  WriteFileBytes(Dir + "/a.avi", std::string(9000, 'b'));
+  ItemIdList After = Child(F.Get(), "a.avi");
+  ASSERT_NE(Before.Get(), nullptr);
+  ASSERT_NE(After.Get(), nullptr);
+  EXPECT_EQ(CompareResult(F->CompareIDs(1, Before.Get(), After.Get())), 0);
+  ItemIdList Inner1, Inner2, Sub;
+  ULONG Eaten = 0;
+  ASSERT_EQ(F->ParseDisplayName(nullptr, nullptr, "sub/inner", &Eaten, Inner1.Put(), nullptr), S_OK);
+  ASSERT_EQ(F->ParseDisplayName(nullptr, nullptr, "sub//inner", &Eaten, Inner2.Put(), nullptr), S_OK);
+  ASSERT_EQ(F->ParseDisplayName(nullptr, nullptr, "sub", &Eaten, Sub.Put(), nullptr), S_OK);
+  EXPECT_EQ(CompareResult(F->CompareIDs(0, Inner1.Get(), Inner2.Get())), 0);
+  EXPECT_LT(CompareResult(F->CompareIDs(0, Sub.Get(), Inner1.Get())), 0);
+  EXPECT_GT(CompareResult(F->CompareIDs(0, Inner1.Get(), Sub.Get())), 0);
+  EXPECT_NE(CompareResult(F->CompareIDs(0, Sub.Get(), Before.Get())), 0);
+}
+
 TEST_F(ShellNamespaceTest, SetNameOfRenamesInPlaceAndRefusesBadNames) {
   const std::string Dir = Outside + "/r";
   ASSERT_TRUE(ForceDirectories(Dir));
