@@ -14,7 +14,7 @@
 
 namespace vantrel::app {
 
-void CreateApplicationForms(const String& ProgramFolder, const std::optional<String>& FirstArg) {
+bool CreateApplicationForms(const String& ProgramFolder, const std::optional<String>& FirstArg) {
   TMainForm* MainWindow = nullptr;
   Tproform* Chooser = nullptr;
   Tsettingsform* Settings = nullptr;
@@ -42,6 +42,7 @@ void CreateApplicationForms(const String& ProgramFolder, const std::optional<Str
   } catch (...) {
     Application->HandleException(MainWindow, std::current_exception());
   }
+  return !MainWindow->StartFailed;
 }
 
 }  // namespace vantrel::app

@@ -513,6 +513,9 @@ class TMainForm : public TForm, public TMainWindowSeam {
   String FirstChosenFile() override;
 
   void FormCreate(TObject* Sender);
+  // Set when the creation steps stopped at a damaged skin: the program ends (status 1)
+  // instead of showing the window.
+  bool StartFailed = false;
   void FormClose(TObject* Sender, TCloseAction& Action);
   // Waits for the media libraries' load that the creation steps started, when it is still
   // running, and reports its failure then if nothing has yet. Adding, dropping and
@@ -588,6 +591,9 @@ class TMainForm : public TForm, public TMainWindowSeam {
   void CreateImageLists();
   // Creation steps that load pictures from the skin folder.
   void LoadSkinPictures(const String& SkinFolder);
+  // The skin and its pictures. False, once the damage has been reported, when a file of it
+  // cannot be used: the program then cannot start.
+  bool LoadSkinFolder(const String& SkinFolder);
   void BindDialogSkins();
   void StartMediaLibraryLoad();
   void FinishMediaLibraryLoad();
@@ -605,8 +611,9 @@ class TMainForm : public TForm, public TMainWindowSeam {
 // The application's eleven windows in their order, then the main window's creation steps;
 // an exception leaving those goes to the application's exception handler. ProgramFolder
 // replaces the program's own folder when not empty, FirstArg the first command-line
-// argument when given.
-void CreateApplicationForms(const String& ProgramFolder = String(),
+// argument when given. False when the program cannot start (its skin is damaged; the
+// damage has been reported).
+bool CreateApplicationForms(const String& ProgramFolder = String(),
                             const std::optional<String>& FirstArg = std::nullopt);
 
 // The open dialog's filter: all supported formats (with the extensions of the catalogue's

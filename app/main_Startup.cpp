@@ -2,6 +2,8 @@
 // saved settings and the start of the media libraries' load; and what the catalogue
 // shows in the window.
 #include <algorithm>
+#include <cstdio>
+#include <utility>
 
 #include "app/about.h"
 #include "app/clip.h"
@@ -74,6 +76,25 @@ void LoadProgramIcon(const String& SkinFolder) {
   Application->Icon()->Assign(&Icon);
 }
 
+// Loads one file of the skin folder; a failure's text names the file.
+template <class Fn>
+void LoadSkinFile(const String& Path, Fn&& Load) {
+  try {
+    Load();
+  } catch (Exception& E) {
+    if (E.Message().find(Path) == String::npos) E.SetMessage(Path + ": " + E.Message());
+    throw;
+  }
+}
+
+// Says once, in a box and on the standard error, why the program cannot start.
+void ReportUnusableSkin(String Problem) {
+  if (!Problem.empty() && static_cast<unsigned char>(Problem.back()) > '.') Problem += '.';
+  const String Text = "Vantrel cannot start: its skin is damaged.\n\n" + Problem;
+  std::fprintf(stderr, "%s\n", Text.c_str());
+  Application->MessageBox(Text, "Vantrel", MB_OK | MB_ICONERROR);
+}
+
 }  // namespace
 
 void TMainForm::LoadSkinPictures(const String& SkinFolder) {
@@ -81,12 +102,35 @@ void TMainForm::LoadSkinPictures(const String& SkinFolder) {
     Integer Index = 0;
     for (const char* File : L.Files) {
       TPngImage Png;
-      Png.LoadFromFile(SkinFolder + File);
+      LoadSkinFile(SkinFolder + File, [&] { Png.LoadFromFile(SkinFolder + File); });
       (this->*L.List)->PngImages()->Items(Index++)->SetPngImage(&Png);
     }
   }
-  for (const TImagePicture& P : SkinImagePictures) (this->*P.Image)->Picture()->LoadFromFile(SkinFolder + P.File);
+  for (const TImagePicture& P : SkinImagePictures)
+    LoadSkinFile(SkinFolder + P.File, [&] { (this->*P.Image)->Picture()->LoadFromFile(SkinFolder + P.File); });
   imgProfileField->SetPicture(ProfileComboImage->Picture());
+}
+
+bool TMainForm::LoadSkinFolder(const String& SkinFolder) {
+  // A missing skin.ini leaves the windows drawn without a skin; one that is there must be
+  // a whole skin, and every picture must load: a window half skinned, or without the
+  // pictures of its buttons, is no window to start with.
+  const String SkinFile = SkinFolder + "skin.ini";
+  try {
+    spSkinData1->LoadFromFile(SkinFile);
+    if (spSkinData1->Empty && FileExists(SkinFile))
+      throw Exception(SkinFile + ": the file is not a complete skin description");
+    LoadSkinFile(SkinFolder + "appicon.png", [&] { LoadProgramIcon(SkinFolder); });
+    LoadSkinPictures(SkinFolder);
+    for (const auto& [File, Image] : {std::pair{"gettingstarted.bmp", GettingStartedImage},
+                                      std::pair{"preview.bmp", imgPlayerArea}})
+      if (FileExists(SkinFolder + File))
+        LoadSkinFile(SkinFolder + File, [&] { Image->Picture()->LoadFromFile(SkinFolder + File); });
+  } catch (const Exception& E) {
+    ReportUnusableSkin(E.Message());
+    return false;
+  }
+  return true;
 }
 
 void TMainForm::BindDialogSkins() {
@@ -122,12 +166,13 @@ void TMainForm::BindWindowSkin(TForm* Window) {
 void TMainForm::FormCreate(TObject*) {
   TMainUnitState& State = MainUnit();
   DragAcceptFiles(Handle(), true);
-  // A missing skin file leaves the windows drawn without a skin.
   const String SkinFolder = ProgramFolder + "skin-laconic/";
-  spSkinData1->LoadFromFile(SkinFolder + "skin.ini");
-  LoadProgramIcon(SkinFolder);
+  if (!LoadSkinFolder(SkinFolder)) {
+    // Nothing of the start has been made yet: no folders, settings or libraries.
+    StartFailed = true;
+    return;
+  }
   BindDialogSkins();
-  LoadSkinPictures(SkinFolder);
   ApplyCommandLine(CommandLineArg);
   Application->SetTitle("Vantrel");
   SetCaption("Vantrel");
@@ -137,14 +182,9 @@ void TMainForm::FormCreate(TObject*) {
   for (Integer Col = 0; Col < static_cast<Integer>(std::size(FileListColumnWidths)); ++Col)
     sgList->SetColWidths(Col, FileListColumnWidths[Col]);
   sgList->SetRowHeights(0, 20);
-  if (FileExists(SkinFolder + "gettingstarted.bmp"))
-    GettingStartedImage->Picture()->LoadFromFile(SkinFolder + "gettingstarted.bmp");
-  else
-    GettingStartedPanel->SetVisible(false);
-  if (FileExists(SkinFolder + "preview.bmp"))
-    imgPlayerArea->Picture()->LoadFromFile(SkinFolder + "preview.bmp");
-  else
-    panPlayerArea->SetVisible(false);
+  // (The two pictures were loaded with the skin.)
+  if (!FileExists(SkinFolder + "gettingstarted.bmp")) GettingStartedPanel->SetVisible(false);
+  if (!FileExists(SkinFolder + "preview.bmp")) panPlayerArea->SetVisible(false);
   State.JpegSnapshotCounter = 1;
   State.BmpSnapshotCounter = 1;
 

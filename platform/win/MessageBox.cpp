@@ -33,6 +33,10 @@ constexpr int MsgBoxButtonW = 75;
 constexpr int MsgBoxButtonH = 23;
 constexpr int MsgBoxButtonGap = 6;
 constexpr int MsgBoxMaxTextW = 400;
+constexpr int MsgBoxScreenMargin = 20;  // kept free around the box on the screen
+constexpr int MsgBoxFrameRoom = 40;     // for the frame and the caption around the client area
+// Wrapped at blanks; a word wider than the line is cut with "...".
+constexpr UINT MsgBoxTextFormat = DT_WORDBREAK | DT_END_ELLIPSIS | DT_NOPREFIX;
 
 struct MsgBoxState {
   std::string Text;
@@ -85,7 +89,7 @@ void MsgBoxPaint(HWND Wnd, MsgBoxState& St) {
   SetTextColor(Dc, GetSysColor(COLOR_BTNTEXT));
   if (St.Icon) DrawIcon(Dc, MsgBoxMargin, MsgBoxMargin, St.Icon);
   RECT T = St.TextRect;
-  DrawText(Dc, St.Text, -1, &T, DT_WORDBREAK | DT_NOPREFIX);
+  DrawText(Dc, St.Text, -1, &T, MsgBoxTextFormat);
   const int Default = static_cast<int>((St.Flags & MB_DEFMASK) >> 8);
   for (size_t I = 0; I < St.Buttons.size(); ++I) {
     RECT R = St.ButtonRects[I];
@@ -160,13 +164,20 @@ void MsgBoxRegisterClass() {
 
 // Places text, icon and buttons; returns the client size.
 SIZE MsgBoxLayout(MsgBoxState& St) {
+  const int TextLeft = MsgBoxMargin + (St.Icon ? MsgBoxIconSize + MsgBoxMargin : 0);
+  // The box fits on the screen: the text is no wider than the room there is, and shows no
+  // more whole lines than the screen's height holds.
+  const int ScreenW = GetSystemMetrics(SM_CXSCREEN), ScreenH = GetSystemMetrics(SM_CYSCREEN);
+  const int MaxTextW = std::max(1, std::min(MsgBoxMaxTextW, ScreenW - 2 * MsgBoxScreenMargin - MsgBoxFrameRoom - TextLeft - MsgBoxMargin));
   HDC Dc = GetDC(nullptr);
   SelectObject(Dc, GetStockObject(DEFAULT_GUI_FONT));
-  RECT T{0, 0, MsgBoxMaxTextW, 0};
-  DrawText(Dc, St.Text.empty() ? std::string(" ") : St.Text, -1, &T, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  RECT T{0, 0, MaxTextW, 0};
+  DrawText(Dc, St.Text.empty() ? std::string(" ") : St.Text, -1, &T, DT_CALCRECT | MsgBoxTextFormat);
+  RECT Line{0, 0, MaxTextW, 0};
+  const int LineH = std::max(1, DrawText(Dc, "X", -1, &Line, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX));
   ReleaseDC(nullptr, Dc);
-  const int TextLeft = MsgBoxMargin + (St.Icon ? MsgBoxIconSize + MsgBoxMargin : 0);
-  const int TextH = T.Bottom - T.Top;
+  const int MaxTextH = std::max(LineH, (ScreenH - 2 * MsgBoxScreenMargin - MsgBoxFrameRoom - 3 * MsgBoxMargin - MsgBoxButtonH) / LineH * LineH);
+  const int TextH = std::min(static_cast<int>(T.Bottom - T.Top), MaxTextH);
   const int TopH = std::max(TextH, St.Icon ? MsgBoxIconSize : 0);
   St.TextRect = {TextLeft, MsgBoxMargin + (TopH - TextH) / 2, TextLeft + (T.Right - T.Left), MsgBoxMargin + (TopH - TextH) / 2 + TextH};
   const int N = static_cast<int>(St.Buttons.size());
@@ -253,10 +264,15 @@ int MessageBox(HWND Owner, const std::string& Text, const std::string& Caption, 
   GetWindowRect(Box.Wnd, &W);
   GetClientRect(Box.Wnd, &C);
   const int Width = Client.cx + (W.Right - W.Left) - C.Right, Height = Client.cy + (W.Bottom - W.Top) - C.Bottom;
-  RECT Area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  const RECT ScreenArea{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  RECT Area = ScreenArea;
   if (Top && IsWindowVisible(Top)) GetWindowRect(Top, &Area);
-  SetWindowPos(Box.Wnd, nullptr, Area.Left + (Area.Right - Area.Left - Width) / 2,
-               Area.Top + (Area.Bottom - Area.Top - Height) / 2, Width, Height, SWP_NOZORDER | SWP_NOACTIVATE);
+  // Centred on its owner, but never past the screen's edges.
+  const int X = std::max(0, std::min(static_cast<int>(Area.Left + (Area.Right - Area.Left - Width) / 2),
+                                     static_cast<int>(ScreenArea.Right) - Width));
+  const int Y = std::max(0, std::min(static_cast<int>(Area.Top + (Area.Bottom - Area.Top - Height) / 2),
+                                     static_cast<int>(ScreenArea.Bottom) - Height));
+  SetWindowPos(Box.Wnd, nullptr, X, Y, Width, Height, SWP_NOZORDER | SWP_NOACTIVATE);
 
   MsgBoxOwnerLock Lock(Top);
   ShowWindow(Box.Wnd, SW_SHOW);

@@ -23,6 +23,10 @@ String GetButtonCaption(TMsgDlgBtn Button, TspSkinData* ASkinData);
 String GetDialogTypeCaption(TMsgDlgType DlgType, TspSkinData* ASkinData);
 // The check box's caption: the table's, or the built-in one when the table has none.
 String GetShowAgainCaption(TspSkinData* ASkinData);
+// Text as it fits in MaxWidth x MaxLines lines of Canvas's font: lines wrapped at blanks, a
+// word wider than a line cut with "...", and the last line that fits ending in "..." when
+// there are more. Lines are joined by line feeds.
+String FitMessageText(const String& Text, TCanvas* Canvas, Integer MaxWidth, Integer MaxLines);
 // The answer a button gives (0: it closes nothing), and its component's name.
 TModalResult MessageButtonResult(TMsgDlgBtn Button);
 String MessageButtonName(TMsgDlgBtn Button);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -136,18 +138,60 @@ TEST_F(MainWindowTest, WithoutTheProfileFileTheReportShowsAndStartUpGoesOn) {
   EXPECT_TRUE(M.Tarnwell->AVLibLoaded());
 }
 
-TEST_F(MainWindowTest, AMissingButtonPictureStopsTheStepsWithTheDefaultErrorBox) {
-  RemoveProgramFile("skin-laconic/convert.png");
-  TMainForm& M = Start();
-  ASSERT_EQ(S.Boxes.size(), 1u);
-  EXPECT_NE(S.Boxes[0].find("convert.png"), std::string::npos) << S.Boxes[0];
-  // No catalogue, no folders; the main window still shows.
-  EXPECT_TRUE(MainUnit().Profiles.empty());
-  EXPECT_TRUE(MainUnit().AllFormats.empty());
-  EXPECT_FALSE(DirectoryExists(Documents() + "/Quillmoor"));
-  M.Show();
-  S.Session.PumpUntilIdle();
-  EXPECT_TRUE(M.Visible());
+TEST_F(MainWindowTest, ADamagedSkinIsReportedOnceAndTheProgramDoesNotStart) {
+  struct Case {
+    const char* What;
+    std::function<void()> Damage;
+    std::string File;  // under the skin folder
+    std::string Said;
+  } Cases[] = {
+      {"missing button picture", [&] { RemoveProgramFile("skin-laconic/convert.png"); }, "convert.png",
+       "No such file"},
+      {"button picture that is no PNG",
+       [&] { vantrel::test::WriteFileBytes(Program + "skin-laconic/play.png", "not a picture"); }, "play.png",
+       "Invalid PNG image"},
+      {"bitmap cut short",
+       [&] {
+         const std::string F = Program + "skin-laconic/tablerow.bmp";
+         vantrel::test::WriteFileBytes(F, vantrel::test::ReadFileBytes(F).substr(0, 60));
+       },
+       "tablerow.bmp", "Bitmap image is not valid"},
+      {"skin.ini without its controls",
+       [&] {
+         const std::string F = Program + "skin-laconic/skin.ini";
+         const std::string Text = vantrel::test::ReadFileBytes(F);
+         vantrel::test::WriteFileBytes(F, Text.substr(0, Text.find("[SKINCONTROLS]")));
+       },
+       "skin.ini", "not a complete skin description"},
+  };
+  const std::string Skin = Program + "skin-laconic";
+  std::vector<std::pair<std::string, std::string>> Boxes;  // text and title
+  S.Session.Manager().Shell().MessageBoxResponder = [&](HWND, const std::string& Text, const std::string& Title, UINT) {
+    Boxes.emplace_back(Text, Title);
+    return IDOK;
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    std::filesystem::remove_all(Skin);
+    std::filesystem::copy(vantrel::test::BinDir() + "/skin-laconic", Skin, std::filesystem::copy_options::recursive);
+    C.Damage();
+    MainUnit() = TMainUnitState{};
+    Boxes.clear();
+    EXPECT_FALSE(CreateApplicationForms(Program, String()));
+    // One box, titled, naming the file and what is wrong with it.
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_NE(Boxes[0].first.find(Skin + "/" + C.File), std::string::npos) << Boxes[0].first;
+    EXPECT_NE(Boxes[0].first.find(C.Said), std::string::npos) << Boxes[0].first;
+    EXPECT_EQ(Boxes[0].second, "Vantrel");
+    // Nothing of the start was made: no catalogue, folders or library load; no window shows.
+    EXPECT_TRUE(MainUnit().Profiles.empty());
+    EXPECT_TRUE(MainUnit().AllFormats.empty());
+    EXPECT_FALSE(DirectoryExists(Documents() + "/Quillmoor"));
+    auto* M = dynamic_cast<TMainForm*>(Application->MainForm());
+    ASSERT_NE(M, nullptr);
+    EXPECT_FALSE(M->Visible());
+    while (Screen->FormCount() > 0) delete Screen->Forms(0);
+  }
 }
 
 TEST_F(MainWindowTest, WithoutTheGettingStartedPictureItsPanelIsHidden) {

@@ -24,7 +24,14 @@ class FolderFiles final : public SkinFileSource {
   explicit FolderFiles(String Folder) : FFolder(std::move(Folder)) {}
 
   void LoadPicture(TBitmap* Bitmap, const String& Name) override {
-    LoadSkinPictureFile(Bitmap, FFolder + Name);
+    const String Path = FFolder + Name;
+    try {
+      LoadSkinPictureFile(Bitmap, Path);
+    } catch (Exception& E) {
+      // A decoder's text does not say which file it could not read.
+      if (E.Message().find(Path) == String::npos) E.SetMessage(Path + ": " + E.Message());
+      throw;
+    }
   }
   HCURSOR LoadCursorFile(const String& Name) override {
     const String Path = FFolder + Name;
@@ -78,7 +85,10 @@ void ReadDescriptorList(TCustomIniFile* Ini, const char* Section, List& Items,
   const Integer Count = EntryCount(Ini, Section);
   for (Integer i = 0; i < Count; ++i) {
     SplitEntry(Ini->ReadString(Section, IntToStr(i), ""), Name, Kind);
-    if (TOwned<Descriptor> D = Create(Kind, Name)) Items[Items.Add(std::move(D))]->LoadFromFile(Ini);
+    if (TOwned<Descriptor> D = Create(Kind, Name)) {
+      D->Described = Ini->SectionExists(Name);
+      Items[Items.Add(std::move(D))]->LoadFromFile(Ini);
+    }
   }
 }
 
@@ -108,7 +118,13 @@ void TspSkinData::LoadFromFile(const String& FileName) {
   TOwned<SkinIniFile> Ini = CreateOwned<SkinIniFile>(FileName);
   if (!IsSkinIniFile(Ini.get())) return;
   FolderFiles Files(ExtractFilePath(FileName));
-  LoadSkin(Ini.get(), Files);
+  try {
+    LoadSkin(Ini.get(), Files);
+  } catch (EConvertError& E) {
+    // A value of skin.ini itself: the text names its section and key, not the file.
+    E.SetMessage(FileName + ": " + E.Message());
+    throw;
+  }
 }
 
 void TspSkinData::LoadSkin(TCustomIniFile* IniFile, SkinFileSource& Files) {
@@ -244,7 +260,12 @@ void TspSkinData::ReadAreas(TCustomIniFile* IniFile) {
     const String Name = Colon == String::npos ? String() : Entry.substr(0, Colon);
     const String RectText = Colon == String::npos ? Entry : Entry.substr(Colon + 1);
     TRect R;
-    StrToRect(RectText, R);
+    try {
+      StrToRect(RectText, R);
+    } catch (EConvertError& E) {
+      E.SetMessage("[SKINAREAS] " + IntToStr(i) + ": " + E.Message());
+      throw;
+    }
     AddSkinArea(Name, R);
   }
 }

@@ -19,10 +19,15 @@ void RaiseListIndexError(Integer Index) {
 
 namespace {
 
+// A descriptor the skin lists without describing it is not found.
 template <class List>
 Integer IndexOfName(const List& Items, const String& AIDName) {
-  for (Integer i = 0; i < Items.Count(); ++i)
-    if (Items[i]->IDName == AIDName) return i;
+  for (Integer i = 0; i < Items.Count(); ++i) {
+    if (Items[i]->IDName != AIDName) continue;
+    if constexpr (requires { Items[i]->Described; })
+      if (!Items[i]->Described) continue;
+    return i;
+  }
   return -1;
 }
 

@@ -110,6 +110,9 @@ class TspDataSkinControl : public TObject {
   Integer MaskPictureIndex = 0;
   TRect SkinRect;
   Integer CursorIndex = 0;
+  // False when the skin lists the descriptor but has no section for it (a damaged or cut
+  // skin.ini): the store's lookups pass over it, so its control draws its unskinned look.
+  bool Described = true;
 
  protected:
   // Sets the creation values of every key. Called by each constructor: during its body the
@@ -143,6 +146,8 @@ class TspDataSkinObject : public TObject {
   virtual void VisitKeys(vantrel::skin::SkinKeyVisitor& V);
 
   String IDName;
+  // As TspDataSkinControl::Described.
+  bool Described = true;
   String Hint;
   bool SkinRectInAPicture = false;
   TRect SkinRect;

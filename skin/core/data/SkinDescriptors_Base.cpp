@@ -42,16 +42,20 @@ class SectionReader final : public SkinKeyVisitor {
     Field = I == 1;
   }
   void Rect(const char* Key, TRect& Field, TRect) override {
-    if (const auto [Whole, V] = Read(Key); Whole)
-      StrToRect(V ? *V : "0,0,0,0", Field);
-    else
-      ReadIniRect(FIni, FSection, Key, Field);
+    NamingKey(Key, [&] {
+      if (const auto [Whole, V] = Read(Key); Whole)
+        StrToRect(V ? *V : "0,0,0,0", Field);
+      else
+        ReadIniRect(FIni, FSection, Key, Field);
+    });
   }
   void Point(const char* Key, TPoint& Field, TPoint) override {
-    if (const auto [Whole, V] = Read(Key); Whole)
-      StrToPoint(V ? *V : "0,0", Field);
-    else
-      ReadIniPoint(FIni, FSection, Key, Field);
+    NamingKey(Key, [&] {
+      if (const auto [Whole, V] = Read(Key); Whole)
+        StrToPoint(V ? *V : "0,0", Field);
+      else
+        ReadIniPoint(FIni, FSection, Key, Field);
+    });
   }
   void FontStyle(const char* Key, TFontStyles& Field, TFontStyles) override {
     Field = ReadIniFontStyles(FIni, FSection, Key);
@@ -96,6 +100,17 @@ class SectionReader final : public SkinKeyVisitor {
     if (V && V->size() > static_cast<size_t>(vantrel::skin::SkinIniFile::ValueLimit))
       return {false, nullptr};
     return {true, V};
+  }
+
+  // A value that does not convert fails the load with a text that names where it is.
+  template <class Fn>
+  void NamingKey(const char* Key, Fn&& Parse) const {
+    try {
+      Parse();
+    } catch (EConvertError& E) {
+      E.SetMessage("[" + FSection + "] " + Key + ": " + E.Message());
+      throw;
+    }
   }
 
   TCustomIniFile* FIni;

@@ -3,6 +3,7 @@
 #include "tests/app/x11/X11ProgramRun.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -86,7 +87,7 @@ class TXErrorTrap {
 
 TProgramRun::TProgramRun() : TProgramRun(TProgramOptions{}) {}
 
-TProgramRun::TProgramRun(const TProgramOptions& AOptions) {
+TProgramRun::TProgramRun(const TProgramOptions& AOptions, const std::string& AProgram, const std::string& AErrorFile) {
   const std::string Stubs = StubFolder(FHome);
   if (mkdir(Stubs.c_str(), 0700) != 0) throw std::runtime_error("cannot make " + Stubs);
   test::WriteFileBytes(Stubs + "/xdg-open", "#!/bin/sh\necho \"$@\" >> '" + OpenedFile(FHome) + "'\n");
@@ -111,14 +112,19 @@ TProgramRun::TProgramRun(const TProgramOptions& AOptions) {
     Env.push_back(Entry);
   }
 
-  const std::string Program = test::BinDir() + "/vantrel";
+  const std::string Program = AProgram.empty() ? test::BinDir() + "/vantrel" : AProgram;
   std::vector<char*> Argv{const_cast<char*>(Program.c_str())};
   for (const std::string& A : AOptions.Args) Argv.push_back(const_cast<char*>(A.c_str()));
   Argv.push_back(nullptr);
   std::vector<char*> Envp;
   for (const std::string& E : Env) Envp.push_back(const_cast<char*>(E.c_str()));
   Envp.push_back(nullptr);
-  if (posix_spawn(&FPid, Program.c_str(), nullptr, nullptr, Argv.data(), Envp.data()) != 0) FPid = -1;
+  posix_spawn_file_actions_t Actions;
+  posix_spawn_file_actions_init(&Actions);
+  if (!AErrorFile.empty())
+    posix_spawn_file_actions_addopen(&Actions, STDERR_FILENO, AErrorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (posix_spawn(&FPid, Program.c_str(), &Actions, nullptr, Argv.data(), Envp.data()) != 0) FPid = -1;
+  posix_spawn_file_actions_destroy(&Actions);
 }
 
 TProgramRun::~TProgramRun() {
@@ -414,7 +420,7 @@ void UserLevelTest::SetUp() {
     if (Ci && *Ci) FAIL() << "no window manager (openbox) to run: CI installs it (scripts/setup-deps)";
     GTEST_SKIP() << "no window manager (openbox) to run";
   }
-  Program = std::make_unique<TProgramRun>(Options());
+  Program = std::make_unique<TProgramRun>(Options(), ProgramFile());
   ASSERT_TRUE(Program->Started()) << "vantrel did not start";
   Main = WaitForWindow(Dpy, "Vantrel", 90);
   ASSERT_NE(Main, 0u) << "no mapped window named Vantrel";

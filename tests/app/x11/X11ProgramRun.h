@@ -34,7 +34,11 @@ class TProgramRun {
   TProgramRun();  // starts `vantrel`; Started() tells whether it did
   // Starts `vantrel` with AOptions.Args after the program's name and AOptions.Env over the
   // scratch environment (an entry replaces the variable of the same name, HOME included).
-  explicit TProgramRun(const TProgramOptions& AOptions);
+  // AProgram, when given, is the program file to start instead of the built one (a copy
+  // beside a skin folder of the test's own); AErrorFile, when given, takes the program's
+  // standard error instead of the test's.
+  explicit TProgramRun(const TProgramOptions& AOptions, const std::string& AProgram = "",
+                       const std::string& AErrorFile = "");
   ~TProgramRun();  // kills the program when a test leaves it running
   TProgramRun(const TProgramRun&) = delete;
   TProgramRun& operator=(const TProgramRun&) = delete;
@@ -85,6 +89,8 @@ class UserLevelTest : public ::testing::Test {
  protected:
   // What the program is started with; a test overrides it for arguments or environment.
   virtual TProgramOptions Options() const { return {}; }
+  // The program file to start: the built one unless a test names another.
+  virtual std::string ProgramFile() const { return ""; }
   void SetUp() override;
   void TearDown() override;
 

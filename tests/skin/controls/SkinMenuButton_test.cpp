@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/display/HeadlessPng.h"
+#include "platform/win/Keyboard.h"
 #include "skin/controls/SkinCtrls.h"
 #include "skin/forms/FormSkin.h"
 #include "skin/forms/SkinMenus.h"

@@ -1,0 +1,85 @@
+// The skinned message box on a small screen: whatever the text, the box stays on the
+// screen; long texts wrap at blanks, a word too long for a line is cut with "...", and a
+// text with more lines than the screen holds ends in "...".
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/display/HeadlessSession.h"
+#include "platform/ui/Forms.h"
+#include "platform/win/Keyboard.h"
+#include "skin/dialogs/SkinMessageDlg.h"
+
+namespace {
+
+struct FitCase {
+  const char* What;
+  std::string Text;
+  bool Wrapped;  // shows on more than one line
+  bool Cut;      // ends a line in "..."
+};
+
+std::string Words(int N) {
+  std::string S;
+  for (int I = 0; I < N; ++I) S += (I ? " " : "") + std::string("converting");
+  return S;
+}
+
+std::string Repeated(const std::string& Piece, int N) {
+  std::string S;
+  for (int I = 0; I < N; ++I) S += Piece;
+  return S;
+}
+
+std::string Lines(int N) {
+  std::string S;
+  for (int I = 0; I < N; ++I) S += "line " + std::to_string(I) + "\n";
+  return S;
+}
+
+}  // namespace
+
+TEST(SkinMessageDlgFit, EveryBoxStaysOnASmallScreen) {
+  constexpr int ScreenW = 640, ScreenH = 480;
+  vantrel::display::HeadlessSession Session(ScreenW, ScreenH);
+  TApplicationInstance App;
+  Session.OnIdle = [] { Application->DoApplicationIdle(); };
+  const FitCase Cases[] = {
+      {"short", "Saved.", false, false},
+      {"a picture name of 5,000 characters",
+       "Cannot open file \"/opt/vantrel/skin-laconic/" + std::string(5000, 'p') + ".bmp\".", true, true},
+      {"a paragraph of 60 words", Words(60), true, false},
+      {"a thousand lines", Lines(1000), true, true},
+      {"a long word of two-byte characters", Repeated("\xC3\xA9", 1500), false, true},
+  };
+  TOwned<TspSkinMessage> Msg = CreateOwned<TspSkinMessage>(nullptr);
+  for (const FitCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TRect Box{};
+    String Shown;
+    Application->OnIdle = [&](TObject*, Boolean& Done) {
+      Done = true;
+      for (Integer I = 0; I < Screen->CustomFormCount(); ++I)
+        if (auto* F = dynamic_cast<TspMessageForm*>(Screen->CustomForms(I)); F && F->Visible() && Shown.empty()) {
+          Box = F->BoundsRect();
+          Shown = F->Message->Caption();
+          Session.Key(VK_RETURN);
+        }
+    };
+    EXPECT_EQ(Msg->MessageDlg(C.Text, mtError, {mbOK}, 0), mrOk);
+    ASSERT_FALSE(Shown.empty());
+    EXPECT_GE(Box.Left, 0);
+    EXPECT_GE(Box.Top, 0);
+    EXPECT_LE(Box.Right, ScreenW) << "wider than the screen";
+    EXPECT_LE(Box.Bottom, ScreenH) << "taller than the screen";
+    EXPECT_EQ(Shown.find('\n') != String::npos, C.Wrapped) << Shown.substr(0, 200);
+    EXPECT_EQ(Shown.find("...") != String::npos, C.Cut) << Shown.substr(0, 200);
+    // Only whole characters are kept.
+    for (size_t I = 0; I + 3 < Shown.size(); ++I)
+      if (Shown.compare(I, 3, "...") == 0 && I > 0) {
+        EXPECT_NE(static_cast<unsigned char>(Shown[I - 1]), 0xC3) << "a character cut in two";
+        break;
+      }
+  }
+  Application->OnIdle = nullptr;
+}
