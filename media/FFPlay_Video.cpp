@@ -109,7 +109,7 @@ double TCustomPlayer::ComputeTargetTime(TVideoState* S, double APTS) {
   if (Delay <= 0 || Delay >= PlayAVNoSyncThreshold) Delay = S->frame_last_delay;
   else S->frame_last_delay = Delay;
   S->frame_last_pts = APTS;
-  if ((S->av_sync_type == AV_SYNC_AUDIO_MASTER && S->audio_st) || S->av_sync_type == AV_SYNC_EXTERNAL_CLOCK) {
+  if ((S->av_sync_type == AV_SYNC_AUDIO_MASTER && S->HasAudio()) || S->av_sync_type == AV_SYNC_EXTERNAL_CLOCK) {
     const double Diff = GetVideoClock(S) - GetMasterClock(S);
     const double Threshold = std::max(PlayAVSyncThreshold, Delay);
     if (std::fabs(Diff) < PlayAVNoSyncThreshold) {
@@ -117,6 +117,7 @@ double TCustomPlayer::ComputeTargetTime(TVideoState* S, double APTS) {
       else if (Diff >= Threshold) Delay = 2 * Delay;
     }
   }
+  std::lock_guard<std::mutex> C(S->clock_lock);
   S->frame_timer += Delay;
   return S->frame_timer;
 }
@@ -160,15 +161,21 @@ Integer TCustomPlayer::GetVideoFrame(TVideoState* S, AVFrame* AFrame, AVPacket* 
         for (auto& P : S->pictq) P.due_clock = 0;
         S->pictq_cond.wait(L, [S] { return S->pictq_size == 0 || S->videoq.Aborted(); });
       }
-      S->video_current_pos = -1;
       InitPtsCorrection(S->pts_ctx);
       S->frame_last_pts = static_cast<double>(AV_NOPTS_VALUE);
       S->frame_last_delay = 0;
-      S->frame_timer = Now() / 1000000.0;
+      {
+        std::lock_guard<std::mutex> C(S->clock_lock);
+        S->video_current_pos = -1;
+        S->frame_timer = Now() / 1000000.0;
+      }
       S->skip_frames.store(1.0f);
       S->skip_frames_index = 0.0f;
       // A first picture at time 0 takes the predicted time: not the one from before the seek.
-      S->video_clock = 0;
+      {
+        std::lock_guard<std::mutex> C(S->clock_lock);
+        S->video_clock = 0;
+      }
       const Int64 Target = S->seek_target.load();
       S->video_skipping = Target != NoPTSValue;
       S->video_skip_to = Target / 1000000.0;
@@ -225,6 +232,7 @@ void TCustomPlayer::EndSeekSkipping(TVideoState* S) {
   S->video_skipping = false;
   if (S->video_held) ff::av_frame_unref(S->video_held);
   // The time spent decoding up to the target is not a delay of the pictures.
+  std::lock_guard<std::mutex> C(S->clock_lock);
   S->frame_timer = Now() / 1000000.0;
 }
 
@@ -373,9 +381,12 @@ Integer TCustomPlayer::FilterAndQueue(TVideoState* S, AVFrame* F, AVFrame* AOut)
     const Integer Ret = S->filters->Pull(AOut);
     if (Ret != 1) return 0;
     double PTS = FilteredPictureTime(S, AOut);
-    if (PTS != 0) S->video_clock = PTS;
-    else PTS = S->video_clock;
-    S->video_clock += S->frame_delay + AOut->repeat_pict * S->frame_delay * 0.5;
+    {
+      std::lock_guard<std::mutex> C(S->clock_lock);
+      if (PTS != 0) S->video_clock = PTS;
+      else PTS = S->video_clock;
+      S->video_clock += S->frame_delay + AOut->repeat_pict * S->frame_delay * 0.5;
+    }
     const Integer Queued = QueuePicture(S, AOut, PTS, F->pkt_pos);
     ff::av_frame_unref(AOut);
     if (Queued < 0) return -1;
@@ -400,7 +411,7 @@ Integer TCustomPlayer::QueuePicture(TVideoState* S, AVFrame* F, double APTS, Int
       VP.width = W;
       VP.height = H;
     }
-    PushUserEvent(PlayAllocEvent);
+    PushUserEvent(S, PlayAllocEvent);
     std::unique_lock<std::mutex> L(S->pictq_mutex);
     S->pictq_cond.wait(L, [&] { return VP.allocated || S->videoq.Aborted(); });
     if (S->videoq.Aborted()) return -1;
@@ -470,8 +481,14 @@ bool TCustomPlayer::AllocPicture(TVideoState* S) {
 
 void TCustomPlayer::RefreshThread(TVideoState* S) {
   while (!S->abort_request.load()) {
-    if (S->refresh.exchange(1) != 1) PushUserEvent(PlayRefreshEvent);
-    TThread::Sleep(S->audio_st && S->show_audio && !S->video_st ? rdftspeed : 5);
+    if (S->refresh.exchange(1) != 1) PushUserEvent(S, PlayRefreshEvent);
+    bool AudioShown;
+    {
+      // A stream switch opens and closes the sound meanwhile.
+      std::lock_guard<std::mutex> Route(S->route_lock);
+      AudioShown = S->audio_st && S->show_audio.load() && !S->video_st;
+    }
+    TThread::Sleep(AudioShown ? rdftspeed : 5);
   }
 }
 
@@ -568,6 +585,8 @@ void TCustomPlayer::VideoAudioDisplay(TVideoState* S) {
   const Integer Channels = S->audio_tgt_channels > 0 ? S->audio_tgt_channels : 1;
   const Integer Width = S->width, Height = S->height;
   if (Width <= 0 || Height <= 0 || !Fscreen) return;
+  // The sample record and the audio thread's position within its buffer.
+  std::lock_guard<std::mutex> L(S->audio_lock);
   Integer Start;
   if (!S->paused.load()) {
     double Delay = double(static_cast<Integer>(S->audio_buf_size) - S->audio_buf_index) / (2 * Channels);
@@ -678,9 +697,13 @@ void TCustomPlayer::VideoRefresh(TVideoState* S, bool ADequeue) {
   for (;;) {
     if (S->seek_done.load()) Late = true;
     Integer Size;
+    double Due = 0, NextDue = 0;
     {
+      // A seek's flush clears the display times meanwhile.
       std::lock_guard<std::mutex> L(S->pictq_mutex);
       Size = S->pictq_size;
+      Due = S->pictq[S->pictq_rindex].due_clock;
+      NextDue = S->pictq[(S->pictq_rindex + 1) % PictureQueueSize].due_clock;
     }
     if (Size == 0) {
       if (!ADequeue) VideoDisplay(S);
@@ -692,16 +715,22 @@ void TCustomPlayer::VideoRefresh(TVideoState* S, bool ADequeue) {
     }
     const double NowSec = Now() / 1000000.0;
     TVideoPicture& VP = S->pictq[S->pictq_rindex];
-    if (NowSec < VP.due_clock) return;
-    S->video_current_pts = VP.pts;
-    S->video_current_pts_drift = S->video_current_pts - NowSec;
-    S->video_current_pos = VP.pos;
+    if (NowSec < Due) return;
+    {
+      std::lock_guard<std::mutex> C(S->clock_lock);
+      S->video_current_pts = VP.pts;
+      S->video_current_pts_drift = S->video_current_pts - NowSec;
+      S->video_current_pos = VP.pos;
+    }
     if (S->seek_done.load() && S->seek_flushed.load()) {
       S->seek_done.store(0);
       Late = false;
     }
-    const double Next = Size > 1 ? S->pictq[(S->pictq_rindex + 1) % PictureQueueSize].due_clock
-                                 : VP.due_clock + S->video_clock - VP.pts;
+    double Next;
+    {
+      std::lock_guard<std::mutex> C(S->clock_lock);
+      Next = Size > 1 ? NextDue : Due + S->video_clock - VP.pts;
+    }
     if ((framedrop && NowSec > Next && !S->IsDevice) || Late) {
       S->skip_frames.store(S->skip_frames.load() * 1.05f);
       if (Size > 1 || NowSec > Next + 0.5 || Late) {

@@ -100,8 +100,16 @@ TEST_F(PlayerDisplayTest, ASpectrumShowsAToneInItsRow) {
   Player->SetShowAudio(saRDFT);
   setenv("SDL_DISKAUDIODELAY", "21", 1);  // the sound at its own pace: 1024 samples a call
   ASSERT_TRUE(Player->Open(FixturePath("play-3khz.wav"), 0, false)) << Player->LastErrMsg();
-  // A column a refresh.
-  ASSERT_TRUE(PumpUntil([&] { return Player->VideoState()->xpos > 40; }, 10));
+  // A column a refresh: wait until the 41st holds something (read through the player's
+  // own lock, the play thread draws meanwhile).
+  auto ColumnDrawn = [&](Integer AX) {
+    for (Integer Y = 0; Y < 240; ++Y) {
+      uint8_t R = 0, G = 0, B = 0;
+      if (detail::PlayerSurfacePixel(*Player, AX, Y, R, G, B) && R + G + B > 0) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return ColumnDrawn(40); }, 10));
   std::vector<int> Rows(240);
   for (Integer Y = 0; Y < 240; ++Y)
     for (Integer X = 0; X < 320; ++X) {
