@@ -108,7 +108,8 @@ struct TVideoPicture {
   ::SDL_Overlay* bmp = nullptr;
   Integer width = 0, height = 0;
   Integer allocated = 0;
-  AVFrame* frame = nullptr;  // the picture as shown (YUV 4:2:0), kept until the slot is reused
+  AVFrame* frame = nullptr;  // the filtered picture (a reference), kept until the slot is reused
+  bool flipped = false;      // shown upside down
   Int64 sub_blended = 0;     // the subtitle blended into the overlay, 0: none
 };
 
@@ -248,9 +249,9 @@ struct TVideoState {
   std::atomic<Integer> refresh{0};
   TPtsCorrectionContext pts_ctx;
   bool video_draining = false;
-  ::SwsContext* img_convert_ctx = nullptr;
   std::atomic<Integer> step{0};
   AVFrame* shown_frame = nullptr;  // the picture shown last (a reference)
+  bool shown_flipped = false;
   std::mutex route_lock;  // packet routing against stream switching
   std::unique_ptr<TVideoFilterChain> filters;  // video thread only
   Integer filter_in_w = 0, filter_in_h = 0, filter_in_fmt = -1;
@@ -662,7 +663,10 @@ class TCustomPlayer : public TFFBaseComponent {
   TOwned<TFormatConverter> FFrameConv;
   TOwned<TFormatConverter> FHookConv;
   std::atomic<bool> FVideoHook{false};
-  void DoVideoHook(TVideoState* AState, AVFrame* AFrame, double APTS);
+  // The hook sees ASource (YUV 4:2:0, AWidth x AHeight); what it changes goes into the
+  // overlay's planes AOverlay.
+  void DoVideoHook(TVideoState* AState, const AVPicture& ASource, const AVPicture& AOverlay, Integer AWidth,
+                   Integer AHeight, double APTS);
   TEvent FStopEvent{true, true};
   TPlayEventRing FPlayEvent;
   TOwned<TThread> FPlayThread;

@@ -132,8 +132,6 @@ void TCustomPlayer::StreamClose(TVideoState* AState) {
   FreeSubtitleQueue(*AState);
   if (AState->rdft) ff::av_rdft_end(AState->rdft);
   AState->rdft = nullptr;
-  if (AState->img_convert_ctx) ff::sws_freeContext(AState->img_convert_ctx);
-  AState->img_convert_ctx = nullptr;
 }
 
 void TCustomPlayer::CloseAndExit() {

@@ -21,16 +21,29 @@ constexpr double PlayAVNoSyncThreshold = 10.0;
 constexpr Integer PlayAllocEvent = SDL_USEREVENT;
 constexpr Integer PlayRefreshEvent = SDL_USEREVENT + 1;
 
+// The planes of a YUV 4:2:0 picture; read bottom-up when AFlip (each plane starts at its
+// last row and steps back).
+AVPicture PlayerPicturePlanes(const AVFrame* F, bool AFlip) {
+  AVPicture P;
+  for (int I = 0; I < 4; ++I) {
+    P.data[I] = F->data[I];
+    P.linesize[I] = F->linesize[I];
+  }
+  if (!AFlip) return P;
+  for (int I = 0; I < 3 && P.data[I]; ++I) {
+    const int Rows = I == 0 ? F->height : (F->height + 1) / 2;
+    P.data[I] += static_cast<ptrdiff_t>(P.linesize[I]) * (Rows - 1);
+    P.linesize[I] = -P.linesize[I];
+  }
+  return P;
+}
+
 }  // namespace
 
-void TCustomPlayer::DoVideoHook(TVideoState* S, AVFrame* AFrame, double APTS) {
+void TCustomPlayer::DoVideoHook(TVideoState* S, const AVPicture& ASource, const AVPicture& AOverlay,
+                                Integer AWidth, Integer AHeight, double APTS) {
   if (!FVideoHook.load() || !EventsAttached() || !OnVideoHook) return;
-  AVPicture Pic;
-  for (int I = 0; I < 4; ++I) {
-    Pic.data[I] = AFrame->data[I];
-    Pic.linesize[I] = AFrame->linesize[I];
-  }
-  if (!FHookConv->PictureToRGB(Pic, AV_PIX_FMT_YUV420P, AFrame->width, AFrame->height, true)) {
+  if (!FHookConv->PictureToRGB(ASource, AV_PIX_FMT_YUV420P, AWidth, AHeight, true)) {
     LogError(FHookConv->LastErrMsg(), false);
     return;
   }
@@ -47,7 +60,8 @@ void TCustomPlayer::DoVideoHook(TVideoState* S, AVFrame* AFrame, double APTS) {
   Canvas->Unlock();
   if (!Update) return;
   FHookConv->BitmapToRGB();
-  if (!FHookConv->RGBToPicture(Pic, AV_PIX_FMT_YUV420P, AFrame->width, AFrame->height))
+  AVPicture Overlay = AOverlay;
+  if (!FHookConv->RGBToPicture(Overlay, AV_PIX_FMT_YUV420P, AWidth, AHeight))
     LogError(FHookConv->LastErrMsg(), false);
 }
 
@@ -65,7 +79,7 @@ TBitmap* TCustomPlayer::CurrentFrame(Int64& APTS) {
     return Bmp;
   }
   std::lock_guard<TMutexTimed> G(FDataLock, std::adopt_lock);
-  TVideoState* S = FVideoState;
+  TVideoState* S = OpenState();
   if (!S || !S->video_ctx) {
     Bmp->SetSize(0, 0);
     return Bmp;
@@ -77,12 +91,8 @@ TBitmap* TCustomPlayer::CurrentFrame(Int64& APTS) {
     Bmp->SetSize(W, H);
     return Bmp;
   }
-  AVPicture Pic;
-  for (int I = 0; I < 4; ++I) {
-    Pic.data[I] = F->data[I];
-    Pic.linesize[I] = F->linesize[I];
-  }
-  if (!FFrameConv->PictureToRGB(Pic, AV_PIX_FMT_YUV420P, F->width, F->height, true)) {
+  const AVPicture Pic = PlayerPicturePlanes(F, S->shown_flipped);
+  if (!FFrameConv->PictureToRGB(Pic, AV_PIX_FMT_YUV420P, F->width & ~1, F->height & ~1, true)) {
     Bmp->SetSize(0, 0);
     return Bmp;
   }
@@ -387,7 +397,9 @@ Integer TCustomPlayer::FilterAndQueue(TVideoState* S, AVFrame* F, AVFrame* AOut)
       else PTS = S->video_clock;
       S->video_clock += S->frame_delay + AOut->repeat_pict * S->frame_delay * 0.5;
     }
-    const Integer Queued = QueuePicture(S, AOut, PTS, F->pkt_pos);
+    // The position is the filtered picture's: a chain that holds pictures back gives
+    // them out after later ones went in.
+    const Integer Queued = QueuePicture(S, AOut, PTS, AOut->pkt_pos);
     ff::av_frame_unref(AOut);
     if (Queued < 0) return -1;
   }
@@ -416,39 +428,27 @@ Integer TCustomPlayer::QueuePicture(TVideoState* S, AVFrame* F, double APTS, Int
     S->pictq_cond.wait(L, [&] { return VP.allocated || S->videoq.Aborted(); });
     if (S->videoq.Aborted()) return -1;
   }
+  // The slot keeps the filtered picture itself (the chain gives YUV 4:2:0); the one copy
+  // of it is the one into the overlay, read bottom-up for a flipped picture.
+  if (F->format != AV_PIX_FMT_YUV420P) return -1;
   if (!VP.frame) VP.frame = ff::av_frame_alloc();
+  if (!VP.frame) return -1;
   ff::av_frame_unref(VP.frame);
-  VP.frame->format = AV_PIX_FMT_YUV420P;
-  VP.frame->width = W;
-  VP.frame->height = H;
-  if (ff::av_frame_get_buffer(VP.frame, 0) < 0) return -1;
-  VP.frame->sample_aspect_ratio = F->sample_aspect_ratio;
-  // Into YUV 4:2:0, read bottom-up for a flipped picture.
-  const uint8_t* Src[4] = {F->data[0], F->data[1], F->data[2], F->data[3]};
-  int SrcStride[4] = {F->linesize[0], F->linesize[1], F->linesize[2], F->linesize[3]};
-  if (FVerticalFlip) {
-    const AVPixFmtDescriptor* D = ff::av_pix_fmt_desc_get(static_cast<AVPixelFormat>(F->format));
-    for (int I = 0; I < 3 && Src[I]; ++I) {
-      const int Rows = I == 0 || !D ? F->height : -((-F->height) >> D->log2_chroma_h);
-      Src[I] += SrcStride[I] * (Rows - 1);
-      SrcStride[I] = -SrcStride[I];
-    }
-  }
-  S->img_convert_ctx = ff::sws_getCachedContext(S->img_convert_ctx, F->width, F->height,
-                                                static_cast<AVPixelFormat>(F->format), W, H, AV_PIX_FMT_YUV420P,
-                                                SWS_BICUBIC, nullptr, nullptr, nullptr);
-  if (!S->img_convert_ctx) return -1;
-  ff::sws_scale(S->img_convert_ctx, Src, SrcStride, 0, F->height, VP.frame->data, VP.frame->linesize);
-  DoVideoHook(S, VP.frame, APTS);
-  // YV12 keeps V before U.
+  if (ff::av_frame_ref(VP.frame, F) < 0) return -1;
+  VP.flipped = FVerticalFlip;
+  const AVPicture Src = PlayerPicturePlanes(F, VP.flipped);
   FSDL->SDL_LockYUVOverlay(VP.bmp);
-  for (int Plane = 0; Plane < 3; ++Plane) {
-    const int Target = Plane == 0 ? 0 : (Plane == 1 ? 2 : 1);
-    const int Rows = Plane == 0 ? H : H / 2, Bytes = Plane == 0 ? W : W / 2;
-    for (int Y = 0; Y < Rows; ++Y)
-      std::memcpy(VP.bmp->pixels[Target] + Y * VP.bmp->pitches[Target],
-                  VP.frame->data[Plane] + Y * VP.frame->linesize[Plane], Bytes);
-  }
+  // YV12 keeps V before U.
+  AVPicture Dst{};
+  Dst.data[0] = VP.bmp->pixels[0];
+  Dst.data[1] = VP.bmp->pixels[2];
+  Dst.data[2] = VP.bmp->pixels[1];
+  Dst.linesize[0] = VP.bmp->pitches[0];
+  Dst.linesize[1] = VP.bmp->pitches[2];
+  Dst.linesize[2] = VP.bmp->pitches[1];
+  const uint8_t* SrcData[4] = {Src.data[0], Src.data[1], Src.data[2], nullptr};
+  ff::av_image_copy(Dst.data, Dst.linesize, SrcData, Src.linesize, AV_PIX_FMT_YUV420P, W, H);
+  DoVideoHook(S, Src, Dst, W, H, APTS);
   FSDL->SDL_UnlockYUVOverlay(VP.bmp);
   VP.pts = APTS;
   VP.pos = APos;
@@ -486,7 +486,7 @@ void TCustomPlayer::RefreshThread(TVideoState* S) {
     {
       // A stream switch opens and closes the sound meanwhile.
       std::lock_guard<std::mutex> Route(S->route_lock);
-      AudioShown = S->audio_st && S->show_audio.load() && !S->video_st;
+      AudioShown = S->audio_st && S->show_audio.load();
     }
     TThread::Sleep(AudioShown ? rdftspeed : 5);
   }
@@ -748,6 +748,7 @@ void TCustomPlayer::VideoRefresh(TVideoState* S, bool ADequeue) {
       if (!S->shown_frame) S->shown_frame = ff::av_frame_alloc();
       ff::av_frame_unref(S->shown_frame);
       ff::av_frame_ref(S->shown_frame, VP.frame);
+      S->shown_flipped = VP.flipped;
       S->shown_pts = VP.pts;
     }
     VideoDisplay(S);
