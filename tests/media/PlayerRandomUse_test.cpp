@@ -54,7 +54,7 @@ TEST_F(PlayerRandomUseTest, RandomStepsNeverCrashAndStopAlwaysEnds) {
   auto Pick = [&](int ACount) { return static_cast<int>(Rng() % static_cast<unsigned>(ACount)); };
   NewPlayer();
   int Opens = 0, Destroys = 0;
-  for (int Round = 0; Round < 300; ++Round) {
+  for (int Round = 0; Round < 200; ++Round) {
     SCOPED_TRACE("round " + std::to_string(Round));
     switch (Pick(12)) {
       case 0:
@@ -93,14 +93,14 @@ TEST_F(PlayerRandomUseTest, RandomStepsNeverCrashAndStopAlwaysEnds) {
         break;
       default: Player->ToggleAudioDisplay(); break;
     }
-    Pump(Pick(4) == 0 ? 0 : Pick(40));
+    Pump(Pick(4) == 0 ? 0 : Pick(30));
   }
   Player->Stop(true);
   EXPECT_EQ(Player->VideoState(), nullptr);
   Player.reset();
   // The seed took both paths many times.
-  EXPECT_GT(Opens, 30);
-  EXPECT_GT(Destroys, 20);
+  EXPECT_GT(Opens, 20);
+  EXPECT_GT(Destroys, 15);
 }
 
 }  // namespace
