@@ -1,7 +1,8 @@
-# Two entry points: `make test` (every test in the sanitized build, then every test again
-# in an optimised build) and `make run`.
+# Two entry points: `make test` (every test in the sanitized build, the thread-heavy tests
+# under ThreadSanitizer, then every test again in an optimised build) and `make run`.
 JOBS ?= $(shell nproc)
 ASAN_DIR := build/asan
+TSAN_DIR := build/tsan
 OPT_DIR := build/opt
 REL_DIR := build/release
 BENCH_DIR := build/bench
@@ -20,6 +21,13 @@ test: deps
 	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" $(TEST_OPTIMIZE)
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	cd $(ASAN_DIR) && ctest --output-on-failure -j $(JOBS)
+# The thread pass: the player, the previews and the platform's threads and timers under
+# ThreadSanitizer; any report fails its test. Only those test programs are built.
+	@echo "== thread pass"
+	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=thread \
+	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" $(TEST_OPTIMIZE)
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target test_media_threads test_platform_threads
+	cd $(TSAN_DIR) && ctest --output-on-failure -j $(JOBS)
 # The optimised pass: what the optimiser changes (aliasing, alignment, undefined
 # behaviour the sanitizers did not reach) shows here. -O2 with assertions, no debug
 # information: its objects cannot be shared with the sanitized ones, so it builds lean.

@@ -43,6 +43,8 @@ endfunction()
 set(VANTREL_TEST_BATCH 16 CACHE STRING "Tests of one suite run per test process")
 set(VANTREL_TEST_BATCH_TIMEOUT 30 CACHE STRING "Seconds a test batch gets for each test beyond its first")
 set(VANTREL_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+# Reports inside the libraries we load but do not build (each entry says why).
+set(VANTREL_TSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/tsan.supp)
 
 function(vantrel_unity target)
   if(VANTREL_UNITY)
@@ -88,29 +90,33 @@ function(vantrel_library target)
 endfunction()
 
 # vantrel_test_program(<target> FOLDERS <dir>... DEPS <target>... [FIXTURES ...]
-#   [EXCLUDE <regex>] [LABELS ...] [WRAPPER <command>...] [ENVIRONMENT <VAR=value>...]
+#   [EXCLUDE <regex>] [ONLY <regex>] [LABELS ...] [WRAPPER <command>...] [ENVIRONMENT <VAR=value>...]
 #   [SLOW <gtest filter> SLOW_TIMEOUT <seconds>])
 # The tests run in batches (cmake/TestBatches.cmake): the tests of one suite, at most
 # VANTREL_TEST_BATCH of them, share a process; each batch is one CTest entry named after
 # its suite ("Suite", or "Suite/2" when a suite needs several batches).
-# EXCLUDE leaves out sources whose path matches; WRAPPER runs the program (listing and
+# EXCLUDE leaves out sources whose path matches, ONLY keeps just those that match; WRAPPER runs the program (listing and
 # tests) through another command, such as a virtual X server.
 function(vantrel_test_program target)
-  cmake_parse_arguments(A "" "TIMEOUT;EXCLUDE;SLOW;SLOW_TIMEOUT" "FOLDERS;DEPS;FIXTURES;SYSTEM_INCLUDES;LABELS;WRAPPER;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT;EXCLUDE;ONLY;SLOW;SLOW_TIMEOUT" "FOLDERS;DEPS;FIXTURES;SYSTEM_INCLUDES;LABELS;WRAPPER;ENVIRONMENT" ${ARGN})
   set(sources)
   foreach(dir IN LISTS A_FOLDERS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
     list(APPEND sources ${found})
   endforeach()
-  if(A_EXCLUDE)
-    # The pattern meets the path below this folder only, so the checkout's own place (a
+  if(A_EXCLUDE OR A_ONLY)
+    # The patterns meet the path below this folder only, so the checkout's own place (a
     # folder named like an excluded one) leaves every source in.
     set(kept)
     foreach(src IN LISTS sources)
       file(RELATIVE_PATH rel ${CMAKE_CURRENT_SOURCE_DIR} ${src})
-      if(NOT "/${rel}" MATCHES "${A_EXCLUDE}")
-        list(APPEND kept ${src})
+      if(A_EXCLUDE AND "/${rel}" MATCHES "${A_EXCLUDE}")
+        continue()
       endif()
+      if(A_ONLY AND NOT "/${rel}" MATCHES "${A_ONLY}")
+        continue()
+      endif()
+      list(APPEND kept ${src})
     endforeach()
     set(sources ${kept})
   endif()
@@ -131,12 +137,20 @@ function(vantrel_test_program target)
   target_link_libraries(${target} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
   # Every test starts its own process: a fixed-address program skips the million
   # relocations the sanitizers' check-site records need in a position-independent one.
-  target_link_options(${target} PRIVATE -no-pie)
+  # ThreadSanitizer maps its shadow memory where a fixed-address program would load.
+  if(NOT VANTREL_TSAN)
+    target_link_options(${target} PRIVATE -no-pie)
+  endif()
   target_compile_definitions(${target} PRIVATE
     VANTREL_FIXTURE_DIR="${CMAKE_BINARY_DIR}/fixtures"
     VANTREL_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
     VANTREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   set(environment "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1")
+  if(VANTREL_TSAN)
+    # Any report fails the test: the run stops at the first one with status 66.
+    list(APPEND environment
+      "TSAN_OPTIONS=halt_on_error=1:exitcode=66:second_deadlock_stack=1:suppressions=${VANTREL_TSAN_SUPPRESSIONS}")
+  endif()
   if(A_ENVIRONMENT)
     set(environment "${A_ENVIRONMENT}")
   endif()

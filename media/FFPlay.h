@@ -108,7 +108,8 @@ struct TVideoPicture {
   ::SDL_Overlay* bmp = nullptr;
   Integer width = 0, height = 0;
   Integer allocated = 0;
-  AVFrame* frame = nullptr;  // the picture as shown (YUV 4:2:0), kept until the slot is reused
+  AVFrame* frame = nullptr;  // the filtered picture (a reference), kept until the slot is reused
+  bool flipped = false;      // shown upside down
   Int64 sub_blended = 0;     // the subtitle blended into the overlay, 0: none
 };
 
@@ -125,6 +126,11 @@ struct TVideoState {
   ~TVideoState();
   TVideoState(const TVideoState&) = delete;
   TVideoState& operator=(const TVideoState&) = delete;
+  // Whether a sound stream is open, for threads other than the one opening or closing it.
+  bool HasAudio() const {
+    std::lock_guard<std::mutex> L(audio_lock);
+    return audio_st != nullptr;
+  }
 
   TFFAlignedVector<uint8_t> audio_buf1;  // silence and the converted frame
   TFFAlignedVector<uint8_t> audio_buf2;  // the resampler writes here
@@ -143,6 +149,9 @@ struct TVideoState {
   Tav_sync_type av_sync_type = AV_SYNC_AUDIO_MASTER;
   double external_clock = 0;
   Int64 external_clock_time = 0;
+  // The audio thread's position, and the sample record of the sound display, as other
+  // threads read them (written by the audio thread under it).
+  mutable std::mutex audio_lock;
   double audio_clock = 0;
   double audio_diff_cum = 0;
   double audio_diff_avg_coef = 0;
@@ -167,7 +176,7 @@ struct TVideoState {
   // The device.
   Integer audio_tgt_channels = 0;
   Integer audio_tgt_freq = 0;
-  Integer show_audio = 0;
+  std::atomic<Integer> show_audio{0};  // the display mode, switched while sound plays
   std::vector<int16_t> sample_array;
   Integer sample_array_index = 0;
   Integer last_i_start = 0;
@@ -176,6 +185,9 @@ struct TVideoState {
   AVStream* subtitle_st = nullptr;
   AVCodecContext* subtitle_ctx = nullptr;
   TPacketQueue subtitleq;
+  // The picture clock: frame_timer (the video thread's schedule) and video_current_*
+  // (what the event loop shows) change under it; pause and open adjust them too.
+  mutable std::mutex clock_lock;
   double frame_timer = 0;
   double frame_last_pts = 0;
   double frame_last_delay = 0;
@@ -200,11 +212,11 @@ struct TVideoState {
   Integer IsDevice = 0;
   std::atomic<Integer> IOEOFLog{0};
   Integer IOERRLog = 0;
-  Integer EventEOF = 0;
+  std::atomic<Integer> EventEOF{0};
   std::atomic<Integer> ReachEOF{0};
   std::atomic<Integer> Reading{0};
   Integer open_paused = 0;
-  Integer seek_paused = 0;
+  std::atomic<Integer> seek_paused{0};
   std::atomic<Integer> seek_done{0};
   std::atomic<Integer> seek_flushed{0};
   // The time (microseconds of the file's clock) the last seek asked for: its key frame
@@ -237,9 +249,9 @@ struct TVideoState {
   std::atomic<Integer> refresh{0};
   TPtsCorrectionContext pts_ctx;
   bool video_draining = false;
-  ::SwsContext* img_convert_ctx = nullptr;
   std::atomic<Integer> step{0};
   AVFrame* shown_frame = nullptr;  // the picture shown last (a reference)
+  bool shown_flipped = false;
   std::mutex route_lock;  // packet routing against stream switching
   std::unique_ptr<TVideoFilterChain> filters;  // video thread only
   Integer filter_in_w = 0, filter_in_h = 0, filter_in_fmt = -1;
@@ -298,6 +310,19 @@ class TPlayEventRing {
   TItem FEvents[Slots];
 };
 
+// Holds a player's data lock for a public operation. The main thread serves the calls
+// queued for it while it waits: the thread holding the lock may be waiting for one.
+class TPlayerDataGuard {
+ public:
+  explicit TPlayerDataGuard(TMutexTimed& ALock);
+  ~TPlayerDataGuard() { FLock.Release(); }
+  TPlayerDataGuard(const TPlayerDataGuard&) = delete;
+  TPlayerDataGuard& operator=(const TPlayerDataGuard&) = delete;
+
+ private:
+  TMutexTimed& FLock;
+};
+
 class TCustomPlayer : public TFFBaseComponent {
   VANTREL_CLASS(TCustomPlayer)
 
@@ -319,7 +344,8 @@ class TCustomPlayer : public TFFBaseComponent {
 
   const String& LastErrMsg() const { return FLastErrMsg; }
   TFFDecoder* Decoder() const { return FDecoder.get(); }
-  TVideoState* VideoState() const { return FVideoState; }
+  // The open file's state; null once it has been closed.
+  TVideoState* VideoState() const { return OpenState(); }
 
   // Options read at the next Open (and by the running components where said).
   TAudioDriver AudioDriver() const { return FAudioDriver; }
@@ -392,7 +418,7 @@ class TCustomPlayer : public TFFBaseComponent {
   HWND ScreenHandle() const { return FScreenHandle; }
   Int64 CurrentPTS() const { return FCurrentPTS.load(); }
   bool Seeking() const { return FSeeking.load(); }
-  TPlayState PlayState() const { return FPlayState; }
+  TPlayState PlayState() const { return FPlayState.load(); }
   Tav_sync_type av_sync_type() const { return Fav_sync_type; }
   void set_av_sync_type(Tav_sync_type Value) { Fav_sync_type = Value; }
   Integer wanted_video_stream = -1;
@@ -534,7 +560,7 @@ class TCustomPlayer : public TFFBaseComponent {
   TEvent FPictEvent{true, true};
   std::atomic<bool> FSeeking{false};
   std::atomic<Int64> FCurrentPTS{-1};
-  TPlayState FPlayState = psStop;
+  std::atomic<TPlayState> FPlayState{psStop};
   std::atomic<Int64> Faudio_callback_time{0};
 
   TAudioDriver FAudioDriver = adDefault;
@@ -622,16 +648,25 @@ class TCustomPlayer : public TFFBaseComponent {
   void EventLoop();
   void PlayThreadExecute();
   void EventThreadExecute(TThread* AThread);
-  void PushUserEvent(Integer AType);
+  void PushUserEvent(TVideoState* AState, Integer AType);
+  // The open file's state, or null when none is open or it has been closed (the play
+  // thread closes it; its owner, the thread that opened it, deletes it).
+  TVideoState* OpenState() const;
+  // Closes the state if still open and deletes it: its owner, once the play thread ended.
+  void ReleaseState();
   // Waits for the play thread's end; true when it closed the file itself instead (the
   // event loop did not answer), leaving SDL and the play thread's end to that thread.
   bool WaitForStop();
   void JoinPlayThread();
-  TMutexTimed FDataLock;
+  mutable TMutexTimed FDataLock;
+  std::mutex FSDLEventLock;  // SDL's start and end against event pushes
   TOwned<TFormatConverter> FFrameConv;
   TOwned<TFormatConverter> FHookConv;
   std::atomic<bool> FVideoHook{false};
-  void DoVideoHook(TVideoState* AState, AVFrame* AFrame, double APTS);
+  // The hook sees ASource (YUV 4:2:0, AWidth x AHeight); what it changes goes into the
+  // overlay's planes AOverlay.
+  void DoVideoHook(TVideoState* AState, const AVPicture& ASource, const AVPicture& AOverlay, Integer AWidth,
+                   Integer AHeight, double APTS);
   TEvent FStopEvent{true, true};
   TPlayEventRing FPlayEvent;
   TOwned<TThread> FPlayThread;

@@ -30,15 +30,17 @@ void TCustomPlayer::AudioCallback(TVideoState* S, uint8_t* AStream, Integer ALen
       double PTS = 0;
       Integer Size = AudioDecodeFrame(S, PTS);
       if (S->audioq.Aborted()) return;
+      Cardinal BufSize = SilenceBlockSize;
       if (Size < 0) {
         S->audio_buf = S->audio_buf1.data();
-        S->audio_buf_size = SilenceBlockSize;
         std::memset(S->audio_buf, 0, SilenceBlockSize);
       } else {
         DoAudioHook(S, S->audio_buf, Size, PTS);
-        if (S->show_audio) UpdateSampleDisplay(S, S->audio_buf, Size);
-        S->audio_buf_size = static_cast<Cardinal>(SynchronizeAudio(S, S->audio_buf, Size, PTS));
+        if (S->show_audio.load()) UpdateSampleDisplay(S, S->audio_buf, Size);
+        BufSize = static_cast<Cardinal>(SynchronizeAudio(S, S->audio_buf, Size, PTS));
       }
+      std::lock_guard<std::mutex> L(S->audio_lock);
+      S->audio_buf_size = BufSize;
       S->audio_buf_index = 0;
     }
     const Integer N = std::min<Integer>(ALen, static_cast<Integer>(S->audio_buf_size) - S->audio_buf_index);
@@ -49,7 +51,10 @@ void TCustomPlayer::AudioCallback(TVideoState* S, uint8_t* AStream, Integer ALen
       std::memset(AStream, 0, N);
       FSDL->SDL_MixAudio(AStream, S->audio_buf + S->audio_buf_index, static_cast<Uint32>(N), Volume);
     }
-    S->audio_buf_index += N;
+    {
+      std::lock_guard<std::mutex> L(S->audio_lock);
+      S->audio_buf_index += N;
+    }
     AStream += N;
     ALen -= N;
   }
@@ -62,13 +67,17 @@ Integer TCustomPlayer::AudioDecodeFrame(TVideoState* S, double& APTS) {
       const int Ret = ff::avcodec_receive_frame(Ctx, S->audio_frame);
       if (Ret >= 0) {
         AVFrame* F = S->audio_frame;
-        if (F->pts != AV_NOPTS_VALUE) S->audio_clock = F->pts * av_q2d(S->audio_st->time_base);
+        if (F->pts != AV_NOPTS_VALUE) {
+          std::lock_guard<std::mutex> L(S->audio_lock);
+          S->audio_clock = F->pts * av_q2d(S->audio_st->time_base);
+        }
         Integer Size = 0;
         const bool Converted = ConvertAudioFrame(S, F, Size);
         ff::av_frame_unref(F);
         if (!Converted) continue;
         if (S->audio_skipping && !SkipAudioBeforeSeekTarget(S, Size)) continue;
         APTS = S->audio_clock;
+        std::lock_guard<std::mutex> L(S->audio_lock);
         S->audio_clock += double(Size) / (2.0 * S->audio_tgt_channels * S->audio_tgt_freq);
         return Size;
       }
@@ -98,6 +107,7 @@ bool TCustomPlayer::SkipAudioBeforeSeekTarget(TVideoState* S, Integer& ASize) {
   const Integer FrameBytes = 2 * S->audio_tgt_channels;
   const double BytesPerSecond = double(FrameBytes) * S->audio_tgt_freq;
   const double Ahead = (S->audio_skip_to - S->audio_clock) * BytesPerSecond;
+  std::lock_guard<std::mutex> L(S->audio_lock);
   if (Ahead >= ASize) {
     S->audio_clock += ASize / BytesPerSecond;
     return false;
@@ -191,6 +201,7 @@ Integer TCustomPlayer::SynchronizeAudio(TVideoState* S, uint8_t* ABuffer, Intege
 void TCustomPlayer::UpdateSampleDisplay(TVideoState* S, const uint8_t* ABuffer, Integer ASize) {
   const auto* Samples = reinterpret_cast<const int16_t*>(ABuffer);
   Integer Count = ASize / 2;
+  std::lock_guard<std::mutex> L(S->audio_lock);
   while (Count > 0) {
     const Integer Len = std::min(Count, SampleArraySize - S->sample_array_index);
     std::memcpy(&S->sample_array[S->sample_array_index], Samples, size_t(Len) * 2);
@@ -208,6 +219,7 @@ void TCustomPlayer::DoAudioHook(TVideoState* S, uint8_t* ABuffer, Integer ASize,
 }
 
 double TCustomPlayer::GetAudioClock(TVideoState* S) const {
+  std::lock_guard<std::mutex> L(S->audio_lock);
   double PTS = S->audio_clock;
   if (S->audio_st && S->audio_tgt_freq > 0) {
     const Integer Unplayed = static_cast<Integer>(S->audio_buf_size) - S->audio_buf_index;
@@ -217,6 +229,7 @@ double TCustomPlayer::GetAudioClock(TVideoState* S) const {
 }
 
 double TCustomPlayer::GetVideoClock(TVideoState* S) const {
+  std::lock_guard<std::mutex> C(S->clock_lock);
   if (S->paused.load()) return S->video_current_pts;
   if (S->video_current_pts_drift != 0) return S->video_current_pts_drift + Now() / 1000000.0;
   return S->StartTime / 1000000.0;
@@ -228,9 +241,10 @@ double TCustomPlayer::GetExternalClock(TVideoState* S) const {
 
 double TCustomPlayer::GetMasterClock(TVideoState* S) const {
   if (FTestMasterClock) return FTestMasterClock();
+  const bool HasAudio = S->HasAudio();
   switch (S->av_sync_type) {
     case AV_SYNC_VIDEO_MASTER: return S->video_st ? GetVideoClock(S) : GetAudioClock(S);
-    case AV_SYNC_AUDIO_MASTER: return S->audio_st ? GetAudioClock(S) : GetVideoClock(S);
+    case AV_SYNC_AUDIO_MASTER: return HasAudio ? GetAudioClock(S) : GetVideoClock(S);
     case AV_SYNC_EXTERNAL_CLOCK: break;
   }
   return GetExternalClock(S);
@@ -238,17 +252,27 @@ double TCustomPlayer::GetMasterClock(TVideoState* S) const {
 
 void TCustomPlayer::StreamPause() {
   if (FSeekEvent.WaitFor(250) != wrSignaled) FSeekEvent.SetEvent();
-  TVideoState* S = FVideoState;
+  TVideoState* S = OpenState();
   if (!S) return;
+  if (!S->paused.load() && S->video_stream >= 0 && FPictEvent.WaitFor(250) != wrSignaled)
+    FPictEvent.SetEvent();
+  // The display's timing is the event loop's: it changes under the data lock, and not
+  // once the file has been closed meanwhile.
+  TPlayerDataGuard G(FDataLock);
+  if (!OpenState()) return;
   const double NowSec = Now() / 1000000.0;
   if (S->paused.load()) {
+    Integer ReadPauseReturn;
+    {
+      std::lock_guard<std::mutex> Route(S->route_lock);
+      ReadPauseReturn = S->read_pause_return;
+    }
+    std::lock_guard<std::mutex> C(S->clock_lock);
     S->frame_timer += NowSec + S->video_current_pts_drift - S->video_current_pts;
-    if (S->read_pause_return != AVERROR(ENOSYS)) S->video_current_pts = NowSec + S->video_current_pts_drift;
+    if (ReadPauseReturn != AVERROR(ENOSYS)) S->video_current_pts = NowSec + S->video_current_pts_drift;
     S->video_current_pts_drift = S->video_current_pts - NowSec;
     S->paused.store(0);
   } else {
-    if (S->video_stream >= 0 && FPictEvent.WaitFor(250) != wrSignaled) FPictEvent.SetEvent();
-    if (!FVideoState) return;
     S->paused.store(1);
   }
 }

@@ -31,6 +31,14 @@ class TPlayerLoopThread : public TThread {
 
 }  // namespace
 
+TPlayerDataGuard::TPlayerDataGuard(TMutexTimed& ALock) : FLock(ALock) {
+  if (!IsMainThread()) {
+    FLock.Acquire();
+    return;
+  }
+  while (FLock.WaitFor(10) != wrSignaled) CheckSynchronize();
+}
+
 void TPlayEventRing::Push(const TItem& AItem) {
   std::lock_guard<std::mutex> L(FLock);
   const Integer Newest = (FTailer + Slots - 1) % Slots;
@@ -57,17 +65,32 @@ void TPlayEventRing::Clear() {
   FEvent.ResetEvent();
 }
 
-void TCustomPlayer::PushUserEvent(Integer AType) {
+void TCustomPlayer::PushUserEvent(TVideoState* AState, Integer AType) {
+  // SDL's event queue lives from SDL_Init to SDL_Quit: a push never meets its end.
+  std::lock_guard<std::mutex> G(FSDLEventLock);
   if (!FSDLStarted || !FSDL->SDL_PushEvent) return;
   SDL_Event E{};
   E.type = static_cast<Uint8>(AType);
   E.user.code = 0;
-  E.user.data1 = FVideoState;
+  E.user.data1 = AState;
   FSDL->SDL_PushEvent(&E);
 }
 
+TVideoState* TCustomPlayer::OpenState() const {
+  TVideoState* S = FVideoState;
+  return S && !S->abort_request.load() ? S : nullptr;
+}
+
+void TCustomPlayer::ReleaseState() {
+  TVideoState* S = FVideoState;
+  if (!S) return;
+  if (!S->abort_request.load()) StreamClose(S);
+  FVideoState = nullptr;
+  delete S;
+}
+
 void TCustomPlayer::ChangeState(TPlayState AState) {
-  FPlayState = AState;
+  FPlayState.store(AState);
   if (EventsAttached() && OnState) FPlayEvent.Push({TPlayEventRing::ekState, static_cast<Int64>(AState)});
   else if (AState == psStop) FPlayEvent.Push({TPlayEventRing::ekEnd, 0});
 }
@@ -94,14 +117,11 @@ void TCustomPlayer::UpdatePosition(TVideoState* S) {
     if (EventsAttached() && OnPosition) FPlayEvent.Push({TPlayEventRing::ekPosition, Pts});
   }
   // The end is reported once per arrival there, with or without video.
-  if (!S->IsDevice && !S->EventEOF && S->ReachEOF.load()) {
-    S->EventEOF = 1;
-    ChangeState(psEnd);
-  }
+  if (!S->IsDevice && S->ReachEOF.load() && !S->EventEOF.exchange(1)) ChangeState(psEnd);
   if (PlayTime != NoPTSValue) {
     const Int64 End = start_time != NoPTSValue ? PlayTime + start_time : PlayTime;
     if (Pts >= End) {
-      if (RepeatType == rtStop) PushUserEvent(PlayQuitEvent);
+      if (RepeatType == rtStop) PushUserEvent(S, PlayQuitEvent);
       else if (RepeatType == rtLoop) {
         const bool HasStart = start_time != NoPTSValue;
         const Int64 Target = (HasStart ? start_time : 0) + (S->ic && S->ic->start_time != AV_NOPTS_VALUE ? S->ic->start_time : 0);
@@ -116,21 +136,21 @@ void TCustomPlayer::EventLoop() {
     SDL_Event E{};
     if (!FSDL->SDL_WaitEvent(&E)) {
       std::lock_guard<TMutexTimed> G(FDataLock);
-      if (!FVideoState) return;
+      if (!OpenState()) return;
       TThread::Sleep(10);
       continue;
     }
     if (FEventGate) FEventGate();
     std::lock_guard<TMutexTimed> G(FDataLock);
-    TVideoState* S = FVideoState;
+    // The state belongs to the thread that opened it and goes once this thread has
+    // ended; here it is only closed.
+    TVideoState* S = OpenState();
     if (!S) return;
     switch (E.type) {
       case SDL_QUIT:
       case PlayQuitEvent:
         if (E.user.data1 && E.user.data1 != S) break;  // left over from an earlier file
         StreamClose(S);
-        delete S;
-        FVideoState = nullptr;
         return;
       case SDL_VIDEORESIZE: {
         char Driver[64] = {};
@@ -154,8 +174,6 @@ void TCustomPlayer::EventLoop() {
         VideoOpen(S, false);
         if (!AllocPicture(S)) {
           StreamClose(S);
-          delete S;
-          FVideoState = nullptr;
           return;
         }
         break;
@@ -179,15 +197,14 @@ void TCustomPlayer::PlayThreadExecute() {
   } catch (const std::exception& Ex) {
     Log(llFatal, String("PlayThread Exception: ") + Ex.what());
     std::lock_guard<TMutexTimed> G(FDataLock);
-    if (FVideoState) {
-      StreamClose(FVideoState);
-      delete FVideoState;
-      FVideoState = nullptr;
-    }
+    if (TVideoState* S = OpenState()) StreamClose(S);
   }
   // SDL ends on the thread that ran it.
   QuitSDL();
-  Fscreen = nullptr;
+  {
+    std::lock_guard<TMutexTimed> G(FDataLock);
+    Fscreen = nullptr;
+  }
   ChangeState(psStop);
   FStopEvent.SetEvent();
 }
@@ -220,6 +237,7 @@ void TCustomPlayer::EventThreadExecute(TThread* AThread) {
 void TCustomPlayer::JoinPlayThread() {
   if (FPlayThread) FPlayThread->WaitFor();
   FPlayThread.reset();
+  ReleaseState();
 }
 
 bool TCustomPlayer::WaitForStop() {
@@ -228,20 +246,20 @@ bool TCustomPlayer::WaitForStop() {
     if (WaitServingMainThread(FStopEvent, 100, 10) == wrSignaled) return false;
     if (FDataLock.WaitFor(100) != wrSignaled) continue;
     ++Counter;
-    if (TVideoState* S = FVideoState) {
+    if (TVideoState* S = OpenState()) {
       if ((Counter > 10 && S->Reading.load()) || Counter > 20) {
-        // The event loop does not answer: the state goes here, SDL stays with the
-        // play thread, which ends at its next event.
-        FVideoState = nullptr;
+        // The event loop does not answer: the file is closed here (the loop finds it
+        // aborted and ends), SDL stays with the play thread, which ends at its next
+        // event; the state goes once that thread has been joined.
+        S->abort_request.store(1);
         FDataLock.Release();
         StreamClose(S);
-        delete S;
-        PushUserEvent(PlayQuitEvent);
+        PushUserEvent(S, PlayQuitEvent);
         return true;
       }
-      PushUserEvent(PlayQuitEvent);
+      PushUserEvent(S, PlayQuitEvent);
     } else {
-      PushUserEvent(PlayQuitEvent);
+      PushUserEvent(FVideoState, PlayQuitEvent);
     }
     FDataLock.Release();
   }
@@ -314,8 +332,8 @@ bool TCustomPlayer::Open(const String& AFileName, HWND AScreenHandle, bool APaus
 }
 
 void TCustomPlayer::Stop(bool AWaitForStop) {
-  TVideoState* S = FVideoState;
-  if (!S && !FPlayThread) {
+  TVideoState* S = OpenState();
+  if (!FVideoState && !FPlayThread) {
     // Still opening (or nothing open): the open's interrupt check fires.
     FLastRead.store(0);
     if (TVideoState* O = FOpeningState.load()) O->abort_request.store(1);
@@ -324,7 +342,7 @@ void TCustomPlayer::Stop(bool AWaitForStop) {
   if (S) {
     if (S->paused.load()) StreamPause();
     S->step.store(0);
-    PushUserEvent(PlayQuitEvent);
+    PushUserEvent(S, PlayQuitEvent);
   }
   if (!AWaitForStop) return;
   // After a forced close the play thread ends SDL when its event loop answers; the next
@@ -335,33 +353,39 @@ void TCustomPlayer::Stop(bool AWaitForStop) {
   ResetPlayState();
 }
 
-bool TCustomPlayer::Paused() const { return !FVideoState || FVideoState->paused.load(); }
+bool TCustomPlayer::Paused() const {
+  TVideoState* S = OpenState();
+  return !S || S->paused.load();
+}
 
 void TCustomPlayer::Pause() {
-  if (!FVideoState || FVideoState->paused.load()) return;
+  TVideoState* S = OpenState();
+  if (!S || S->paused.load()) return;
   StreamPause();
-  FVideoState->step.store(0);
+  S->step.store(0);
   ChangeState(psPause);
 }
 
 void TCustomPlayer::Resume() {
-  if (!FVideoState || !FVideoState->paused.load()) return;
+  TVideoState* S = OpenState();
+  if (!S || !S->paused.load()) return;
   StreamPause();
-  FVideoState->step.store(0);
+  S->step.store(0);
   ChangeState(psResume);
 }
 
 void TCustomPlayer::TogglePause() {
-  if (!FVideoState) return;
+  TVideoState* S = OpenState();
+  if (!S) return;
   StreamPause();
-  FVideoState->step.store(0);
-  ChangeState(FVideoState->paused.load() ? psPause : psResume);
+  S->step.store(0);
+  ChangeState(S->paused.load() ? psPause : psResume);
 }
 
 void TCustomPlayer::Seek(Int64 APTS, TSeekFlags ASeekFlags, bool AWaitForSeekEnd) {
-  TVideoState* S = FVideoState;
+  TVideoState* S = OpenState();
   if (!S) return;
-  S->EventEOF = 0;
+  S->EventEOF.store(0);
   if (ASeekFlags.Contains(sfByte)) {
     StreamSeek(S, SeekFlagsToInt(ASeekFlags), AWaitForSeekEnd, 0, APTS);
     return;
@@ -374,9 +398,9 @@ void TCustomPlayer::Seek(Int64 APTS, TSeekFlags ASeekFlags, bool AWaitForSeekEnd
 }
 
 void TCustomPlayer::Seek(double ADelta, TSeekFlags ASeekFlags, bool AWaitForSeekEnd) {
-  TVideoState* S = FVideoState;
+  TVideoState* S = OpenState();
   if (!S) return;
-  S->EventEOF = 0;
+  S->EventEOF.store(0);
   if (ASeekFlags.Contains(sfByte)) {
     const Int64 Here = S->ic && S->ic->pb ? ff::avio_seek(S->ic->pb, 0, SEEK_CUR) : 0;
     StreamSeek(S, SeekFlagsToInt(ASeekFlags), AWaitForSeekEnd, 0,
@@ -392,10 +416,13 @@ Int64 RelativeByteSeekTarget(Int64 AHere, double ADelta, Int64 ABitRate) {
   return std::max<Int64>(0, AHere + std::llround(Bytes));
 }
 
-Integer TCustomPlayer::ScreenSurfaceWidth() const { return Fscreen ? Fscreen->w : 0; }
+Integer TCustomPlayer::ScreenSurfaceWidth() const {
+  TPlayerDataGuard G(FDataLock);
+  return Fscreen ? Fscreen->w : 0;
+}
 
 void TCustomPlayer::StepToNextFrame() {
-  TVideoState* S = FVideoState;
+  TVideoState* S = OpenState();
   if (!S) return;
   if (S->paused.load()) StreamPause();
   if (!S->step.exchange(1)) ChangeState(psStep);
@@ -403,15 +430,15 @@ void TCustomPlayer::StepToNextFrame() {
 
 void TCustomPlayer::SetShowAudio(TShowAudio Value) {
   FShowAudio = Value;
-  if (!FVideoState || FDisableDisplay) return;
-  std::lock_guard<TMutexTimed> G(FDataLock);
-  if (TVideoState* S = FVideoState; S && S->audio_st) S->show_audio = static_cast<Integer>(Value);
+  if (!OpenState() || FDisableDisplay) return;
+  TPlayerDataGuard G(FDataLock);
+  if (TVideoState* S = OpenState(); S && S->audio_st) S->show_audio = static_cast<Integer>(Value);
 }
 
 void TCustomPlayer::ToggleAudioDisplay() {
-  if (!FVideoState) return;
-  std::lock_guard<TMutexTimed> G(FDataLock);
-  TVideoState* S = FVideoState;
+  if (!OpenState()) return;
+  TPlayerDataGuard G(FDataLock);
+  TVideoState* S = OpenState();
   if (!S) return;
   S->show_audio = (S->show_audio + 1) % 3;
   if (!Fscreen || S->width <= 0 || S->height <= 0) return;
@@ -534,19 +561,19 @@ namespace vantrel::media {
 void TCustomPlayer::SetAspectRatio(float Value) {
   if (Value == FAspectRatio) return;
   FAspectRatio = Value;
-  if (FVideoState) PushUserEvent(PlayRedrawEvent);
+  if (TVideoState* S = OpenState()) PushUserEvent(S, PlayRedrawEvent);
 }
 
-Integer TCustomPlayer::VideoStreamIndex() const { return FVideoState ? FVideoState->video_stream : -1; }
-Integer TCustomPlayer::AudioStreamIndex() const { return FVideoState ? FVideoState->audio_stream : -1; }
-Integer TCustomPlayer::SubtitleStreamIndex() const { return FVideoState ? FVideoState->subtitle_stream : -1; }
+Integer TCustomPlayer::VideoStreamIndex() const { return OpenState() ? FVideoState->video_stream : -1; }
+Integer TCustomPlayer::AudioStreamIndex() const { return OpenState() ? FVideoState->audio_stream : -1; }
+Integer TCustomPlayer::SubtitleStreamIndex() const { return OpenState() ? FVideoState->subtitle_stream : -1; }
 
 void TCustomPlayer::SetVideoStreamIndex(Integer Value) { SwitchStream(AVMEDIA_TYPE_VIDEO, Value); }
 void TCustomPlayer::SetAudioStreamIndex(Integer Value) { SwitchStream(AVMEDIA_TYPE_AUDIO, Value); }
 void TCustomPlayer::SetSubtitleStreamIndex(Integer Value) { SwitchStream(AVMEDIA_TYPE_SUBTITLE, Value); }
 
 bool TCustomPlayer::SwitchStream(Integer AMediaType, Integer AIndex) {
-  TVideoState* S = FVideoState;
+  TVideoState* S = OpenState();
   if (!S || !S->ic) return false;
   const Integer Current = AMediaType == AVMEDIA_TYPE_VIDEO   ? S->video_stream
                           : AMediaType == AVMEDIA_TYPE_AUDIO ? S->audio_stream

@@ -136,7 +136,10 @@ bool TCustomPlayer::InitSDL(HWND AScreenHandle) {
   sigaction(SIGTERM, &OldTerm, nullptr);
   unsetenv("SDL_WINDOWID");
   if (Ret != 0) return false;
-  FSDLStarted = true;
+  {
+    std::lock_guard<std::mutex> G(FSDLEventLock);
+    FSDLStarted = true;
+  }
   char Name[256] = {};
   if (FSDL->SDL_AudioDriverName(Name, sizeof Name))
     Log(llDebug, Format("using audio driver: %s\n", {String(Name)}));
@@ -158,12 +161,16 @@ bool TCustomPlayer::InitSDL(HWND AScreenHandle) {
 }
 
 void TCustomPlayer::QuitSDL() {
-  if (FSDLStarted && FSDL->SDL_Quit) {
-    FSDL->SDL_Quit();
-    FSDLQuitOnMain.store(IsMainThread());
-    ++FSDLQuits;
+  {
+    // No event is pushed while SDL ends, nor after.
+    std::lock_guard<std::mutex> G(FSDLEventLock);
+    if (FSDLStarted && FSDL->SDL_Quit) {
+      FSDL->SDL_Quit();
+      FSDLQuitOnMain.store(IsMainThread());
+      ++FSDLQuits;
+    }
+    FSDLStarted = false;
   }
-  FSDLStarted = false;
   RestoreScreenWndProc();
   ResetPlayState();
 }
@@ -196,6 +203,7 @@ void TCustomPlayer::DropQueuedRestore() {
 }
 
 void TCustomPlayer::PushSDLEvent(Integer AType) {
+  std::lock_guard<std::mutex> G(FSDLEventLock);
   if (!FSDLStarted || !FSDL->SDL_PushEvent) return;
   SDL_Event E{};
   E.type = static_cast<Uint8>(AType);

@@ -100,7 +100,10 @@ bool TCustomPlayer::StreamOpen(const String& AFileName, const AVInputFormat* AFo
     FVideoState = State;
     if (State->video_stream < 0 && !FDisableDisplay)
       State->show_audio = static_cast<Integer>(FShowAudio);
-    State->frame_timer = Now() / 1000000.0;
+    {
+      std::lock_guard<std::mutex> C(State->clock_lock);
+      State->frame_timer = Now() / 1000000.0;
+    }
     State->refresh_tid.reset(TPlayerWorker::Create([this, State] { RefreshThread(State); }));
     return true;
   }
@@ -115,10 +118,11 @@ void TCustomPlayer::StreamClose(TVideoState* AState) {
   AState->audioq.Abort();
   AState->videoq.Abort();
   AState->subtitleq.Abort();
-  if (AState->parse_tid) AState->parse_tid->WaitFor();
-  AState->parse_tid.reset();
+  // The display's tick ends before the demuxing thread closes the streams it reads.
   if (AState->refresh_tid) AState->refresh_tid->WaitFor();
   AState->refresh_tid.reset();
+  if (AState->parse_tid) AState->parse_tid->WaitFor();
+  AState->parse_tid.reset();
   for (TVideoPicture& VP : AState->pictq) {
     if (VP.bmp && FSDL->SDL_FreeYUVOverlay) FSDL->SDL_FreeYUVOverlay(VP.bmp);
     VP.bmp = nullptr;
@@ -128,16 +132,10 @@ void TCustomPlayer::StreamClose(TVideoState* AState) {
   FreeSubtitleQueue(*AState);
   if (AState->rdft) ff::av_rdft_end(AState->rdft);
   AState->rdft = nullptr;
-  if (AState->img_convert_ctx) ff::sws_freeContext(AState->img_convert_ctx);
-  AState->img_convert_ctx = nullptr;
 }
 
 void TCustomPlayer::CloseAndExit() {
-  if (FVideoState) {
-    StreamClose(FVideoState);
-    delete FVideoState;
-    FVideoState = nullptr;
-  }
+  ReleaseState();
   QuitSDL();
 }
 
@@ -268,18 +266,29 @@ void TCustomPlayer::ReadThreadLoop(TVideoState* S) {
     const Integer Paused = S->paused.load();
     if (Paused != S->last_paused) {
       S->last_paused = Paused;
-      if (Paused) S->read_pause_return = ff::av_read_pause(S->ic);
-      else ff::av_read_play(S->ic);
+      if (Paused) {
+        const Integer R = ff::av_read_pause(S->ic);
+        std::lock_guard<std::mutex> Route(S->route_lock);
+        S->read_pause_return = R;
+      } else {
+        ff::av_read_play(S->ic);
+      }
     }
     if (S->seek_req.load()) {
       HandleSeek(S);
       EndOfInput = false;
     }
-    const bool AudioEnough = S->audio_stream < 0 || S->audioq.size() > PlayMinAudioBytes;
-    const bool VideoEnough = S->video_stream < 0 || S->videoq.nb_packets() > PlayMinFrames;
-    const bool SubEnough = S->subtitle_stream < 0 || S->subtitleq.nb_packets() > PlayMinFrames;
-    if (S->audioq.size() + S->videoq.size() + S->subtitleq.size() > PlayMaxQueueSize ||
-        (AudioEnough && VideoEnough && SubEnough)) {
+    bool Enough;
+    {
+      // A stream switch changes the stream numbers meanwhile.
+      std::lock_guard<std::mutex> Route(S->route_lock);
+      const bool AudioEnough = S->audio_stream < 0 || S->audioq.size() > PlayMinAudioBytes;
+      const bool VideoEnough = S->video_stream < 0 || S->videoq.nb_packets() > PlayMinFrames;
+      const bool SubEnough = S->subtitle_stream < 0 || S->subtitleq.nb_packets() > PlayMinFrames;
+      Enough = S->audioq.size() + S->videoq.size() + S->subtitleq.size() > PlayMaxQueueSize ||
+               (AudioEnough && VideoEnough && SubEnough);
+    }
+    if (Enough) {
       TThread::Sleep(10);
       continue;
     }
@@ -348,9 +357,13 @@ void TCustomPlayer::ReadThreadEnd(TVideoState* S) {
   InterruptCB().Remove(Tid, this, DecodeInterruptCallback);
   InterruptCB().Remove(Tid, this, AbortInterruptCallback);
   FVideoStateCB.store(nullptr);
-  if (S->audio_stream >= 0) StreamComponentClose(S, S->audio_stream);
-  if (S->video_stream >= 0) StreamComponentClose(S, S->video_stream);
-  if (S->subtitle_stream >= 0) StreamComponentClose(S, S->subtitle_stream);
+  {
+    // As a stream switch does: readers of the stream numbers take the same lock.
+    std::lock_guard<std::mutex> Route(S->route_lock);
+    if (S->audio_stream >= 0) StreamComponentClose(S, S->audio_stream);
+    if (S->video_stream >= 0) StreamComponentClose(S, S->video_stream);
+    if (S->subtitle_stream >= 0) StreamComponentClose(S, S->subtitle_stream);
+  }
   if (S->ic) {
     if (FDecoder && FDecoder->FileHandle() == S->ic) FDecoder->SetFileHandle(nullptr);
     CloseFFmpegInput(&S->ic);
@@ -401,12 +414,16 @@ Integer TCustomPlayer::StreamComponentOpen(TVideoState* S, Integer AIndex) {
       Wanted.callback = PlayerSDLAudioCallback;
       Wanted.userdata = S;
       // Ready before the device starts calling.
-      S->audio_st = St;
       S->audio_ctx = Ctx;
-      S->audio_tgt_channels = Wanted.channels;
-      S->audio_tgt_freq = Wanted.freq;
-      S->audio_buf_size = 0;
-      S->audio_buf_index = 0;
+      {
+        // A stream switch while the pictures play: their clock reads these.
+        std::lock_guard<std::mutex> L(S->audio_lock);
+        S->audio_st = St;
+        S->audio_tgt_channels = Wanted.channels;
+        S->audio_tgt_freq = Wanted.freq;
+        S->audio_buf_size = 0;
+        S->audio_buf_index = 0;
+      }
       S->audio_diff_avg_coef = std::exp(std::log10(0.01) / 20);
       S->audio_diff_avg_count = 0;
       S->audio_diff_threshold = 2.0 * 1024 / (Ctx->sample_rate > 0 ? Ctx->sample_rate : 1);
@@ -418,6 +435,7 @@ Integer TCustomPlayer::StreamComponentOpen(TVideoState* S, Integer AIndex) {
       if (Ctx->sample_rate <= 0 || FSDL->SDL_OpenAudio(&Wanted, nullptr) < 0) {
         S->open_failure = String("SDL_OpenAudio() failed: ") + FSDL->SDL_GetError();
         LogError(S->open_failure, false);
+        std::lock_guard<std::mutex> L(S->audio_lock);
         S->audio_st = nullptr;
         S->audio_ctx = nullptr;
         S->audioq.Flush();
@@ -479,7 +497,10 @@ void TCustomPlayer::StreamComponentClose(TVideoState* S, Integer AIndex) {
       Ctx = S->audio_ctx;
       S->audio_ctx = nullptr;
       S->audio_stream = -1;
-      S->audio_st = nullptr;
+      {
+        std::lock_guard<std::mutex> L(S->audio_lock);
+        S->audio_st = nullptr;
+      }
       S->AudioDuration = -1;
       break;
     case AVMEDIA_TYPE_VIDEO:

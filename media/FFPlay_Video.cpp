@@ -21,16 +21,29 @@ constexpr double PlayAVNoSyncThreshold = 10.0;
 constexpr Integer PlayAllocEvent = SDL_USEREVENT;
 constexpr Integer PlayRefreshEvent = SDL_USEREVENT + 1;
 
+// The planes of a YUV 4:2:0 picture; read bottom-up when AFlip (each plane starts at its
+// last row and steps back).
+AVPicture PlayerPicturePlanes(const AVFrame* F, bool AFlip) {
+  AVPicture P;
+  for (int I = 0; I < 4; ++I) {
+    P.data[I] = F->data[I];
+    P.linesize[I] = F->linesize[I];
+  }
+  if (!AFlip) return P;
+  for (int I = 0; I < 3 && P.data[I]; ++I) {
+    const int Rows = I == 0 ? F->height : (F->height + 1) / 2;
+    P.data[I] += static_cast<ptrdiff_t>(P.linesize[I]) * (Rows - 1);
+    P.linesize[I] = -P.linesize[I];
+  }
+  return P;
+}
+
 }  // namespace
 
-void TCustomPlayer::DoVideoHook(TVideoState* S, AVFrame* AFrame, double APTS) {
+void TCustomPlayer::DoVideoHook(TVideoState* S, const AVPicture& ASource, const AVPicture& AOverlay,
+                                Integer AWidth, Integer AHeight, double APTS) {
   if (!FVideoHook.load() || !EventsAttached() || !OnVideoHook) return;
-  AVPicture Pic;
-  for (int I = 0; I < 4; ++I) {
-    Pic.data[I] = AFrame->data[I];
-    Pic.linesize[I] = AFrame->linesize[I];
-  }
-  if (!FHookConv->PictureToRGB(Pic, AV_PIX_FMT_YUV420P, AFrame->width, AFrame->height, true)) {
+  if (!FHookConv->PictureToRGB(ASource, AV_PIX_FMT_YUV420P, AWidth, AHeight, true)) {
     LogError(FHookConv->LastErrMsg(), false);
     return;
   }
@@ -47,7 +60,8 @@ void TCustomPlayer::DoVideoHook(TVideoState* S, AVFrame* AFrame, double APTS) {
   Canvas->Unlock();
   if (!Update) return;
   FHookConv->BitmapToRGB();
-  if (!FHookConv->RGBToPicture(Pic, AV_PIX_FMT_YUV420P, AFrame->width, AFrame->height))
+  AVPicture Overlay = AOverlay;
+  if (!FHookConv->RGBToPicture(Overlay, AV_PIX_FMT_YUV420P, AWidth, AHeight))
     LogError(FHookConv->LastErrMsg(), false);
 }
 
@@ -65,7 +79,7 @@ TBitmap* TCustomPlayer::CurrentFrame(Int64& APTS) {
     return Bmp;
   }
   std::lock_guard<TMutexTimed> G(FDataLock, std::adopt_lock);
-  TVideoState* S = FVideoState;
+  TVideoState* S = OpenState();
   if (!S || !S->video_ctx) {
     Bmp->SetSize(0, 0);
     return Bmp;
@@ -77,12 +91,8 @@ TBitmap* TCustomPlayer::CurrentFrame(Int64& APTS) {
     Bmp->SetSize(W, H);
     return Bmp;
   }
-  AVPicture Pic;
-  for (int I = 0; I < 4; ++I) {
-    Pic.data[I] = F->data[I];
-    Pic.linesize[I] = F->linesize[I];
-  }
-  if (!FFrameConv->PictureToRGB(Pic, AV_PIX_FMT_YUV420P, F->width, F->height, true)) {
+  const AVPicture Pic = PlayerPicturePlanes(F, S->shown_flipped);
+  if (!FFrameConv->PictureToRGB(Pic, AV_PIX_FMT_YUV420P, F->width & ~1, F->height & ~1, true)) {
     Bmp->SetSize(0, 0);
     return Bmp;
   }
@@ -109,7 +119,7 @@ double TCustomPlayer::ComputeTargetTime(TVideoState* S, double APTS) {
   if (Delay <= 0 || Delay >= PlayAVNoSyncThreshold) Delay = S->frame_last_delay;
   else S->frame_last_delay = Delay;
   S->frame_last_pts = APTS;
-  if ((S->av_sync_type == AV_SYNC_AUDIO_MASTER && S->audio_st) || S->av_sync_type == AV_SYNC_EXTERNAL_CLOCK) {
+  if ((S->av_sync_type == AV_SYNC_AUDIO_MASTER && S->HasAudio()) || S->av_sync_type == AV_SYNC_EXTERNAL_CLOCK) {
     const double Diff = GetVideoClock(S) - GetMasterClock(S);
     const double Threshold = std::max(PlayAVSyncThreshold, Delay);
     if (std::fabs(Diff) < PlayAVNoSyncThreshold) {
@@ -117,6 +127,7 @@ double TCustomPlayer::ComputeTargetTime(TVideoState* S, double APTS) {
       else if (Diff >= Threshold) Delay = 2 * Delay;
     }
   }
+  std::lock_guard<std::mutex> C(S->clock_lock);
   S->frame_timer += Delay;
   return S->frame_timer;
 }
@@ -160,15 +171,21 @@ Integer TCustomPlayer::GetVideoFrame(TVideoState* S, AVFrame* AFrame, AVPacket* 
         for (auto& P : S->pictq) P.due_clock = 0;
         S->pictq_cond.wait(L, [S] { return S->pictq_size == 0 || S->videoq.Aborted(); });
       }
-      S->video_current_pos = -1;
       InitPtsCorrection(S->pts_ctx);
       S->frame_last_pts = static_cast<double>(AV_NOPTS_VALUE);
       S->frame_last_delay = 0;
-      S->frame_timer = Now() / 1000000.0;
+      {
+        std::lock_guard<std::mutex> C(S->clock_lock);
+        S->video_current_pos = -1;
+        S->frame_timer = Now() / 1000000.0;
+      }
       S->skip_frames.store(1.0f);
       S->skip_frames_index = 0.0f;
       // A first picture at time 0 takes the predicted time: not the one from before the seek.
-      S->video_clock = 0;
+      {
+        std::lock_guard<std::mutex> C(S->clock_lock);
+        S->video_clock = 0;
+      }
       const Int64 Target = S->seek_target.load();
       S->video_skipping = Target != NoPTSValue;
       S->video_skip_to = Target / 1000000.0;
@@ -225,6 +242,7 @@ void TCustomPlayer::EndSeekSkipping(TVideoState* S) {
   S->video_skipping = false;
   if (S->video_held) ff::av_frame_unref(S->video_held);
   // The time spent decoding up to the target is not a delay of the pictures.
+  std::lock_guard<std::mutex> C(S->clock_lock);
   S->frame_timer = Now() / 1000000.0;
 }
 
@@ -373,10 +391,15 @@ Integer TCustomPlayer::FilterAndQueue(TVideoState* S, AVFrame* F, AVFrame* AOut)
     const Integer Ret = S->filters->Pull(AOut);
     if (Ret != 1) return 0;
     double PTS = FilteredPictureTime(S, AOut);
-    if (PTS != 0) S->video_clock = PTS;
-    else PTS = S->video_clock;
-    S->video_clock += S->frame_delay + AOut->repeat_pict * S->frame_delay * 0.5;
-    const Integer Queued = QueuePicture(S, AOut, PTS, F->pkt_pos);
+    {
+      std::lock_guard<std::mutex> C(S->clock_lock);
+      if (PTS != 0) S->video_clock = PTS;
+      else PTS = S->video_clock;
+      S->video_clock += S->frame_delay + AOut->repeat_pict * S->frame_delay * 0.5;
+    }
+    // The position is the filtered picture's: a chain that holds pictures back gives
+    // them out after later ones went in.
+    const Integer Queued = QueuePicture(S, AOut, PTS, AOut->pkt_pos);
     ff::av_frame_unref(AOut);
     if (Queued < 0) return -1;
   }
@@ -400,44 +423,32 @@ Integer TCustomPlayer::QueuePicture(TVideoState* S, AVFrame* F, double APTS, Int
       VP.width = W;
       VP.height = H;
     }
-    PushUserEvent(PlayAllocEvent);
+    PushUserEvent(S, PlayAllocEvent);
     std::unique_lock<std::mutex> L(S->pictq_mutex);
     S->pictq_cond.wait(L, [&] { return VP.allocated || S->videoq.Aborted(); });
     if (S->videoq.Aborted()) return -1;
   }
+  // The slot keeps the filtered picture itself (the chain gives YUV 4:2:0); the one copy
+  // of it is the one into the overlay, read bottom-up for a flipped picture.
+  if (F->format != AV_PIX_FMT_YUV420P) return -1;
   if (!VP.frame) VP.frame = ff::av_frame_alloc();
+  if (!VP.frame) return -1;
   ff::av_frame_unref(VP.frame);
-  VP.frame->format = AV_PIX_FMT_YUV420P;
-  VP.frame->width = W;
-  VP.frame->height = H;
-  if (ff::av_frame_get_buffer(VP.frame, 0) < 0) return -1;
-  VP.frame->sample_aspect_ratio = F->sample_aspect_ratio;
-  // Into YUV 4:2:0, read bottom-up for a flipped picture.
-  const uint8_t* Src[4] = {F->data[0], F->data[1], F->data[2], F->data[3]};
-  int SrcStride[4] = {F->linesize[0], F->linesize[1], F->linesize[2], F->linesize[3]};
-  if (FVerticalFlip) {
-    const AVPixFmtDescriptor* D = ff::av_pix_fmt_desc_get(static_cast<AVPixelFormat>(F->format));
-    for (int I = 0; I < 3 && Src[I]; ++I) {
-      const int Rows = I == 0 || !D ? F->height : -((-F->height) >> D->log2_chroma_h);
-      Src[I] += SrcStride[I] * (Rows - 1);
-      SrcStride[I] = -SrcStride[I];
-    }
-  }
-  S->img_convert_ctx = ff::sws_getCachedContext(S->img_convert_ctx, F->width, F->height,
-                                                static_cast<AVPixelFormat>(F->format), W, H, AV_PIX_FMT_YUV420P,
-                                                SWS_BICUBIC, nullptr, nullptr, nullptr);
-  if (!S->img_convert_ctx) return -1;
-  ff::sws_scale(S->img_convert_ctx, Src, SrcStride, 0, F->height, VP.frame->data, VP.frame->linesize);
-  DoVideoHook(S, VP.frame, APTS);
-  // YV12 keeps V before U.
+  if (ff::av_frame_ref(VP.frame, F) < 0) return -1;
+  VP.flipped = FVerticalFlip;
+  const AVPicture Src = PlayerPicturePlanes(F, VP.flipped);
   FSDL->SDL_LockYUVOverlay(VP.bmp);
-  for (int Plane = 0; Plane < 3; ++Plane) {
-    const int Target = Plane == 0 ? 0 : (Plane == 1 ? 2 : 1);
-    const int Rows = Plane == 0 ? H : H / 2, Bytes = Plane == 0 ? W : W / 2;
-    for (int Y = 0; Y < Rows; ++Y)
-      std::memcpy(VP.bmp->pixels[Target] + Y * VP.bmp->pitches[Target],
-                  VP.frame->data[Plane] + Y * VP.frame->linesize[Plane], Bytes);
-  }
+  // YV12 keeps V before U.
+  AVPicture Dst{};
+  Dst.data[0] = VP.bmp->pixels[0];
+  Dst.data[1] = VP.bmp->pixels[2];
+  Dst.data[2] = VP.bmp->pixels[1];
+  Dst.linesize[0] = VP.bmp->pitches[0];
+  Dst.linesize[1] = VP.bmp->pitches[2];
+  Dst.linesize[2] = VP.bmp->pitches[1];
+  const uint8_t* SrcData[4] = {Src.data[0], Src.data[1], Src.data[2], nullptr};
+  ff::av_image_copy(Dst.data, Dst.linesize, SrcData, Src.linesize, AV_PIX_FMT_YUV420P, W, H);
+  DoVideoHook(S, Src, Dst, W, H, APTS);
   FSDL->SDL_UnlockYUVOverlay(VP.bmp);
   VP.pts = APTS;
   VP.pos = APos;
@@ -470,8 +481,14 @@ bool TCustomPlayer::AllocPicture(TVideoState* S) {
 
 void TCustomPlayer::RefreshThread(TVideoState* S) {
   while (!S->abort_request.load()) {
-    if (S->refresh.exchange(1) != 1) PushUserEvent(PlayRefreshEvent);
-    TThread::Sleep(S->audio_st && S->show_audio && !S->video_st ? rdftspeed : 5);
+    if (S->refresh.exchange(1) != 1) PushUserEvent(S, PlayRefreshEvent);
+    bool AudioShown;
+    {
+      // A stream switch opens and closes the sound meanwhile.
+      std::lock_guard<std::mutex> Route(S->route_lock);
+      AudioShown = S->audio_st && S->show_audio.load();
+    }
+    TThread::Sleep(AudioShown ? rdftspeed : 5);
   }
 }
 
@@ -568,6 +585,8 @@ void TCustomPlayer::VideoAudioDisplay(TVideoState* S) {
   const Integer Channels = S->audio_tgt_channels > 0 ? S->audio_tgt_channels : 1;
   const Integer Width = S->width, Height = S->height;
   if (Width <= 0 || Height <= 0 || !Fscreen) return;
+  // The sample record and the audio thread's position within its buffer.
+  std::lock_guard<std::mutex> L(S->audio_lock);
   Integer Start;
   if (!S->paused.load()) {
     double Delay = double(static_cast<Integer>(S->audio_buf_size) - S->audio_buf_index) / (2 * Channels);
@@ -678,9 +697,13 @@ void TCustomPlayer::VideoRefresh(TVideoState* S, bool ADequeue) {
   for (;;) {
     if (S->seek_done.load()) Late = true;
     Integer Size;
+    double Due = 0, NextDue = 0;
     {
+      // A seek's flush clears the display times meanwhile.
       std::lock_guard<std::mutex> L(S->pictq_mutex);
       Size = S->pictq_size;
+      Due = S->pictq[S->pictq_rindex].due_clock;
+      NextDue = S->pictq[(S->pictq_rindex + 1) % PictureQueueSize].due_clock;
     }
     if (Size == 0) {
       if (!ADequeue) VideoDisplay(S);
@@ -692,16 +715,22 @@ void TCustomPlayer::VideoRefresh(TVideoState* S, bool ADequeue) {
     }
     const double NowSec = Now() / 1000000.0;
     TVideoPicture& VP = S->pictq[S->pictq_rindex];
-    if (NowSec < VP.due_clock) return;
-    S->video_current_pts = VP.pts;
-    S->video_current_pts_drift = S->video_current_pts - NowSec;
-    S->video_current_pos = VP.pos;
+    if (NowSec < Due) return;
+    {
+      std::lock_guard<std::mutex> C(S->clock_lock);
+      S->video_current_pts = VP.pts;
+      S->video_current_pts_drift = S->video_current_pts - NowSec;
+      S->video_current_pos = VP.pos;
+    }
     if (S->seek_done.load() && S->seek_flushed.load()) {
       S->seek_done.store(0);
       Late = false;
     }
-    const double Next = Size > 1 ? S->pictq[(S->pictq_rindex + 1) % PictureQueueSize].due_clock
-                                 : VP.due_clock + S->video_clock - VP.pts;
+    double Next;
+    {
+      std::lock_guard<std::mutex> C(S->clock_lock);
+      Next = Size > 1 ? NextDue : Due + S->video_clock - VP.pts;
+    }
     if ((framedrop && NowSec > Next && !S->IsDevice) || Late) {
       S->skip_frames.store(S->skip_frames.load() * 1.05f);
       if (Size > 1 || NowSec > Next + 0.5 || Late) {
@@ -719,6 +748,7 @@ void TCustomPlayer::VideoRefresh(TVideoState* S, bool ADequeue) {
       if (!S->shown_frame) S->shown_frame = ff::av_frame_alloc();
       ff::av_frame_unref(S->shown_frame);
       ff::av_frame_ref(S->shown_frame, VP.frame);
+      S->shown_flipped = VP.flipped;
       S->shown_pts = VP.pts;
     }
     VideoDisplay(S);

@@ -69,10 +69,9 @@ namespace {
 
 // One row of both chroma planes turned by the angle whose sine and cosine (scaled by the
 // saturation, 16.16) are S and C. Plain arithmetic on each sample, so the compiler runs
-// it on whole vectors (AVX2 where the processor has it).
-__attribute__((target_clones("avx2", "default"))) void HueRow(uint8_t* U, uint8_t* V,
-                                                              Integer AWidth, Integer S,
-                                                              Integer C) {
+// it on whole vectors; the AVX2 copy is the same body compiled for that processor.
+inline __attribute__((always_inline)) void HueRowBody(uint8_t* U, uint8_t* V, Integer AWidth,
+                                                      Integer S, Integer C) {
   constexpr int32_t K = 128 * 65536 + 32768;
   for (Integer X = 0; X < AWidth; ++X) {
     const int32_t Du = U[X] - 128;
@@ -85,6 +84,25 @@ __attribute__((target_clones("avx2", "default"))) void HueRow(uint8_t* U, uint8_
   }
 }
 
+void HueRowPlain(uint8_t* U, uint8_t* V, Integer AWidth, Integer S, Integer C) {
+  HueRowBody(U, V, AWidth, S, C);
+}
+
+using THueRow = void (*)(uint8_t*, uint8_t*, Integer, Integer, Integer);
+
+// The processor's path is chosen on first use, not by a resolver that runs while the
+// program loads (before a sanitizer's run time is ready).
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) void HueRowAVX2(uint8_t* U, uint8_t* V, Integer AWidth,
+                                                Integer S, Integer C) {
+  HueRowBody(U, V, AWidth, S, C);
+}
+
+THueRow PickHueRow() { return __builtin_cpu_supports("avx2") ? HueRowAVX2 : HueRowPlain; }
+#else
+THueRow PickHueRow() { return HueRowPlain; }
+#endif
+
 }  // namespace
 
 void HueProcess(uint8_t* U, uint8_t* V, Integer AStride, Integer AWidth, Integer ARows,
@@ -93,7 +111,8 @@ void HueProcess(uint8_t* U, uint8_t* V, Integer AStride, Integer AWidth, Integer
   const long double F = ASat + 100;
   const Integer S = static_cast<Integer>(std::floor(std::sin(A) * 65536 * F / 100 + 0.5L));
   const Integer C = static_cast<Integer>(std::floor(std::cos(A) * 65536 * F / 100 + 0.5L));
-  for (Integer Y = 0; Y < ARows; ++Y, U += AStride, V += AStride) HueRow(U, V, AWidth, S, C);
+  static const THueRow Row = PickHueRow();
+  for (Integer Y = 0; Y < ARows; ++Y, U += AStride, V += AStride) Row(U, V, AWidth, S, C);
 }
 
 }  // namespace vantrel::media

@@ -20,10 +20,10 @@ bool WaitUntil(std::condition_variable& Cond, Lock& L, Cardinal TimeoutMs, Pred 
 }  // namespace
 
 void TEvent::SetEvent() {
-  {
-    std::lock_guard<std::mutex> L(FLock);
-    FSignaled = true;
-  }
+  // Notified under the lock: a waiter that sees the event set may destroy it at once,
+  // so nothing of it may be touched after the lock is given up.
+  std::lock_guard<std::mutex> L(FLock);
+  FSignaled = true;
   FChanged.notify_all();
 }
 

@@ -66,11 +66,15 @@ void RunOnMain(TThread* AThread, const TThreadMethod& Method, bool Blocking) {
   Post(Call);
   if (!Blocking) return;
   TMainQueue& Q = MainQueue();
+  // The exception is taken out of the call under the lock: from then on only this thread
+  // holds it, whichever thread lets go of the call last.
+  std::exception_ptr Error;
   {
     std::unique_lock<std::mutex> L(Q.Lock);
     Q.Changed.wait(L, [&] { return Call->Done; });
+    Error = std::move(Call->Error);
   }
-  if (Call->Error) std::rethrow_exception(Call->Error);
+  if (Error) std::rethrow_exception(Error);
 }
 
 }  // namespace
@@ -128,7 +132,7 @@ bool CheckSynchronize(Cardinal TimeoutMs) {
     }
     {
       std::lock_guard<std::mutex> L(Q.Lock);
-      Call->Error = Error;
+      Call->Error = std::move(Error);  // the waiting thread's alone from here
       Call->Done = true;
     }
     Q.Changed.notify_all();

@@ -55,8 +55,9 @@ WindowManager::WindowManager(std::unique_ptr<Display> ADisplay, std::unique_ptr<
     GGuiThread = FGuiThread;
   }
   SetMainThreadID(GetCurrentThreadId());
-  MessageQueue* Q = FQueue.get();
-  SetMainThreadWakeup([Q] { Q->Wake(); });
+  // A thread that took the wake-up just before it is cleared may still call it: the
+  // queue (and its wake-up descriptor) lives on as long as that call.
+  SetMainThreadWakeup([Q = FQueue] { Q->Wake(); });
   InstallPainting(*this);
   RegisterSystemClasses(*this);
   if (std::unique_ptr<TrayArea> Tray = FDisplay->MakeTrayArea()) FShell->SetTray(std::move(Tray));

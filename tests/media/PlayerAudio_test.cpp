@@ -132,12 +132,13 @@ TEST_F(PlayerAudioTest, MuteAndVolumeZeroWriteZeros) {
 }
 
 TEST_F(PlayerAudioTest, SixChannelsPlayAsTwo) {
+  // The hook is set before the sound starts: the audio thread calls it.
+  std::atomic<Integer> HookChannels{0};
+  Player->SetAudioHook(true);
+  Player->OnAudioHook = [&](TObject*, Int64, uint8_t*, Integer, Integer, Integer AChannels) { HookChannels = AChannels; };
   ASSERT_TRUE(detail::PlayerOpenStream(*Player, FixturePath("play-6ch.wav"), 0, false));
   TVideoState* S = Player->VideoState();
   EXPECT_EQ(S->audio_tgt_channels, 2);
-  Integer HookChannels = 0;
-  Player->SetAudioHook(true);
-  Player->OnAudioHook = [&](TObject*, Int64, uint8_t*, Integer, Integer, Integer AChannels) { HookChannels = AChannels; };
   for (int I = 0; I < 500 && HookChannels == 0; ++I) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   detail::PlayerCloseStream(*Player);
   EXPECT_EQ(HookChannels, 2);
@@ -171,8 +172,12 @@ TEST_F(PlayerAudioTest, PausedWritesSilenceAndTheClockStands) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     Got = PlayerRawSamples(Out());
   }
-  EXPECT_EQ(S->audio_buf_size, 1024u);
-  EXPECT_EQ(S->audio_clock, 0.0);
+  {
+    // The audio thread writes them under the state's audio lock.
+    std::lock_guard<std::mutex> L(S->audio_lock);
+    EXPECT_EQ(S->audio_buf_size, 1024u);
+    EXPECT_EQ(S->audio_clock, 0.0);
+  }
   detail::PlayerCloseStream(*Player);
   ASSERT_GE(Got.size(), 20000u);
   for (int16_t V : Got) ASSERT_EQ(V, 0);

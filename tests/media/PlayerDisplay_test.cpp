@@ -100,8 +100,16 @@ TEST_F(PlayerDisplayTest, ASpectrumShowsAToneInItsRow) {
   Player->SetShowAudio(saRDFT);
   setenv("SDL_DISKAUDIODELAY", "21", 1);  // the sound at its own pace: 1024 samples a call
   ASSERT_TRUE(Player->Open(FixturePath("play-3khz.wav"), 0, false)) << Player->LastErrMsg();
-  // A column a refresh.
-  ASSERT_TRUE(PumpUntil([&] { return Player->VideoState()->xpos > 40; }, 10));
+  // A column a refresh: wait until the 41st holds something (read through the player's
+  // own lock, the play thread draws meanwhile).
+  auto ColumnDrawn = [&](Integer AX) {
+    for (Integer Y = 0; Y < 240; ++Y) {
+      uint8_t R = 0, G = 0, B = 0;
+      if (detail::PlayerSurfacePixel(*Player, AX, Y, R, G, B) && R + G + B > 0) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return ColumnDrawn(40); }, 10));
   std::vector<int> Rows(240);
   for (Integer Y = 0; Y < 240; ++Y)
     for (Integer X = 0; X < 320; ++X) {
@@ -255,6 +263,81 @@ TEST_F(PlayerDisplayTest, ASeekWhilePausedShowsOnePicture) {
   EXPECT_FALSE(Has(psResume));
   Player->Stop(true);
   detail::SetPlayerShowHook(*Player, nullptr);
+}
+
+}  // namespace
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <sstream>
+
+#include "media/AVUtilAPI.h"
+#include "tests/support/ProbeFixtures.h"
+
+namespace {
+
+// A chain that holds each picture back until the next one came (fps waits for the next
+// picture's time) and marks the pictures it gives out: the slot shown is the chain's own
+// picture, carrying the mark and the byte position of its packet, not the one of the
+// packet that went in meanwhile.
+TEST_F(PlayerDisplayTest, TheShownSlotIsTheFilteredPictureWithItsOwnPosition) {
+  // The byte position of each picture's packet by its time in milliseconds (ffprobe).
+  std::map<long, long> Positions;
+  std::istringstream Probe(
+      vantrel::test::FFProbeEntries(FixturePath("sync.mp4"), "frame=pts_time,pkt_pos", "v"));
+  for (double T; Probe >> T;) {
+    long Pos = -1;
+    Probe >> Pos;
+    Positions[std::lround(T * 1000)] = Pos;
+  }
+  ASSERT_GT(Positions.size(), 50u);
+  std::mutex Lock;
+  std::vector<std::pair<long, Int64>> Shown;  // (milliseconds, position)
+  int Marked = 0, Unmarked = 0;
+  Player->SetVideoFilters("fps=25,metadata=mode=add:key=vantrel_mark:value=1");
+  detail::SetPlayerShowHook(*Player, [&](double APTS, Int64) {
+    TVideoState* S = Player->VideoState();
+    const AVFrame* F = S->pictq[S->pictq_shown].frame;
+    const bool Mark = F && ff::av_dict_get(F->metadata, "vantrel_mark", nullptr, 0);
+    std::lock_guard<std::mutex> G(Lock);
+    Shown.push_back({std::lround(APTS * 1000), S->video_current_pos});
+    ++(Mark ? Marked : Unmarked);
+  });
+  ASSERT_TRUE(Player->Open(FixturePath("sync.mp4"), 0, false)) << Player->LastErrMsg();
+  PumpUntil([&] {
+    std::lock_guard<std::mutex> G(Lock);
+    return Shown.size() >= 20;
+  }, 20);
+  Player->Stop(true);
+  detail::SetPlayerShowHook(*Player, nullptr);
+  ASSERT_GE(Shown.size(), 20u);
+  EXPECT_EQ(Unmarked, 0);
+  for (const auto& [Ms, Pos] : Shown) {
+    const auto It = Positions.find(Ms);
+    ASSERT_NE(It, Positions.end()) << Ms;
+    EXPECT_EQ(Pos, It->second) << "the picture at " << Ms << " ms";
+  }
+}
+
+// The sound display over a video ticks at its own pace, as it does without video.
+TEST_F(PlayerDisplayTest, TheSoundDisplayOverAVideoTicksAtItsOwnPace) {
+  Player->rdftspeed = 50;
+  std::atomic<int> Events{0};
+  detail::SetPlayerEventGate(*Player, [&] { ++Events; });
+  ASSERT_TRUE(Player->Open(FixturePath("sync.mp4"), 0, false)) << Player->LastErrMsg();
+  Player->SetShowAudio(saWave);
+  PumpFor(0.3);
+  const int Before = Events.load();
+  const auto T0 = std::chrono::steady_clock::now();
+  PumpFor(1.5);
+  const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count();
+  const double PerSecond = (Events.load() - Before) / Seconds;
+  Player->Stop(true);
+  detail::SetPlayerEventGate(*Player, nullptr);
+  // One refresh each 50 ms (a 5 ms tick would give up to 200), a few other events.
+  EXPECT_LE(PerSecond, 25.0);
+  EXPECT_GE(PerSecond, 10.0);
 }
 
 }  // namespace

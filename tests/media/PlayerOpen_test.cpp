@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
@@ -105,6 +106,11 @@ TEST_F(PlayerOpenTest, PacketQueueCountsAndOrder) {
 }
 
 TEST_F(PlayerOpenTest, OpensVideoAndAudioStreams) {
+  // The frame delay as the video thread sees it once its first picture told the rate.
+  std::atomic<double> FrameDelay{-1};
+  detail::SetPlayerPictureWork(*Player, [&] {
+    if (FrameDelay.load() < 0) FrameDelay.store(Player->VideoState()->frame_delay);
+  });
   ASSERT_TRUE(detail::PlayerOpenStream(*Player, FixturePath("v.mp4"), 0, false)) << Player->LastErrMsg();
   TVideoState* S = Player->VideoState();
   ASSERT_NE(S, nullptr);
@@ -113,8 +119,10 @@ TEST_F(PlayerOpenTest, OpensVideoAndAudioStreams) {
   const double Probed = std::stod(PlayerProbe("-show_entries format=duration -of csv=p=0 " + FixturePath("v.mp4")));
   EXPECT_NEAR(S->Duration / 1e6, Probed, 1e-6);
   EXPECT_EQ(S->filename, FixturePath("v.mp4"));
-  EXPECT_NEAR(S->frame_delay, 0.04, 1e-9);
+  for (int I = 0; I < 500 && FrameDelay.load() < 0; ++I) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_NEAR(FrameDelay.load(), 0.04, 1e-9);
   detail::PlayerCloseStream(*Player);
+  detail::SetPlayerPictureWork(*Player, nullptr);
   EXPECT_EQ(Player->VideoState(), nullptr);
 }
 

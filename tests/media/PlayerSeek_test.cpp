@@ -130,10 +130,12 @@ TEST_F(PlayerSeekTest, APlayingSeekStartsPictureAndSoundAtTheTarget) {
       break;
     }
   EXPECT_NEAR(First, 2.48, 0.001);
+  // The first sound of the seek is where the times jump: the sound before it may have
+  // played on for a while on a slow machine.
   std::lock_guard<std::mutex> G(SoundLock);
   Int64 FirstSound = -1;
-  for (size_t I = SoundBefore; I < Sound.size(); ++I)
-    if (Sound[I] > 1000000) {
+  for (size_t I = std::max<size_t>(SoundBefore, 1); I < Sound.size(); ++I)
+    if (Sound[I] < Sound[I - 1] || Sound[I] - Sound[I - 1] > 300000) {
       FirstSound = Sound[I];
       break;
     }

@@ -219,12 +219,14 @@ TEST(PlayerSync, PicturesFollowTheSound) {
     Sound.push_back({Secs(), APTS / 1e6});
   };
   Player->OnState = [&](TObject*, TPlayState AState) { Ended |= AState == psEnd; };
-  ASSERT_TRUE(Player->Open(FixturePath("sync.mp4"), 0, false)) << Player->LastErrMsg();
-  const double Start = Player->VideoState()->StartTime / 1e6;
+  // The show hook runs on the play thread: set before it starts; the file's start time
+  // is read there (the open made it before that thread began).
   detail::SetPlayerShowHook(*Player, [&](double APTS, Int64) {
+    const double Start = Player->VideoState()->StartTime / 1e6;
     std::lock_guard<std::mutex> G(Lock);
     Shown.push_back({Secs(), APTS - Start});
   });
+  ASSERT_TRUE(Player->Open(FixturePath("sync.mp4"), 0, false)) << Player->LastErrMsg();
   const auto End = Clk::now() + std::chrono::seconds(30);
   while (!Ended && Clk::now() < End) CheckSynchronize(10);
   ASSERT_TRUE(Ended);
@@ -288,14 +290,15 @@ TEST(PlayerSync, ASlowPictureStepSkipsPicturesAndStaysWithTheSound) {
     Sound.push_back({Secs(), APTS / 1e6});
   };
   Player->OnState = [&](TObject*, TPlayState AState) { Ended |= AState == psEnd; };
-  ASSERT_TRUE(Player->Open(Clip, 0, false)) << Player->LastErrMsg();
-  TVideoState* State = Player->VideoState();
-  const double Start = State->StartTime / 1e6;
+  // The show hook runs on the play thread: set before it starts.
   detail::SetPlayerShowHook(*Player, [&](double APTS, Int64) {
+    TVideoState* State = Player->VideoState();
+    const double Start = State->StartTime / 1e6;
     std::lock_guard<std::mutex> G(Lock);
     Shown.push_back({Secs(), APTS - Start});
     MostSkipped = std::max(MostSkipped, State->skip_frames.load());
   });
+  ASSERT_TRUE(Player->Open(Clip, 0, false)) << Player->LastErrMsg();
   const auto End = Clk::now() + std::chrono::seconds(60);
   while (!Ended && Clk::now() < End) CheckSynchronize(10);
   ASSERT_TRUE(Ended);

@@ -22,6 +22,7 @@
 
 #include "platform/display/HeadlessSession.h"
 #include "platform/rtl/FileUtils.h"  // ERROR_PATH_NOT_FOUND
+#include "platform/win/MessageQueue.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WinMessageLog.h"
 
