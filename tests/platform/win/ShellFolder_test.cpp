@@ -305,8 +305,9 @@ TEST_F(ShellNamespaceTest, LinksAreListedByWhatTheyLeadToAndOnePathIsOneItem) {
     EXPECT_EQ(A & C.Lacks, 0u);
     SHELLDETAILS D;
     ASSERT_EQ(F->GetDetailsOf(Item.Get(), 3, &D), S_OK);
+    const std::string Modified = Text(D.str);  // read (and freed) whether checked or not
     if (*C.Modified) {
-      EXPECT_EQ(Text(D.str), C.Modified);
+      EXPECT_EQ(Modified, C.Modified);
     }
     ASSERT_EQ(F->GetDetailsOf(Item.Get(), 4, &D), S_OK);
     EXPECT_NE(Text(D.str).find(':'), std::string::npos);  // a creation time of day
