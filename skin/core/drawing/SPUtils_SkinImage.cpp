@@ -30,8 +30,20 @@ class TComposer {
       return;
     FSnapshot = CreateOwned<TBitmap>();
     FSnapshot->SetPixelFormat(pf32bit);
-    FSnapshot->SetSize(RectWidth(FR), RectHeight(FR));
-    FSnapshot->Canvas()->CopyRect(Rect(0, 0, RectWidth(FR), RectHeight(FR)), FSource->Canvas(), FR);
+    const Integer W = RectWidth(FR), H = RectHeight(FR);
+    FSnapshot->SetSize(W, H);
+    if (FSource->PixelFormat() == pf24bit) {
+      // Straight from the rows of R: a copy through the canvas would first compare the
+      // whole picture with what was last read from it.
+      for (Integer Y = 0; Y < H; ++Y) {
+        const auto* In = static_cast<const uint8_t*>(FSource->ScanLine(FR.Top + Y)) + static_cast<ptrdiff_t>(FR.Left) * 3;
+        auto* Out = static_cast<uint32_t*>(FSnapshot->ScanLine(Y));
+        for (Integer X = 0; X < W; ++X, In += 3)
+          Out[X] = In[0] | (static_cast<uint32_t>(In[1]) << 8) | (static_cast<uint32_t>(In[2]) << 16);
+      }
+    } else {
+      FSnapshot->Canvas()->CopyRect(Rect(0, 0, W, H), FSource->Canvas(), FR);
+    }
     FSource = FSnapshot.get();
     FR = Rect(0, 0, RectWidth(FR), RectHeight(FR));
   }

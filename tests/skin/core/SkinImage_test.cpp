@@ -316,3 +316,23 @@ TEST(SkinImage, BorderStripsWithoutATopBandKeepTheOldTopStrip) {
   EXPECT_EQ(PixelOf(*T, 0, 0), 0x123456u);
   EXPECT_EQ(L->Height(), 16 - 4 - 4);  // the old top strip's height still counts
 }
+
+// A 24-bit picture (rows bottom-up in its bits, the skin rectangle at an odd offset) gives
+// the image a copy of it through the canvas gives, to the last byte of every pixel.
+TEST(SkinImage, TwentyFourBitPictureComposesAsItsCanvasCopy) {
+  Skin s;
+  s.Source->SetPixelFormat(pf24bit);
+  ASSERT_EQ(s.Source->PixelFormat(), pf24bit);
+  TOwned<TBitmap> Expected = NewBitmap(20, 16, 0);
+  Expected->Canvas()->CopyRect(Rect(0, 0, 20, 16), s.Source->Canvas(), s.R);
+  for (const bool Stretch : {false, true}) {
+    SCOPED_TRACE(Stretch ? "stretched edges" : "tiled edges");
+    TOwned<TBitmap> Dest = NewBitmap(20, 16);
+    s.Compose(Dest.get(), 20, 16, true, Stretch, Stretch, Stretch, Stretch, Stretch, spstFull);
+    int Wrong = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 20; ++x)
+        Wrong += static_cast<uint32_t*>(Dest->ScanLine(y))[x] != static_cast<uint32_t*>(Expected->ScanLine(y))[x];
+    EXPECT_EQ(Wrong, 0);
+  }
+}
