@@ -336,3 +336,46 @@ TEST(SkinImage, TwentyFourBitPictureComposesAsItsCanvasCopy) {
     EXPECT_EQ(Wrong, 0);
   }
 }
+
+// Whenever the nine-part image is said to cover every pixel, nothing of what the image
+// held before is left, over sizes, stretch flags and client modes (crossed corners, a
+// rectangle reaching outside the picture); and
+// the plain cases of a skin grown or kept at its size are said to be covered.
+TEST(SkinImage, AnImageSaidToCoverEveryPixelLeavesNothingOfTheOldOne) {
+  constexpr uint32_t Old = 0x123456;  // no coded pixel has this blue
+  struct Case {
+    const char* Name;
+    int AW, AH;
+    bool Stretch;
+    TspStretchType Type;
+    TRect R;
+    bool ExpectCovered;
+  } Cases[] = {
+      {"kept size", 20, 16, false, spstFull, Rect(3, 2, 23, 18), true},
+      {"grown, tiled", 44, 40, false, spstFull, Rect(3, 2, 23, 18), true},
+      {"grown, stretched", 61, 37, true, spstFull, Rect(3, 2, 23, 18), true},
+      {"grown, client stretched across", 50, 33, true, spstHorz, Rect(3, 2, 23, 18), true},
+      {"grown, client stretched down", 50, 33, true, spstVert, Rect(3, 2, 23, 18), true},
+      {"crossed corners", 8, 8, false, spstFull, Rect(3, 2, 23, 18), false},
+      {"rectangle outside the picture", 44, 40, false, spstFull, Rect(13, 12, 33, 28), false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Skin s;
+    s.R = C.R;
+    const int dW = C.AW - RectWidth(s.R), dH = C.AH - RectHeight(s.R);
+    const TPoint NRT{s.RT.X + dW, s.RT.Y}, NLB{s.LB.X, s.LB.Y + dH}, NRB{s.RB.X + dW, s.RB.Y + dH};
+    const TRect NCl = Rect(s.Cl.Left, s.Cl.Top, s.Cl.Right + dW, s.Cl.Bottom + dH);
+    const bool Covered = SkinImageCoversAll(s.LT, s.RT, s.LB, s.RB, s.Cl, s.LT, NRT, NLB, NRB, NCl,
+                                            s.Source.get(), s.R, C.AW, C.AH, C.Stretch, C.Type);
+    EXPECT_EQ(Covered, C.ExpectCovered);
+    TOwned<TBitmap> Dest = NewBitmap(C.AW, C.AH, Old);
+    s.Compose(Dest.get(), C.AW, C.AH, true, C.Stretch, C.Stretch, C.Stretch, C.Stretch, C.Stretch, C.Type);
+    int Left = 0;
+    for (int y = 0; y < C.AH; ++y)
+      for (int x = 0; x < C.AW; ++x) Left += PixelOf(*Dest, x, y) == Old;
+    if (Covered) {
+      EXPECT_EQ(Left, 0);
+    }
+  }
+}
