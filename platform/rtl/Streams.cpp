@@ -183,6 +183,13 @@ Int64 THandleStream::Seek(Int64 Offset, TSeekOrigin Origin) {
   return static_cast<Int64>(::lseek(FHandle, static_cast<off_t>(Offset), Whence));
 }
 
+Int64 THandleStream::Size() {
+  // A regular file tells its size in one call; anything else is measured by seeking.
+  struct stat St {};
+  if (::fstat(FHandle, &St) == 0 && S_ISREG(St.st_mode)) return static_cast<Int64>(St.st_size);
+  return TStream::Size();
+}
+
 void THandleStream::SetSize(Int64 NewSize) {
   if (::ftruncate(FHandle, static_cast<off_t>(NewSize)) != 0) OSError(errno);
   if (Position() > NewSize) SetPosition(NewSize);

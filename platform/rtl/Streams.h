@@ -83,6 +83,7 @@ class THandleStream : public TStream {
   Integer Read(void* Buffer, Integer Count) override;
   Integer Write(const void* Buffer, Integer Count) override;
   Int64 Seek(Int64 Offset, TSeekOrigin Origin) override;
+  Int64 Size() override;
   void SetSize(Int64 NewSize) override;
   int Handle() const { return FHandle; }
 

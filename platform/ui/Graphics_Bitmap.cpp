@@ -559,12 +559,26 @@ void TBitmap::Assign(TPersistent* Source) {
 }
 
 void TBitmap::LoadFromStream(TStream* Stream) {
-  if (Stream->Size() - Stream->Position() <= 0) {
+  const Int64 Left = Stream->Size() - Stream->Position();
+  if (Left <= 0) {
     Assign(nullptr);
     return;
   }
-  ReadBmpImage([Stream](void* Buffer, size_t Count) { Stream->ReadBuffer(Buffer, static_cast<Integer>(Count)); },
-               static_cast<uint64_t>(Stream->Size() - Stream->Position()));
+  // The headers and the colour table come in one read ahead; the pixels go from the
+  // stream straight into the new bits. What was read ahead and not used goes back.
+  std::vector<uint8_t> Ahead(static_cast<size_t>(std::min<Int64>(Left, 2048)));
+  Ahead.resize(static_cast<size_t>(std::max(0, Stream->Read(Ahead.data(), static_cast<Integer>(Ahead.size())))));
+  size_t At = 0;
+  ReadBmpImage(
+      [&](void* Buffer, size_t Count) {
+        const size_t FromAhead = std::min(Count, Ahead.size() - At);
+        std::memcpy(Buffer, Ahead.data() + At, FromAhead);
+        At += FromAhead;
+        if (Count > FromAhead)
+          Stream->ReadBuffer(static_cast<uint8_t*>(Buffer) + FromAhead, static_cast<Integer>(Count - FromAhead));
+      },
+      static_cast<uint64_t>(Left));
+  if (At < Ahead.size()) Stream->Seek(-static_cast<Int64>(Ahead.size() - At), soCurrent);
 }
 
 void TBitmap::LoadFromResourceName(HINSTANCE Instance, const String& ResName) {

@@ -9,13 +9,58 @@
 #include <cstring>
 #include <ctime>
 #include <random>
+#include <type_traits>
+
+#include "platform/rtl/DynLibs.h"
 
 namespace {
 
-// Once per process, before the first handle.
-void SmtpGlobalInit() {
-  static const bool Done = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  (void)Done;
+// libcurl's entry points, opened with the library when the first mail goes: the program
+// starts without the many libraries libcurl brings along.
+struct TSmtpCurl {
+  decltype(&curl_global_init) GlobalInit = nullptr;
+  decltype(&curl_easy_init) EasyInit = nullptr;
+  CURLcode (*EasySetopt)(CURL*, CURLoption, ...) = nullptr;
+  decltype(&curl_easy_perform) EasyPerform = nullptr;
+  decltype(&curl_easy_cleanup) EasyCleanup = nullptr;
+  decltype(&curl_easy_strerror) EasyStrerror = nullptr;
+  decltype(&curl_slist_append) SlistAppend = nullptr;
+  decltype(&curl_slist_free_all) SlistFreeAll = nullptr;
+  String Error;  // why it could not be opened; empty when it was
+};
+
+const TSmtpCurl& SmtpCurlLoaded() {
+  static const TSmtpCurl Api = [] {
+    TSmtpCurl A;
+    TLibHandle Lib = LoadDynLibrary("libcurl.so.4", DL_NOW | DL_LOCAL | DL_NODELETE);
+    if (!Lib) {
+      A.Error = "The mail library cannot be loaded: " + DynLibError();
+      return A;
+    }
+    const auto Proc = [&](auto& Entry, const char* Name) {
+      Entry = reinterpret_cast<std::remove_reference_t<decltype(Entry)>>(GetDynProc(Lib, Name));
+      if (!Entry && A.Error.empty()) A.Error = "The mail library cannot be loaded: " + DynLibError();
+    };
+    Proc(A.GlobalInit, "curl_global_init");
+    Proc(A.EasyInit, "curl_easy_init");
+    Proc(A.EasySetopt, "curl_easy_setopt");
+    Proc(A.EasyPerform, "curl_easy_perform");
+    Proc(A.EasyCleanup, "curl_easy_cleanup");
+    Proc(A.EasyStrerror, "curl_easy_strerror");
+    Proc(A.SlistAppend, "curl_slist_append");
+    Proc(A.SlistFreeAll, "curl_slist_free_all");
+    // Once per process, before the first handle.
+    if (A.Error.empty()) A.GlobalInit(CURL_GLOBAL_DEFAULT);
+    return A;
+  }();
+  return Api;
+}
+
+// The entry points; ESmtpError when the library is not there.
+const TSmtpCurl& SmtpCurl() {
+  const TSmtpCurl& Api = SmtpCurlLoaded();
+  if (!Api.Error.empty()) throw ESmtpError(Api.Error);
+  return Api;
 }
 
 // Header values never carry line breaks (no header can be smuggled in).
@@ -92,11 +137,13 @@ size_t SmtpRead(char* Buffer, size_t Size, size_t Count, void* User) {
 // Frees a recipient list when it goes.
 struct SmtpSlist {
   curl_slist* List = nullptr;
-  ~SmtpSlist() { curl_slist_free_all(List); }
+  ~SmtpSlist() {
+    if (List) SmtpCurl().SlistFreeAll(List);
+  }
 };
 
 [[noreturn]] void SmtpFail(CURLcode Code, const char* ErrorBuffer) {
-  throw ESmtpError(ErrorBuffer && *ErrorBuffer ? String(ErrorBuffer) : String(curl_easy_strerror(Code)));
+  throw ESmtpError(ErrorBuffer && *ErrorBuffer ? String(ErrorBuffer) : String(SmtpCurl().EasyStrerror(Code)));
 }
 
 }  // namespace
@@ -211,7 +258,7 @@ SmtpSecurity PlanSmtpSecurity(const String& Url, bool HasCredentials) {
 TMailMessage::TMailMessage() : FRecipients(std::make_unique<TStringList>()), FBody(std::make_unique<TStringList>()) {}
 TMailMessage::~TMailMessage() = default;
 
-TSmtpClient::TSmtpClient() { SmtpGlobalInit(); }
+TSmtpClient::TSmtpClient() {}
 TSmtpClient::~TSmtpClient() { Disconnect(); }
 
 void TSmtpClient::Connect() {
@@ -219,17 +266,18 @@ void TSmtpClient::Connect() {
   const bool HasCredentials = !Username.empty() || !Password.empty();
   const vantrel::ui::SmtpSecurity Plan = vantrel::ui::PlanSmtpSecurity(Url, HasCredentials);
   if (!Plan.Supported) throw ESmtpError("Not an SMTP address: " + Url);
+  const TSmtpCurl& Curl = SmtpCurl();
   auto NewHandle = [&] {
-    CURL* H = curl_easy_init();
+    CURL* H = Curl.EasyInit();
     if (!H) throw ESmtpError("Out of memory");
-    curl_easy_setopt(H, CURLOPT_URL, Url.c_str());
-    curl_easy_setopt(H, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(H, CURLOPT_USE_SSL, Plan.UseSsl);
-    curl_easy_setopt(H, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(ConnectTimeout, 1)));
-    curl_easy_setopt(H, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(Timeout, 1)));
+    Curl.EasySetopt(H, CURLOPT_URL, Url.c_str());
+    Curl.EasySetopt(H, CURLOPT_NOSIGNAL, 1L);
+    Curl.EasySetopt(H, CURLOPT_USE_SSL, Plan.UseSsl);
+    Curl.EasySetopt(H, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(ConnectTimeout, 1)));
+    Curl.EasySetopt(H, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(Timeout, 1)));
     if (Plan.Login) {
-      curl_easy_setopt(H, CURLOPT_USERNAME, Username.c_str());
-      curl_easy_setopt(H, CURLOPT_PASSWORD, Password.c_str());
+      Curl.EasySetopt(H, CURLOPT_USERNAME, Username.c_str());
+      Curl.EasySetopt(H, CURLOPT_PASSWORD, Password.c_str());
     }
     return H;
   };
@@ -237,10 +285,10 @@ void TSmtpClient::Connect() {
   // refused login shows at once.
   CURL* Probe = NewHandle();
   char Error[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(Probe, CURLOPT_ERRORBUFFER, Error);
-  curl_easy_setopt(Probe, CURLOPT_CONNECT_ONLY, 1L);
-  const CURLcode Rc = curl_easy_perform(Probe);
-  curl_easy_cleanup(Probe);
+  Curl.EasySetopt(Probe, CURLOPT_ERRORBUFFER, Error);
+  Curl.EasySetopt(Probe, CURLOPT_CONNECT_ONLY, 1L);
+  const CURLcode Rc = Curl.EasyPerform(Probe);
+  Curl.EasyCleanup(Probe);
   if (Rc != CURLE_OK) SmtpFail(Rc, Error);
   CURL* C = NewHandle();
   FCurl = C;
@@ -248,6 +296,7 @@ void TSmtpClient::Connect() {
 
 void TSmtpClient::Send(const TMailMessage& Message) {
   Connect();
+  const TSmtpCurl& Curl = SmtpCurl();
   CURL* C = static_cast<CURL*>(FCurl);
   const String From = vantrel::ui::MailAddressOf(Message.From);
   if (From.empty()) throw ESmtpError("The message has no sender");
@@ -255,7 +304,7 @@ void TSmtpClient::Send(const TMailMessage& Message) {
   for (Integer I = 0; I < Message.Recipients()->Count(); ++I) {
     const String A = vantrel::ui::MailAddressOf(Message.Recipients()->Get(I));
     if (A.empty()) continue;
-    curl_slist* Next = curl_slist_append(Rcpt.List, ("<" + A + ">").c_str());
+    curl_slist* Next = Curl.SlistAppend(Rcpt.List, ("<" + A + ">").c_str());
     if (!Next) throw ESmtpError("Out of memory");
     Rcpt.List = Next;
   }
@@ -264,22 +313,22 @@ void TSmtpClient::Send(const TMailMessage& Message) {
   SmtpUpload Upload{&Text};
   char Error[CURL_ERROR_SIZE] = {};
   const String MailFrom = "<" + From + ">";
-  curl_easy_setopt(C, CURLOPT_MAIL_FROM, MailFrom.c_str());
-  curl_easy_setopt(C, CURLOPT_MAIL_RCPT, Rcpt.List);
-  curl_easy_setopt(C, CURLOPT_READFUNCTION, SmtpRead);
-  curl_easy_setopt(C, CURLOPT_READDATA, &Upload);
-  curl_easy_setopt(C, CURLOPT_UPLOAD, 1L);
-  curl_easy_setopt(C, CURLOPT_ERRORBUFFER, Error);
-  const CURLcode Rc = curl_easy_perform(C);
+  Curl.EasySetopt(C, CURLOPT_MAIL_FROM, MailFrom.c_str());
+  Curl.EasySetopt(C, CURLOPT_MAIL_RCPT, Rcpt.List);
+  Curl.EasySetopt(C, CURLOPT_READFUNCTION, SmtpRead);
+  Curl.EasySetopt(C, CURLOPT_READDATA, &Upload);
+  Curl.EasySetopt(C, CURLOPT_UPLOAD, 1L);
+  Curl.EasySetopt(C, CURLOPT_ERRORBUFFER, Error);
+  const CURLcode Rc = Curl.EasyPerform(C);
   // Nothing of this message stays with the handle.
-  curl_easy_setopt(C, CURLOPT_MAIL_RCPT, nullptr);
-  curl_easy_setopt(C, CURLOPT_READDATA, nullptr);
-  curl_easy_setopt(C, CURLOPT_ERRORBUFFER, nullptr);
+  Curl.EasySetopt(C, CURLOPT_MAIL_RCPT, nullptr);
+  Curl.EasySetopt(C, CURLOPT_READDATA, nullptr);
+  Curl.EasySetopt(C, CURLOPT_ERRORBUFFER, nullptr);
   if (Rc != CURLE_OK) SmtpFail(Rc, Error);
 }
 
 void TSmtpClient::Disconnect() {
   if (!FCurl) return;
-  curl_easy_cleanup(static_cast<CURL*>(FCurl));
+  SmtpCurl().EasyCleanup(static_cast<CURL*>(FCurl));
   FCurl = nullptr;
 }

@@ -238,11 +238,12 @@ bool DcBlit(HDC Dest, int X, int Y, int W, int H, HDC Src, int XSrc, int YSrc, i
   J.RopIndex = Keyed ? 0xCC : Index;
   if (RopUsesPattern(Index) && !Keyed) J.Pattern = PatternPixel(*D);
   if (UsesSrc) {
-    J.Src = S.get() == D.get() ? D->Target() : S->Begin();
-    if (!J.Src) return false;
     Span1 SX = SpanOf(XSrc, SW), SY = SpanOf(YSrc, SH);
     POINT SO = S->ToSurface(POINT{SX.Lo, SY.Lo});
     J.SrcRect = {SO.X, SO.Y, SO.X + SX.Len, SO.Y + SY.Len};
+    // Only the source rows the blit reads are brought in.
+    J.Src = S.get() == D.get() ? D->Target() : S->BeginReading(J.SrcRect.Top, J.SrcRect.Bottom);
+    if (!J.Src) return false;
     J.MirrorX = DX.Back != SX.Back;
     J.MirrorY = DY.Back != SY.Back;
     J.Map = MapBetween(*D, S.get());

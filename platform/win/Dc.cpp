@@ -92,6 +92,11 @@ Surface* DcObject::Begin() {
   return Target();
 }
 
+Surface* DcObject::BeginReading(int Top, int Bottom) {
+  if (Memory() && FState.Bitmap) return &FState.Bitmap->PullRows(Top, Bottom);
+  return Begin();
+}
+
 void DcObject::Commit() {
   if (Memory() && FState.Bitmap) FState.Bitmap->Push();
 }

@@ -43,6 +43,11 @@ std::shared_ptr<BitmapObject> BitmapObject::CreateDdb(int Width, int Height, int
 
 void BitmapObject::Pull() {
   if (!FIsDib || FFormat.BitCount == 32) return;
+  // Rows some operations read alone: the rest is read now, each row as it stands.
+  if (FUnreadRows > 0) {
+    PullRows(0, FFormat.Height);
+    return;
+  }
   const size_t Size = FFormat.ImageBytes();
   const uint8_t* Bits = FBits.get();
   if (!FSurface) {
@@ -68,6 +73,44 @@ void BitmapObject::Pull() {
   if (!FPulledBits) FPulledBits = AllocateForOverwrite<uint8_t>(Size);
   std::memcpy(FPulledBits.get(), Bits, Size);
   FPulledColors = FFormat.Colors;
+  FRowRead.clear();
+  FUnreadRows = 0;
+}
+
+Surface& BitmapObject::PullRows(int Top, int Bottom) {
+  if (!FIsDib || FFormat.BitCount == 32) return Pixels();
+  const int H = FFormat.Height;
+  Top = std::max(Top, 0);
+  Bottom = std::min(Bottom, H);
+  const bool SameColors =
+      FPulledColors.size() == FFormat.Colors.size() &&
+      (FPulledColors.empty() ||
+       std::memcmp(FPulledColors.data(), FFormat.Colors.data(), FPulledColors.size() * sizeof(RGBQUAD)) == 0);
+  if (!FSurface) FSurface = std::make_unique<Surface>(FFormat.Width, H, false, Surface::Uncleared{});
+  if (!FPulledBits || !SameColors) {
+    // No reading to keep (none yet, drawn on since, or another palette): each row is read
+    // when it is first asked for.
+    if (!FPulledBits) FPulledBits = AllocateForOverwrite<uint8_t>(FFormat.ImageBytes());
+    FRowRead.assign(static_cast<size_t>(H), 0);
+    FUnreadRows = H;
+    FPulledColors = FFormat.Colors;
+  } else if (FRowRead.empty()) {
+    FRowRead.assign(static_cast<size_t>(H), 1);
+  }
+  const size_t RowBytes = static_cast<size_t>(FFormat.RowBytes());
+  for (int y = Top; y < Bottom; ++y) {
+    const size_t At = FFormat.RowOffset(y);
+    const uint8_t* Row = FBits.get() + At;
+    uint8_t& Read = FRowRead[static_cast<size_t>(y)];
+    if (Read && std::memcmp(FPulledBits.get() + At, Row, RowBytes) == 0) continue;
+    ReadDibRow(FFormat, Row, FSurface->Row(y));
+    std::memcpy(FPulledBits.get() + At, Row, RowBytes);
+    if (!Read) {
+      Read = 1;
+      --FUnreadRows;
+    }
+  }
+  return *FSurface;
 }
 
 void BitmapObject::ReadAllRows() {
@@ -78,8 +121,12 @@ void BitmapObject::ReadAllRows() {
 void BitmapObject::Push() {
   // Nothing was drawn on a section whose pixels were never made.
   if (FFormat.BitCount == 32 || !FSurface) return;
+  // Rows nobody read yet go back as the bits hold them.
+  if (FUnreadRows > 0) PullRows(0, FFormat.Height);
   // Pixels() now holds what was drawn, finer than the bits keep it: the next Pull reads.
   FPulledBits.reset();
+  FRowRead.clear();
+  FUnreadRows = 0;
   DibRowWriter W(FFormat);
   if (!FIsDib) {
     for (int y = 0; y < FFormat.Height; ++y) {
@@ -104,6 +151,10 @@ void BitmapObject::Push(int Top, int Bottom) {
     W.Write(FSurface->Row(y), Row);
     ReadDibRow(FFormat, Row, FSurface->Row(y));
     std::memcpy(FPulledBits.get() + FFormat.RowOffset(y), Row, FFormat.RowBytes());
+    if (!FRowRead.empty() && !FRowRead[static_cast<size_t>(y)]) {
+      FRowRead[static_cast<size_t>(y)] = 1;
+      --FUnreadRows;
+    }
   }
 }
 

@@ -85,8 +85,16 @@ void ReadDibRow(const DibFormat& F, const uint8_t* Row, uint32_t* Out) {
       }
       break;
     case 24:
-      for (int x = 0; x < W; ++x)
-        Out[x] = Row[3 * x] | (static_cast<uint32_t>(Row[3 * x + 1]) << 8) | (static_cast<uint32_t>(Row[3 * x + 2]) << 16);
+      // Four bytes at a time, the fourth (the next pixel's) masked off; the last pixel of
+      // the row byte by byte, as its fourth byte may lie past the row.
+      for (int x = 0; x + 1 < W; ++x) {
+        uint32_t V;
+        std::memcpy(&V, Row + 3 * x, 4);
+        Out[x] = V & 0xFFFFFFu;
+      }
+      if (W > 0)
+        Out[W - 1] = Row[3 * (W - 1)] | (static_cast<uint32_t>(Row[3 * (W - 1) + 1]) << 8) |
+                     (static_cast<uint32_t>(Row[3 * (W - 1) + 2]) << 16);
       break;
     default:
       std::memcpy(Out, Row, static_cast<size_t>(W) * 4);

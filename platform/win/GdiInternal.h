@@ -101,12 +101,17 @@ class BitmapObject : public GdiObject {
   // are first asked for (read from its bits), so a picture that is loaded and never drawn
   // costs no second copy.
   Surface& Pixels() {
-    if (!FSurface) Pull();
+    if (!FSurface || FUnreadRows > 0) Pull();
     return *FSurface;
   }
   // Brings the caller's bits of another depth into Pixels() (no-op for 32 bpp and DDBs);
   // GDI calls it once at the start of an operation that reads the bitmap.
   void Pull();
+  // The pixels for an operation that only reads the rows [Top, Bottom): those rows alone
+  // are compared with their last reading and read again where the bits changed (a piece
+  // of a big skin picture costs its own rows, not the picture). The other rows of the
+  // surface returned are not to be used; Pixels() and Pull() read them all.
+  Surface& PullRows(int Top, int Bottom);
   // Writes Pixels() back into bits of another depth (a monochrome DDB is quantised in
   // place; no-op for 32 bpp).
   void Push();
@@ -127,6 +132,10 @@ class BitmapObject : public GdiObject {
   // many times and changed seldom).
   ZeroedArray<uint8_t> FPulledBits;
   std::vector<RGBQUAD> FPulledColors;
+  // Which rows of FPulledBits (and of the surface) hold a reading, after PullRows left
+  // some unread; FUnreadRows counts the others. Without FPulledBits no row is counted.
+  std::vector<uint8_t> FRowRead;
+  int FUnreadRows = 0;
 };
 
 // An icon: non-premultiplied 32-bit colour pixels with alpha plus an AND mask
@@ -194,6 +203,8 @@ class DcObject : public GdiObject {
   // Start of an operation: brings a selected bitmap's bits in and returns the target.
   // Commit() ends a drawing operation.
   Surface* Begin();
+  // Begin for an operation that only reads the surface rows [Top, Bottom) of this DC.
+  Surface* BeginReading(int Top, int Bottom);
   POINT DeviceOrigin() const { return FDeviceOrigin; }
   // Re-targets a DC (the window manager, when a window's backing store changes).
   void SetTarget(Surface* Target, POINT DeviceOrigin, std::optional<Region> BaseClip);

@@ -76,6 +76,9 @@ class TspSkinControl : public TCustomControl {
   void PaintWholeImageWithEdit(HDC DC, TWinControl* Edit);
   // The control's image, skinned or plain, put together off screen; Draw takes it.
   void ComposeWholeImage(const std::function<void(TBitmap*)>& Draw);
+  // Whether DrawSkinImage puts its own pixel on every pixel of the image, so that the
+  // image need not be made white first. No, unless a kind of control knows better.
+  virtual Boolean ComposesEveryPixel() { return false; }
 
   Boolean FromWMPaint = false;
   TspSkinData* FSD = nullptr;
@@ -350,6 +353,7 @@ class TspSkinPanel : public TspSkinCustomControl {
   // Fills the whole panel with the skin's client tile (borderless panels).
   void PaintClientTile(TCanvas* C, Boolean Direct);
   void PaintBackgroundPicture(TCanvas* C);
+  Boolean ComposesEveryPixel() override;
 
   Boolean FRibbonStyle = false;
   Boolean FInChangingRollUp = false;

@@ -87,13 +87,15 @@ void TspSkinControl::Notification(TComponent* AComponent, TOperation Operation) 
 void TspSkinControl::ComposeWholeImage(const std::function<void(TBitmap*)>& Draw) {
   // Every paint draws on a bitmap of its own, white at the control's size; only its
   // pixels come from the last paint when they fit (a paint within a paint of the same
-  // control finds none and makes new ones).
+  // control finds none and makes new ones). An image that covers them all leaves no
+  // white to show.
   auto B = CreateOwned<TBitmap>();
   const Integer W = Width(), H = Height();
   if (FImagePixels && FImagePixels->Width() == W && FImagePixels->Height() == H &&
       FImagePixels->PixelFormat() == pf32bit) {
     B->SetHandle(FImagePixels->ReleaseHandle());
-    for (Integer Y = 0; Y < H; ++Y) std::fill_n(static_cast<uint32_t*>(B->ScanLine(Y)), W, 0x00FFFFFFu);
+    if (FIndex == -1 || !ComposesEveryPixel())
+      for (Integer Y = 0; Y < H; ++Y) std::fill_n(static_cast<uint32_t*>(B->ScanLine(Y)), W, 0x00FFFFFFu);
   } else {
     B->SetPixelFormat(pf32bit);
     B->SetSize(W, H);

@@ -1,5 +1,7 @@
 // The panel's looks: the plain frame and caption band, the skinned caption with its check
 // picture, arrow and frame picture, and the transparent group frame.
+#include <typeinfo>
+
 #include "skin/controls/SkinCtrls.h"
 #include "skin/core/drawing/SPUtils.h"
 
@@ -117,6 +119,16 @@ void TspSkinPanel::DrawDefaultImage(TBitmap* B) {
   if (IW > 0) DrawCaptionImage(C, IX, IY);
   if (FRollUpMode)
     DrawArrow(C, Rect(R.Right, R.Top, R.Right + 10, R.Bottom), clBtnText, FRollUpState ? PanelArrowDown : PanelArrowUp);
+}
+
+Boolean TspSkinPanel::ComposesEveryPixel() {
+  // Only a panel of this very kind draws as DrawSkinImage below; the kinds built on it draw
+  // images of their own.
+  if (typeid(*this) != typeid(TspSkinPanel) || FIndex == -1) return false;
+  if (FBorderStyle == bvNone && ResizeMode == 1 && !FCaptionMode && !StretchEffect) return false;
+  if (FAlphaBlend && FForceBackground && ResizeMode == 1) return false;
+  // The nine pieces DrawSkinImage starts with.
+  return ComposedImageCoversAll(Picture, SkinRect, Width(), Height(), !FForceBackground);
 }
 
 void TspSkinPanel::DrawSkinImage(TBitmap* B) {

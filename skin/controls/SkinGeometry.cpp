@@ -181,6 +181,13 @@ void TspSkinGeometry::ComposeImage(TBitmap* B, TBitmap* SkinPicture, const TRect
   }
 }
 
+Boolean TspSkinGeometry::ComposedImageCoversAll(TBitmap* SkinPicture, const TRect& R, Integer AW, Integer AH,
+                                                Boolean DrawNine) const {
+  return ResizeMode == 1 && DrawNine &&
+         SkinImageCoversAll(LTPt, RTPt, LBPt, RBPt, ClRect, NewLTPoint, NewRTPoint, NewLBPoint, NewRBPoint,
+                            NewClRect, SkinPicture, R, AW, AH, StretchEffect, StretchType);
+}
+
 void TspSkinGeometry::ComposePart(TBitmap* B, TBitmap* SkinPicture, const TRect& R, Integer AW, Integer AH,
                                   Boolean Stretch) const {
   B->SetSize(AW, AH);

@@ -25,6 +25,10 @@ class TspSkinGeometry {
   // nine-piece composition.
   void ComposeImage(TBitmap* B, TBitmap* SkinPicture, const TRect& R, Integer AW, Integer AH,
                     Boolean DrawNine) const;
+  // Whether ComposeImage with these arguments covers every pixel of an AW x AH image, so
+  // that what the image held before cannot show through.
+  Boolean ComposedImageCoversAll(TBitmap* SkinPicture, const TRect& R, Integer AW, Integer AH,
+                                 Boolean DrawNine) const;
   // Rectangle R of SkinPicture composed as one part of AW x AH: stretched around the
   // corners of ClRect (Stretch), else in nine pieces whose right and bottom points move by
   // the size difference to the skin rectangle.

@@ -29,9 +29,24 @@ std::string_view Trimmed(std::string_view S) {
 
 bool SameName(std::string_view A, std::string_view B) {
   if (A.size() != B.size()) return false;
+  // Names are nearly always asked for in the case the file writes them.
+  if (std::memcmp(A.data(), B.data(), A.size()) == 0) return true;
   for (size_t i = 0; i < A.size(); ++i)
     if (AsciiLowerOf(A[i]) != AsciiLowerOf(B[i])) return false;
   return true;
+}
+
+// The number of CR and LF bytes of S, counted in runs short enough for a byte counter,
+// which the compiler turns into wide compares.
+size_t LineBreaksIn(std::string_view S) {
+  size_t Breaks = 0;
+  for (size_t At = 0; At < S.size();) {
+    const size_t End = std::min(S.size(), At + 255);
+    uint8_t InRun = 0;
+    for (; At < End; ++At) InRun = static_cast<uint8_t>(InRun + ((S[At] == '\n') | (S[At] == '\r')));
+    Breaks += InRun;
+  }
+  return Breaks;
 }
 
 // A name's hash without regard to case: its length and its first and last eight bytes with
@@ -92,8 +107,7 @@ const SkinIniFile::Entry* SkinIniFile::FindEntry(size_t Section, std::string_vie
 void SkinIniFile::Parse() {
   const std::string_view Text(FText);
   // Room for a key on every line.
-  const size_t Lines = static_cast<size_t>(std::count(Text.begin(), Text.end(), '\n')) +
-                       static_cast<size_t>(std::count(Text.begin(), Text.end(), '\r')) + 1;
+  const size_t Lines = LineBreaksIn(Text) + 1;
   size_t Size = 16;
   while (Size < 2 * Lines) Size *= 2;
   FSlots.assign(Size, 0);

@@ -79,6 +79,13 @@ void CreateSkinImage(TPoint LTPoint, TPoint RTPoint, TPoint LBPoint, TPoint RBPo
                      Integer AH, Boolean DrawClient, Boolean LeftStretch, Boolean TopStretch,
                      Boolean RightStretch, Boolean BottomStretch, Boolean StretchEffect,
                      TspStretchType StretchType);
+// Whether CreateSkinImage with DrawClient puts a copied pixel on every pixel of its AW x AH
+// image, so that nothing the image held before shows: each piece comes from inside R of
+// Source and the pieces lie side by side without gaps or overlaps.
+Boolean SkinImageCoversAll(TPoint LTPoint, TPoint RTPoint, TPoint LBPoint, TPoint RBPoint, TRect ClRect,
+                           TPoint NewLTPoint, TPoint NewRTPoint, TPoint NewLBPoint, TPoint NewRBPoint,
+                           TRect NewClRect, TBitmap* Source, const TRect& R, Integer AW, Integer AH,
+                           Boolean StretchEffect, TspStretchType StretchType);
 // The same operation under its second name.
 void CreateSkinImage2(TPoint LTPoint, TPoint RTPoint, TPoint LBPoint, TPoint RBPoint, TRect ClRect,
                       TPoint NewLTPoint, TPoint NewRTPoint, TPoint NewLBPoint, TPoint NewRBPoint,

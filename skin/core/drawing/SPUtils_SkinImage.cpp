@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "platform/ui/Graphics.h"
 #include "skin/core/drawing/SPUtils.h"
@@ -30,8 +31,20 @@ class TComposer {
       return;
     FSnapshot = CreateOwned<TBitmap>();
     FSnapshot->SetPixelFormat(pf32bit);
-    FSnapshot->SetSize(RectWidth(FR), RectHeight(FR));
-    FSnapshot->Canvas()->CopyRect(Rect(0, 0, RectWidth(FR), RectHeight(FR)), FSource->Canvas(), FR);
+    const Integer W = RectWidth(FR), H = RectHeight(FR);
+    FSnapshot->SetSize(W, H);
+    if (FSource->PixelFormat() == pf24bit) {
+      // Straight from the rows of R: a copy through the canvas would first compare the
+      // whole picture with what was last read from it.
+      for (Integer Y = 0; Y < H; ++Y) {
+        const auto* In = static_cast<const uint8_t*>(FSource->ScanLine(FR.Top + Y)) + static_cast<ptrdiff_t>(FR.Left) * 3;
+        auto* Out = static_cast<uint32_t*>(FSnapshot->ScanLine(Y));
+        for (Integer X = 0; X < W; ++X, In += 3)
+          Out[X] = In[0] | (static_cast<uint32_t>(In[1]) << 8) | (static_cast<uint32_t>(In[2]) << 16);
+      }
+    } else {
+      FSnapshot->Canvas()->CopyRect(Rect(0, 0, W, H), FSource->Canvas(), FR);
+    }
     FSource = FSnapshot.get();
     FR = Rect(0, 0, RectWidth(FR), RectHeight(FR));
   }
@@ -350,6 +363,56 @@ void CreateSkinImage(TPoint LTPoint, TPoint RTPoint, TPoint LBPoint, TPoint RBPo
             NewRBPoint, NewClRect},
            Dest, Source, R, AW, AH, DrawClient, LeftStretch, TopStretch, RightStretch,
            BottomStretch, StretchEffect, StretchType, false);
+}
+
+Boolean SkinImageCoversAll(TPoint LTPoint, TPoint RTPoint, TPoint LBPoint, TPoint RBPoint, TRect ClRect,
+                           TPoint NewLTPoint, TPoint NewRTPoint, TPoint NewLBPoint, TPoint NewRBPoint,
+                           TRect NewClRect, TBitmap* Source, const TRect& R, Integer AW, Integer AH,
+                           Boolean StretchEffect, TspStretchType StretchType) {
+  if (!Source || Source->Empty() || AW <= 0 || AH <= 0 || RBPoint.X == LTPoint.X || RBPoint.Y == LTPoint.Y)
+    return false;
+  if (R.Left < 0 || R.Top < 0 || R.Right > Source->Width() || R.Bottom > Source->Height()) return false;
+  const Integer WR = RectWidth(R), HR = RectHeight(R);
+  if (WR <= 0 || HR <= 0) return false;
+  if (StretchEffect && StretchType != spstFull && StretchType != spstHorz && StretchType != spstVert) return false;
+  const TPoint &LT = LTPoint, &RT = RTPoint, &LB = LBPoint, &RB = RBPoint;
+  const TRect& Cl = ClRect;
+  const TPoint &NLT = NewLTPoint, &NRT = NewRTPoint, &NLB = NewLBPoint, &NRB = NewRBPoint;
+  const TRect& NCl = NewClRect;
+  // The pieces as NinePart copies them: where from in R, where to in the image.
+  const struct {
+    TRect From, To;
+  } Pieces[] = {
+      {Rect(LT.X, 0, RT.X, Cl.Top), Rect(NLT.X, 0, NRT.X, NCl.Top)},
+      {Rect(LB.X, Cl.Bottom, RB.X, HR), Rect(NLB.X, NCl.Bottom, NRB.X, AH)},
+      {Rect(0, LT.Y, Cl.Left, LB.Y), Rect(0, NLT.Y, NCl.Left, NLB.Y)},
+      {Rect(Cl.Right, RT.Y, WR, RB.Y), Rect(NCl.Right, NRT.Y, AW, NRB.Y)},
+      {Rect(0, 0, LT.X, Cl.Top), Rect(0, 0, NLT.X, NCl.Top)},
+      {Rect(0, Cl.Top, Cl.Left, LT.Y), Rect(0, NCl.Top, NCl.Left, NLT.Y)},
+      {Rect(RT.X, 0, WR, Cl.Top), Rect(NRT.X, 0, AW, NCl.Top)},
+      {Rect(Cl.Right, Cl.Top, WR, RT.Y), Rect(NCl.Right, NCl.Top, AW, NRT.Y)},
+      {Rect(0, LB.Y, Cl.Left, HR), Rect(0, NLB.Y, NCl.Left, AH)},
+      {Rect(Cl.Left, Cl.Bottom, LB.X, HR), Rect(NCl.Left, NCl.Bottom, NLB.X, AH)},
+      {Rect(RB.X, Cl.Bottom, WR, HR), Rect(NRB.X, NCl.Bottom, AW, AH)},
+      {Rect(Cl.Right, RB.Y, WR, Cl.Bottom), Rect(NCl.Right, NRB.Y, AW, NCl.Bottom)},
+      {Cl, NCl},
+  };
+  // Every piece with a place in the image fills it from a piece inside R; the places lie
+  // inside the image side by side, and together they are as large as the image.
+  std::vector<TRect> Places;
+  Int64 Area = 0;
+  for (const auto& P : Pieces) {
+    if (P.To.Right <= P.To.Left || P.To.Bottom <= P.To.Top) continue;
+    if (P.From.Left < 0 || P.From.Top < 0 || P.From.Right > WR || P.From.Bottom > HR ||
+        P.From.Right <= P.From.Left || P.From.Bottom <= P.From.Top)
+      return false;
+    if (P.To.Left < 0 || P.To.Top < 0 || P.To.Right > AW || P.To.Bottom > AH) return false;
+    for (const TRect& Q : Places)
+      if (P.To.Left < Q.Right && Q.Left < P.To.Right && P.To.Top < Q.Bottom && Q.Top < P.To.Bottom) return false;
+    Places.push_back(P.To);
+    Area += static_cast<Int64>(RectWidth(P.To)) * RectHeight(P.To);
+  }
+  return Area == static_cast<Int64>(AW) * AH;
 }
 
 void CreateSkinImage2(TPoint LTPoint, TPoint RTPoint, TPoint LBPoint, TPoint RBPoint, TRect ClRect,

@@ -358,3 +358,72 @@ TEST(Dib, SelectingABitmapIntoASecondDcOrDeletingItWhileSelectedFails) {
   EXPECT_EQ(GetCurrentObject(Cv.Dc, OBJ_BITMAP), Cv.Bitmap);
   DeleteDC(Other);
 }
+
+// Blits that read a few rows of a 24-bit section follow the caller's writes to the bits in
+// those rows and in others, from the first read on; drawing on the section afterwards
+// keeps every row it did not draw on, read or not.
+TEST(Dib, BlitsOfSomeRowsOfA24BitSectionSeeTheCallersBitsInEveryRow) {
+  constexpr int W = 3, H = 6;
+  Info I(W, -H, 24);  // top-down: row y of the bits is row y of the picture
+  void* Bits = nullptr;
+  HBITMAP Bm = CreateDIBSection(nullptr, I.Get(), DIB_RGB_COLORS, &Bits, nullptr, 0);
+  ASSERT_NE(Bm, nullptr);
+  auto* P = static_cast<uint8_t*>(Bits);
+  const int Stride = (W * 3 + 3) & ~3;
+  // Pixel (x, y) blue x, green y, red as given.
+  const auto Write = [&](int Y, uint8_t Red) {
+    for (int X = 0; X < W; ++X) {
+      P[Y * Stride + X * 3] = static_cast<uint8_t>(X);
+      P[Y * Stride + X * 3 + 1] = static_cast<uint8_t>(Y);
+      P[Y * Stride + X * 3 + 2] = Red;
+    }
+  };
+  for (int Y = 0; Y < H; ++Y) Write(Y, 10);
+  HDC Src = CreateCompatibleDC(nullptr);
+  HGDIOBJ OldSrc = SelectObject(Src, Bm);
+  HDC Dst = CreateCompatibleDC(nullptr);
+  HBITMAP Target = CreateBitmap(W, H, 1, 32, nullptr);
+  HGDIOBJ OldDst = SelectObject(Dst, Target);
+  const auto ExpectRow = [&](HDC Dc, int Y, int DY, uint8_t Red) {
+    for (int X = 0; X < W; ++X) EXPECT_EQ(GetPixel(Dc, X, DY), RGB(Red, Y, X)) << "row " << Y << " column " << X;
+  };
+  // Rows 1 and 2 alone.
+  ASSERT_TRUE(BitBlt(Dst, 0, 0, W, 2, Src, 0, 1, SRCCOPY));
+  ExpectRow(Dst, 1, 0, 10);
+  ExpectRow(Dst, 2, 1, 10);
+  // The caller writes a row that was read and one that was not; then rows 2 to 4.
+  Write(2, 20);
+  Write(4, 30);
+  ASSERT_TRUE(BitBlt(Dst, 0, 0, W, 3, Src, 0, 2, SRCCOPY));
+  ExpectRow(Dst, 2, 0, 20);
+  ExpectRow(Dst, 3, 1, 10);
+  ExpectRow(Dst, 4, 2, 30);
+  // Every row, through a read of the whole section.
+  Write(0, 40);
+  for (int Y = 0; Y < H; ++Y) ExpectRow(Src, Y, Y, Y == 0 ? 40 : Y == 2 ? 20 : Y == 4 ? 30 : 10);
+  // A fresh section read in part, then drawn on in one row: the rows it never read stay.
+  HBITMAP Bm2 = CreateDIBSection(nullptr, I.Get(), DIB_RGB_COLORS, &Bits, nullptr, 0);
+  ASSERT_NE(Bm2, nullptr);
+  P = static_cast<uint8_t*>(Bits);
+  for (int Y = 0; Y < H; ++Y) Write(Y, 50);
+  SelectObject(Src, Bm2);
+  ASSERT_TRUE(BitBlt(Dst, 0, 0, W, 1, Src, 0, 3, SRCCOPY));
+  ExpectRow(Dst, 3, 0, 50);
+  SetPixel(Src, 0, 5, RGB(1, 2, 3));
+  EXPECT_EQ(P[5 * Stride + 2], 1);
+  for (int Y = 0; Y < 5; ++Y) {
+    SCOPED_TRACE(Y);
+    for (int X = 0; X < W; ++X) {
+      EXPECT_EQ(P[Y * Stride + X * 3], X);
+      EXPECT_EQ(P[Y * Stride + X * 3 + 1], Y);
+      EXPECT_EQ(P[Y * Stride + X * 3 + 2], 50);
+    }
+  }
+  SelectObject(Src, OldSrc);
+  SelectObject(Dst, OldDst);
+  DeleteDC(Src);
+  DeleteDC(Dst);
+  DeleteObject(Bm);
+  DeleteObject(Bm2);
+  DeleteObject(Target);
+}

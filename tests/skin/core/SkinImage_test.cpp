@@ -316,3 +316,66 @@ TEST(SkinImage, BorderStripsWithoutATopBandKeepTheOldTopStrip) {
   EXPECT_EQ(PixelOf(*T, 0, 0), 0x123456u);
   EXPECT_EQ(L->Height(), 16 - 4 - 4);  // the old top strip's height still counts
 }
+
+// A 24-bit picture (rows bottom-up in its bits, the skin rectangle at an odd offset) gives
+// the image a copy of it through the canvas gives, to the last byte of every pixel.
+TEST(SkinImage, TwentyFourBitPictureComposesAsItsCanvasCopy) {
+  Skin s;
+  s.Source->SetPixelFormat(pf24bit);
+  ASSERT_EQ(s.Source->PixelFormat(), pf24bit);
+  TOwned<TBitmap> Expected = NewBitmap(20, 16, 0);
+  Expected->Canvas()->CopyRect(Rect(0, 0, 20, 16), s.Source->Canvas(), s.R);
+  for (const bool Stretch : {false, true}) {
+    SCOPED_TRACE(Stretch ? "stretched edges" : "tiled edges");
+    TOwned<TBitmap> Dest = NewBitmap(20, 16);
+    s.Compose(Dest.get(), 20, 16, true, Stretch, Stretch, Stretch, Stretch, Stretch, spstFull);
+    int Wrong = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 20; ++x)
+        Wrong += static_cast<uint32_t*>(Dest->ScanLine(y))[x] != static_cast<uint32_t*>(Expected->ScanLine(y))[x];
+    EXPECT_EQ(Wrong, 0);
+  }
+}
+
+// Whenever the nine-part image is said to cover every pixel, nothing of what the image
+// held before is left, over sizes, stretch flags and client modes (crossed corners, a
+// rectangle reaching outside the picture); and
+// the plain cases of a skin grown or kept at its size are said to be covered.
+TEST(SkinImage, AnImageSaidToCoverEveryPixelLeavesNothingOfTheOldOne) {
+  constexpr uint32_t Old = 0x123456;  // no coded pixel has this blue
+  struct Case {
+    const char* Name;
+    int AW, AH;
+    bool Stretch;
+    TspStretchType Type;
+    TRect R;
+    bool ExpectCovered;
+  } Cases[] = {
+      {"kept size", 20, 16, false, spstFull, Rect(3, 2, 23, 18), true},
+      {"grown, tiled", 44, 40, false, spstFull, Rect(3, 2, 23, 18), true},
+      {"grown, stretched", 61, 37, true, spstFull, Rect(3, 2, 23, 18), true},
+      {"grown, client stretched across", 50, 33, true, spstHorz, Rect(3, 2, 23, 18), true},
+      {"grown, client stretched down", 50, 33, true, spstVert, Rect(3, 2, 23, 18), true},
+      {"crossed corners", 8, 8, false, spstFull, Rect(3, 2, 23, 18), false},
+      {"rectangle outside the picture", 44, 40, false, spstFull, Rect(13, 12, 33, 28), false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Skin s;
+    s.R = C.R;
+    const int dW = C.AW - RectWidth(s.R), dH = C.AH - RectHeight(s.R);
+    const TPoint NRT{s.RT.X + dW, s.RT.Y}, NLB{s.LB.X, s.LB.Y + dH}, NRB{s.RB.X + dW, s.RB.Y + dH};
+    const TRect NCl = Rect(s.Cl.Left, s.Cl.Top, s.Cl.Right + dW, s.Cl.Bottom + dH);
+    const bool Covered = SkinImageCoversAll(s.LT, s.RT, s.LB, s.RB, s.Cl, s.LT, NRT, NLB, NRB, NCl,
+                                            s.Source.get(), s.R, C.AW, C.AH, C.Stretch, C.Type);
+    EXPECT_EQ(Covered, C.ExpectCovered);
+    TOwned<TBitmap> Dest = NewBitmap(C.AW, C.AH, Old);
+    s.Compose(Dest.get(), C.AW, C.AH, true, C.Stretch, C.Stretch, C.Stretch, C.Stretch, C.Stretch, C.Type);
+    int Left = 0;
+    for (int y = 0; y < C.AH; ++y)
+      for (int x = 0; x < C.AW; ++x) Left += PixelOf(*Dest, x, y) == Old;
+    if (Covered) {
+      EXPECT_EQ(Left, 0);
+    }
+  }
+}
