@@ -72,6 +72,7 @@ TspMessageForm* LayOutMessageForm(const TspMessageSettings& S, const String& Msg
   Label->SetSkinData(S.CtrlSkinData);
   Label->SetParent(Form.get());
   Label->SetAutoSize(true);
+  Label->SetShowAccelChar(false);  // a message quotes names as they are
   Label->SetCaption(Msg);
   Label->SetLeft(MsgLabelLeft);
   Label->SetTop(MsgLabelTop);
