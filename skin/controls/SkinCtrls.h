@@ -1954,8 +1954,13 @@ class TspSkinCustomTreeView : public TspSkinViewBase<TCustomTreeView, TspDataSki
   void UpDateScrollBars() override;
 
  protected:
+  void CreateWnd() override;
   void WndProc(TMessage& Message) override;
   void Change(TTreeNode* Node) override;
+
+ private:
+  // The selected item in the skin's highlight colours (the system's without a skin).
+  void ApplySelectionColors();
   void OnVScrollBarChange(TObject* Sender) override;
   void OnHScrollBarChange(TObject* Sender) override;
 };

@@ -518,7 +518,7 @@ class ControlsMaker {
     D->FontHeight = SkinFontHeight;
     D->FontColor = F(Name, "fontcolor", palette::Text);
     D->ActiveFontColor = F(Name, "activefontcolor", palette::Text);
-    D->FocusFontColor = F(Name, "focusfontcolor", palette::TextOnAccent);
+    D->FocusFontColor = F(Name, "focusfontcolor", palette::TextOnRow);
   }
 
   // A list's nine-part frame around its rows, with the scroll bars it creates.
@@ -648,7 +648,7 @@ class ControlsMaker {
       D->FontHeight = D->FixedFontHeight = SkinFontHeight;
       D->FontColor = F("grid", "fontcolor", palette::Text);
       D->SelectFontColor = F("grid", "selectfontcolor", palette::Text);
-      D->FocusFontColor = F("grid", "focusfontcolor", palette::TextOnAccent);
+      D->FocusFontColor = F("grid", "focusfontcolor", palette::TextOnRow);
       D->FixedFontColor = F("grid", "fixedfontcolor", palette::Text);
       D->CellStretchEffect = D->FixedCellStretchEffect = true;
     }
