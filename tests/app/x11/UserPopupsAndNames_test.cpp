@@ -184,8 +184,8 @@ class UserPopupsAndNames : public UserLevelTest {
   }
 };
 
-// The main window moved to the top of the screen: there is no room above the profile field,
-// so the chooser opens below it, whole on the screen.
+// The main window moved to the top of the screen: there is no room above the profile field
+// (nor below it on this screen), so the chooser is shifted down, whole onto the screen.
 TEST_F(UserPopupsAndNames, WithTheWindowAtTheTopTheChooserOpensOnTheScreen) {
   PutClips({"clip.mp4"});
   AddAllThroughTheDialog(1);
