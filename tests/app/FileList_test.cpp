@@ -7,6 +7,7 @@
 #include "app/main_FileList.h"
 #include "media/FFDecode.h"
 #include "media/FFLoad.h"
+#include "platform/rtl/FileUtils.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
 
