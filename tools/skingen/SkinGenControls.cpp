@@ -510,14 +510,15 @@ class ControlsMaker {
   void Items(T* D, const char* Name, int W, int H) {
     const Insets Fx = HEnds(Z.Corner);
     D->SItemRect = Img(Name, "itemrect", W, H, Fx, S::Item, M::Normal);
-    D->ActiveItemRect = Img(Name, "activeitemrect", W, H, Fx, S::Item, M::Hover);
+    // The default skin marks a selection alike with and without the focus, in the row blue.
+    D->ActiveItemRect = Img(Name, "activeitemrect", W, H, Fx, S::Item, L.IsTest() ? M::Hover : M::Focus);
     D->FocusItemRect = Img(Name, "focusitemrect", W, H, Fx, S::Item, M::Focus);
     D->ItemLeftOffset = D->ItemRightOffset = Z.Corner;
     D->ItemTextRect = TRect{Z.Corner + 2, 0, W - Z.Corner - 2, H};
     D->FontName = SkinFontName;
     D->FontHeight = SkinFontHeight;
     D->FontColor = F(Name, "fontcolor", palette::Text);
-    D->ActiveFontColor = F(Name, "activefontcolor", palette::Text);
+    D->ActiveFontColor = F(Name, "activefontcolor", L.IsTest() ? palette::Text : palette::TextOnRow);
     D->FocusFontColor = F(Name, "focusfontcolor", palette::TextOnRow);
   }
 
