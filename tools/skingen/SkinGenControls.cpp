@@ -637,7 +637,7 @@ class ControlsMaker {
     if (auto* D = Control<TspDataSkinGridControl>("grid", "grid")) {
       const int W = Z.ItemWidth, H = Z.ItemHeight, C = Z.Corner;
       D->FixedCellRect = Img("grid", "fixedcellrect", W, H, HEnds(C), S::Header);
-      D->SelectCellRect = Img("grid", "selectcellrect", W, H, HEnds(C), S::Item, M::Hover);
+      D->SelectCellRect = Img("grid", "selectcellrect", W, H, HEnds(C), S::Item, L.IsTest() ? M::Hover : M::Focus);
       D->FocusCellRect = Img("grid", "focuscellrect", W, H, HEnds(C), S::Item, M::Focus);
       D->FixedCellLeftOffset = D->FixedCellRightOffset = C;
       D->CellLeftOffset = D->CellRightOffset = C;
@@ -648,7 +648,7 @@ class ControlsMaker {
       D->FontName = D->FixedFontName = SkinFontName;
       D->FontHeight = D->FixedFontHeight = SkinFontHeight;
       D->FontColor = F("grid", "fontcolor", palette::Text);
-      D->SelectFontColor = F("grid", "selectfontcolor", palette::Text);
+      D->SelectFontColor = F("grid", "selectfontcolor", L.IsTest() ? palette::Text : palette::TextOnRow);
       D->FocusFontColor = F("grid", "focusfontcolor", palette::TextOnRow);
       D->FixedFontColor = F("grid", "fixedfontcolor", palette::Text);
       D->CellStretchEffect = D->FixedCellStretchEffect = true;
