@@ -1987,6 +1987,9 @@ class TspSkinCustomListView : public TspSkinViewBase<TCustomListView, TspDataSki
   void UpDateScrollBars() override;
 
  protected:
+  void CreateWnd() override;
+  // Selected items in the skin's highlight colours (the system's without a skin).
+  void ApplySelectionColors();
   void WndProc(TMessage& Message) override;
   void Change(TListItem* Item, Integer AChange) override;
   void UpDateIconScrollBars();

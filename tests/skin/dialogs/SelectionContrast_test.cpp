@@ -1,6 +1,6 @@
 // Selected items under the default skin, measured on the drawn pixels: the band of the
 // selected folder in the folder picker stands out from the white around it (3:1 at least)
-// and its name reads on it (4.5:1), also while the tree does not have the focus.
+// and the name reads on it (4.5:1), also while the tree does not have the focus.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,6 +31,42 @@ double SelContrast(uint32_t A, uint32_t B) {
   return (std::max(La, Lb) + 0.05) / (std::min(La, Lb) + 0.05);
 }
 
+// The band's colour at its left end, the white beside the band, and the text's darkest
+// pixel, for a selected item whose label lies in R of the control's capture.
+struct TSelectionPixels {
+  uint32_t Band = 0, Around = 0, Ink = 0;
+};
+
+TSelectionPixels MeasureSelection(const vantrel::win::Surface& Shot, const TRect& R, int AroundX) {
+  TSelectionPixels P;
+  const int Mid = (R.Top + R.Bottom) / 2;
+  P.Band = Shot.Row(Mid)[R.Left + 1] & 0xFFFFFF;
+  P.Around = Shot.Row(Mid)[std::min(AroundX, Shot.Width() - 1)] & 0xFFFFFF;
+  // The text lies on the band: up to the band's last pixel on the middle row.
+  int BandRight = R.Left + 1;
+  for (int X = R.Left + 1; X < Shot.Width(); ++X)
+    if ((Shot.Row(Mid)[X] & 0xFFFFFF) == P.Band) BandRight = X;
+  int BandTop = Mid, BandBottom = Mid;
+  while (BandTop > 0 && (Shot.Row(BandTop - 1)[R.Left + 1] & 0xFFFFFF) == P.Band) --BandTop;
+  while (BandBottom + 1 < Shot.Height() && (Shot.Row(BandBottom + 1)[R.Left + 1] & 0xFFFFFF) == P.Band) ++BandBottom;
+  double Darkest = 2;
+  for (int Y = BandTop; Y <= BandBottom; ++Y)
+    for (int X = R.Left + 1; X < BandRight; ++X) {
+      const uint32_t C = Shot.Row(Y)[X] & 0xFFFFFF;
+      if (SelLuminance(C) < Darkest) {
+        Darkest = SelLuminance(C);
+        P.Ink = C;
+      }
+    }
+  return P;
+}
+
+void ExpectReadableSelection(const TSelectionPixels& P) {
+  EXPECT_EQ(P.Around, 0xFFFFFFu);
+  EXPECT_GE(SelContrast(P.Band, P.Around), 3.0) << std::hex << P.Band;
+  EXPECT_GE(SelContrast(P.Ink, P.Band), 4.5) << std::hex << P.Ink << " on " << P.Band;
+}
+
 class SelectionContrast : public ShellDialogTest<TspSelDirDlgForm> {
  protected:
   TOwned<TspSkinSelectDirectoryDialog> Dlg;
@@ -56,7 +92,7 @@ class SelectionContrast : public ShellDialogTest<TspSelDirDlgForm> {
 
 TEST_F(SelectionContrast, TheSelectedFolderStandsOutAndItsNameReads) {
   Dlg->SetDirectory(At("A"));
-  uint32_t Band = 0, Around = 0, Ink = 0;
+  TSelectionPixels P;
   Play({[&](TspSelDirDlgForm* F) {
     F->OkButton->SetFocus();  // the tree without the focus, as the picker often is
     S->Session.PumpUntilIdle();
@@ -65,23 +101,9 @@ TEST_F(SelectionContrast, TheSelectedFolderStandsOutAndItsNameReads) {
     const TRect R = N->DisplayRect(true);
     const vantrel::win::Surface Shot = S->Session.Capture(F->DirTreeView->Handle());
     vantrel::display::SavePng(Shot, testing::TempDir() + "skin-select-folder-selected.png");
-    const int Mid = (R.Top + R.Bottom) / 2;
-    Band = Shot.Row(Mid)[R.Right - 2] & 0xFFFFFF;
-    Around = Shot.Row(Mid)[std::min(R.Right + 20, Shot.Width() - 1)] & 0xFFFFFF;
-    // The darkest pixel of the name: the text on the band.
-    double Darkest = 2;
-    for (int Y = R.Top; Y < R.Bottom; ++Y)
-      for (int X = R.Left; X < R.Right; ++X) {
-        const uint32_t P = Shot.Row(Y)[X] & 0xFFFFFF;
-        if (SelLuminance(P) < Darkest) {
-          Darkest = SelLuminance(P);
-          Ink = P;
-        }
-      }
+    P = MeasureSelection(Shot, R, R.Right + 20);
     S->Session.Key(VK_ESCAPE);
   }});
   Dlg->Execute();
-  EXPECT_EQ(Around, 0xFFFFFFu);
-  EXPECT_GE(SelContrast(Band, Around), 3.0) << std::hex << Band;
-  EXPECT_GE(SelContrast(Ink, Band), 4.5) << std::hex << Ink << " on " << Band;
+  ExpectReadableSelection(P);
 }
