@@ -60,6 +60,7 @@ TConvForm::TConvForm(TComponent* AOwner) : TForm(AOwner) {
   lblConvertingTitle->SetAutoSize(false);
   lblConvertingTitle->SetBounds(9, 13, 368, 17);  // the skin font's whole cell: descenders show
   lblConvertingTitle->SetEllipsType(spetEndEllips);
+  lblConvertingTitle->SetShowAccelChar(false);  // it quotes the file names
   lblConvertingTitle->SetCaption("Converting ...");
   ProgressCurrent = ConvGauge(this, "ProgressCurrent", 32);
   ProgressTotal = ConvGauge(this, "ProgressTotal", 59);

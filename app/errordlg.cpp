@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/win/PopupPlace.h"
 #include "skin/controls/SkinBoxCtrls.h"
 #include "skin/controls/SkinCtrls.h"
 #include "skin/forms/FormSkin.h"
@@ -180,8 +181,8 @@ void TErrorForm::FitErrorText() {
   for (const auto& [Control, Top] : FBelowText) Control->SetTop(Top + Extra);
   SetClientHeight(ErrorClientHeight + Extra);
   // A taller window stays on the screen.
-  const TRect Area = Screen->WorkAreaRect();
-  if (Top() + Height() > Area.Bottom) SetTop(std::max(Area.Top, Area.Bottom - Height()));
+  const TPoint In = vantrel::win::KeepInside(BoundsRect(), Screen->WorkAreaRect());
+  SetBounds(In.X, In.Y, Width(), Height());
 }
 
 std::vector<String> WrapErrorText(const String& Text, Integer Width,

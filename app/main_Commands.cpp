@@ -110,11 +110,10 @@ void TMainForm::imgProfileButtonMouseDown(TObject*, TMouseButton, TShiftState, I
   auto* Chooser = ApplicationDialog<Tproform>();
   if (!Chooser) return;
   const TMainUnitState& State = MainUnit();
-  // The pop-up's bottom edge on the field's top edge, its left edge on the field's.
   const TPoint Field = BottomPanel->ClientToScreen(Point(imgProfileField->Left(), imgProfileField->Top()));
   Chooser->FileList = FileList;
-  Chooser->SetBounds(Field.X, Field.Y - State.ChooserHeight, Chooser->Width(), State.ChooserHeight);
-  Chooser->Show();
+  Chooser->ShowAtField(Bounds(Field.X, Field.Y, imgProfileField->Width(), imgProfileField->Height()),
+                       State.ChooserHeight);
 }
 
 void TMainForm::imgProfileFieldMouseEnter(TObject*) { imgProfileField->SetPicture(ProfileComboImageOver->Picture()); }

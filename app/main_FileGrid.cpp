@@ -17,9 +17,10 @@ namespace {
 constexpr UINT GridCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS;
 constexpr UINT GridLeftAligned = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS;
 
+// Cells hold names and figures, never accelerators: an "&" in a file name is drawn as it is.
 void GridText(TCanvas* C, const String& Text, TRect R, UINT Format) {
   RECT Rc{R.Left, R.Top, R.Right, R.Bottom};
-  DrawText(C->Handle(), Text, -1, &Rc, Format);
+  DrawText(C->Handle(), Text, -1, &Rc, Format | DT_NOPREFIX);
 }
 
 void GridPicture(TCanvas* C, const TRect& R, TImage* Image) {

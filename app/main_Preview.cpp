@@ -58,6 +58,7 @@ void TMainForm::CreatePreview() {
   lblPreview = PlacePreviewControl<TspSkinStdLabel>(this, "lblPreview", 530, 50, 218, 16);
   lblPreview->SetAutoSize(false);
   lblPreview->SetEllipsType(spetEndEllips);
+  lblPreview->SetShowAccelChar(false);  // it shows the file's name
   lblPreview->SetCaption("Preview:");
   panPreview = PlacePreviewControl<TPanel>(this, "panPreview", 530, 71, 250, 160);
   panPreview->SetColor(clBlack);

@@ -10,9 +10,11 @@
 #include "platform/win/DrawText.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/MessageQueue.h"
+#include "platform/win/PopupPlace.h"
 #include "platform/win/Messages.h"
 #include "skin/controls/SkinCtrls.h"
 #include "skin/controls/SkinGrids.h"
+#include "skin/core/drawing/SPUtils.h"
 #include "skin/forms/FormSkin.h"
 
 namespace vantrel::app {
@@ -143,6 +145,15 @@ void Tproform::BindSkin(TspSkinData* Data) {
   spSkinScrollBar1->SetSkinData(Data);
   // The skin gives the bar its thickness; it keeps to the format list's right edge.
   spSkinScrollBar1->SetBounds(ChooserBarRight - spSkinScrollBar1->Width(), 4, spSkinScrollBar1->Width(), 465);
+}
+
+void Tproform::ShowAtField(const TRect& Field, Integer AHeight) {
+  TRect Work{};
+  TCustomForm* Near = Application->MainForm();
+  GetMonitorArea(Near && Near->HandleAllocated() ? Near->Handle() : nullptr, true, Work);
+  const TPoint At = vantrel::win::PlacePopup({Width(), AHeight}, Field, Field.Left, true, Work);
+  SetBounds(At.X, At.Y, Width(), AHeight);
+  Show();
 }
 
 void Tproform::FormShow(TObject*) {

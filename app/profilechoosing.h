@@ -53,6 +53,11 @@ class Tproform : public TForm {
   Integer HoveredFormat = 0;
 
   void BindSkin(TspSkinData* Data);
+  // Shows the pop-up AHeight high with its bottom edge on the top edge of Field (screen
+  // coordinates) and its left edges on Field's, below Field when it does not fit above in
+  // the work area of Field's screen, and shifted into that work area when it fits on
+  // neither side.
+  void ShowAtField(const TRect& Field, Integer AHeight);
   void FormShow(TObject* Sender);
   void FormClose(TObject* Sender, TCloseAction& Action);
   void FormDeactivate(TObject* Sender);

@@ -120,6 +120,9 @@ constexpr WPARAM LVSIL_STATE = 2;
 constexpr UINT LVM_FIRST = 0x1000;
 constexpr UINT LVM_GETBKCOLOR = LVM_FIRST + 0;
 constexpr UINT LVM_SETBKCOLOR = LVM_FIRST + 1;
+// This layer's own: the band (WParam) and text (LParam) colours of selected items, which then
+// mark them alike with and without the focus; -1 for both gives the system's highlight back.
+constexpr UINT LVM_SETSELECTIONCOLORS = LVM_FIRST + 0x80;
 constexpr UINT LVM_GETIMAGELIST = LVM_FIRST + 2;
 constexpr UINT LVM_SETIMAGELIST = LVM_FIRST + 3;
 constexpr UINT LVM_GETITEMCOUNT = LVM_FIRST + 4;

@@ -116,6 +116,9 @@ LRESULT ListViewColumnMessage(ListViewState& S, UINT Msg, WPARAM WParam, LPARAM 
     case LVM_GETEXTENDEDLISTVIEWSTYLE: return S.ExStyle();
     case LVM_GETBKCOLOR: return S.BkColor();
     case LVM_SETBKCOLOR: S.SetBkColor(static_cast<COLORREF>(LParam)); return TRUE;
+    case LVM_SETSELECTIONCOLORS:
+      S.SetSelectionColors(static_cast<COLORREF>(WParam), static_cast<COLORREF>(LParam));
+      return TRUE;
     default: return ListViewItemMessage(S, Msg, WParam, LParam);
   }
 }
@@ -130,7 +133,8 @@ LRESULT ListViewWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
   }
   ListViewState* S = ListViewOf(Wnd);
   if (!S) return DefWindowProc(Wnd, Msg, WParam, LParam);
-  if (Msg >= LVM_FIRST && Msg <= LVM_GETCOLUMNORDERARRAY) return ListViewColumnMessage(*S, Msg, WParam, LParam);
+  if ((Msg >= LVM_FIRST && Msg <= LVM_GETCOLUMNORDERARRAY) || Msg == LVM_SETSELECTIONCOLORS)
+    return ListViewColumnMessage(*S, Msg, WParam, LParam);
   const POINT P{GET_X_LPARAM(LParam), GET_Y_LPARAM(LParam)};
   switch (Msg) {
     case WM_CREATE: S->Created(); return 0;

@@ -105,6 +105,7 @@ class ListViewState {
   void SetRedraw(bool On);
   COLORREF BkColor() const { return FBkColor; }
   void SetBkColor(COLORREF C);
+  void SetSelectionColors(COLORREF Band, COLORREF Text);
 
   // --- Input (ListView_Input.cpp) ---
   void MouseDown(POINT P, WPARAM Keys, bool Right, bool Double);
@@ -161,6 +162,8 @@ class ListViewState {
   HIMAGELIST FLarge = nullptr, FSmall = nullptr, FStateImages = nullptr;
   HFONT FFont = nullptr;
   COLORREF FBkColor;
+  COLORREF FSelBand = static_cast<COLORREF>(-1);  // -1: the system's highlight
+  COLORREF FSelText = static_cast<COLORREF>(-1);
   bool FRedraw = true;
   bool FFocused = false;
   // Scrolling: first row (report), first column (list), pixels (icon styles and the

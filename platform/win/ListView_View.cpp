@@ -30,6 +30,12 @@ constexpr int ListViewDefaultListWidth = 120;
 constexpr int ListViewMinimumListWidth = 24;
 constexpr int ListViewLabelSpace = 8;
 
+void ListViewFillSolid(HDC Dc, const RECT& R, COLORREF C) {
+  HBRUSH B = CreateSolidBrush(C);
+  FillRect(Dc, &R, B);
+  DeleteObject(B);
+}
+
 int ListViewRound(int Value, int Step) {
   if (Step <= 0) return 0;
   return Value >= 0 ? (Value + Step / 2) / Step : -((-Value + Step / 2) / Step);
@@ -557,14 +563,27 @@ void ListViewState::SetBkColor(COLORREF C) {
   Invalidate();
 }
 
+void ListViewState::SetSelectionColors(COLORREF Band, COLORREF Text) {
+  if (Band == FSelBand && Text == FSelText) return;
+  FSelBand = Band;
+  FSelText = Text;
+  Invalidate();
+}
+
 void ListViewState::PaintRow(HDC Dc, int Index) {
   const bool Selected = State(Index) & LVIS_SELECTED;
   const bool Shown = Selected && (FFocused || (FStyle & LVS_SHOWSELALWAYS));
   const RECT Bounds = ItemRect(Index, LVIR_BOUNDS);
   RECT Highlight = (FExStyle & LVS_EX_FULLROWSELECT) ? Bounds : ItemRect(Index, LVIR_LABEL);
-  if (Shown) FillRect(Dc, &Highlight, GetSysColorBrush(FFocused ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
+  const bool Own = FSelBand != static_cast<COLORREF>(-1);
+  if (Shown && Own)
+    ListViewFillSolid(Dc, Highlight, FSelBand);
+  else if (Shown)
+    FillRect(Dc, &Highlight, GetSysColorBrush(FFocused ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
   const COLORREF Text = GetSysColor(COLOR_WINDOWTEXT);
-  const COLORREF SelectedText = GetSysColor(FFocused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+  const COLORREF SelectedText = Own && FSelText != static_cast<COLORREF>(-1)
+                                    ? FSelText
+                                    : GetSysColor(FFocused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
   for (int Column : ColumnOrder()) {
     RECT Cell = SubItemRect(Index, Column);
     if (Cell.Right <= 0) continue;
@@ -615,7 +634,10 @@ void ListViewState::PaintIconCell(HDC Dc, int Index, bool Large) {
   const std::string Text = CellText(Index, 0);
   const UINT Format = Large ? (DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | DT_END_ELLIPSIS)
                             : (DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
-  if (Shown) {
+  if (Shown && FSelBand != static_cast<COLORREF>(-1)) {
+    ListViewFillSolid(Dc, Label, FSelBand);
+    SetTextColor(Dc, FSelText != static_cast<COLORREF>(-1) ? FSelText : GetSysColor(COLOR_HIGHLIGHTTEXT));
+  } else if (Shown) {
     FillRect(Dc, &Label, GetSysColorBrush(FFocused ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
     SetTextColor(Dc, GetSysColor(FFocused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
   } else {

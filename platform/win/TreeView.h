@@ -62,6 +62,10 @@ constexpr UINT TVM_ENDEDITLABELNOW = TV_FIRST + 22;
 constexpr UINT TVM_GETITEMHEIGHT = TV_FIRST + 28;
 constexpr UINT TVM_SETBKCOLOR = TV_FIRST + 29;
 constexpr UINT TVM_SETTEXTCOLOR = TV_FIRST + 30;
+// This layer's own: the band (WParam) and text (LParam) colours of the selected item, which
+// then mark it alike with and without the focus; -1 for both gives the system's highlight
+// back. Returns the band colour it replaces.
+constexpr UINT TVM_SETSELECTIONCOLORS = TV_FIRST + 0x40;
 
 // Insert positions and the root.
 inline const HTREEITEM TVI_ROOT = reinterpret_cast<HTREEITEM>(static_cast<ULONG_PTR>(-0x10000));

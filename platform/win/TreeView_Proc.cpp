@@ -223,6 +223,13 @@ LRESULT TreeMessage(TreeControl& T, UINT Msg, WPARAM WParam, LPARAM LParam) {
       InvalidateRect(Wnd, nullptr, TRUE);
       return static_cast<LRESULT>(Old);
     }
+    case TVM_SETSELECTIONCOLORS: {
+      const COLORREF Old = T.SelBkColor;
+      T.SelBkColor = static_cast<COLORREF>(WParam);
+      T.SelTextColor = static_cast<COLORREF>(LParam);
+      InvalidateRect(Wnd, nullptr, TRUE);
+      return static_cast<LRESULT>(Old);
+    }
     default:
       break;
   }

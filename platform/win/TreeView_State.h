@@ -54,6 +54,8 @@ class TreeControl {
   HTREEIMAGES StateImages = nullptr;
   COLORREF BkColor = static_cast<COLORREF>(-1);    // -1: the system's window colour
   COLORREF TextColor = static_cast<COLORREF>(-1);  // -1: the system's window text colour
+  COLORREF SelBkColor = static_cast<COLORREF>(-1);    // -1: the system's highlight
+  COLORREF SelTextColor = static_cast<COLORREF>(-1);
   bool Focused = false;
   bool Destroying = false;
   bool NoRedraw = false;  // WM_SETREDRAW FALSE: changes wait for TRUE

@@ -314,7 +314,10 @@ void TreeControl::Paint(HDC Dc) {
     RECT L = LabelRect(T, Row);
     COLORREF TextColour = Fore;
     if (T.Item == Caret && T.Item != EditItem) {
-      if (Focused) {
+      if (SelBkColor != static_cast<COLORREF>(-1) && (Focused || (S & TVS_SHOWSELALWAYS))) {
+        TreeFill(Dc, L, SelBkColor);
+        TextColour = TreeResolve(SelTextColor, COLOR_HIGHLIGHTTEXT);
+      } else if (Focused) {
         TreeFill(Dc, L, GetSysColor(COLOR_HIGHLIGHT));
         TextColour = GetSysColor(COLOR_HIGHLIGHTTEXT);
       } else if (S & TVS_SHOWSELALWAYS) {

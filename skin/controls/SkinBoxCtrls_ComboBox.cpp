@@ -12,6 +12,7 @@
 #include "platform/win/WindowManager.h"
 #include "platform/rtl/Utf8.h"
 #include "platform/win/MessageQueue.h"
+#include "platform/win/PopupPlace.h"
 #include "platform/win/Text.h"
 #include "platform/win/WindowDc.h"
 #include "skin/controls/SkinBoxCtrls.h"
@@ -154,11 +155,11 @@ void TspSkinCustomComboBox::DropDown() {
   if (OnDropDown) OnDropDown(this);
   const Integer W = FListBoxWidth == 0 ? Width() : FListBoxWidth;
   const Integer H = FListBox->CalcHeight(std::min(Items()->Count(), FDropDownCount));
-  TPoint P = Parent() ? Parent()->ClientToScreen(Point(Left(), Top() + Height())) : Point(Left(), Top() + Height());
+  const TPoint Origin = Parent() ? Parent()->ClientToScreen(Point(Left(), Top())) : Point(Left(), Top());
   TRect R;
   GetMonitorArea(Handle(), true, R);
   // No room below in the work area: the list opens above, its bottom on the control's top.
-  if (P.Y + H > R.Bottom) P.Y = P.Y - Height() - H;
+  const TPoint P = vantrel::win::PlacePopup({W, H}, Bounds(Origin.X, Origin.Y, Width(), Height()), Origin.X, false, R);
   if (FEdit) FEdit->SetFocus();
   TspListBox* L = FListBox->ListBox;
   FOldItemIndex = L->ItemIndex();

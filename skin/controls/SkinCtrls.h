@@ -1958,8 +1958,13 @@ class TspSkinCustomTreeView : public TspSkinViewBase<TCustomTreeView, TspDataSki
   void UpDateScrollBars() override;
 
  protected:
+  void CreateWnd() override;
   void WndProc(TMessage& Message) override;
   void Change(TTreeNode* Node) override;
+
+ private:
+  // The selected item in the skin's highlight colours (the system's without a skin).
+  void ApplySelectionColors();
   void OnVScrollBarChange(TObject* Sender) override;
   void OnHScrollBarChange(TObject* Sender) override;
 };
@@ -1986,6 +1991,9 @@ class TspSkinCustomListView : public TspSkinViewBase<TCustomListView, TspDataSki
   void UpDateScrollBars() override;
 
  protected:
+  void CreateWnd() override;
+  // Selected items in the skin's highlight colours (the system's without a skin).
+  void ApplySelectionColors();
   void WndProc(TMessage& Message) override;
   void Change(TListItem* Item, Integer AChange) override;
   void UpDateIconScrollBars();

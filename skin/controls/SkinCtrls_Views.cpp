@@ -157,7 +157,21 @@ void TspSkinCustomTreeView::ChangeSkinData() {
   ApplySkinLook();
   if (Images()) Images()->SetBkColor(Color());
   if (StateImages()) StateImages()->SetBkColor(Color());
+  ApplySelectionColors();
   RefreshBars();
+}
+
+void TspSkinCustomTreeView::CreateWnd() {
+  TspSkinViewBase::CreateWnd();
+  ApplySelectionColors();
+}
+
+void TspSkinCustomTreeView::ApplySelectionColors() {
+  if (!HandleAllocated()) return;
+  const TspSkinColors* K = FIndex == -1 ? nullptr : FSD->SkinColors();
+  const COLORREF None = static_cast<COLORREF>(-1);
+  SendMessage(Handle(), TVM_SETSELECTIONCOLORS, K ? static_cast<WPARAM>(ColorToRGB(K->cHighLight())) : None,
+              K ? static_cast<LPARAM>(ColorToRGB(K->cHighLightText())) : static_cast<LPARAM>(None));
 }
 
 void TspSkinCustomTreeView::UpDateScrollBars() {
@@ -273,8 +287,22 @@ void TspSkinCustomListView::BeforeDestruction() {
 
 void TspSkinCustomListView::ChangeSkinData() {
   ApplySkinLook();
+  ApplySelectionColors();
   RefreshBars();
   if (ViewStyle() == vsReport && FHeaderHandle) InvalidateRect(FHeaderHandle, nullptr, TRUE);
+}
+
+void TspSkinCustomListView::CreateWnd() {
+  TspSkinViewBase::CreateWnd();
+  ApplySelectionColors();
+}
+
+void TspSkinCustomListView::ApplySelectionColors() {
+  if (!HandleAllocated()) return;
+  const TspSkinColors* K = FIndex == -1 ? nullptr : FSD->SkinColors();
+  const COLORREF None = static_cast<COLORREF>(-1);
+  SendMessage(Handle(), LVM_SETSELECTIONCOLORS, K ? static_cast<WPARAM>(ColorToRGB(K->cHighLight())) : None,
+              K ? static_cast<LPARAM>(ColorToRGB(K->cHighLightText())) : static_cast<LPARAM>(None));
 }
 
 TSize TspSkinCustomListView::FirstItemSize() {

@@ -74,6 +74,7 @@ TspMessageForm* LayOutMessageForm(const TspMessageSettings& S, const String& Msg
   Label->SetSkinData(S.CtrlSkinData);
   Label->SetParent(Form.get());
   Label->SetAutoSize(true);
+  Label->SetShowAccelChar(false);  // a message quotes names as they are
   {
     // The box stays on the screen: the text wraps at half its width (or what room there
     // is) and gets no more lines than its height holds.

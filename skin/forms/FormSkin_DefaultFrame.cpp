@@ -115,12 +115,13 @@ void TspFormSkin::PaintNCDefault(HDC DC, Boolean AUseExternalDC) {
     const Integer X = Room / 2 + CL - (WideTextWidth(C, Text) + 5) / 2;
     const Integer Y = CH / 2 - WideTextHeight(C, Text) / 2;
     TRect TR = Rect(X, Y, X, Y);
-    DrawWideText(C, Text, TR, DT_CALCRECT);
+    // A caption is shown as it is: an "&" in it marks no accelerator.
+    DrawWideText(C, Text, TR, DT_CALCRECT | DT_NOPREFIX);
     TRect Back = TR;
     InflateRect(&Back, 2, 2);
     C->FillRect(Back);
     C->Brush()->SetStyle(bsClear);
-    DrawWideText(C, Text, TR, DT_VCENTER);
+    DrawWideText(C, Text, TR, DT_VCENTER | DT_NOPREFIX);
     C->Brush()->SetStyle(bsSolid);
   }
 

@@ -51,6 +51,9 @@ class TspSkinHintWindow : public THintWindow {
   // The shared tail of every activation: keep R on the work area, place, go translucent,
   // cut the region, show and fade in.
   void ShowAt(TRect R);
+  // The work area of the screen of the active form, else of the visible main form, else the
+  // whole screen.
+  TRect HintWorkArea() const;
   void SetHintRegion();
   // Skin and canvas font of an activation.
   void ChooseSkinAndFont();

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/win/Layered.h"
+#include "platform/win/PopupPlace.h"
 #include "platform/win/Timers.h"
 #include "platform/win/WindowRegion.h"
 #include "skin/controls/SkinGeometry.h"
@@ -115,16 +116,13 @@ void TspSkinHintWindow::ActivateHintFromRect(const TRect& ARect, const String& A
     CalcHintSizeEx(Canvas(), Text, W, H, FspHint->FHintImageList, FspHint->FHintImageIndex, FspHint->FHintTitle);
   else
     CalcHintSize(Canvas(), Text, W, H);
-  TRect R;
-  R.Left = ARect.Left + (ARect.Right - ARect.Left) / 2 - W / 2;
-  R.Top = ATop ? ARect.Top - H : ARect.Bottom;
-  R.Right = R.Left + W;
-  R.Bottom = R.Top + H;
-  ShowAt(R);
+  // Centred on the rectangle, on the asked side while it fits on the screen.
+  const TPoint P = vantrel::win::PlacePopup({W, H}, ARect, ARect.Left + (ARect.Right - ARect.Left) / 2 - W / 2,
+                                            ATop, HintWorkArea());
+  ShowAt(Bounds(P.X, P.Y, W, H));
 }
 
-void TspSkinHintWindow::ShowAt(TRect R) {
-  const Integer W = R.Right - R.Left, H = R.Bottom - R.Top;
+TRect TspSkinHintWindow::HintWorkArea() const {
   TRect WA{};
   if (Screen && Screen->ActiveForm())
     GetMonitorArea(Screen->ActiveForm()->Handle(), true, WA);
@@ -133,8 +131,18 @@ void TspSkinHintWindow::ShowAt(TRect R) {
   else
     WA = ::Rect(0, 0, Screen ? Screen->Width() : GetSystemMetrics(SM_CXSCREEN),
                 Screen ? Screen->Height() : GetSystemMetrics(SM_CYSCREEN));
+  return WA;
+}
+
+void TspSkinHintWindow::ShowAt(TRect R) {
+  const Integer W = R.Right - R.Left, H = R.Bottom - R.Top;
+  const TRect WA = HintWorkArea();
+  // Past the right or bottom edge the hint goes to the other side of the pointer; whatever
+  // still sticks out is pushed back onto the screen.
   if (WA.Right < R.Right) OffsetRect(&R, -(W + 2), 0);
   if (WA.Bottom < R.Bottom) OffsetRect(&R, 0, -(H + 2));
+  const TPoint In = vantrel::win::KeepInside(R, WA);
+  R = Bounds(In.X, In.Y, W, H);
   SetBoundsRect(R);
 
   const HWND Wnd = Handle();

@@ -7,6 +7,7 @@
 #include "platform/win/Input.h"
 #include "platform/win/Keyboard.h"
 #include "platform/win/Paint.h"
+#include "platform/win/PopupPlace.h"
 #include "platform/win/SysColors.h"
 #include "platform/win/Timers.h"
 #include "platform/win/WindowManager.h"
@@ -314,6 +315,12 @@ void TspSkinPopupWindow::CalcPopupPosition(const TRect& R, Boolean PopupByItem, 
       X = WA.Right - W;
     else if (R.Left < WA.Left)
       X = WA.Left;
+  }
+  // Whatever still sticks out (a menu wider than the room beside its item) is pushed back.
+  if (!IsRectEmpty(&WA)) {
+    const TPoint In = vantrel::win::KeepInside(Bounds(X, Y, W, H), WA);
+    X = In.X;
+    Y = In.Y;
   }
   ShowX = X;
   ShowY = Y;

@@ -510,15 +510,16 @@ class ControlsMaker {
   void Items(T* D, const char* Name, int W, int H) {
     const Insets Fx = HEnds(Z.Corner);
     D->SItemRect = Img(Name, "itemrect", W, H, Fx, S::Item, M::Normal);
-    D->ActiveItemRect = Img(Name, "activeitemrect", W, H, Fx, S::Item, M::Hover);
+    // The default skin marks a selection alike with and without the focus, in the row blue.
+    D->ActiveItemRect = Img(Name, "activeitemrect", W, H, Fx, S::Item, L.IsTest() ? M::Hover : M::Focus);
     D->FocusItemRect = Img(Name, "focusitemrect", W, H, Fx, S::Item, M::Focus);
     D->ItemLeftOffset = D->ItemRightOffset = Z.Corner;
     D->ItemTextRect = TRect{Z.Corner + 2, 0, W - Z.Corner - 2, H};
     D->FontName = SkinFontName;
     D->FontHeight = SkinFontHeight;
     D->FontColor = F(Name, "fontcolor", palette::Text);
-    D->ActiveFontColor = F(Name, "activefontcolor", palette::Text);
-    D->FocusFontColor = F(Name, "focusfontcolor", palette::TextOnAccent);
+    D->ActiveFontColor = F(Name, "activefontcolor", L.IsTest() ? palette::Text : palette::TextOnRow);
+    D->FocusFontColor = F(Name, "focusfontcolor", palette::TextOnRow);
   }
 
   // A list's nine-part frame around its rows, with the scroll bars it creates.
@@ -636,7 +637,7 @@ class ControlsMaker {
     if (auto* D = Control<TspDataSkinGridControl>("grid", "grid")) {
       const int W = Z.ItemWidth, H = Z.ItemHeight, C = Z.Corner;
       D->FixedCellRect = Img("grid", "fixedcellrect", W, H, HEnds(C), S::Header);
-      D->SelectCellRect = Img("grid", "selectcellrect", W, H, HEnds(C), S::Item, M::Hover);
+      D->SelectCellRect = Img("grid", "selectcellrect", W, H, HEnds(C), S::Item, L.IsTest() ? M::Hover : M::Focus);
       D->FocusCellRect = Img("grid", "focuscellrect", W, H, HEnds(C), S::Item, M::Focus);
       D->FixedCellLeftOffset = D->FixedCellRightOffset = C;
       D->CellLeftOffset = D->CellRightOffset = C;
@@ -647,8 +648,8 @@ class ControlsMaker {
       D->FontName = D->FixedFontName = SkinFontName;
       D->FontHeight = D->FixedFontHeight = SkinFontHeight;
       D->FontColor = F("grid", "fontcolor", palette::Text);
-      D->SelectFontColor = F("grid", "selectfontcolor", palette::Text);
-      D->FocusFontColor = F("grid", "focusfontcolor", palette::TextOnAccent);
+      D->SelectFontColor = F("grid", "selectfontcolor", L.IsTest() ? palette::Text : palette::TextOnRow);
+      D->FocusFontColor = F("grid", "focusfontcolor", palette::TextOnRow);
       D->FixedFontColor = F("grid", "fixedfontcolor", palette::Text);
       D->CellStretchEffect = D->FixedCellStretchEffect = true;
     }

@@ -122,8 +122,8 @@ class LaconicLook : public SkinLook {
   Colour Font(std::string_view, std::string_view, Colour Theme) const override { return Theme; }
 
   std::array<Colour, 10> SystemColours() const override {
-    return {pl::Panel,        pl::Text,   pl::Window, pl::Text, pl::Accent,
-            pl::TextOnAccent, pl::Window, pl::Border, pl::Face, pl::BorderStrong};
+    return {pl::Panel,     pl::Text,   pl::Window, pl::Text, pl::RowCurrent,
+            pl::TextOnRow, pl::Window, pl::Border, pl::Face, pl::BorderStrong};
   }
 
   void Paint(Raster& T, const TRect& R, const Insets& Fx, std::string_view Owner, std::string_view,
@@ -241,7 +241,7 @@ class LaconicLook : public SkinLook {
         T.FillRect(R, Base);
         const bool Small = R.Right - R.Left < Sizes().ItemHeight;  // a mark, not an item
         if (!Small && St != Mood::Normal && St != Mood::Disabled) {
-          const Colour C = St == Mood::Focus  ? pl::Accent
+          const Colour C = St == Mood::Focus  ? pl::RowCurrent
                            : St == Mood::Down ? Rgb(191, 214, 253)
                                               : pl::AccentSoft;
           T.FillRoundRect(R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1, 3, C);

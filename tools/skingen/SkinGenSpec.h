@@ -48,6 +48,9 @@ inline constexpr Colour AccentDark = Rgb(29, 78, 216);
 inline constexpr Colour AccentSoft = Rgb(219, 232, 254);
 // The current row of a white table: stands out from the white rows, black text stays readable.
 inline constexpr Colour RowCurrent = Rgb(90, 135, 215);
+// Text on that blue, and the blue of every selected item: black reads at about 5.9:1 on it
+// where white reaches only about 3.6:1.
+inline constexpr Colour TextOnRow = Rgb(0, 0, 0);
 inline constexpr Colour Text = Rgb(31, 41, 55);
 inline constexpr Colour TextMuted = Rgb(148, 155, 166);
 inline constexpr Colour TextOnAccent = Rgb(255, 255, 255);

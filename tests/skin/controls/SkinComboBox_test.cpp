@@ -107,6 +107,24 @@ TEST_F(SkinComboBoxTest, NearTheBottomOfTheWorkAreaTheListOpensAbove) {
   EXPECT_EQ(L->Top() + L->Height(), Screen(C, 0, 0).Y);
 }
 
+TEST_F(SkinComboBoxTest, TheListStaysOnASmallWorkAreaAndInsideItsRightEdge) {
+  // A short screen: eight rows fit on neither side of the combo.
+  Session.Display().SetWorkArea({0, 0, 1024, 200});
+  Form->SetBounds(900, 40, 120, 60);
+  auto* C = AddCombo(false);
+  C->SetBounds(0, 20, 120, 20);
+  C->SetListBoxWidth(200);
+  ShowForm();
+  C->DropDown();
+  Session.PumpUntilIdle();
+  TspPopupListBox* L = C->PopupList();
+  ASSERT_TRUE(C->IsPopupVisible());
+  ASSERT_GT(L->Height(), 200 - Screen(C, 0, C->Height()).Y);
+  ASSERT_GT(L->Height(), Screen(C, 0, 0).Y);
+  EXPECT_EQ(L->Left(), 1024 - 200);
+  EXPECT_EQ(L->Top() + L->Height(), 200);
+}
+
 TEST_F(SkinComboBoxTest, DraggingFromTheButtonOntoARowChoosesIt) {
   auto* C = AddCombo(false);
   C->SetItemIndex(1);

@@ -340,6 +340,32 @@ TEST_F(SkinHintTest, ARectangleHintCentresAboveOrBelowItsRectangle) {
   EXPECT_EQ(Hint->HW->Top(), 340);
 }
 
+TEST_F(SkinHintTest, ARectangleHintAtTheScreensEdgeFlipsSidesAndStaysOnTheWorkArea) {
+  const TSize T = HintMeasureInFont(Hint->DefaultFont(), "A rectangle hint");
+  const Integer W = T.cx + 4, H = T.cy + 4;
+  TRect WA{};
+  GetMonitorArea(Main->Handle(), true, WA);
+  struct Case {
+    const char* Name;
+    TRect From;
+    Boolean Top;
+    TPoint Expected;
+  } Cases[] = {
+      {"above a rectangle at the top left", Rect(WA.Left, WA.Top, WA.Left + 10, WA.Top + 20), true,
+       Point(WA.Left, WA.Top + 20)},
+      {"below a rectangle at the bottom right", Rect(WA.Right - 10, WA.Bottom - 20, WA.Right, WA.Bottom), false,
+       Point(WA.Right - W, WA.Bottom - 20 - H)},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Hint->ActivateHint3(C.From, "A rectangle hint", C.Top);
+    S.Session.Advance(static_cast<uint64_t>(Application->HintPause()) + 20);
+    ASSERT_TRUE(Hint->IsVisible());
+    EXPECT_EQ(Hint->HW->Left(), C.Expected.X);
+    EXPECT_EQ(Hint->HW->Top(), C.Expected.Y);
+  }
+}
+
 TEST_F(SkinHintTest, AnAnimatedHintFadesInStepsOfADivFifteenToItsValue) {
   struct Case {
     Byte Value;
