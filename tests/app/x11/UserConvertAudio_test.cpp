@@ -263,6 +263,45 @@ TEST_F(UserConvertAudio, AVideoConvertedWithoutItsSoundEndsWithTheNotice) {
   EXPECT_EQ(FolderEntries(Folder), std::vector<std::string>{"clip.mp4"});
 }
 
+// 5.1 sound, a loud tone of its own on every channel, converted to "MP3 Audio": the
+// stereo mix is as loud as the ffmpeg command line's normalised mix of the same file, and
+// no sample of it reaches full scale.
+TEST_F(UserConvertAudio, SurroundSoundConvertedToMp3IsMixedDownWithoutClipping) {
+  const std::string Source = Program->Home().File("surround.ac3");
+  std::string Graph;
+  for (int C = 0; C < 6; ++C)
+    Graph += "sine=frequency=" + std::to_string(150 + 110 * C) + ":sample_rate=48000:duration=2,volume=4.8[c" +
+             std::to_string(C) + "];";
+  Graph += "[c0][c1][c2][c3][c4][c5]join=inputs=6:channel_layout=5.1";
+  const std::string Make = "ffmpeg -nostdin -hide_banner -loglevel error -y -filter_complex '" + Graph +
+                           "' -c:a ac3 '" + Source + "'";
+  ASSERT_EQ(std::system(Make.c_str()), 0) << Make;
+  AddVideo(Source);
+  if (HasFatalFailure()) return;
+  ChooseMp3();
+  if (HasFatalFailure()) return;
+  bool Noticed = false;
+  ASSERT_TRUE(ConvertToTheEnd(Noticed)) << "the conversion did not end";
+  ASSERT_EQ(FolderEntries(Folder), std::vector<std::string>{"surround.mp3"});
+  const std::string Out = Folder + "/surround.mp3";
+  const std::string Peer = Program->Home().File("peer.mp3");
+  const std::string Cmd = "ffmpeg -nostdin -hide_banner -loglevel error -y -i '" + Source +
+                          "' -c:a libmp3lame -ac 2 -ar 44100 -b:a 192k -rematrix_maxval 1 '" + Peer + "'";
+  ASSERT_EQ(std::system(Cmd.c_str()), 0) << Cmd;
+  // Decoded to float, so that samples beyond full scale show.
+  auto Level = [](const std::string& AFile, const std::string& AName) {
+    const std::string Stats = AudShell("ffmpeg -nostdin -hide_banner -nostats -i '" + AFile +
+                                       "' -af aformat=sample_fmts=flt,astats=measure_perchannel=none -f null -");
+    const size_t At = Stats.rfind(AName + ":");
+    return At == std::string::npos ? 1000.0 : std::atof(Stats.c_str() + At + AName.size() + 1);
+  };
+  EXPECT_EQ(AudShell("ffprobe -v error -show_entries stream=channels -of csv=p=0 '" + Out + "'"), "2\n");
+  const double Rms = Level(Out, "RMS level dB"), PeerRms = Level(Peer, "RMS level dB");
+  ASSERT_LT(PeerRms, 0.0);
+  EXPECT_NEAR(Rms, PeerRms, 0.5);
+  EXPECT_LT(Level(Out, "Peak level dB"), 0.0);
+}
+
 // A clip without sound after one with sound, merged: the joined file has both clips'
 // pictures and a sound track as long, silent for the second clip.
 TEST_F(UserConvertAudio, MergingAClipWithoutSoundAfterOneWithSoundGivesSilenceForIt) {
