@@ -123,6 +123,7 @@ class UserConvertShape : public UserLevelTest {
   void ConvertAndWait() {
     ClickMain(ShapeConvertX, ShapeConvertY);
     const Window Progress = WaitForWindow(Dpy, "Conversion", 30);
+    if (!Progress) SaveCapture(CaptureScreen(Dpy), testing::TempDir() + "x11-convert-shape-no-conversion.png");
     ASSERT_NE(Progress, 0u) << "the convert button started no conversion";
     const bool Ended = WaitForJobEnd(Dpy, Main, Progress, 150);
     ASSERT_TRUE(Ended) << "the conversion did not end within 150 s";

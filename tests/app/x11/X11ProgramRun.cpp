@@ -292,6 +292,25 @@ TCapture CaptureWindow(Display* Dpy, Window W) {
   return C;
 }
 
+int ChangedPixels(const TCapture& ABefore, const TCapture& AAfter, int AX, int AY, int AW, int AH) {
+  if (ABefore.Width <= 0 || ABefore.Height <= 0 || ABefore.Width != AAfter.Width || ABefore.Height != AAfter.Height)
+    return -1;
+  if (AW <= 0 || AH <= 0) {
+    AX = AY = 0;
+    AW = ABefore.Width;
+    AH = ABefore.Height;
+  }
+  int Changed = 0;
+  for (int Y = std::max(AY, 0); Y < std::min(AY + AH, ABefore.Height); ++Y)
+    for (int X = std::max(AX, 0); X < std::min(AX + AW, ABefore.Width); ++X)
+      Changed += ABefore.At(X, Y) != AAfter.At(X, Y);
+  return Changed;
+}
+
+bool CaptureChanged(const TCapture& ABefore, const TCapture& AAfter, int AAtLeast, int AX, int AY, int AW, int AH) {
+  return ChangedPixels(ABefore, AAfter, AX, AY, AW, AH) >= std::max(AAtLeast, 1);
+}
+
 bool SaveCapture(const TCapture& C, const std::string& FileName) {
   win::Surface S(C.Width, C.Height, false);
   for (int Y = 0; Y < C.Height; ++Y)
@@ -409,11 +428,8 @@ void UserLevelTest::SetUp() {
   ASSERT_NE(FConnection, nullptr) << "run under a virtual X server";
   Dpy = FConnection.get();
   FManager = std::make_unique<TWindowManagerRun>(Dpy);
-  if (!FManager->Running()) {
-    const char* Ci = std::getenv("CI");
-    if (Ci && *Ci) FAIL() << "no window manager (openbox) to run: CI installs it (scripts/setup-deps)";
-    GTEST_SKIP() << "no window manager (openbox) to run";
-  }
+  // A test that never ran must not count as passed: without the window manager it fails.
+  ASSERT_TRUE(FManager->Running()) << "no window manager (openbox) to run: scripts/setup-deps installs it";
   Program = std::make_unique<TProgramRun>(Options());
   ASSERT_TRUE(Program->Started()) << "vantrel did not start";
   Main = WaitForWindow(Dpy, "Vantrel", 90);
