@@ -243,6 +243,33 @@ void AskToClose(Display* Dpy, Window W) {
   XSendEvent(Dpy, W, False, NoEventMask, &E);
 }
 
+std::string ClipboardText(Display* Dpy, double ASeconds) {
+  const ::Window Asker = XCreateSimpleWindow(Dpy, DefaultRootWindow(Dpy), 0, 0, 1, 1, 0, 0, 0);
+  const Atom Clipboard = XInternAtom(Dpy, "CLIPBOARD", False);
+  const Atom Utf8 = XInternAtom(Dpy, "UTF8_STRING", False);
+  const Atom Into = XInternAtom(Dpy, "VANTREL_TEST_CLIPBOARD", False);
+  XConvertSelection(Dpy, Clipboard, Utf8, Into, Asker, CurrentTime);
+  XFlush(Dpy);
+  XEvent E{};
+  bool Answered = false;
+  WaitUntil([&] { return Answered = XCheckTypedWindowEvent(Dpy, Asker, SelectionNotify, &E) != 0; }, ASeconds);
+  std::string Text;
+  if (Answered && E.xselection.property != None) {
+    Atom Type = 0;
+    int Format = 0;
+    unsigned long Count = 0, After = 0;
+    unsigned char* Data = nullptr;
+    if (XGetWindowProperty(Dpy, Asker, Into, 0, 1 << 16, True, AnyPropertyType, &Type, &Format, &Count, &After,
+                           &Data) == Success &&
+        Data && Format == 8)
+      Text.assign(reinterpret_cast<const char*>(Data), Count);
+    if (Data) XFree(Data);
+  }
+  XDestroyWindow(Dpy, Asker);
+  XSync(Dpy, False);
+  return Text;
+}
+
 std::vector<std::string> FolderEntries(const std::string& AFolder) {
   std::vector<std::string> Names;
   if (DIR* D = opendir(AFolder.c_str())) {

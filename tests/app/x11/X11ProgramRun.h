@@ -197,6 +197,10 @@ TCapture CaptureScreen(Display* Dpy);
 // W's top-left corner in screen (root window) coordinates.
 std::pair<int, int> RootOrigin(Display* Dpy, Window W);
 
+// What the clipboard holds as UTF-8 text (asked of its owner, up to ASeconds); empty when
+// nobody owns it or the owner gives no text.
+std::string ClipboardText(Display* Dpy, double ASeconds = 5);
+
 // The names in AFolder, hidden ones too (not "." and ".."), sorted; none when it cannot
 // be read.
 std::vector<std::string> FolderEntries(const std::string& AFolder);
