@@ -118,18 +118,12 @@ class UserConvertAudio : public UserLevelTest {
         << "the format field opened no chooser";
     ASSERT_TRUE(WaitUntil([&] { return CaptureWindow(Dpy, Chooser).At(AudFormatX, AudFirstFormatY) != 0; }, 10));
     const TCapture Before = CaptureWindow(Dpy, Chooser);
+    ASSERT_GT(Before.Width, 0) << "the chooser cannot be read";
     MovePointerTo(Dpy, Chooser, AudProfileX, AudAudioProfileY);
     MovePointerTo(Dpy, Chooser, AudProfileX + 4, AudAudioProfileY + 1);
     // The formats of "Audio" replace the ones shown before.
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-          const TCapture C = CaptureWindow(Dpy, Chooser);
-          for (int Y = 4; Y < 104; ++Y)
-            for (int X = 150; X < 480; ++X)
-              if (C.At(X, Y) != Before.At(X, Y)) return true;
-          return false;
-        },
-        10))
+    ASSERT_TRUE(WaitUntil([&] { return CaptureChanged(Before, CaptureWindow(Dpy, Chooser), 1, 150, 4, 330, 100); },
+                          10))
         << "resting on \"Audio\" did not show its formats";
     SaveCapture(CaptureWindow(Dpy, Chooser), testing::TempDir() + "x11-chooser-audio.png");
     MovePointerTo(Dpy, Chooser, AudFormatX, AudFirstFormatY);
@@ -164,7 +158,7 @@ class UserConvertAudio : public UserLevelTest {
         [&] {
           std::this_thread::sleep_for(std::chrono::milliseconds(300));
           TCapture Now = CaptureWindow(Dpy, Trim);
-          const bool Still = Now.Pixels == Last.Pixels;
+          const bool Still = Now.Width > 0 && Now.Pixels == Last.Pixels;
           Last = std::move(Now);
           return Still;
         },
@@ -174,33 +168,37 @@ class UserConvertAudio : public UserLevelTest {
       auto FieldPixels = [&, Y = Y] {
         const TCapture C = CaptureWindow(Dpy, Trim);
         std::vector<uint32_t> P;
+        if (C.Width <= 0) return P;  // not read: no change shows
         for (int Row = -8; Row <= 8; ++Row)
           for (int X = -56; X < 28; ++X) P.push_back(C.At(Border + AudTimeFieldX + X, ClientTop + Y + Row));
         return P;
       };
       const auto Before = FieldPixels();
+      ASSERT_FALSE(Before.empty()) << "the Trim dialog cannot be read";
       // A typing the field did not take (it shows what it showed before) is typed again.
       bool Taken = false;
       for (int Try = 0; Try < 3 && !Taken; ++Try) {
         ClickAt(Dpy, Trim, Border + AudTimeFieldX, ClientTop + Y);
         PressKeys(Dpy, "Home");
         ASSERT_TRUE(TypeText(Dpy, Digits));
-        Taken = WaitUntil([&] { return FieldPixels() != Before; }, 3);
+        Taken = WaitUntil([&] { const auto Now = FieldPixels(); return !Now.empty() && Now != Before; }, 3);
       }
       ASSERT_TRUE(Taken) << "the time field did not take " << Digits;
       // Its OK moves the selection's marker on the bar above the buttons.
       auto BarPixels = [&] {
         const TCapture C = CaptureWindow(Dpy, Trim);
         std::vector<uint32_t> P;
+        if (C.Width <= 0) return P;  // not read: no change shows
         for (int Row = AudBarTop; Row < AudBarBottom; ++Row)
           for (int X = 0; X < 480; ++X) P.push_back(C.At(Border + X, ClientTop + Row));
         return P;
       };
       const auto Bar = BarPixels();
+      ASSERT_FALSE(Bar.empty()) << "the Trim dialog cannot be read";
       bool Moved = false;
       for (int Try = 0; Try < 3 && !Moved; ++Try) {
         ClickAt(Dpy, Trim, Border + AudTimeOkX, ClientTop + Y);
-        Moved = WaitUntil([&] { return BarPixels() != Bar; }, 3);
+        Moved = WaitUntil([&] { const auto Now = BarPixels(); return !Now.empty() && Now != Bar; }, 3);
       }
       ASSERT_TRUE(Moved) << "OK beside " << Digits << " moved no marker";
     }
