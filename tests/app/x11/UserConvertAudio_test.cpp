@@ -261,10 +261,13 @@ TEST_F(UserConvertAudio, AVideoConvertedWithoutItsSoundEndsWithTheNotice) {
   EXPECT_EQ(FolderEntries(Folder), std::vector<std::string>{"clip.mp4"});
 }
 
+// A suite of its own: the steps of the conversions to sound, with a time limit of its own.
+class UserConvertSurround : public UserConvertAudio {};
+
 // 5.1 sound, a loud tone of its own on every channel, converted to "MP3 Audio": the
 // stereo mix is as loud as the ffmpeg command line's normalised mix of the same file, and
 // no sample of it reaches full scale.
-TEST_F(UserConvertAudio, SurroundSoundConvertedToMp3IsMixedDownWithoutClipping) {
+TEST_F(UserConvertSurround, SurroundSoundConvertedToMp3IsMixedDownWithoutClipping) {
   const std::string Source = Program->Home().File("surround.ac3");
   std::string Graph;
   for (int C = 0; C < 6; ++C)
