@@ -170,6 +170,10 @@ void TCustomFFmpeg::PrepareResampler(TAVOutputStream& ost, TAVInputStream& ist, 
   ff::av_channel_layout_uninit(&InLayout);
   ff::av_channel_layout_uninit(&OutLayout);
   ost.resample.reset(Swr);
+  // The mixing matrix is scaled so that no output channel takes more than full scale from
+  // its sources: 5.1 mixed down to stereo stays as loud as the resampler makes it for an
+  // integer output, whatever format the encoder takes, instead of clipping.
+  if (R >= 0) R = ff::av_opt_set(Swr, "rematrix_maxval", "1", 0);
   if (R >= 0) R = ff::swr_init(Swr);
   if (R < 0) {
     ost.resample.reset();

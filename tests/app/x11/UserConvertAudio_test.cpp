@@ -118,18 +118,12 @@ class UserConvertAudio : public UserLevelTest {
         << "the format field opened no chooser";
     ASSERT_TRUE(WaitUntil([&] { return CaptureWindow(Dpy, Chooser).At(AudFormatX, AudFirstFormatY) != 0; }, 10));
     const TCapture Before = CaptureWindow(Dpy, Chooser);
+    ASSERT_GT(Before.Width, 0) << "the chooser cannot be read";
     MovePointerTo(Dpy, Chooser, AudProfileX, AudAudioProfileY);
     MovePointerTo(Dpy, Chooser, AudProfileX + 4, AudAudioProfileY + 1);
     // The formats of "Audio" replace the ones shown before.
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-          const TCapture C = CaptureWindow(Dpy, Chooser);
-          for (int Y = 4; Y < 104; ++Y)
-            for (int X = 150; X < 480; ++X)
-              if (C.At(X, Y) != Before.At(X, Y)) return true;
-          return false;
-        },
-        10))
+    ASSERT_TRUE(WaitUntil([&] { return CaptureChanged(Before, CaptureWindow(Dpy, Chooser), 1, 150, 4, 330, 100); },
+                          10))
         << "resting on \"Audio\" did not show its formats";
     SaveCapture(CaptureWindow(Dpy, Chooser), testing::TempDir() + "x11-chooser-audio.png");
     MovePointerTo(Dpy, Chooser, AudFormatX, AudFirstFormatY);
@@ -164,7 +158,7 @@ class UserConvertAudio : public UserLevelTest {
         [&] {
           std::this_thread::sleep_for(std::chrono::milliseconds(300));
           TCapture Now = CaptureWindow(Dpy, Trim);
-          const bool Still = Now.Pixels == Last.Pixels;
+          const bool Still = Now.Width > 0 && Now.Pixels == Last.Pixels;
           Last = std::move(Now);
           return Still;
         },
@@ -174,33 +168,37 @@ class UserConvertAudio : public UserLevelTest {
       auto FieldPixels = [&, Y = Y] {
         const TCapture C = CaptureWindow(Dpy, Trim);
         std::vector<uint32_t> P;
+        if (C.Width <= 0) return P;  // not read: no change shows
         for (int Row = -8; Row <= 8; ++Row)
           for (int X = -56; X < 28; ++X) P.push_back(C.At(Border + AudTimeFieldX + X, ClientTop + Y + Row));
         return P;
       };
       const auto Before = FieldPixels();
+      ASSERT_FALSE(Before.empty()) << "the Trim dialog cannot be read";
       // A typing the field did not take (it shows what it showed before) is typed again.
       bool Taken = false;
       for (int Try = 0; Try < 3 && !Taken; ++Try) {
         ClickAt(Dpy, Trim, Border + AudTimeFieldX, ClientTop + Y);
         PressKeys(Dpy, "Home");
         ASSERT_TRUE(TypeText(Dpy, Digits));
-        Taken = WaitUntil([&] { return FieldPixels() != Before; }, 3);
+        Taken = WaitUntil([&] { const auto Now = FieldPixels(); return !Now.empty() && Now != Before; }, 3);
       }
       ASSERT_TRUE(Taken) << "the time field did not take " << Digits;
       // Its OK moves the selection's marker on the bar above the buttons.
       auto BarPixels = [&] {
         const TCapture C = CaptureWindow(Dpy, Trim);
         std::vector<uint32_t> P;
+        if (C.Width <= 0) return P;  // not read: no change shows
         for (int Row = AudBarTop; Row < AudBarBottom; ++Row)
           for (int X = 0; X < 480; ++X) P.push_back(C.At(Border + X, ClientTop + Row));
         return P;
       };
       const auto Bar = BarPixels();
+      ASSERT_FALSE(Bar.empty()) << "the Trim dialog cannot be read";
       bool Moved = false;
       for (int Try = 0; Try < 3 && !Moved; ++Try) {
         ClickAt(Dpy, Trim, Border + AudTimeOkX, ClientTop + Y);
-        Moved = WaitUntil([&] { return BarPixels() != Bar; }, 3);
+        Moved = WaitUntil([&] { const auto Now = BarPixels(); return !Now.empty() && Now != Bar; }, 3);
       }
       ASSERT_TRUE(Moved) << "OK beside " << Digits << " moved no marker";
     }
@@ -261,6 +259,48 @@ TEST_F(UserConvertAudio, AVideoConvertedWithoutItsSoundEndsWithTheNotice) {
   ASSERT_TRUE(ConvertToTheEnd(Noticed)) << "the conversion did not end";
   EXPECT_TRUE(Noticed) << "no notice after a video whose sound was left out";
   EXPECT_EQ(FolderEntries(Folder), std::vector<std::string>{"clip.mp4"});
+}
+
+// A suite of its own: the steps of the conversions to sound, with a time limit of its own.
+class UserConvertSurround : public UserConvertAudio {};
+
+// 5.1 sound, a loud tone of its own on every channel, converted to "MP3 Audio": the
+// stereo mix is as loud as the ffmpeg command line's normalised mix of the same file, and
+// no sample of it reaches full scale.
+TEST_F(UserConvertSurround, SurroundSoundConvertedToMp3IsMixedDownWithoutClipping) {
+  const std::string Source = Program->Home().File("surround.ac3");
+  std::string Graph;
+  for (int C = 0; C < 6; ++C)
+    Graph += "sine=frequency=" + std::to_string(150 + 110 * C) + ":sample_rate=48000:duration=2,volume=4.8[c" +
+             std::to_string(C) + "];";
+  Graph += "[c0][c1][c2][c3][c4][c5]join=inputs=6:channel_layout=5.1";
+  const std::string Make = "ffmpeg -nostdin -hide_banner -loglevel error -y -filter_complex '" + Graph +
+                           "' -c:a ac3 '" + Source + "'";
+  ASSERT_EQ(std::system(Make.c_str()), 0) << Make;
+  AddVideo(Source);
+  if (HasFatalFailure()) return;
+  ChooseMp3();
+  if (HasFatalFailure()) return;
+  bool Noticed = false;
+  ASSERT_TRUE(ConvertToTheEnd(Noticed)) << "the conversion did not end";
+  ASSERT_EQ(FolderEntries(Folder), std::vector<std::string>{"surround.mp3"});
+  const std::string Out = Folder + "/surround.mp3";
+  const std::string Peer = Program->Home().File("peer.mp3");
+  const std::string Cmd = "ffmpeg -nostdin -hide_banner -loglevel error -y -i '" + Source +
+                          "' -c:a libmp3lame -ac 2 -ar 44100 -b:a 192k -rematrix_maxval 1 '" + Peer + "'";
+  ASSERT_EQ(std::system(Cmd.c_str()), 0) << Cmd;
+  // Decoded to float, so that samples beyond full scale show.
+  auto Level = [](const std::string& AFile, const std::string& AName) {
+    const std::string Stats = AudShell("ffmpeg -nostdin -hide_banner -nostats -i '" + AFile +
+                                       "' -af aformat=sample_fmts=flt,astats=measure_perchannel=none -f null -");
+    const size_t At = Stats.rfind(AName + ":");
+    return At == std::string::npos ? 1000.0 : std::atof(Stats.c_str() + At + AName.size() + 1);
+  };
+  EXPECT_EQ(AudShell("ffprobe -v error -show_entries stream=channels -of csv=p=0 '" + Out + "'"), "2\n");
+  const double Rms = Level(Out, "RMS level dB"), PeerRms = Level(Peer, "RMS level dB");
+  ASSERT_LT(PeerRms, 0.0);
+  EXPECT_NEAR(Rms, PeerRms, 0.5);
+  EXPECT_LT(Level(Out, "Peak level dB"), 0.0);
 }
 
 // A clip without sound after one with sound, merged: the joined file has both clips'

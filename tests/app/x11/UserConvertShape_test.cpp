@@ -28,6 +28,10 @@ constexpr int ShapeLeftFieldX = 110 + 25, ShapeTopFieldX = 288 + 25, ShapeCropFi
 constexpr int ShapeSizeFieldY = 384 + 10;
 constexpr int ShapeAspectX = 91 + 100, ShapeAspectY = 320 + 10;
 constexpr int ShapeOkX = 508 + 42, ShapeOkY = 430 + 12;
+// The "Error!" window's client area is 375 wide; its "Send" (92 x 25 at 164, 222 of a
+// 255 high area) keeps its place above the bottom edge when a long message makes it higher.
+constexpr int ShapeReportClientWidth = 375;
+constexpr int ShapeSendX = 164 + 46, ShapeSendFromBottom = 255 - 222 - 12;
 
 // The output of a shell command, trailing line breaks removed.
 std::string ShapeShell(const std::string& Cmd) {
@@ -46,7 +50,8 @@ std::string ShapeProbeVideo(const std::string& File, const std::string& Entries)
   return ShapeShell("ffprobe -v error -select_streams v:0 -show_entries " + Entries + " -of csv=p=0 '" + File + "'");
 }
 
-// The bars at the left and right of the middle row of the picture at Seconds.
+// The bars at the left and right of the middle row of the picture at Seconds; -1, -1 when
+// no picture of that size could be read there.
 std::pair<int, int> ShapeSideBars(const std::string& File, double Seconds, int W, int H) {
   char At[32];
   std::snprintf(At, sizeof At, "%.3f", Seconds);
@@ -97,6 +102,15 @@ class UserConvertShape : public UserLevelTest {
     WaitUntil([] { return false; }, 3);
     return Edit;
   }
+  // What a field of the editor shows: selected whole and copied to the clipboard.
+  std::string FieldText(Window Edit, int X, int Y) {
+    ClickAt(Dpy, Edit, X, Y);
+    EXPECT_TRUE(WaitForFocus(Dpy, Edit, 10)) << "the editor never took the keyboard focus";
+    PressKeys(Dpy, "End");
+    PressKeys(Dpy, "shift+Home");
+    PressKeys(Dpy, "ctrl+c");
+    return ClipboardText(Dpy);
+  }
   // Types Text over what a field of the editor holds.
   void TypeIntoField(Window Edit, int X, int Y, const char* Text) {
     ClickAt(Dpy, Edit, X, Y);
@@ -123,6 +137,7 @@ class UserConvertShape : public UserLevelTest {
   void ConvertAndWait() {
     ClickMain(ShapeConvertX, ShapeConvertY);
     const Window Progress = WaitForWindow(Dpy, "Conversion", 30);
+    if (!Progress) SaveCapture(CaptureScreen(Dpy), testing::TempDir() + "x11-convert-shape-no-conversion.png");
     ASSERT_NE(Progress, 0u) << "the convert button started no conversion";
     const bool Ended = WaitForJobEnd(Dpy, Main, Progress, 150);
     ASSERT_TRUE(Ended) << "the conversion did not end within 150 s";
@@ -142,6 +157,16 @@ TEST_F(UserConvertShape, ACropTypedBeyondThePictureInEditIsKeptInsideAndConverts
   TypeIntoField(Edit, EB + ShapeTopFieldX, ET + ShapeCropFieldY, "360");
   WaitUntil([] { return false; }, 1);
   SaveCapture(CaptureWindow(Dpy, Edit), testing::TempDir() + "x11-convert-shape-crop.png");
+  // The fields show a crop inside the picture, as far right and down as it goes.
+  const struct {
+    const char* Name;
+    int X, Y;
+    std::string Shows;
+  } Fields[] = {{"left", ShapeLeftFieldX, ShapeCropFieldY, "638"},
+                {"top", ShapeTopFieldX, ShapeCropFieldY, "358"},
+                {"width", ShapeLeftFieldX, ShapeSizeFieldY, "2"},
+                {"height", ShapeTopFieldX, ShapeSizeFieldY, "2"}};
+  for (const auto& F : Fields) EXPECT_EQ(FieldText(Edit, EB + F.X, ET + F.Y), F.Shows) << F.Name;
   ClickAt(Dpy, Edit, EB + ShapeOkX, ET + ShapeOkY);
   ASSERT_TRUE(WaitForUnmap(Dpy, Edit, 20)) << "OK left the editor up";
 
@@ -150,6 +175,8 @@ TEST_F(UserConvertShape, ACropTypedBeyondThePictureInEditIsKeptInsideAndConverts
   const std::string Output = Program->Home().File("Documents/Quillmoor/Vantrel/Output/wide.mp4");
   const std::string Shape = ShapeProbeVideo(Output, "stream=width,height");
   ASSERT_FALSE(Shape.empty()) << "no output: the crop was refused or failed";
+  // The frame of "MP4 H.264/AAC", the default format.
+  EXPECT_EQ(Shape, "1280,720");
   EXPECT_NE(ShapeProbeVideo(Output, "stream=nb_frames"), "0");
 }
 
@@ -183,6 +210,7 @@ TEST_F(UserConvertShape, MergingClipsOfDifferentShapesKeepsEachInItsProportions)
     SCOPED_TRACE(P.At);
     const double Bar = P.Aspect >= Frame ? 0 : (W - H * P.Aspect) / 2;
     const auto [L, R] = ShapeSideBars(Joined, P.At, W, H);
+    ASSERT_GE(L, 0) << "no picture could be read from the joined file";
     EXPECT_NEAR(L, Bar, 4);
     EXPECT_NEAR(R, Bar, 4);
   }
@@ -222,6 +250,7 @@ TEST_F(UserConvertShape, ACropShownAt4To3FillsTheFramesHeightWithSquareSamples) 
   ASSERT_GT(W * 3, H * 4) << Size;
   const double Bar = (W - H * 4.0 / 3.0) / 2;
   const auto [L, R] = ShapeSideBars(Output, 0.5, W, H);
+  ASSERT_GE(L, 0) << "no picture could be read from the output";
   EXPECT_NEAR(L, Bar, 4);
   EXPECT_NEAR(R, Bar, 4);
 }
@@ -240,9 +269,30 @@ TEST_F(UserConvertShape, MergingASongIntoAVideoIsRefusedBeforeAnythingIsWritten)
   if (HasFatalFailure()) return;
   ClickMain(ShapeConvertX, ShapeConvertY);
   // The error report comes up instead of the conversion: no progress window shows.
-  const bool Started = WaitUntil([&] { return FindWindow(Dpy, "Conversion") != 0; }, 15);
+  const Window Report = WaitForWindow(Dpy, "Error!", 30);
   SaveCapture(CaptureScreen(Dpy), testing::TempDir() + "x11-convert-shape-song-join.png");
-  EXPECT_FALSE(Started) << "the job started";
+  EXPECT_EQ(FindWindow(Dpy, "Conversion"), 0u) << "the job started";
+  ASSERT_NE(Report, 0u) << "the refusal was not reported";
+  WaitForPaintedCaption(Dpy, Report, 4);
+  // Its "Send" passes the message on as a mail (no mail relay is set up): the mail's text is
+  // the message the report shows. Then the box after the report is acknowledged.
+  const TWindowSize R = WindowSize(Dpy, Report);
+  const int RB = (R.Width - ShapeReportClientWidth) / 2;
+  const int SendX = RB + ShapeSendX, SendY = R.Height - RB - ShapeSendFromBottom;
+  ASSERT_TRUE(WaitUntil([&] { return CaptureWindow(Dpy, Report).At(SendX, SendY) != 0; }, 10));
+  ClickAt(Dpy, Report, SendX, SendY);
+  ASSERT_TRUE(WaitForUnmap(Dpy, Report, 20)) << "Send left the report up";
+  Window Box = 0;
+  WaitUntil([&] { return (Box = FindOtherWindow(Dpy, "Vantrel", Main)) != 0; }, 20);
+  ASSERT_NE(Box, 0u) << "no box after the report";
+  WaitForPaintedCaption(Dpy, Box, 2);
+  ClickAt(Dpy, Box, 12, WindowSize(Dpy, Box).Height / 3);
+  if (WaitForFocus(Dpy, Box, 5)) PressKeys(Dpy, "Return");
+  EXPECT_TRUE(WaitForUnmap(Dpy, Box, 10));
+  const std::string Named = "%22song.mp3%22%20has%20no%20video%20and%20cannot%20be%20joined%20into%20a%20video%20file";
+  EXPECT_TRUE(WaitUntil([&] { return Program->OpenedPages().find(Named) != std::string::npos; }, 10))
+      << "the message does not name the song: " << Program->OpenedPages();
+  EXPECT_EQ(FindWindow(Dpy, "Conversion"), 0u) << "the job started";
   const std::string Folder = Program->Home().File("Documents/Quillmoor/Vantrel/Output");
   EXPECT_EQ(ShapeShell("ls -A '" + Folder + "' 2>/dev/null"), "") << "the refused job wrote files";
 }

@@ -228,9 +228,7 @@ TEST_F(UserGridAndLists, TheWheelBringsMp2AudioIntoViewInTheChooser) {
   GlWait(0.6);
   const TCapture AfterWheel = CaptureScreen(Dpy);
   SaveCapture(AfterWheel, testing::TempDir() + "x11-chooser-wheel.png");
-  int Changed = 0;
-  for (int Yy = Top + 10; Yy < Bottom - 10; ++Yy)
-    for (int Xx = Left + 150; Xx < Left + 480; ++Xx) Changed += BeforeWheel.At(Xx, Yy) != AfterWheel.At(Xx, Yy);
+  const int Changed = ChangedPixels(BeforeWheel, AfterWheel, Left + 150, Top + 10, 330, Bottom - 10 - (Top + 10));
   ASSERT_GT(Changed, 2000) << "the wheel did not move the formats";
   ClickAt(Dpy, Root, Left + GlFormatsX, Bottom - GlLastFormatFromBottom);
   GlWait(0.6);

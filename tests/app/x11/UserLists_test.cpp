@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "tests/app/x11/X11ProgramRun.h"
 
@@ -84,15 +85,35 @@ TEST_F(UserLists, ARejectedFilesInformationBoxShowsItsTitle) {
   EXPECT_GE(WaitForPaintedCaption(Dpy, Box, 3), 3u) << "the caption is one colour";
   const TCapture C = CaptureWindow(Dpy, Box);
   SaveCapture(C, testing::TempDir() + "x11-lists-information.png");
-  // The caption band is painted (no black left) and carries a title's ink.
-  int Black = 0, Light = 0;
+  ASSERT_GT(C.Width, 0) << "the box cannot be read";
+  // The caption band is painted (no black left).
+  int Black = 0;
   for (int Y = 2; Y < 20; ++Y)
-    for (int X = 2; X < C.Width - 2; ++X) {
-      Black += C.At(X, Y) == 0;
-      Light += (C.At(X, Y) & 0xFF) > 0xC0;
-    }
+    for (int X = 2; X < C.Width - 2; ++X) Black += C.At(X, Y) == 0;
   EXPECT_EQ(Black, 0);
-  EXPECT_GT(Light, 30);
+  // The title: light letters on the dark band, right of the icon and left of the middle.
+  // "Information" is one word of eleven letters: as many separate runs of light columns
+  // (a letter or two may touch), 5 to 12 pixels a letter.
+  auto LightColumn = [&](int X) {
+    for (int Y = 2; Y < 22; ++Y) {
+      const uint32_t P = C.At(X, Y);
+      if ((P & 0xFF) > 0x90 && ((P >> 8) & 0xFF) > 0x90 && ((P >> 16) & 0xFF) > 0x90) return true;
+    }
+    return false;
+  };
+  std::vector<std::pair<int, int>> Letters;
+  for (int X = 24; X < C.Width / 2; ++X) {
+    if (!LightColumn(X)) continue;
+    const int From = X;
+    while (X < C.Width / 2 && LightColumn(X)) ++X;
+    Letters.emplace_back(From, X);
+  }
+  ASSERT_FALSE(Letters.empty()) << "no title on the caption";
+  const int Span = Letters.back().second - Letters.front().first;
+  EXPECT_GE(Letters.size(), 9u) << "the title is not an eleven-letter word";
+  EXPECT_LE(Letters.size(), 11u) << "the title is not an eleven-letter word";
+  EXPECT_GE(Span, 11 * 5);
+  EXPECT_LE(Span, 11 * 12);
   PressKeys(Dpy, "Return");
   EXPECT_TRUE(WaitForUnmap(Dpy, Box, 10));
 }
@@ -106,15 +127,14 @@ TEST_F(UserLists, EscInTheOpenFileTypeListClosesTheListAndKeepsTheDialog) {
   ListsWait(0.6);
   const TCapture Open = CaptureScreen(Dpy);
   SaveCapture(Open, testing::TempDir() + "x11-lists-types-open.png");
-  int Changed = 0;
-  for (size_t I = 0; I < Open.Pixels.size(); ++I) Changed += Open.Pixels[I] != Closed.Pixels[I];
+  const int Changed = ChangedPixels(Closed, Open);
   ASSERT_GT(Changed, 2000) << "the file-type list did not open";
   PressKeys(Dpy, "Escape");
   ListsWait(0.6);
   EXPECT_NE(FindWindow(Dpy, "Open file"), 0u) << "Esc closed the dialog";
   const TCapture After = CaptureScreen(Dpy);
-  int Left = 0;
-  for (size_t I = 0; I < After.Pixels.size(); ++I) Left += After.Pixels[I] != Closed.Pixels[I];
+  const int Left = ChangedPixels(Closed, After);
+  ASSERT_GE(Left, 0) << "the screen cannot be read";
   EXPECT_LT(Left, Changed / 4) << "the list is still open";
   // A second Esc, with the list closed, cancels the dialog.
   PressKeys(Dpy, "Escape");

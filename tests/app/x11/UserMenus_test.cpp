@@ -118,6 +118,7 @@ TEST_F(UserMenus, TheHighlightFollowsDownUpAndThePointerInEveryMenuOfTheBar) {
     MenusWait(MenusSettle);
     const TCapture Opened = CaptureScreen(Dpy);
     SaveCapture(Opened, testing::TempDir() + "x11-menu-" + Names[I] + ".png");
+    ASSERT_GE(ChangedPixels(Before, Opened), 0) << "the screen cannot be read";
     // The menu: what changed below the bar.
     int L = Opened.Width, R = -1, Top = Opened.Height, Bottom = -1;
     const int Near = MainX + T[I].first;

@@ -50,21 +50,43 @@ class UserPreview : public UserLevelTest {
   }
   void Click(int X, int Y) { ClickAt(Dpy, Main, Border + X, ClientTop + Y); }
 
-  // The pixels of a part of the client area.
+  // The pixels of a part of the client area; none while the window cannot be read.
   std::vector<uint32_t> Part(int X, int Y, int W, int H) {
     const TCapture C = CaptureWindow(Dpy, Main);
     std::vector<uint32_t> Out;
+    if (C.Width <= 0) return Out;
     for (int Row = Y; Row < Y + H; ++Row)
       for (int Col = X; Col < X + W; ++Col) Out.push_back(C.At(Border + Col, ClientTop + Row));
     return Out;
   }
   std::vector<uint32_t> Panel() { return Part(PreviewPanelX, PreviewPanelY, PreviewPanelW, PreviewPanelH); }
   std::vector<uint32_t> TimeLabel() { return Part(PreviewTimeX, PreviewTimeY, PreviewTimeW, PreviewTimeH); }
-  // The picture moves: two captures 0.6 s apart differ.
+  // The picture moves: two captures 0.6 s apart, both read, differ.
   bool Moving() {
     const auto Before = Panel();
     usleep(600000);
-    return Panel() != Before;
+    const auto Now = Panel();
+    return !Before.empty() && !Now.empty() && Now != Before;
+  }
+  // The picture stands still: two captures 0.6 s apart, both read, are the same.
+  bool Still() {
+    const auto Before = Panel();
+    usleep(600000);
+    return !Before.empty() && Panel() == Before;
+  }
+  // What the panel shows once it has stopped changing (read, the same twice 0.3 s apart).
+  std::vector<uint32_t> SettledPanel() {
+    std::vector<uint32_t> Last;
+    WaitUntil(
+        [&] {
+          auto Now = Panel();
+          usleep(300000);
+          const bool Same = !Now.empty() && Panel() == Now;
+          Last = std::move(Now);
+          return Same;
+        },
+        10);
+    return Last;
   }
 
   int Border = 0, ClientTop = 0;
@@ -76,19 +98,23 @@ TEST_F(UserPreview, PlayPauseResumeAndStopOnOnePlace) {
       "moving.mp4", "-f lavfi -i testsrc=size=320x240:rate=25:duration=30 -c:v libx264 -pix_fmt yuv420p");
   ASSERT_TRUE(AddThroughOpenDialog(Dpy, Main, Clip));
   Click(PreviewRowX, PreviewRowY);
-  const auto Placeholder = Panel();
+  const auto Placeholder = SettledPanel();
+  ASSERT_FALSE(Placeholder.empty()) << "the main window cannot be read";
 
   Click(PreviewPlayX, PreviewPlayY);
   ASSERT_TRUE(WaitUntil([&] { return Panel() != Placeholder && Moving(); }, 30)) << "the clip does not play";
   const auto TimeBefore = TimeLabel();
-  ASSERT_TRUE(WaitUntil([&] { return TimeLabel() != TimeBefore; }, 5)) << "the time label stands still";
+  ASSERT_FALSE(TimeBefore.empty());
+  ASSERT_TRUE(WaitUntil([&] { const auto T = TimeLabel(); return !T.empty() && T != TimeBefore; }, 5))
+      << "the time label stands still";
   SaveCapture(CaptureWindow(Dpy, Main), testing::TempDir() + "x11-preview-playing.png");
 
   // The same place now pauses: picture and time label stop.
   Click(PreviewPlayX, PreviewPlayY);
-  ASSERT_TRUE(WaitUntil([&] { return !Moving(); }, 10)) << "the picture goes on after Pause";
+  ASSERT_TRUE(WaitUntil([&] { return Still(); }, 10)) << "the picture goes on after Pause";
   const auto PausedPicture = Panel();
   const auto PausedTime = TimeLabel();
+  ASSERT_FALSE(PausedPicture.empty() || PausedTime.empty()) << "the main window cannot be read";
   usleep(1500000);
   EXPECT_EQ(Panel(), PausedPicture) << "the picture goes on while paused";
   EXPECT_EQ(TimeLabel(), PausedTime) << "the time goes on while paused";
@@ -98,11 +124,13 @@ TEST_F(UserPreview, PlayPauseResumeAndStopOnOnePlace) {
   // Again: it plays on from there.
   Click(PreviewPlayX, PreviewPlayY);
   EXPECT_TRUE(WaitUntil([&] { return Moving(); }, 10)) << "the clip does not play on";
-  EXPECT_TRUE(WaitUntil([&] { return TimeLabel() != PausedTime; }, 5));
+  EXPECT_TRUE(WaitUntil([&] { const auto T = TimeLabel(); return !T.empty() && T != PausedTime; }, 5));
 
   // Stop covers the preview with its placeholder again.
   Click(PreviewStopX, PreviewStopY);
-  EXPECT_TRUE(WaitUntil([&] { return !Moving(); }, 10)) << "Stop did not stop the picture";
+  EXPECT_TRUE(WaitUntil([&] { return Panel() == Placeholder; }, 10)) << "Stop did not bring back the placeholder";
+  SaveCapture(CaptureWindow(Dpy, Main), testing::TempDir() + "x11-preview-stopped.png");
+  EXPECT_TRUE(Still()) << "the picture goes on after Stop";
   EXPECT_EQ(FindWindow(Dpy, "Error!"), 0u);
 }
 
@@ -158,12 +186,13 @@ TEST_F(UserPreviewWithoutSound, AClipPlaysSilentlyAndASoundFileIsReported) {
                "-c:v libx264 -pix_fmt yuv420p -c:a aac -shortest");
   ASSERT_TRUE(AddThroughOpenDialog(Dpy, Main, Clip));
   Click(PreviewRowX, PreviewRowY);
-  const auto Placeholder = Panel();
+  const auto Placeholder = SettledPanel();
+  ASSERT_FALSE(Placeholder.empty()) << "the main window cannot be read";
   Click(PreviewPlayX, PreviewPlayY);
   EXPECT_TRUE(WaitUntil([&] { return Panel() != Placeholder && Moving(); }, 30)) << "the clip does not play";
   EXPECT_EQ(FindWindow(Dpy, "Error!"), 0u);
   Click(PreviewStopX, PreviewStopY);
-  ASSERT_TRUE(WaitUntil([&] { return !Moving(); }, 10)) << "Stop did not stop the clip";
+  ASSERT_TRUE(WaitUntil([&] { return Still(); }, 10)) << "Stop did not stop the clip";
 
   const std::string Tone = MakeClip("tone.wav", "-f lavfi -i sine=frequency=440:duration=3 -c:a pcm_s16le");
   ASSERT_TRUE(AddThroughOpenDialog(Dpy, Main, Tone));

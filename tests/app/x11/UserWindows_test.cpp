@@ -17,12 +17,36 @@ constexpr int WinMainClientWidth = 792, WinMainClientHeight = 449;
 constexpr int WinAddVideoX = 45, WinAddVideoY = 29 + 45;
 constexpr int WinDialogBandHeight = 80;
 
-// The pixels of a band of a capture, to tell whether it changed.
+constexpr int WinNameFieldX = 70 + 40, WinNameFieldY = 10 + 10;
+
+// The pixels of a band of a capture, to tell whether it changed; none when the capture
+// could not be read.
 std::vector<uint32_t> WinBand(const TCapture& C, int Top, int Bottom) {
   std::vector<uint32_t> Out;
   for (int Y = Top; Y < Bottom && Y < C.Height; ++Y)
     for (int X = 0; X < C.Width; ++X) Out.push_back(C.At(X, Y));
   return Out;
+}
+
+// How far (pixels, > 0) the band's content moved to the left from ABefore to AAfter: the
+// shift at which at least 80 % of the columns still in view show what the column that far
+// right showed before (-1: none). The list lays its items out in columns that the wheel
+// scrolls sideways.
+int WinShiftLeft(const std::vector<uint32_t>& ABefore, const std::vector<uint32_t>& AAfter, int AWidth) {
+  if (ABefore.empty() || ABefore.size() != AAfter.size() || AWidth <= 0) return -1;
+  const int Rows = static_cast<int>(ABefore.size()) / AWidth;
+  auto Same = [&](int XAfter, int XBefore) {
+    for (int Y = 0; Y < Rows; ++Y)
+      if (AAfter[static_cast<size_t>(Y) * AWidth + XAfter] != ABefore[static_cast<size_t>(Y) * AWidth + XBefore])
+        return false;
+    return true;
+  };
+  for (int Shift = 8; Shift < AWidth - 40; ++Shift) {
+    int Matching = 0;
+    for (int X = 0; X + Shift < AWidth; ++X) Matching += Same(X, X + Shift);
+    if (Matching * 5 >= (AWidth - Shift) * 4) return Shift;
+  }
+  return -1;
 }
 
 class UserWindows : public UserLevelTest {};
@@ -44,20 +68,58 @@ TEST_F(UserWindows, AWheelTurnOverTheUnfocusedFileListScrollsIt) {
   WaitForPaintedCaption(Dpy, Dialog, 8);
   MovePointerTo(Dpy, Dialog, Width / 2, (ListTop + ListBottom) / 2);
   std::vector<uint32_t> Before;
-  // The list is filled once the folder is read: wait until it stops changing.
-  WaitUntil(
+  // The list is filled once the folder is read: wait until it shows names (dark text) and
+  // stops changing.
+  auto Names = [](const std::vector<uint32_t>& ABand) {
+    int Ink = 0;
+    for (uint32_t P : ABand) Ink += (P & 0xFF) < 0x60 && ((P >> 8) & 0xFF) < 0x60;
+    return Ink;
+  };
+  const bool Filled = WaitUntil(
       [&] {
         std::vector<uint32_t> Now = WinBand(CaptureWindow(Dpy, Dialog), ListTop, ListBottom);
-        const bool Same = Now == Before;
+        const bool Same = !Now.empty() && Now == Before && Names(Now) > 1000;
         Before = std::move(Now);
         return Same;
       },
       10);
-  TurnWheel(Dpy, Dialog, Width / 2, (ListTop + ListBottom) / 2, 3);
-  const bool Scrolled =
-      WaitUntil([&] { return WinBand(CaptureWindow(Dpy, Dialog), ListTop, ListBottom) != Before; }, 5);
-  if (!Scrolled) SaveCapture(CaptureWindow(Dpy, Dialog), testing::TempDir() + "UserWindowsWheel.png");
-  EXPECT_TRUE(Scrolled) << "the list under the pointer did not scroll";
+  ASSERT_TRUE(Filled) << "the list never showed the folder's files";
+  // The field's dark (text and caret) pixels.
+  const int FieldX = Border + WinNameFieldX, FieldY = Height - Border - WinDialogBandHeight + WinNameFieldY;
+  auto FieldInk = [&] {
+    const TCapture C = CaptureWindow(Dpy, Dialog);
+    if (C.Width <= 0) return -1;
+    int Ink = 0;
+    for (int Y = FieldY - 6; Y <= FieldY + 6; ++Y)
+      for (int X = FieldX - 30; X < FieldX + 120; ++X) Ink += (C.At(X, Y) & 0xFF) < 0x60;
+    return Ink;
+  };
+  // One notch: the items move by less than the list's width, so what moved can be found.
+  TurnWheel(Dpy, Dialog, Width / 2, (ListTop + ListBottom) / 2, 1);
+  int Shift = -1;
+  std::vector<uint32_t> After;
+  WaitUntil(
+      [&] {
+        After = WinBand(CaptureWindow(Dpy, Dialog), ListTop, ListBottom);
+        return (Shift = WinShiftLeft(Before, After, Width)) > 0;
+      },
+      5);
+  if (Shift <= 0) SaveCapture(CaptureWindow(Dpy, Dialog), testing::TempDir() + "UserWindowsWheel.png");
+  EXPECT_GT(Shift, 0) << "the items of the list under the pointer did not move";
+  // What the list shows once it stands still.
+  WaitUntil(
+      [&] {
+        std::vector<uint32_t> Now = WinBand(CaptureWindow(Dpy, Dialog), ListTop, ListBottom);
+        const bool Same = !Now.empty() && Now == After;
+        After = std::move(Now);
+        return Same;
+      },
+      5);
+  // The keys still go to the "File name" field: a letter typed shows there.
+  const int InkBefore = FieldInk();
+  ASSERT_GE(InkBefore, 0) << "the dialog cannot be read";
+  ASSERT_TRUE(TypeText(Dpy, "m"));
+  EXPECT_TRUE(WaitUntil([&] { return FieldInk() > InkBefore + 10; }, 5)) << "the typed letter is not in the field";
   PressKeys(Dpy, "Escape");
 }
 

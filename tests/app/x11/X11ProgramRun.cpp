@@ -249,6 +249,33 @@ void AskToClose(Display* Dpy, Window W) {
   XSendEvent(Dpy, W, False, NoEventMask, &E);
 }
 
+std::string ClipboardText(Display* Dpy, double ASeconds) {
+  const ::Window Asker = XCreateSimpleWindow(Dpy, DefaultRootWindow(Dpy), 0, 0, 1, 1, 0, 0, 0);
+  const Atom Clipboard = XInternAtom(Dpy, "CLIPBOARD", False);
+  const Atom Utf8 = XInternAtom(Dpy, "UTF8_STRING", False);
+  const Atom Into = XInternAtom(Dpy, "VANTREL_TEST_CLIPBOARD", False);
+  XConvertSelection(Dpy, Clipboard, Utf8, Into, Asker, CurrentTime);
+  XFlush(Dpy);
+  XEvent E{};
+  bool Answered = false;
+  WaitUntil([&] { return Answered = XCheckTypedWindowEvent(Dpy, Asker, SelectionNotify, &E) != 0; }, ASeconds);
+  std::string Text;
+  if (Answered && E.xselection.property != None) {
+    Atom Type = 0;
+    int Format = 0;
+    unsigned long Count = 0, After = 0;
+    unsigned char* Data = nullptr;
+    if (XGetWindowProperty(Dpy, Asker, Into, 0, 1 << 16, True, AnyPropertyType, &Type, &Format, &Count, &After,
+                           &Data) == Success &&
+        Data && Format == 8)
+      Text.assign(reinterpret_cast<const char*>(Data), Count);
+    if (Data) XFree(Data);
+  }
+  XDestroyWindow(Dpy, Asker);
+  XSync(Dpy, False);
+  return Text;
+}
+
 std::vector<std::string> FolderEntries(const std::string& AFolder) {
   std::vector<std::string> Names;
   if (DIR* D = opendir(AFolder.c_str())) {
@@ -296,6 +323,25 @@ TCapture CaptureWindow(Display* Dpy, Window W) {
       C.Pixels[static_cast<size_t>(Y) * C.Width + X] = static_cast<uint32_t>(XGetPixel(Image, X, Y)) & 0xFFFFFF;
   XDestroyImage(Image);
   return C;
+}
+
+int ChangedPixels(const TCapture& ABefore, const TCapture& AAfter, int AX, int AY, int AW, int AH) {
+  if (ABefore.Width <= 0 || ABefore.Height <= 0 || ABefore.Width != AAfter.Width || ABefore.Height != AAfter.Height)
+    return -1;
+  if (AW <= 0 || AH <= 0) {
+    AX = AY = 0;
+    AW = ABefore.Width;
+    AH = ABefore.Height;
+  }
+  int Changed = 0;
+  for (int Y = std::max(AY, 0); Y < std::min(AY + AH, ABefore.Height); ++Y)
+    for (int X = std::max(AX, 0); X < std::min(AX + AW, ABefore.Width); ++X)
+      Changed += ABefore.At(X, Y) != AAfter.At(X, Y);
+  return Changed;
+}
+
+bool CaptureChanged(const TCapture& ABefore, const TCapture& AAfter, int AAtLeast, int AX, int AY, int AW, int AH) {
+  return ChangedPixels(ABefore, AAfter, AX, AY, AW, AH) >= std::max(AAtLeast, 1);
 }
 
 bool SaveCapture(const TCapture& C, const std::string& FileName) {
@@ -415,11 +461,8 @@ void UserLevelTest::SetUp() {
   ASSERT_NE(FConnection, nullptr) << "run under a virtual X server";
   Dpy = FConnection.get();
   FManager = std::make_unique<TWindowManagerRun>(Dpy);
-  if (!FManager->Running()) {
-    const char* Ci = std::getenv("CI");
-    if (Ci && *Ci) FAIL() << "no window manager (openbox) to run: CI installs it (scripts/setup-deps)";
-    GTEST_SKIP() << "no window manager (openbox) to run";
-  }
+  // A test that never ran must not count as passed: without the window manager it fails.
+  ASSERT_TRUE(FManager->Running()) << "no window manager (openbox) to run: scripts/setup-deps installs it";
   Program = std::make_unique<TProgramRun>(Options(), ProgramFile());
   ASSERT_TRUE(Program->Started()) << "vantrel did not start";
   Main = WaitForWindow(Dpy, "Vantrel", 90);

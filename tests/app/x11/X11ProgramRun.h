@@ -79,9 +79,9 @@ class TWindowManagerRun {
   bool FRunning = false;
 };
 
-// The fixture every user-level test derives from. SetUp opens the test display, starts
-// openbox (when it cannot: the test fails where the environment has CI set, as a CI run
-// must not pass a test it never ran, and is skipped elsewhere), starts the program with
+// The fixture every user-level test derives from. SetUp opens the test display (the test
+// fails without one), starts openbox (the test fails when it cannot: a test that never ran
+// must not count as passed), starts the program with
 // Options() and waits (up to 90 s) for the mapped main window "Vantrel" with its caption
 // and client area painted. TearDown closes the program (AskToClose, then kill) unless the
 // test ended it (WaitExit saw it end), then ends the window manager.
@@ -125,6 +125,14 @@ struct TCapture {
 };
 // Empty (Width 0) while the window cannot be read: not viewable, or not whole on the screen.
 TCapture CaptureWindow(Display* Dpy, Window W);
+// True when both captures were read, have the same size and differ in at least AAtLeast
+// pixels of the rectangle (AX, AY, AW x AH; the whole capture when AW or AH is 0). A
+// capture that could not be read shows no change.
+bool CaptureChanged(const TCapture& ABefore, const TCapture& AAfter, int AAtLeast = 1, int AX = 0, int AY = 0,
+                    int AW = 0, int AH = 0);
+// The number of pixels of that rectangle that differ; -1 when either capture could not be
+// read or their sizes differ.
+int ChangedPixels(const TCapture& ABefore, const TCapture& AAfter, int AX = 0, int AY = 0, int AW = 0, int AH = 0);
 // Saves a capture as a PNG to look at (false when it cannot be written).
 bool SaveCapture(const TCapture& C, const std::string& FileName);
 
@@ -194,6 +202,10 @@ bool WaitForFocus(Display* Dpy, Window W, double ASeconds);
 TCapture CaptureScreen(Display* Dpy);
 // W's top-left corner in screen (root window) coordinates.
 std::pair<int, int> RootOrigin(Display* Dpy, Window W);
+
+// What the clipboard holds as UTF-8 text (asked of its owner, up to ASeconds); empty when
+// nobody owns it or the owner gives no text.
+std::string ClipboardText(Display* Dpy, double ASeconds = 5);
 
 // The names in AFolder, hidden ones too (not "." and ".."), sorted; none when it cannot
 // be read.

@@ -1,0 +1,111 @@
+// Sound of more channels than the output has, mixed down by a conversion: its level is the
+// one the ffmpeg command line gives with the same settings, and nothing reaches full scale.
+// The sources carry a tone of its own, near full scale, on every channel.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "tests/media/TaskTestEngine.h"
+#include "tests/support/TranscodeProbe.h"
+
+using namespace vantrel::media;
+using vantrel::test::FFProbeEntries;
+using vantrel::test::TTaskTest;
+
+namespace {
+
+std::string DownmixShell(const std::string& Cmd) {
+  std::string Out;
+  if (std::FILE* P = ::popen(Cmd.c_str(), "r")) {
+    char Buf[4096];
+    size_t N;
+    while ((N = std::fread(Buf, 1, sizeof Buf, P)) > 0) Out.append(Buf, N);
+    ::pclose(P);
+  }
+  return Out;
+}
+
+// A figure (dB) that astats reports over all channels of the first audio stream, decoded
+// to float so that samples beyond full scale show; NAN when ffmpeg says nothing.
+double Level(const std::string& AFile, const std::string& AName) {
+  const std::string Out = DownmixShell("ffmpeg -nostdin -hide_banner -nostats -i '" + AFile +
+                                       "' -map 0:a:0 -af aformat=sample_fmts=flt,astats=measure_perchannel=none "
+                                       "-f null - 2>&1");
+  const auto At = Out.rfind(AName + ":");
+  if (At == std::string::npos) return NAN;
+  return std::strtod(Out.c_str() + At + AName.size() + 1, nullptr);
+}
+
+// Channels of Layout, each a sine of its own pitch at 0.6 of full scale, Seconds long,
+// encoded with Codec.
+void ToneSource(const std::string& AFile, const char* ALayout, int AChannels, const char* ACodec) {
+  std::string Graph;
+  for (int C = 0; C < AChannels; ++C)
+    Graph += "sine=frequency=" + std::to_string(150 + 110 * C) + ":sample_rate=48000:duration=2,volume=4.8[c" +
+             std::to_string(C) + "];";
+  for (int C = 0; C < AChannels; ++C) Graph += "[c" + std::to_string(C) + "]";
+  Graph += "join=inputs=" + std::to_string(AChannels) + ":channel_layout=" + ALayout;
+  const std::string Cmd = "ffmpeg -nostdin -hide_banner -loglevel error -y -filter_complex '" + Graph +
+                          "' -c:a " + ACodec + " '" + AFile + "'";
+  ASSERT_EQ(std::system(Cmd.c_str()), 0) << Cmd;
+}
+
+class DownmixTest : public TTaskTest {};
+
+TEST_F(DownmixTest, MixedDownAsLoudAsTheCommandLineAndNeverAtFullScale) {
+  const struct {
+    const char* Source;
+    const char* Layout;
+    int Channels;
+    const char* SourceCodec;
+    const char* Output;
+    const char* Codec;
+    Integer OutChannels;
+    Integer Rate;
+  } Cases[] = {
+      {"s51.ac3", "5.1", 6, "ac3", "s51.mp3", "libmp3lame", 2, 44100},
+      {"s51.ac3", "5.1", 6, "ac3", "s51-mono.mp3", "libmp3lame", 1, 44100},
+      {"s51.ac3", "5.1", 6, "ac3", "s51.wav", "pcm_s16le", 2, 48000},
+      {"s51.ac3", "5.1", 6, "ac3", "s51.m4a", "aac", 2, 44100},
+      {"s71.wav", "7.1", 8, "pcm_s16le", "s71.mp3", "libmp3lame", 2, 44100},
+      {"s71.wav", "7.1", 8, "pcm_s16le", "s71-mono.wav", "pcm_s16le", 1, 48000},
+      {"s71.wav", "7.1", 8, "pcm_s16le", "s71.ogg", "libvorbis", 2, 44100},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Output);
+    const std::string Source = Dir.File(C.Source);
+    ToneSource(Source, C.Layout, C.Channels, C.SourceCodec);
+    if (HasFatalFailure()) return;
+
+    T = CreateOwned<vantrel::test::TTestTask>(8);
+    ASSERT_TRUE(OpenInput(Source)) << T->LastErrMsg();
+    TOutputOptions O;
+    O.AudioCodec = C.Codec;
+    O.AudioChannels = C.OutChannels;
+    O.AudioSampleRate = C.Rate;
+    O.DisableVideo = true;
+    const std::string Out = Dir.File(C.Output);
+    ASSERT_TRUE(T->OpenOutput(Out, &O)) << T->LastErrMsg();
+    T->StartConvert(false);
+    ASSERT_TRUE(T->Finished() && !T->FatalException()) << T->FatalMessage();
+    ASSERT_EQ(FFProbeEntries(Out, "stream=channels", "a:0"), std::to_string(C.OutChannels) + "\n");
+
+    // The command line's own mix with its normalisation: each output channel takes at most
+    // full scale from its sources. It applies that by itself for an integer encoder (the
+    // WAV cases); for a float one it has to be asked to.
+    const std::string Peer = Dir.File(std::string("peer-") + C.Output);
+    const std::string Cmd = "ffmpeg -nostdin -hide_banner -loglevel error -y -i '" + Source + "' -c:a " + C.Codec +
+                            " -ac " + std::to_string(C.OutChannels) + " -ar " + std::to_string(C.Rate) +
+                            " -rematrix_maxval 1 '" + Peer + "'";
+    ASSERT_EQ(std::system(Cmd.c_str()), 0) << Cmd;
+
+    const double Rms = Level(Out, "RMS level dB"), PeerRms = Level(Peer, "RMS level dB");
+    ASSERT_FALSE(std::isnan(Rms));
+    ASSERT_FALSE(std::isnan(PeerRms));
+    EXPECT_NEAR(Rms, PeerRms, 0.5);
+    EXPECT_LT(Level(Out, "Peak level dB"), 0.0);
+  }
+}
+
+}  // namespace
