@@ -1939,6 +1939,9 @@ class TspSkinViewBase : public TView {
   void ApplySkinLook();
   // The bars' range after a skin change, and their places laid out again.
   void RefreshBars();
+  // Sends the skin's highlight colours (the system's without a skin) with the view's own
+  // selection-colours message.
+  void SendSelectionColors(UINT Msg);
 
   Boolean FInCheckScrollBars = false;
   TspSkinData* FSD = nullptr;

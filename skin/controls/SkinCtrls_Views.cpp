@@ -145,6 +145,15 @@ void TspSkinViewBase<TView, TData>::RefreshBars() {
   if (FHScrollBar) FHScrollBar->SetAlign(FHScrollBar->Align());
 }
 
+template <class TView, class TData>
+void TspSkinViewBase<TView, TData>::SendSelectionColors(UINT Msg) {
+  if (!this->HandleAllocated()) return;
+  const TspSkinColors* K = FIndex == -1 ? nullptr : FSD->SkinColors();
+  const COLORREF None = static_cast<COLORREF>(-1);
+  SendMessage(this->Handle(), Msg, K ? static_cast<WPARAM>(ColorToRGB(K->cHighLight())) : None,
+              K ? static_cast<LPARAM>(ColorToRGB(K->cHighLightText())) : static_cast<LPARAM>(None));
+}
+
 template class TspSkinViewBase<TCustomTreeView, TspDataSkinTreeView>;
 template class TspSkinViewBase<TCustomListView, TspDataSkinListView>;
 
@@ -166,13 +175,7 @@ void TspSkinCustomTreeView::CreateWnd() {
   ApplySelectionColors();
 }
 
-void TspSkinCustomTreeView::ApplySelectionColors() {
-  if (!HandleAllocated()) return;
-  const TspSkinColors* K = FIndex == -1 ? nullptr : FSD->SkinColors();
-  const COLORREF None = static_cast<COLORREF>(-1);
-  SendMessage(Handle(), TVM_SETSELECTIONCOLORS, K ? static_cast<WPARAM>(ColorToRGB(K->cHighLight())) : None,
-              K ? static_cast<LPARAM>(ColorToRGB(K->cHighLightText())) : static_cast<LPARAM>(None));
-}
+void TspSkinCustomTreeView::ApplySelectionColors() { SendSelectionColors(TVM_SETSELECTIONCOLORS); }
 
 void TspSkinCustomTreeView::UpDateScrollBars() {
   if (ComponentState().Contains(csLoading) || FInCheckScrollBars || !HandleAllocated()) return;
@@ -297,13 +300,7 @@ void TspSkinCustomListView::CreateWnd() {
   ApplySelectionColors();
 }
 
-void TspSkinCustomListView::ApplySelectionColors() {
-  if (!HandleAllocated()) return;
-  const TspSkinColors* K = FIndex == -1 ? nullptr : FSD->SkinColors();
-  const COLORREF None = static_cast<COLORREF>(-1);
-  SendMessage(Handle(), LVM_SETSELECTIONCOLORS, K ? static_cast<WPARAM>(ColorToRGB(K->cHighLight())) : None,
-              K ? static_cast<LPARAM>(ColorToRGB(K->cHighLightText())) : static_cast<LPARAM>(None));
-}
+void TspSkinCustomListView::ApplySelectionColors() { SendSelectionColors(LVM_SETSELECTIONCOLORS); }
 
 TSize TspSkinCustomListView::FirstItemSize() {
   if (Items()->Count() == 0) return TSize{0, 0};

@@ -20,6 +20,7 @@
 #include "media/FFLoad.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/win/Shell.h"
+#include "tests/support/CommandOutput.h"
 #include "tests/support/RealTimeModal.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
@@ -84,16 +85,7 @@ inline app::TMainUnitState ConversionState(const app::TFormat& Format, const app
 }
 
 // The standard output of a shell command.
-inline std::string ConversionShell(const std::string& Cmd) {
-  std::string Out;
-  if (std::FILE* P = ::popen(Cmd.c_str(), "r")) {
-    char Buf[4096];
-    size_t N;
-    while ((N = std::fread(Buf, 1, sizeof Buf, P)) > 0) Out.append(Buf, N);
-    ::pclose(P);
-  }
-  return Out;
-}
+inline std::string ConversionShell(const std::string& Cmd) { return vantrel::test::CommandOutput(Cmd); }
 
 // What ffprobe prints for Args ("-show_entries ...") of File, lines joined by ",".
 inline std::string ConversionProbe(const std::string& File, const std::string& Args) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/media/TaskTestEngine.h"
+#include "tests/support/CommandOutput.h"
 #include "tests/support/TranscodeProbe.h"
 
 using namespace vantrel::media;
@@ -15,21 +16,10 @@ using vantrel::test::TTaskTest;
 
 namespace {
 
-std::string DownmixShell(const std::string& Cmd) {
-  std::string Out;
-  if (std::FILE* P = ::popen(Cmd.c_str(), "r")) {
-    char Buf[4096];
-    size_t N;
-    while ((N = std::fread(Buf, 1, sizeof Buf, P)) > 0) Out.append(Buf, N);
-    ::pclose(P);
-  }
-  return Out;
-}
-
 // A figure (dB) that astats reports over all channels of the first audio stream, decoded
 // to float so that samples beyond full scale show; NAN when ffmpeg says nothing.
 double Level(const std::string& AFile, const std::string& AName) {
-  const std::string Out = DownmixShell("ffmpeg -nostdin -hide_banner -nostats -i '" + AFile +
+  const std::string Out = vantrel::test::CommandOutput("ffmpeg -nostdin -hide_banner -nostats -i '" + AFile +
                                        "' -map 0:a:0 -af aformat=sample_fmts=flt,astats=measure_perchannel=none "
                                        "-f null - 2>&1");
   const auto At = Out.rfind(AName + ":");

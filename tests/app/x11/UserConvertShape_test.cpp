@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/app/x11/X11ProgramRun.h"
+#include "tests/support/CommandOutput.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -35,13 +36,7 @@ constexpr int ShapeSendX = 164 + 46, ShapeSendFromBottom = 255 - 222 - 12;
 
 // The output of a shell command, trailing line breaks removed.
 std::string ShapeShell(const std::string& Cmd) {
-  std::string Out;
-  if (std::FILE* P = ::popen(Cmd.c_str(), "r")) {
-    char Buf[4096];
-    size_t N;
-    while ((N = std::fread(Buf, 1, sizeof Buf, P)) > 0) Out.append(Buf, N);
-    ::pclose(P);
-  }
+  std::string Out = vantrel::test::CommandOutput(Cmd);
   while (!Out.empty() && (Out.back() == '\n' || Out.back() == '\r')) Out.pop_back();
   return Out;
 }
@@ -108,8 +103,14 @@ class UserConvertShape : public UserLevelTest {
     EXPECT_TRUE(WaitForFocus(Dpy, Edit, 10)) << "the editor never took the keyboard focus";
     PressKeys(Dpy, "End");
     PressKeys(Dpy, "shift+Home");
+    // The program may answer a clipboard request before it has handled the copy keys, so
+    // the text is read until it differs from what the clipboard held before (two fields
+    // may hold the same text: then it is read once more after the wait).
+    const std::string Before = ClipboardText(Dpy);
     PressKeys(Dpy, "ctrl+c");
-    return ClipboardText(Dpy);
+    std::string Now;
+    WaitUntil([&] { return (Now = ClipboardText(Dpy)) != Before; }, 3);
+    return Now;
   }
   // Types Text over what a field of the editor holds.
   void TypeIntoField(Window Edit, int X, int Y, const char* Text) {
