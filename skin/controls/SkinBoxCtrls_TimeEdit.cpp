@@ -208,7 +208,9 @@ void TspSkinTimeEdit::IncTimePart() { StepTimePart(1); }
 void TspSkinTimeEdit::DecTimePart() { StepTimePart(-1); }
 
 void TspSkinTimeEdit::TimeKeyPress(TObject*, char32_t& Key) {
-  if (Key == 13 || Key == 8) return;
+  // Enter, Backspace and the control keys (select all, the clipboard's) are the edit's own:
+  // a copy or cut takes the whole selection, not the one place a typed digit overwrites.
+  if (Key < 32) return;
   if (SelLength() > 1) SetSelLength(1);
   String Candidate = Text();
   const Integer Pos = SelStart();

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/ui/Clipbrd.h"
 #include "platform/win/Keyboard.h"
 #include "skin/controls/SkinBoxCtrls.h"
 #include "tests/support/SkinFormFixture.h"
@@ -52,6 +53,36 @@ TEST_F(SkinTimeEditTest, TypingKeepsTheTimeValid) {
   // Letters never fit the mask.
   TypeInto(T, 6, "a");
   EXPECT_EQ(T->Time(), "24:00:00");
+}
+
+// The whole time selected and copied (by the copy key, or after Ctrl+A) reaches the
+// clipboard whole; a digit typed over the selection still overwrites one place only.
+TEST_F(SkinTimeEditTest, CopyingTheSelectedTimeCopiesAllOfIt) {
+  auto* T = AddTime();
+  ShowForm();
+  T->SetTime("01:02:03");
+  T->SetFocus();
+  T->SetSelStart(0);
+  T->SetSelLength(8);
+  Clipboard()->SetAsText("other");
+  Session.Key('C', MOD_CONTROL);
+  PumpKeys(Session);
+  EXPECT_EQ(Clipboard()->AsText(), "01:02:03");
+  EXPECT_EQ(T->Time(), "01:02:03");
+
+  T->SetTime("04:05:06");
+  T->SetSelStart(3);
+  T->SetSelLength(0);
+  Session.Key('A', MOD_CONTROL);
+  Session.Key('C', MOD_CONTROL);
+  PumpKeys(Session);
+  EXPECT_EQ(Clipboard()->AsText(), "04:05:06");
+
+  T->SetSelStart(0);
+  T->SetSelLength(8);
+  Session.Type("1");
+  PumpKeys(Session);
+  EXPECT_EQ(T->Time(), "14:05:06");
 }
 
 TEST_F(SkinTimeEditTest, StepsWrapAroundInTheFieldAtTheCaret) {
