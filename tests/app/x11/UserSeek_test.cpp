@@ -158,20 +158,18 @@ class UserSeek : public UserLevelTest {
     usleep(1000000);  // it plays: the drag comes before its end
     return Trim;
   }
-  // The Trim dialog has the main window's frame.
-  std::vector<uint32_t> TrimStartField(Window Trim) {
-    return Part(Trim, Border, ClientTop, TrimStartFieldX, TrimStartFieldY, TrimStartFieldW, TrimStartFieldH);
-  }
-  // The start field after "00:00:02" is typed into it and taken with its "OK".
-  std::vector<uint32_t> TrimStartFieldTyped(Window Trim, const std::string& AText) {
-    DoubleClickAt(Dpy, Trim, Border + TrimStartFieldX + 20, ClientTop + TrimStartFieldY + 10);
+  // What the start field holds: selected whole (Ctrl+A) and copied to the clipboard. The
+  // program may answer a clipboard request before it has handled the copy keys, so the
+  // text is read until it differs from what the clipboard held before.
+  std::string TrimStartFieldCopied(Window Trim) {
+    ClickAt(Dpy, Trim, Border + TrimStartFieldX + 20, ClientTop + TrimStartFieldY + 10);
+    EXPECT_TRUE(WaitForFocus(Dpy, Trim, 10)) << "the Trim dialog never took the keyboard focus";
+    const std::string Before = ClipboardText(Dpy);
     PressKeys(Dpy, "ctrl+a");
-    EXPECT_TRUE(TypeText(Dpy, AText));
-    ClickAt(Dpy, Trim, Border + TrimStartOkX, ClientTop + TrimStartFieldY + 10);
-    // The keyboard leaves the field, which then shows its frame without the focus as after the drag.
-    PressKeys(Dpy, "Tab");
-    usleep(800000);
-    return TrimStartField(Trim);
+    PressKeys(Dpy, "ctrl+c");
+    std::string Now;
+    WaitUntil([&] { return (Now = ClipboardText(Dpy)) != Before; }, 3);
+    return Now;
   }
 
   int Border = 0, ClientTop = 0;
@@ -342,8 +340,7 @@ TEST_F(UserSeek, TheTrimStartMarkerDraggedFastKeepsTheDropTime) {
       << "the start marker is not at its drop point";
   EXPECT_FALSE(IsMarker(C.At(Border + TrimBarLeft + TrimMarkerGrab, ClientTop + TrimMarkerY)))
       << "the start marker stayed at the start";
-  const auto Dragged = TrimStartField(Trim);
-  EXPECT_TRUE(Dragged == TrimStartFieldTyped(Trim, "00:00:02")) << "the start field does not show 00:00:02 after the drag";
+  EXPECT_EQ(TrimStartFieldCopied(Trim), "00:00:02") << "the start field does not hold the drop time";
   PressKeys(Dpy, "Escape");
 }
 
