@@ -32,15 +32,7 @@ class DataTextAsIs : public vantrel::apptest::MainWindowTest {};
 }  // namespace
 
 TEST_F(DataTextAsIs, AnAmpersandInANameIsDrawnAsItIs) {
-  TMainForm& M = Start();
-  M.Show();
-  S.Session.PumpUntilIdle();
-  M.RunOpenDialog = [](std::vector<String>& Chosen) {
-    Chosen = {vantrel::test::FixturePath("v.mp4")};
-    return true;
-  };
-  M.AddButtonClick(M.AddButton);
-  S.Session.PumpUntilIdle();
+  TMainForm& M = StartWithAFile();
   ASSERT_EQ(MainUnit().VideoFiles.size(), 1u);
   TConvForm* Conv = nullptr;
   for (Integer I = 0; I < Screen->FormCount(); ++I)

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/errordlg.h"
 #include "app/log.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/Timers.h"
 #include "platform/win/Shell.h"
 #include "skin/controls/SkinCtrls.h"
+#include "skin/controls/SkinExCtrls.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/UiFormsFixture.h"
@@ -70,6 +72,19 @@ class MainWindowTest : public testing::Test {
     Main = dynamic_cast<vantrel::app::TMainForm*>(Application->MainForm());
     EXPECT_NE(Main, nullptr);
     return *Main;
+  }
+  // Start, the main window shown, and one clip added through "Add Video".
+  vantrel::app::TMainForm& StartWithAFile() {
+    vantrel::app::TMainForm& M = Start();
+    M.Show();
+    S.Session.PumpUntilIdle();
+    M.RunOpenDialog = [](std::vector<String>& Chosen) {
+      Chosen = {vantrel::test::FixturePath("v.mp4")};
+      return true;
+    };
+    M.AddButtonClick(M.AddButton);
+    S.Session.PumpUntilIdle();
+    return M;
   }
   // Every "Error!" window that shows is cancelled (or sent); its text is kept.
   void CancelErrorReports(bool Send = false) {

@@ -14,16 +14,8 @@ namespace {
 
 class PopupPlacement : public vantrel::apptest::MainWindowTest {
  protected:
-  TMainForm& StartWithAFile() {
-    TMainForm& M = Start();
-    M.Show();
-    S.Session.PumpUntilIdle();
-    M.RunOpenDialog = [](std::vector<String>& Chosen) {
-      Chosen = {vantrel::test::FixturePath("v.mp4")};
-      return true;
-    };
-    M.AddButtonClick(M.AddButton);
-    S.Session.PumpUntilIdle();
+  TMainForm& StartWithAFileASecondOn() {
+    TMainForm& M = StartWithAFile();
     S.Session.Advance(1000);
     return M;
   }
@@ -51,7 +43,7 @@ TEST_F(PopupPlacement, TheChooserOpensAboveItsFieldWhileItFitsElseBelowAndStaysO
       {"a 1024x600 screen", {0, 0, 1024, 600}, 0, Case::Inside},
       {"a panel above the work area", {0, 60, 1280, 1024}, 60, Case::Below},
   };
-  TMainForm& M = StartWithAFile();
+  TMainForm& M = StartWithAFileASecondOn();
   ASSERT_EQ(MainUnit().VideoFiles.size(), 1u);
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);

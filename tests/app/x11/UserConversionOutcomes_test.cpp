@@ -22,8 +22,6 @@ constexpr int OutcMainClientHeight = 449;
 constexpr int OutcConvertX = 659 + 45, OutcConvertY = 345 + 45;
 // The "Error!" window's client area is 375 wide; its "Send" (92 x 25 at 164, 222 of a 255
 // high area) keeps its place above the bottom edge when a long message makes it higher.
-constexpr int OutcReportClientWidth = 375;
-constexpr int OutcSendX = 164 + 46, OutcSendFromBottom = 255 - 222 - 12;
 
 // A clip of Size with sound, one second, made with ffmpeg.
 void OutcClip(const std::string& File, const std::string& Size) {
@@ -60,13 +58,6 @@ class UserConversionOutcomes : public UserLevelTest {
     ASSERT_GE(Border, 0);
   }
 
-  // Acknowledges a box titled like the main window: a click on its text, then Return.
-  bool Acknowledge(Window Box) {
-    WaitForPaintedCaption(Dpy, Box, 2);
-    ClickAt(Dpy, Box, 12, WindowSize(Dpy, Box).Height / 3);
-    if (WaitForFocus(Dpy, Box, 5)) PressKeys(Dpy, "Return");
-    return WaitForUnmap(Dpy, Box, 10);
-  }
 };
 
 // The first file was replaced by a larger picture after it was added: the list still holds
@@ -88,19 +79,13 @@ TEST_F(UserConversionOutcomes, AFailedFileIsReportedAndTheNextOneStillConverts) 
   const Window Report = WaitForWindow(Dpy, "Error!", 60);
   SaveCapture(CaptureScreen(Dpy), testing::TempDir() + "x11-outcome-failed-task.png");
   ASSERT_NE(Report, 0u) << "the failed file was not reported";
-  WaitForPaintedCaption(Dpy, Report, 4);
-  // "Send" passes the report on as a mail link (no mail relay is set up) whose text is the
-  // message the report shows; then the box after the report is acknowledged.
-  const TWindowSize R = WindowSize(Dpy, Report);
-  const int RB = (R.Width - OutcReportClientWidth) / 2;
-  const int SendX = RB + OutcSendX, SendY = R.Height - RB - OutcSendFromBottom;
-  ASSERT_TRUE(WaitUntil([&] { return CaptureWindow(Dpy, Report).At(SendX, SendY) != 0; }, 10));
-  ClickAt(Dpy, Report, SendX, SendY);
-  ASSERT_TRUE(WaitForUnmap(Dpy, Report, 20)) << "Send left the report up";
+  // "Send" passes the report on as a mail link whose text is the message the report shows;
+  // then the box after the report is acknowledged.
+  ASSERT_TRUE(SendErrorReport(Dpy, Report)) << "Send left the report up";
   Window Box = 0;
   WaitUntil([&] { return (Box = FindOtherWindow(Dpy, "Vantrel", Main)) != 0; }, 20);
   ASSERT_NE(Box, 0u) << "no box after the report";
-  EXPECT_TRUE(Acknowledge(Box));
+  EXPECT_TRUE(AcknowledgeBox(Dpy, Box));
 
   // The failed file took the conversion window with it; the next file converts on.
   EXPECT_TRUE(WaitForUnmap(Dpy, Progress, 20)) << "the conversion window stayed up after the failure";

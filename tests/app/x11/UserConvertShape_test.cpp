@@ -31,8 +31,6 @@ constexpr int ShapeAspectX = 91 + 100, ShapeAspectY = 320 + 10;
 constexpr int ShapeOkX = 508 + 42, ShapeOkY = 430 + 12;
 // The "Error!" window's client area is 375 wide; its "Send" (92 x 25 at 164, 222 of a
 // 255 high area) keeps its place above the bottom edge when a long message makes it higher.
-constexpr int ShapeReportClientWidth = 375;
-constexpr int ShapeSendX = 164 + 46, ShapeSendFromBottom = 255 - 222 - 12;
 
 // The output of a shell command, trailing line breaks removed.
 std::string ShapeShell(const std::string& Cmd) {
@@ -274,22 +272,13 @@ TEST_F(UserConvertShape, MergingASongIntoAVideoIsRefusedBeforeAnythingIsWritten)
   SaveCapture(CaptureScreen(Dpy), testing::TempDir() + "x11-convert-shape-song-join.png");
   EXPECT_EQ(FindWindow(Dpy, "Conversion"), 0u) << "the job started";
   ASSERT_NE(Report, 0u) << "the refusal was not reported";
-  WaitForPaintedCaption(Dpy, Report, 4);
-  // Its "Send" passes the message on as a mail (no mail relay is set up): the mail's text is
-  // the message the report shows. Then the box after the report is acknowledged.
-  const TWindowSize R = WindowSize(Dpy, Report);
-  const int RB = (R.Width - ShapeReportClientWidth) / 2;
-  const int SendX = RB + ShapeSendX, SendY = R.Height - RB - ShapeSendFromBottom;
-  ASSERT_TRUE(WaitUntil([&] { return CaptureWindow(Dpy, Report).At(SendX, SendY) != 0; }, 10));
-  ClickAt(Dpy, Report, SendX, SendY);
-  ASSERT_TRUE(WaitForUnmap(Dpy, Report, 20)) << "Send left the report up";
+  // Its "Send" passes the message on as a mail whose text is the message the report shows.
+  // Then the box after the report is acknowledged.
+  ASSERT_TRUE(SendErrorReport(Dpy, Report)) << "Send left the report up";
   Window Box = 0;
   WaitUntil([&] { return (Box = FindOtherWindow(Dpy, "Vantrel", Main)) != 0; }, 20);
   ASSERT_NE(Box, 0u) << "no box after the report";
-  WaitForPaintedCaption(Dpy, Box, 2);
-  ClickAt(Dpy, Box, 12, WindowSize(Dpy, Box).Height / 3);
-  if (WaitForFocus(Dpy, Box, 5)) PressKeys(Dpy, "Return");
-  EXPECT_TRUE(WaitForUnmap(Dpy, Box, 10));
+  EXPECT_TRUE(AcknowledgeBox(Dpy, Box));
   const std::string Named = "%22song.mp3%22%20has%20no%20video%20and%20cannot%20be%20joined%20into%20a%20video%20file";
   EXPECT_TRUE(WaitUntil([&] { return Program->OpenedPages().find(Named) != std::string::npos; }, 10))
       << "the message does not name the song: " << Program->OpenedPages();

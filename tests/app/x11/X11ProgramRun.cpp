@@ -520,4 +520,24 @@ bool WaitForJobEnd(Display* Dpy, Window Main, Window AProgress, double ASeconds,
   return Ended;
 }
 
+bool AcknowledgeBox(Display* Dpy, Window Box) {
+  WaitForPaintedCaption(Dpy, Box, 2);
+  ClickAt(Dpy, Box, 12, WindowSize(Dpy, Box).Height / 3);
+  if (WaitForFocus(Dpy, Box, 5)) PressKeys(Dpy, "Return");
+  return WaitForUnmap(Dpy, Box, 10);
+}
+
+bool SendErrorReport(Display* Dpy, Window Report) {
+  // The report's client is 375 pixels wide; "Send" lies 210 pixels in and 21 above the
+  // client's bottom edge.
+  constexpr int ClientWidth = 375, SendX = 164 + 46, SendFromBottom = 255 - 222 - 12;
+  WaitForPaintedCaption(Dpy, Report, 4);
+  const TWindowSize R = WindowSize(Dpy, Report);
+  const int B = (R.Width - ClientWidth) / 2;
+  const int X = B + SendX, Y = R.Height - B - SendFromBottom;
+  if (!WaitUntil([&] { return CaptureWindow(Dpy, Report).At(X, Y) != 0; }, 10)) return false;
+  ClickAt(Dpy, Report, X, Y);
+  return WaitForUnmap(Dpy, Report, 20);
+}
+
 }  // namespace vantrel::x11apptest

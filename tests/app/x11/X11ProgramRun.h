@@ -229,4 +229,13 @@ bool AddThroughOpenDialog(Display* Dpy, Window Main, const std::string& AFile);
 bool WaitForJobEnd(Display* Dpy, Window Main, Window AProgress, double ASeconds, bool* ANoticed = nullptr,
                    const std::string& ACaptureName = "");
 
+// Acknowledges a message box: once it is painted, a click on its text (the box then has
+// the keys) and Return. True once it has gone.
+bool AcknowledgeBox(Display* Dpy, Window Box);
+
+// Presses "Send" of the "Error!" report (no mail relay is set up: the report is passed on
+// as a mail link whose text is the message shown) and waits for the report to go. True
+// when it went; the box that follows it is left to the caller.
+bool SendErrorReport(Display* Dpy, Window Report);
+
 }  // namespace vantrel::x11apptest
