@@ -115,18 +115,31 @@ class UserEditDialog : public UserLevelTest {
              EditPictureInk(Ink(EditSrcX + EditBoxW / 2, EditSrcY + EditBoxH / 2));
     }, 30)) << "the previews show no picture";
     // Exactly: where the source preview's black panel has its top-left corner, a few
-    // pixels either way from there.
-    const TCapture C = Capture();
-    for (int DY = -6; DY <= 6; ++DY)
-      for (int DX = -6; DX <= 6; ++DX) {
-        const int X = EditSrcX + DX, Y = EditSrcY + DY;
-        if (InkIn(C, X, Y) == eiBlack && InkIn(C, X + 5, Y + 5) == eiBlack && InkIn(C, X - 1, Y + 5) != eiBlack &&
-            InkIn(C, X + 5, Y - 1) != eiBlack) {
-          EX += DX;
-          EY += DY;
-          return;
+    // pixels either way from there. On a busy machine the window may still be settling
+    // into its place, so the corner is looked for again (frame read anew) for a while.
+    int FoundDX = 0, FoundDY = 0;
+    TCapture C;
+    auto FindCorner = [&] {
+      Place();
+      C = Capture();
+      for (int DY = -6; DY <= 6; ++DY)
+        for (int DX = -6; DX <= 6; ++DX) {
+          const int X = EditSrcX + DX, Y = EditSrcY + DY;
+          if (InkIn(C, X, Y) == eiBlack && InkIn(C, X + 5, Y + 5) == eiBlack && InkIn(C, X - 1, Y + 5) != eiBlack &&
+              InkIn(C, X + 5, Y - 1) != eiBlack) {
+            FoundDX = DX;
+            FoundDY = DY;
+            return true;
+          }
         }
-      }
+      return false;
+    };
+    if (WaitUntil(FindCorner, 10)) {
+      EX += FoundDX;
+      EY += FoundDY;
+      return;
+    }
+    SaveCapture(C, testing::TempDir() + "x11-edit-no-corner.png");
     FAIL() << "the source preview's corner is not where the dialog's frame puts it";
   }
 
