@@ -70,14 +70,19 @@ struct X11Native {
   int Height() const { return Rect.Bottom - Rect.Top; }
 };
 
-// A native child window over a child HWND's client area.
+// A native child window over a child HWND's client area (Xid), inside a clip window
+// (ClipXid, a child of the top-level's X window) over the part of that area that shows:
+// the server cuts whatever of the picture lies outside its panel and the panel's
+// ancestors, shaped or not.
 struct X11Host {
   HWND Wnd = nullptr;
   HWND Top = nullptr;
   ::Window Xid = 0;
-  ::Window ParentXid = 0;
-  RECT Client{};
-  std::vector<RECT> Shape;
+  ::Window ClipXid = 0;
+  ::Window ParentXid = 0;  // the clip window's parent
+  RECT Client{};           // in the top-level window's coordinates
+  RECT Clip{};             // likewise
+  std::vector<RECT> Shape;  // relative to Client
   bool Mapped = false;
 };
 

@@ -158,6 +158,11 @@ std::vector<RECT> X11Peer::Shape(unsigned long W, bool Input) {
   return Out;
 }
 
+void X11Peer::ClearShape(unsigned long W) {
+  XShapeCombineMask(Dpy(FDpy), W, ShapeBounding, 0, 0, None, ShapeSet);
+  XSync(Dpy(FDpy), False);
+}
+
 uint32_t X11Peer::ScreenPixel(int X, int Y) {
   XImage* I = XGetImage(Dpy(FDpy), DefaultRootWindow(Dpy(FDpy)), X, Y, 1, 1, AllPlanes, ZPixmap);
   if (!I) return 0xFFFFFFFF;

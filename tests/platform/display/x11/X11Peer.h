@@ -35,6 +35,8 @@ class X11Peer {
   unsigned long AtomOf(const char* Name);
   // The bounding (Input false) or input shape.
   std::vector<RECT> Shape(unsigned long W, bool Input);
+  // Takes the bounding shape off a window, as a server that does not apply shapes shows it.
+  void ClearShape(unsigned long W);
 
   // Pixels as the server shows them (0x00RRGGBB).
   uint32_t ScreenPixel(int X, int Y);
