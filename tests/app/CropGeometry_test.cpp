@@ -2,6 +2,9 @@
 // lines from the edits, edits from the handles, handle drags and the output preview zoom.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 #include "app/crop_Geometry.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -227,4 +230,45 @@ TEST(CropGeometry, SamplesWiderThanTallArePlacedAsTheyAreShown) {
   // A chosen aspect ratio does not depend on the samples' shape.
   EXPECT_EQ(PreviewZoom(720, 576, GeoPW, GeoPH, GeoPW, GeoPH, double(16.0f / 9.0f), {0, 0, 720, 576}, Pal).Clip,
             (TCropBox{0, 22, 319, 179}));
+}
+
+// Crop after crop on a PAL frame (720 x 576, samples 16:15 wide, shown 296 x 222 in the
+// 319 x 222 box, 11.5 pixels in from its left), zoomed ever further: the clipping panel
+// stays inside the outer panel, the drawing window covers it, and the part of the picture
+// the drawing window shows through it is the selected one. A zoom depends on the crop
+// alone, never on the crops before it.
+TEST(CropGeometry, TheOutputZoomOfEachCropKeepsThePictureInsideTheOuterPanel) {
+  constexpr double Pal = 16.0 / 15.0;
+  constexpr double Across = 296.0 / 720, Down = 222.0 / 576, Margin = (GeoPW - 296) / 2.0;
+  const TCropEdits Crops[] = {{100, 0, 620, 576}, {100, 60, 620, 516}, {100, 60, 400, 300}, {200, 60, 400, 300},
+                              {200, 60, 250, 300}, {200, 150, 250, 300}, {200, 150, 250, 160}, {200, 150, 120, 160},
+                              {200, 150, 120, 90}, {0, 0, 720, 576}};
+  std::vector<TPreviewZoom> First;
+  for (int Round = 0; Round < 2; ++Round)
+    for (size_t I = 0; I < std::size(Crops); ++I) {
+      const TCropEdits& E = Crops[I];
+      SCOPED_TRACE(testing::Message() << "crop " << I + 1 << ", round " << Round + 1);
+      const TPreviewZoom Z = PreviewZoom(720, 576, GeoPW, GeoPH, GeoPW, GeoPH, 0, E, Pal);
+      if (Round == 0) {
+        First.push_back(Z);
+      } else {
+        EXPECT_EQ(Z.Clip, First[I].Clip);
+        EXPECT_EQ(Z.Picture, First[I].Picture);
+      }
+      EXPECT_GE(Z.Clip.Left, 0);
+      EXPECT_GE(Z.Clip.Top, 0);
+      EXPECT_LE(Z.Clip.Left + Z.Clip.Width, GeoPW);
+      EXPECT_LE(Z.Clip.Top + Z.Clip.Height, GeoPH);
+      EXPECT_LE(Z.Picture.Left, 0);
+      EXPECT_LE(Z.Picture.Top, 0);
+      EXPECT_GE(Z.Picture.Left + Z.Picture.Width, Z.Clip.Width - 1);
+      EXPECT_GE(Z.Picture.Top + Z.Picture.Height, Z.Clip.Height - 1);
+      // The drawing window is the box zoomed by K; the selection's corner, as shown in the
+      // box, lands on the clipping panel's corner, and its size fills the panel.
+      const double K = double(Z.Picture.Width) / GeoPW;
+      EXPECT_NEAR(-Z.Picture.Left, K * (Margin + E.Left * Across), 1.5);
+      EXPECT_NEAR(-Z.Picture.Top, K * E.Top * Down, 1.5);
+      EXPECT_NEAR(Z.Clip.Width, K * E.Width * Across, 1.5);
+      EXPECT_NEAR(Z.Clip.Height, K * E.Height * Down, 1.5);
+    }
 }
