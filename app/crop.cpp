@@ -479,6 +479,8 @@ void TCropForm::PlayButtonClick(TObject*) {
 void TCropForm::PauseButtonClick(TObject*) {
   FFPlayer1->Pause();
   FFPlayer2->Pause();
+  // The output preview, often a few pictures off the source one, stands at the same picture.
+  ShowCorrectionChange();
 }
 
 void TCropForm::StopButtonClick(TObject*) {
@@ -541,9 +543,12 @@ void TCropForm::StartCorrectionDrag(TspSkinCheckRadioBox* Box) {
 
 void TCropForm::ShowCorrectionChange() {
   // A playing output preview shows the new value with its next picture; a paused one
-  // decodes the picture it stands at again, through the filters with the new value.
+  // decodes the picture the source preview stands at, through the filters with the new
+  // value, so both show the same picture.
   if (!FFPlayer1->Paused() || !FFPlayer2->Paused()) return;
-  FFPlayer2->Seek(FFPlayer2->CurrentPTS());
+  Int64 Shown = -1;
+  FFPlayer1->CurrentFrame(Shown);
+  FFPlayer2->Seek(Shown >= 0 ? Shown : FFPlayer2->CurrentPTS());
 }
 
 void TCropForm::cmbAspectRatioChange(TObject*) {

@@ -2,6 +2,7 @@
 // the start with its output folder and progress dialog.
 #include "app/main_Job.h"
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <initializer_list>
@@ -44,6 +45,13 @@ bool CropInsidePicture(const TVideoFile& E) {
          E.SourceWidth - E.CropLeft - E.CropRight >= 2 && E.SourceHeight - E.CropTop - E.CropBottom >= 2;
 }
 
+// Beyond this many output pixels to one pixel of the cropped area, the bars are laid out at
+// the output's size instead of the area's.
+constexpr double CropPixelMaxGrowth = 4;
+
+// The nearest even size of 2 or more.
+Integer EvenAtLeastTwo(double Size) { return std::max<Integer>(2, static_cast<Integer>(std::lround(Size / 2)) * 2); }
+
 // Crop, then the bars that bring the picture to the format's shape with the chosen aspect
 // inside it; the final scale to the format's size then shows every sample square.
 void AppendGeometryFilters(TMainUnitState& State, Integer Index, Integer FW, Integer FH) {
@@ -52,13 +60,29 @@ void AppendGeometryFilters(TMainUnitState& State, Integer Index, Integer FW, Int
   const Integer H = E.SourceHeight - E.CropTop - E.CropBottom;
   const double Frame = static_cast<double>(FW) / FH;
   const double Shown = ChosenDisplayAspect(E, W, H, FW, FH);
+  AppendVideoFilter(State, Index,
+                    BuildCropFilter(E.SourceWidth, E.SourceHeight, E.CropLeft, E.CropRight, E.CropTop, E.CropBottom));
+  if (static_cast<double>(FW) / W > CropPixelMaxGrowth || static_cast<double>(FH) / H > CropPixelMaxGrowth) {
+    // Bars of whole pixels of a small area are far from its shape, and the bar filter puts
+    // a picture of 4:2:0 samples at an even column: a 2 x 2 area came out half black. The
+    // area is first brought to its size in the frame and the bars are laid out there.
+    Integer SW = FW, SH = FH;
+    if (Frame < Shown)
+      SH = EvenAtLeastTwo(FW / Shown);
+    else
+      SW = EvenAtLeastTwo(FH * Shown);
+    SW = std::min(SW, FW);
+    SH = std::min(SH, FH);
+    AppendVideoFilter(State, Index, Format("scale=%d:%d", {SW, SH}));
+    const Integer PadL = (FW - SW) / 2 & ~1, PadT = (FH - SH) / 2 & ~1;
+    AppendVideoFilter(State, Index, BuildPadFilter(SW, SH, PadL, FW - SW - PadL, PadT, FH - SH - PadT));
+    return;
+  }
   Integer PadLR = 0, PadTB = 0;
   if (Frame < Shown)
     PadTB = RoundHalfEven(H * Shown / Frame / 2 - H / 2.0);
   else
     PadLR = RoundHalfEven(W * Frame / Shown / 2 - W / 2.0);
-  AppendVideoFilter(State, Index,
-                    BuildCropFilter(E.SourceWidth, E.SourceHeight, E.CropLeft, E.CropRight, E.CropTop, E.CropBottom));
   AppendVideoFilter(State, Index, BuildPadFilter(W, H, PadLR, PadLR, PadTB, PadTB));
 }
 

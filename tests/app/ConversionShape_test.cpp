@@ -126,6 +126,36 @@ TEST_F(ConversionShape, ACropAtEachAspectFillsTheFrameWithSquareSamples) {
   }
 }
 
+// The smallest crop there is, 2 x 2 at the picture's bottom-right corner, comes out as
+// ffmpeg's own crop of that corner fitted into the frame: a square in the middle with
+// bars of equal width at its sides, of the corner's light colour (not the grey beside it).
+TEST_F(ConversionShape, ACropOfTheCornersLastTwoByTwoPixelsComesOutAsFfmpegsOwnCrop) {
+  const std::string Clip = Src.File("corner.mp4");
+  ShapeMakeClip(Clip, "-f lavfi -i color=c=0x808080:size=640x480:rate=25:duration=0.4 -vf "
+                      "drawbox=x=624:y=464:w=16:h=16:color=white:t=fill -c:v libx264 -pix_fmt yuv420p");
+  const std::string Ref = Src.File("corner-ffmpeg.mp4");
+  ShapeMakeClip(Ref, "-i '" + Clip + "' -vf crop=2:2:638:478,scale=1280:720:force_original_aspect_ratio=decrease,"
+                                     "pad=1280:720:-1:-1:black,setsar=1 -c:v libx264 -pix_fmt yuv420p");
+  TVideoFile& E = AddFile(Clip, 0, "corner");
+  E.CropLeft = 638;
+  E.CropTop = 478;
+  Run();
+  ASSERT_TRUE(State.ErrorReports.empty()) << State.ErrorReports[0].Text;
+  const std::string File = Out.File("corner.mp4");
+  EXPECT_EQ(ShapeOfVideo(File), "1280,720,1:1,16:9");
+  const TShapeBars Want = ShapeBarsAt(Ref, 0.2, 1280, 720);
+  ASSERT_NEAR(Want.Left, 280, 3) << "ffmpeg's own crop";
+  const TShapeBars Got = ShapeBarsAt(File, 0.2, 1280, 720);
+  EXPECT_NEAR(Got.Left, Want.Left, 3);
+  EXPECT_NEAR(Got.Right, Want.Right, 3);
+  EXPECT_EQ(Got.Top, Want.Top);
+  // The middle of the picture is the corner's white, as in ffmpeg's crop.
+  const std::string Mid = ConversionShell("ffmpeg -nostdin -hide_banner -loglevel error -ss 0.2 -i '" + File +
+                                          "' -frames:v 1 -vf crop=2:2:640:360 -f rawvideo -pix_fmt gray -");
+  ASSERT_EQ(Mid.size(), 4u);
+  EXPECT_GT(static_cast<unsigned char>(Mid[0]), 220);
+}
+
 TEST_F(ConversionShape, AJoinKeepsTheShapeOfEachClip) {
   const std::string Sound = "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=1 -c:a aac -shortest";
   auto Clip = [&](const std::string& Name, const std::string& Size, const std::string& More) {

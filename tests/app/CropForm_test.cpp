@@ -358,3 +358,33 @@ TEST_F(CropForm, AtTheClipsEndBothPreviewsStandPausedAndEveryChangeStillShows) {
   EXPECT_LT(Form->FFPlayer1->CurrentPTS(), 500000);
   EXPECT_TRUE(Host.State.ErrorReports.empty());
 }
+
+// Paused by the user, both previews stand at the same picture (the output one within a
+// picture of the source one), and a correction changed then still shows on that picture.
+TEST_F(CropForm, PausedPreviewsStandAtTheSamePictureThroughACorrectionChange) {
+  ShowPlaying();
+  auto ShownPts = [](vantrel::media::TDODodeve* P) {
+    Int64 Pts = -1;
+    P->CurrentFrame(Pts);
+    return Pts;
+  };
+  auto Together = [&] {
+    const Int64 A = ShownPts(Form->FFPlayer1), B = ShownPts(Form->FFPlayer2);
+    return A >= 0 && B >= 0 && std::llabs(A - B) <= 40000;
+  };
+  // Playing for a while first, the output preview a few pictures off the source one.
+  const auto Until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+  vantrel::testsupport::PumpUntil([&] { return std::chrono::steady_clock::now() >= Until; }, std::chrono::seconds(5));
+  Form->PauseButtonClick(nullptr);
+  ASSERT_TRUE(vantrel::testsupport::PumpUntil([&] { return Form->FFPlayer1->Paused() && Form->FFPlayer2->Paused(); }));
+  EXPECT_TRUE(vantrel::testsupport::PumpUntil(Together, std::chrono::seconds(10)))
+      << ShownPts(Form->FFPlayer1) << " " << ShownPts(Form->FFPlayer2);
+  const double Before = CropMeanLevel(Form->FFPlayer2->CurrentFrame());
+  Form->tbBrightness->SetValue(80);
+  EXPECT_TRUE(vantrel::testsupport::PumpUntil(
+      [&] { return CropMeanLevel(Form->FFPlayer2->CurrentFrame()) > Before + 20 && Together(); },
+      std::chrono::seconds(10)))
+      << ShownPts(Form->FFPlayer1) << " " << ShownPts(Form->FFPlayer2);
+  EXPECT_TRUE(Form->FFPlayer1->Paused());
+  EXPECT_TRUE(Form->FFPlayer2->Paused());
+}

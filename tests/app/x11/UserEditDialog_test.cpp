@@ -1,9 +1,11 @@
 // The "Edit" dialog as a user drives it under a window manager, on a PAL clip of 720 x 576
 // with samples 16:15 wide (shown 4:3): red, with a green band at its left edge, a blue
 // quarter at its right and a yellow band at its right edge, so a capture tells which part
-// of the picture a preview shows. The crop frame lies on the picture; the output preview
-// stays inside its box through typed crops, handle drags and a reopening; at the clip's
-// end every change still shows in both previews with nothing left over.
+// of the picture a preview shows (a 16:9 clip has the same columns). The crop frame lies on
+// the picture; the output preview stays inside its box through typed crops, handle drags
+// and a reopening; paused or at the clip's end, every change of the crop or a correction
+// shows at once in both previews with nothing left over; starting to play draws nothing
+// beside the output preview.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -81,19 +83,38 @@ class UserEditDialog : public UserLevelTest {
   }
 
   // The PAL clip, ASeconds long, added through the open dialog.
-  void AddPalClip(int ASeconds) {
-    const std::string Path = Program->Home().File("pal.mp4");
-    const std::string D = std::to_string(ASeconds);
-    const std::string Cmd =
-        "ffmpeg -nostdin -v error -y -f lavfi -i color=c=red:s=720x576:r=25:d=" + D +
-        " -f lavfi -i color=c=blue:s=180x576:r=25:d=" + D + " -f lavfi -i color=c=lime:s=32x576:r=25:d=" + D +
-        " -f lavfi -i color=c=yellow:s=32x576:r=25:d=" + D +
-        " -filter_complex '[0][1]overlay=x=540:shortest=1[a];[a][2]overlay=x=0:shortest=1[b];"
-        "[b][3]overlay=x=688:shortest=1,setsar=16/15,format=yuv420p' -c:v libx264 -preset ultrafast -crf 10 '" +
-        Path + "'";
+  void AddPalClip(int ASeconds) { AddClip(ASeconds, 720, 576, "16/15"); }
+  // The same columns in a 1280 x 720 clip of square samples (16:9): green 0..56, blue from
+  // 960, yellow from 1224.
+  void AddWideClip(int ASeconds) { AddClip(ASeconds, 1280, 720, "1"); }
+  // A PAL clip whose colour turns round the colour circle once a second, so pictures a
+  // few apart differ in colour.
+  void AddTurningClip(int ASeconds) {
+    const std::string Path = Program->Home().File("turning.mp4");
+    const std::string Cmd = "ffmpeg -nostdin -v error -y -f lavfi -i color=c=red:s=720x576:r=25:d=" +
+                            std::to_string(ASeconds) +
+                            " -vf 'hue=H=2*PI*t,setsar=16/15,format=yuv420p' -c:v libx264 -preset ultrafast '" +
+                            Path + "'";
     ASSERT_EQ(std::system(Cmd.c_str()), 0) << Cmd;
     ASSERT_TRUE(AddThroughOpenDialog(Dpy, Main, Path));
-    ClickAt(Dpy, Main, MainBorder + EditRowX, MainTop + EditRowY);
+    ClickAt(Dpy, Main, MainBorder + EditRowX, MainTop + EditRowY + 20 * Clips++);
+  }
+  void AddClip(int ASeconds, int AWidth, int AHeight, const std::string& ASar) {
+    const std::string Path = Program->Home().File(AWidth == 720 ? "pal.mp4" : "wide.mp4");
+    const std::string D = std::to_string(ASeconds), H = std::to_string(AHeight);
+    const int Band = AWidth * 32 / 720;
+    const std::string Cmd =
+        "ffmpeg -nostdin -v error -y -f lavfi -i color=c=red:s=" + std::to_string(AWidth) + "x" + H + ":r=25:d=" + D +
+        " -f lavfi -i color=c=blue:s=" + std::to_string(AWidth / 4) + "x" + H + ":r=25:d=" + D +
+        " -f lavfi -i color=c=lime:s=" + std::to_string(Band) + "x" + H + ":r=25:d=" + D +
+        " -f lavfi -i color=c=yellow:s=" + std::to_string(Band) + "x" + H + ":r=25:d=" + D +
+        " -filter_complex '[0][1]overlay=x=" + std::to_string(AWidth * 3 / 4) +
+        ":shortest=1[a];[a][2]overlay=x=0:shortest=1[b];[b][3]overlay=x=" + std::to_string(AWidth - Band) +
+        ":shortest=1,setsar=" + ASar + ",format=yuv420p' -c:v libx264 -preset ultrafast -crf 10 '" + Path + "'";
+    ASSERT_EQ(std::system(Cmd.c_str()), 0) << Cmd;
+    ASSERT_TRUE(AddThroughOpenDialog(Dpy, Main, Path));
+    // The new clip's row (rows 20 high) is selected.
+    ClickAt(Dpy, Main, MainBorder + EditRowX, MainTop + EditRowY + 20 * Clips++);
   }
 
   // "Edit", then the dialog once both previews show the picture; its client area's corner
@@ -197,23 +218,72 @@ class UserEditDialog : public UserLevelTest {
       }
     return N;
   }
+  // The picture's top and bottom rows (last row + 1) in the source preview.
+  std::pair<int, int> PictureRows(const TCapture& C) const {
+    int Top = -1, Bottom = -1;
+    for (int Y = EditSrcY; Y < EditSrcY + EditBoxH; ++Y)
+      if (EditPictureInk(InkIn(C, EditSrcX + EditBoxW / 2, Y))) {
+        if (Top < 0) Top = Y;
+        Bottom = Y + 1;
+      }
+    return {Top, Bottom};
+  }
   // Black pixels inside the picture of the source preview away from the frame's lines: what
   // a frame drawn before leaves behind.
   int LeftoverInPicture(const TCapture& C) const {
     const std::vector<int> Lines = FrameColumns(C);
     const auto [Left, Right] = PictureEdges(C);
+    const auto [Top, Bottom] = PictureRows(C);
     int N = 0;
     for (int X = Left + 3; X < Right - 3; ++X) {
       bool NearLine = false;
       for (int L : Lines) NearLine = NearLine || std::abs(X - L) <= 6;
       if (NearLine) continue;
-      for (int Y = EditSrcY + 10; Y < EditSrcY + EditBoxH - 10; ++Y) N += InkIn(C, X, Y) == eiBlack;
+      for (int Y = std::max(EditSrcY + 10, Top + 10); Y < std::min(EditSrcY + EditBoxH - 10, Bottom - 10); ++Y)
+        N += InkIn(C, X, Y) == eiBlack;
     }
     return N;
   }
+  // The frame's vertical sides: runs of adjacent frame columns, each by its first column.
+  std::vector<int> FrameSides(const TCapture& C) const {
+    std::vector<int> Sides;
+    int Last = -10;
+    for (int X : FrameColumns(C)) {
+      if (X > Last + 2) Sides.push_back(X);
+      Last = X;
+    }
+    return Sides;
+  }
+  // The output preview's middle is lighter than the clip's red / darker than it.
+  bool OutputLightened() {
+    const uint32_t P = Capture().At(EX + EditOutX + EditBoxW / 2, EY + EditOutY + EditBoxH / 2);
+    return ((P >> 8) & 0xFF) > 80 && ((P >> 16) & 0xFF) > 170;
+  }
+  bool OutputDarkened() {
+    const uint32_t P = Capture().At(EX + EditOutX + EditBoxW / 2, EY + EditOutY + EditBoxH / 2);
+    return ((P >> 16) & 0xFF) < 190 && ((P >> 8) & 0xFF) < 40;
+  }
+  // The middle of the source and of the output preview: colours apart by no more than
+  // ATolerance in each channel.
+  bool PreviewsAlike(int ATolerance) {
+    const TCapture C = Capture();
+    const uint32_t A = C.At(EX + EditSrcX + EditBoxW / 2, EY + EditSrcY + EditBoxH / 2);
+    const uint32_t B = C.At(EX + EditOutX + EditBoxW / 2, EY + EditOutY + EditBoxH / 2);
+    for (int Shift : {0, 8, 16})
+      if (std::abs(static_cast<int>((A >> Shift) & 0xFF) - static_cast<int>((B >> Shift) & 0xFF)) > ATolerance)
+        return false;
+    return true;
+  }
+  // A correction bar's thumb dragged from one end of the bar to the other (AToRight) or
+  // from its middle.
+  void DragBar(int AY, int AFromX, bool AToRight) {
+    Drag(AFromX, AY, AToRight ? EditBarLeft + EditBarWidth - 4 : EditBarLeft + 4, AY);
+  }
   // The right-middle handle's middle: of the white blocks (the handles, of which the
   // preview's edges may cut all but 4 rows) at the frame's right side, the one halfway down.
-  std::pair<int, int> RightMiddleHandle(const TCapture& C) const {
+  std::pair<int, int> RightMiddleHandle(const TCapture& C) const { return MiddleHandle(C, true); }
+  // The same on the frame's left side (ARight false).
+  std::pair<int, int> MiddleHandle(const TCapture& C, bool ARight) const {
     std::vector<std::pair<int, int>> Found;
     for (int Y = EditSrcY; Y < EditSrcY + EditBoxH; ++Y)
       for (int X = EditSrcX; X < EditSrcX + EditBoxW; ++X) {
@@ -224,17 +294,18 @@ class UserEditDialog : public UserLevelTest {
         for (const auto& [FX, FY] : Found) Known = Known || (std::abs(FX - X) < 9 && std::abs(FY - Y) < 10);
         if (Block && !Known) Found.push_back({X, Y});
       }
-    int Right = -1;
-    for (const auto& F : Found) Right = std::max(Right, F.first);
+    int Side = ARight ? -1 : 1 << 20;
+    for (const auto& F : Found) Side = ARight ? std::max(Side, F.first) : std::min(Side, F.first);
     std::vector<int> Ys;
     for (const auto& [FX, FY] : Found)
-      if (FX >= Right - 2) Ys.push_back(FY);
+      if (std::abs(FX - Side) <= 2) Ys.push_back(FY);
     if (Ys.size() != 3) return {-1, -1};
     std::sort(Ys.begin(), Ys.end());
-    return {Right + 4, Ys[1] + 4};
+    return {Side + 4, Ys[1] + 4};
   }
 
   int MainBorder = 0, MainTop = 0;
+  int Clips = 0;  // added so far
   Window Edit = 0;
   int EX = 0, EY = 0;
 };
@@ -419,6 +490,190 @@ TEST_F(UserEditDialog, AtTheClipsEndEveryChangeShowsInBothPreviewsWithNothingLef
   }
   EXPECT_TRUE(WaitUntil(Lightened, 10)) << "the output preview ignores the brightness bar at the clip's end";
   Save("x11-edit-end-brightness.png");
+  PressKeys(Dpy, "Escape");
+}
+
+// The clip played to its end: the brightness bar dragged to its right end lightens the
+// output preview; once the clip has ended again, the bar dragged to its left end darkens it.
+TEST_F(UserEditDialog, AtTheClipsEndTheOutputPreviewFollowsEveryMoveOfACorrectionBar) {
+  AddPalClip(3);
+  OpenEdit();
+  ASSERT_FALSE(HasFatalFailure());
+  usleep(5000000);
+  ASSERT_FALSE(OutputLightened());
+  DragBar(EditBrightnessY, EditBarLeft + EditBarWidth / 2, true);
+  EXPECT_TRUE(WaitUntil([&] { return OutputLightened(); }, 10)) << "the output ignores the bar at the clip's end";
+  Save("x11-edit-end-bar-right.png");
+  // Whatever the first move started has played to its end.
+  usleep(5000000);
+  DragBar(EditBrightnessY, EditBarLeft + EditBarWidth - 8, false);
+  EXPECT_TRUE(WaitUntil([&] { return OutputDarkened(); }, 10)) << "the output ignores a second move of the bar";
+  Save("x11-edit-end-bar-left.png");
+  PressKeys(Dpy, "Escape");
+}
+
+// Paused with a crop and a correction: Reset All leaves one frame, on the picture's edges,
+// and the output preview shows the whole picture uncorrected at once, on a PAL clip and
+// on a 16:9 one.
+TEST_F(UserEditDialog, ResetAllWhilePausedShowsTheWholeUncorrectedPictureAndOneFrame) {
+  for (const bool Wide : {false, true}) {
+    SCOPED_TRACE(Wide ? "16:9" : "PAL");
+    if (Wide)
+      AddWideClip(20);
+    else
+      AddPalClip(20);
+    OpenEdit();
+    ASSERT_FALSE(HasFatalFailure());
+    const int Row = EditOutY + EditBoxH / 2;
+    // The bar presses Play; Pause stops the previews with the lighter picture.
+    DragBar(EditBrightnessY, EditBarLeft + EditBarWidth / 2, true);
+    ASSERT_TRUE(WaitUntil([&] { return OutputLightened(); }, 10));
+    Click(EditPauseX, EditPlayerY);
+    usleep(800000);
+    TypeField(0, Wide ? "300" : "200");
+    TypeField(2, "300");
+    usleep(1000000);
+    TCapture C = Capture();
+    ASSERT_GE(FrameSides(C).size(), 1u);
+    ASSERT_TRUE(Columns(C, EditOutX, Row, eiGreen).empty());
+    Click(EditResetX, EditActionY);
+    usleep(1000000);
+    C = Capture();
+    Save(Wide ? "x11-edit-paused-reset-wide.png" : "x11-edit-paused-reset-pal.png");
+    const auto [Left, Right] = PictureEdges(C);
+    // Every side drawn lies on the picture's edges (a 16:9 picture's right one falls on the
+    // box's edge, out of view).
+    const std::vector<int> Sides = FrameSides(C);
+    ASSERT_FALSE(Sides.empty());
+    for (int X : Sides)
+      EXPECT_TRUE(std::abs(X - Left) <= 2 || std::abs(X - Right) <= 2) << "a frame side at " << X << " after Reset All";
+    EXPECT_EQ(LeftoverInPicture(C), 0) << "the old frame stays drawn after Reset All";
+    EXPECT_GE(Columns(C, EditOutX, Row, eiGreen).size(), 5u) << "the output preview keeps the old crop";
+    EXPECT_GE(Columns(C, EditOutX, Row, eiYellow).size(), 5u) << "the output preview keeps the old crop";
+    EXPECT_FALSE(OutputLightened()) << "the output preview keeps the old brightness";
+    Click(EditCancelX, EditActionY);
+    ASSERT_TRUE(WaitForUnmap(Dpy, Edit, 10));
+    if (HasFailure()) break;
+  }
+}
+
+// Paused, a typed crop and a dragged side, then Apply: only the frame that was applied is
+// drawn, on a PAL clip and on a 16:9 one.
+TEST_F(UserEditDialog, ApplyWhilePausedLeavesOnlyTheAppliedFrameDrawn) {
+  for (const bool Wide : {false, true}) {
+    SCOPED_TRACE(Wide ? "16:9" : "PAL");
+    if (Wide)
+      AddWideClip(20);
+    else
+      AddPalClip(20);
+    OpenEdit();
+    ASSERT_FALSE(HasFatalFailure());
+    Click(EditPauseX, EditPlayerY);
+    usleep(800000);
+    TypeField(0, Wide ? "300" : "200");
+    TypeField(2, Wide ? "700" : "400");
+    usleep(700000);
+    const auto [HX, HY] = MiddleHandle(Capture(), false);
+    ASSERT_GT(HX, 0) << "no left-middle handle";
+    Drag(HX, HY, HX + 40, HY);
+    usleep(700000);
+    Click(EditApplyX, EditActionY);
+    usleep(1000000);
+    const TCapture C = Capture();
+    Save(Wide ? "x11-edit-paused-apply-wide.png" : "x11-edit-paused-apply-pal.png");
+    EXPECT_EQ(FrameSides(C).size(), 2u) << "an old frame stays drawn after Apply";
+    EXPECT_EQ(LeftoverInPicture(C), 0) << "an old frame stays drawn after Apply";
+    Click(EditCancelX, EditActionY);
+    ASSERT_TRUE(WaitForUnmap(Dpy, Edit, 10));
+    if (HasFailure()) break;
+  }
+}
+
+// With a small crop the output picture is far larger than its box: Play after Stop draws
+// nothing over the rest of the dialog's right half while the previews start.
+TEST_F(UserEditDialog, PlayDrawsNothingOverTheDialogBesideTheOutputPreview) {
+  AddPalClip(20);
+  OpenEdit();
+  ASSERT_FALSE(HasFatalFailure());
+  TypeField(0, "300");
+  TypeField(1, "200");
+  TypeField(2, "120");
+  TypeField(3, "100");
+  usleep(1000000);
+  Click(EditStopX, EditPlayerY);
+  usleep(1500000);
+  // Points of the dialog's face around the output box: between the boxes, below it, beside
+  // the buttons at the bottom.
+  const int Face[][2] = {{EditOutX - 12, EditOutY + 100}, {600, 310}, {EditCancelX - 30, EditActionY - 6},
+                         {400, 420}, {EditOutX + EditBoxW + 6, EditOutY + 100}};
+  auto Covered = [&](const TCapture& C) {
+    for (const auto& P : Face)
+      if (InkIn(C, P[0], P[1]) == eiBlack) return true;
+    return false;
+  };
+  ASSERT_FALSE(Covered(Capture()));
+  Click(EditPlayX, EditPlayerY);
+  int Black = 0;
+  for (int I = 0; I < 100; ++I) {
+    const TCapture C = Capture();
+    if (Covered(C)) {
+      if (++Black == 1) Save("x11-edit-play-covered.png");
+    }
+    usleep(20000);
+  }
+  EXPECT_EQ(Black, 0) << "the dialog's right half was covered while the previews started";
+  PressKeys(Dpy, "Escape");
+}
+
+// The clip played to its end, twice: each time the right side dragged onto the blue
+// quarter's edge moves the frame there and the output loses the yellow band.
+TEST_F(UserEditDialog, AtTheClipsEndTheHandlesMoveTheFrameAndTheOutputFollows) {
+  AddPalClip(3);
+  OpenEdit();
+  ASSERT_FALSE(HasFatalFailure());
+  const int Row = EditOutY + EditBoxH / 2;
+  for (int Round = 0; Round < 2; ++Round) {
+    SCOPED_TRACE(Round);
+    usleep(5000000);
+    TCapture C = Capture();
+    const auto [HX, HY] = RightMiddleHandle(C);
+    ASSERT_GT(HX, 0) << "no right-middle handle";
+    const std::vector<int> Blue = Columns(C, EditSrcX, EditSrcY + 60, eiBlue);
+    ASSERT_FALSE(Blue.empty());
+    Drag(HX, HY, Blue.front(), HY);
+    usleep(1000000);
+    C = Capture();
+    Save(Round ? "x11-edit-end-handle-2.png" : "x11-edit-end-handle-1.png");
+    const std::vector<int> Sides = FrameSides(C);
+    ASSERT_FALSE(Sides.empty());
+    EXPECT_NEAR(Sides.back(), Blue.front(), 3) << "the frame did not follow the handle at the clip's end";
+    EXPECT_TRUE(Columns(C, EditOutX, Row, eiYellow).empty()) << "the output preview did not follow the handle";
+    EXPECT_EQ(LeftoverInPicture(C), 0);
+    // Reset All and Play: the clip plays to its end once more.
+    Click(EditResetX, EditActionY);
+    Click(EditPlayX, EditPlayerY);
+  }
+  PressKeys(Dpy, "Escape");
+}
+
+// Paused, both previews show the same picture, also after a correction was moved and put
+// back: on a clip whose colour turns, the output preview's colour is the source one's.
+TEST_F(UserEditDialog, PausedBothPreviewsShowTheSamePicture) {
+  AddTurningClip(20);
+  OpenEdit();
+  ASSERT_FALSE(HasFatalFailure());
+  usleep(2000000);
+  Click(EditPauseX, EditPlayerY);
+  EXPECT_TRUE(WaitUntil([&] { return PreviewsAlike(24); }, 5)) << "the previews stand at different pictures";
+  Save("x11-edit-paused-alike.png");
+  // The bar presses Play; Pause again, then the bar back to the middle by Reset All.
+  DragBar(EditBrightnessY, EditBarLeft + EditBarWidth / 2, true);
+  usleep(1500000);
+  Click(EditPauseX, EditPlayerY);
+  usleep(500000);
+  Click(EditResetX, EditActionY);
+  EXPECT_TRUE(WaitUntil([&] { return PreviewsAlike(24); }, 5)) << "the previews stand at different pictures";
+  Save("x11-edit-paused-reset-alike.png");
   PressKeys(Dpy, "Escape");
 }
 
