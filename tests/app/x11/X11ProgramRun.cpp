@@ -169,6 +169,53 @@ Window FindTopLevel(Display* Dpy, const std::function<bool(Window)>& AMatch) {
   return Found;
 }
 
+namespace {
+
+// Whether W is viewable now (false when it is gone).
+bool IsViewableNow(Display* Dpy, Window W) {
+  const TXErrorTrap Trap(Dpy);
+  XWindowAttributes A{};
+  return XGetWindowAttributes(Dpy, W, &A) && A.map_state == IsViewable;
+}
+
+// The root's child that holds W: the window manager's frame round it, or W itself when it
+// has none; 0 when W is gone.
+Window TopLevelHolding(Display* Dpy, Window W) {
+  const TXErrorTrap Trap(Dpy);
+  for (int Depth = 0; W && Depth < 16; ++Depth) {
+    Window Root = 0, Parent = 0, *Children = nullptr;
+    unsigned Count = 0;
+    if (!XQueryTree(Dpy, W, &Root, &Parent, &Children, &Count)) return 0;
+    if (Children) XFree(Children);
+    if (Parent == Root) return W;
+    W = Parent;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool PointShowsWindow(Display* Dpy, Window W, int X, int Y) {
+  const TXErrorTrap Trap(Dpy);
+  const Window Root = DefaultRootWindow(Dpy);
+  int RX = 0, RY = 0;
+  Window Child = 0;
+  if (!XTranslateCoordinates(Dpy, W, Root, X, Y, &RX, &RY, &Child)) return false;
+  // Down from the root through the topmost viewable window at each level that holds the
+  // point: the last one is the window a press there goes to. (Every point shows the root.)
+  Window At = Root;
+  for (int Depth = 0; At != W && Depth < 16; ++Depth) {
+    int TX = 0, TY = 0;
+    if (!XTranslateCoordinates(Dpy, Root, At, RX, RY, &TX, &TY, &Child) || !Child) return false;
+    At = Child;
+  }
+  return At == W;
+}
+
+bool WaitForPointShowing(Display* Dpy, Window W, int X, int Y, double ASeconds) {
+  return WaitUntil([&] { return PointShowsWindow(Dpy, W, X, Y); }, ASeconds);
+}
+
 Window WaitForWindow(Display* Dpy, const std::string& AName, double ASeconds) {
   Window Found = 0;
   WaitUntil([&] { return (Found = FindWindow(Dpy, AName)) != 0; }, ASeconds);
@@ -176,13 +223,12 @@ Window WaitForWindow(Display* Dpy, const std::string& AName, double ASeconds) {
 }
 
 bool WaitForUnmap(Display* Dpy, Window W, double ASeconds) {
-  return WaitUntil(
-      [&] {
-        const TXErrorTrap Trap(Dpy);
-        XWindowAttributes A{};
-        return !XGetWindowAttributes(Dpy, W, &A) || A.map_state != IsViewable;
-      },
-      ASeconds);
+  // The program takes its window off at once; the window manager takes the frame round it
+  // off when it gets to it, and until then the frame still covers what lay below, so a
+  // click there goes to the frame. The window has gone for a person once both have.
+  const Window Frame = TopLevelHolding(Dpy, W);
+  return WaitUntil([&] { return !IsViewableNow(Dpy, W) && (Frame == 0 || !IsViewableNow(Dpy, Frame)); },
+                   ASeconds);
 }
 
 bool WaitUntil(const std::function<bool()>& ACondition, double ASeconds) {
@@ -413,6 +459,29 @@ bool AddThroughOpenDialog(Display* Dpy, Window Main, const std::string& AFile) {
   return true;
 }
 
+namespace {
+
+// Whether the window manager frames a window shown now, within ASeconds. It names itself
+// on the root window a moment before it handles the windows that ask to be shown, and one
+// that asks in between is never shown: a window of the test's own asks again until it is
+// framed.
+bool FramesNewWindows(Display* Dpy, double ASeconds) {
+  const Window Probe = XCreateSimpleWindow(Dpy, DefaultRootWindow(Dpy), 0, 0, 10, 10, 0, 0, 0);
+  const auto End = RunClock::now() + std::chrono::duration<double>(ASeconds);
+  bool Framed = false;
+  while (!Framed && RunClock::now() < End) {
+    XUnmapWindow(Dpy, Probe);
+    XMapWindow(Dpy, Probe);
+    XSync(Dpy, False);
+    Framed = WaitUntil([&] { return TopLevelHolding(Dpy, Probe) != Probe; }, 1);
+  }
+  XDestroyWindow(Dpy, Probe);
+  XSync(Dpy, False);
+  return Framed;
+}
+
+}  // namespace
+
 TWindowManagerRun::TWindowManagerRun(Display* Dpy) {
   std::vector<std::string> Env;
   for (char** E = environ; *E; ++E)
@@ -448,12 +517,24 @@ TWindowManagerRun::TWindowManagerRun(Display* Dpy) {
     if (Data) XFree(Data);
     if (!FRunning) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+  if (FRunning) FRunning = FramesNewWindows(Dpy, 10);
 }
 
 TWindowManagerRun::~TWindowManagerRun() {
   if (FPid <= 0) return;
   kill(FPid, SIGTERM);
+  kill(FPid, SIGCONT);  // a paused one takes the SIGTERM only once it runs
   waitpid(FPid, nullptr, 0);
+}
+
+void TWindowManagerRun::Pause() {
+  if (FPid <= 0 || kill(FPid, SIGSTOP) != 0) return;
+  int Stopped = 0;
+  waitpid(FPid, &Stopped, WUNTRACED);  // back once it has stopped
+}
+
+void TWindowManagerRun::Resume() {
+  if (FPid > 0) kill(FPid, SIGCONT);
 }
 
 void UserLevelTest::SetUp() {

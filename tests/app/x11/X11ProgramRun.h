@@ -64,7 +64,8 @@ TXConnection OpenTestDisplay();
 
 // openbox on the test's display for the test's life, with a scratch home of its own for
 // its caches; ended (SIGTERM) with the object. Running() is false when it is not
-// installed or did not take over the screen (_NET_SUPPORTING_WM_CHECK) within 10 s.
+// installed or did not take over the screen (_NET_SUPPORTING_WM_CHECK) within 10 s, or
+// does not frame a window shown after that within 10 s more.
 class TWindowManagerRun {
  public:
   explicit TWindowManagerRun(Display* Dpy);
@@ -72,6 +73,11 @@ class TWindowManagerRun {
   TWindowManagerRun(const TWindowManagerRun&) = delete;
   TWindowManagerRun& operator=(const TWindowManagerRun&) = delete;
   bool Running() const { return FRunning; }
+  // Holds the window manager still (SIGSTOP), as a machine too busy to run it for a while
+  // does: what it does for the windows (frames, focus) waits meanwhile. Resume lets it go
+  // on (SIGCONT); the destructor does too.
+  void Pause();
+  void Resume();
 
  private:
   test::TTempDir FHome;
@@ -137,7 +143,9 @@ int ChangedPixels(const TCapture& ABefore, const TCapture& AAfter, int AX = 0, i
 bool SaveCapture(const TCapture& C, const std::string& FileName);
 
 // Pointer. Points are in window W's own coordinates (0, 0 = its top-left corner, inside
-// any frame); each call waits until the server has taken its events (XSync).
+// any frame); each call waits until the server has taken its events (XSync). A press
+// (click, drag, wheel) is made once the point shows W (PointShowsWindow), as a person
+// waits to see what they click on: up to 10 s, then it is made all the same.
 // Moves the pointer to (X, Y) of W.
 void MovePointerTo(Display* Dpy, Window W, int X, int Y);
 // Moves there, then presses and releases the button (1 left, 2 middle, 3 right).
@@ -190,8 +198,15 @@ struct TClientOrigin {
 };
 TClientOrigin ClientOrigin(Display* Dpy, Window W, int AClientWidth, int AClientHeight);
 // True once W is no longer viewable (unmapped, or inside an unmapped frame) or destroyed,
-// within ASeconds.
+// and the window manager's frame that held it when the wait began is off the screen too,
+// within ASeconds: only then does what lay below show, and take the clicks, again.
 bool WaitForUnmap(Display* Dpy, Window W, double ASeconds);
+// True when a press at (X, Y) of W now goes to W: the window the server shows at that point
+// is W, or a window inside it, and nothing else (another window, or the frame of one that
+// is going) lies over it there.
+bool PointShowsWindow(Display* Dpy, Window W, int X, int Y);
+// Calls PointShowsWindow every 50 ms until it holds (true) or ASeconds have passed (false).
+bool WaitForPointShowing(Display* Dpy, Window W, int X, int Y, double ASeconds);
 // Calls ACondition every 50 ms until it holds (true) or ASeconds have passed (false).
 bool WaitUntil(const std::function<bool()>& ACondition, double ASeconds);
 // True once the keyboard focus is on W (or a window inside it), within ASeconds. A window

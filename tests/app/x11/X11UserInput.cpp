@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <stdexcept>
@@ -241,8 +242,19 @@ void MovePointerTo(Display* Dpy, Window W, int X, int Y) {
   XSync(Dpy, False);
 }
 
-void ClickAt(Display* Dpy, Window W, int X, int Y, unsigned AButton) {
+// Moves the pointer to (X, Y) of W and waits, as a person's eye does, until that point shows
+// W: a window that has just closed may still cover it (the window manager takes its frame
+// off a moment later), and a press there now would go to that frame instead of W. When the
+// point never shows W the press goes ahead; what the test checks next tells what it hit.
+static void AimAt(Display* Dpy, Window W, int X, int Y) {
   MovePointerTo(Dpy, W, X, Y);
+  if (!WaitForPointShowing(Dpy, W, X, Y, 10))
+    std::fprintf(stderr, "the point %d, %d of window 0x%lx shows another window: pressed there all the same\n", X,
+                 Y, W);
+}
+
+void ClickAt(Display* Dpy, Window W, int X, int Y, unsigned AButton) {
+  AimAt(Dpy, W, X, Y);
   Button(Dpy, AButton, true);
   Button(Dpy, AButton, false);
 }
@@ -255,7 +267,7 @@ void DoubleClickAt(Display* Dpy, Window W, int X, int Y) {
 
 void DragFromTo(Display* Dpy, Window W, int X0, int Y0, int X1, int Y1) {
   constexpr int Steps = 10;
-  MovePointerTo(Dpy, W, X0, Y0);
+  AimAt(Dpy, W, X0, Y0);
   Button(Dpy, 1, true);
   for (int Step = 1; Step <= Steps; ++Step) {
     // A person's hand takes a moment between moves; the program sees each one.
@@ -266,7 +278,7 @@ void DragFromTo(Display* Dpy, Window W, int X0, int Y0, int X1, int Y1) {
 }
 
 void TurnWheel(Display* Dpy, Window W, int X, int Y, int Notches) {
-  MovePointerTo(Dpy, W, X, Y);
+  AimAt(Dpy, W, X, Y);
   const unsigned WheelButton = Notches > 0 ? 5 : 4;
   for (int N = 0; N < std::abs(Notches); ++N) {
     Button(Dpy, WheelButton, true);
