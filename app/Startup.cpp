@@ -36,11 +36,14 @@ bool CreateApplicationForms(const String& ProgramFolder, const std::optional<Str
   Application->CreateForm(Survey);
   if (!ProgramFolder.empty()) MainWindow->ProgramFolder = IncludeTrailingPathDelimiter(ProgramFolder);
   MainWindow->CommandLineArg = FirstArg ? *FirstArg : ParamStr(1);
-  // The steps report failures through the error and log windows, made above.
+  // The steps report failures through the error and log windows, made above. A failure
+  // none of them expected is shown once, and the program ends rather than show a window
+  // whose later steps never ran.
   try {
     MainWindow->FormCreate(MainWindow);
   } catch (...) {
     Application->HandleException(MainWindow, std::current_exception());
+    return false;
   }
   return !MainWindow->StartFailed;
 }

@@ -16,6 +16,7 @@
 #include "app/settings.h"
 #include "media/FFEncode.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/Registry.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/PngImage.h"
 #include "platform/win/DragDrop.h"
@@ -87,12 +88,95 @@ void LoadSkinFile(const String& Path, Fn&& Load) {
   }
 }
 
-// Says once, in a box and on the standard error, why the program cannot start.
-void ReportUnusableSkin(String Problem) {
-  if (!Problem.empty() && static_cast<unsigned char>(Problem.back()) > '.') Problem += '.';
-  const String Text = "Vantrel cannot start: its skin is damaged.\n\n" + Problem;
+String Sentence(String Text) {
+  if (!Text.empty() && static_cast<unsigned char>(Text.back()) > '.') Text += '.';
+  return Text;
+}
+
+// Says once, in a box and on the standard error, what went wrong at the start.
+void ReportStartProblem(const String& Text) {
   std::fprintf(stderr, "%s\n", Text.c_str());
   Application->MessageBox(Text, "Vantrel", MB_OK | MB_ICONERROR);
+}
+
+void ReportUnusableSkin(const String& Problem) {
+  ReportStartProblem("Vantrel cannot start: its skin is damaged.\n\n" + Sentence(Problem));
+}
+
+// The Index-th picture of the icon folder in the order the folder lists them (the order in
+// which the catalogue loads them); empty when there are fewer.
+String ListedIconFile(const String& IconFolder, size_t Index) {
+  TSearchRec F;
+  if (FindFirst(IconFolder + "*.bmp", faAnyFile, F) != 0) return String();
+  struct CloseSearch {
+    TSearchRec& R;
+    ~CloseSearch() { FindClose(R); }
+  } Guard{F};
+  for (size_t I = 0; I < Index; ++I)
+    if (FindNext(F) != 0) return String();
+  return IconFolder + F.Name;
+}
+
+// Reads the catalogue; false, having said why, when it offers no format to convert to. A
+// converter without its formats has nothing to do, so the program does not start.
+bool LoadFormatCatalogue(TMainUnitState& State, const String& Folder) {
+  const String Base = IncludeTrailingPathDelimiter(Folder);
+  const auto Report = [](const String& Problem) {
+    ReportStartProblem("Vantrel cannot start: its format catalogue is missing or damaged.\n\n" + Sentence(Problem));
+  };
+  try {
+    LoadCatalogue(State, Folder);
+  } catch (const std::exception& E) {
+    String Problem = E.what();
+    // A text that does not name its file: a picture of the icon folder fails before the
+    // formats are read, and then it is the first the folder lists after those that loaded.
+    if (Problem.find(Base) == String::npos) {
+      const String File = State.CatalogueLines ? Base + "Formats.dat"
+                                               : ListedIconFile(Base + "Icons/", State.ProfileIcons.size());
+      Problem = (File.empty() ? Base : File) + ": " + Problem;
+    }
+    Report(Problem);
+    return false;
+  }
+  const bool AnyFormat = std::any_of(State.AllFormats.begin(), State.AllFormats.end(), [](const TFormat& F) {
+    return !F.Title.empty() && !F.FormatExt.empty();
+  });
+  if (!AnyFormat) {
+    Report(Base + "Formats.dat: the file holds no formats");
+    return false;
+  }
+  return true;
+}
+
+// The settings the window has before the saved ones are read.
+struct TStartSettings {
+  String OutputFolder, OpenFolder, SnapshotFolder;
+  Integer RecentProfileInd, RecentFormatInd, LastEditedProfileInd, LastEditedFormatInd;
+  decltype(TMainUnitState::LastEditedValues) LastEditedValues;
+};
+
+// Reads the saved settings. A settings file that cannot be read is said once; the window
+// then goes on with the settings it had, and leaves the file as it is for the user to mend
+// (nothing is saved over it when the program closes).
+void ReadSavedSettings(TMainUnitState& State, TMainForm& Window) {
+  const TStartSettings Start{Window.DestinationFolder(), Window.dlgopen->InitialDir(), State.SnapshotFolder,
+                             State.RecentProfileInd, State.RecentFormatInd, State.LastEditedProfileInd,
+                             State.LastEditedFormatInd, State.LastEditedValues};
+  try {
+    ReadSettings(State, Window);
+  } catch (const std::exception& E) {
+    State.SettingsRead = false;
+    Window.SetDestinationFolder(Start.OutputFolder);
+    Window.SetOpenDialogFolder(Start.OpenFolder);
+    State.SnapshotFolder = Start.SnapshotFolder;
+    State.RecentProfileInd = Start.RecentProfileInd;
+    State.RecentFormatInd = Start.RecentFormatInd;
+    State.LastEditedProfileInd = Start.LastEditedProfileInd;
+    State.LastEditedFormatInd = Start.LastEditedFormatInd;
+    State.LastEditedValues = Start.LastEditedValues;
+    ReportStartProblem("Vantrel could not read its saved settings.\n\n" + Sentence(TRegistry::StoreFileName() + ": " + E.what()) +
+                       "\n\nIt starts with its first settings and leaves that file as it is.");
+  }
 }
 
 }  // namespace
@@ -189,7 +273,11 @@ void TMainForm::FormCreate(TObject*) {
   State.BmpSnapshotCounter = 1;
 
   // The catalogue: icons, profiles (guarded), formats (read unguarded, parsed guarded).
-  LoadCatalogue(State, ProgramFolder + "video-converter-profiles");
+  if (!LoadFormatCatalogue(State, ProgramFolder + "video-converter-profiles")) {
+    // Nothing has been made outside the program yet.
+    StartFailed = true;
+    return;
+  }
   // The open dialog also lists the files the catalogue's formats write.
   dlgopen->SetFilter(BuildOpenDialogFilter(State.AllFormats));
 
@@ -203,7 +291,7 @@ void TMainForm::FormCreate(TObject*) {
   }
 
   State.RegistryKeyPath = SettingsKeyPath;
-  ReadSettings(State, *this);
+  ReadSavedSettings(State, *this);
   DistributeFormats(State, *this);
   lblProfile->Repaint();
 

@@ -116,6 +116,9 @@ class TspOpenDlgForm : public TForm {
   String DefaultExtension();
   // The check mark on the view menu's item for Style, and the list in that style.
   void ShowViewStyle(TViewStyle Style);
+  // The name and type boxes start right of the wider of their labels (as the labels' font
+  // draws them) and end where they did, before the buttons.
+  void FitNameRows();
 
   void InitHistory();
   void BackToolButtonClick(TObject* Sender);

@@ -117,6 +117,8 @@ void TspSkinOpenDialog::SetUpForm(TspOpenDlgForm* F) {
   F->FileTypeLabel->SetSkinData(FCtrlSD);
   F->ShellBox->SetSkinData(FCtrlSD);
   F->ShellBox->SetSkinDataName("combobox");
+  // The labels have the skin's font now, and with it their width.
+  F->FitNameRows();
 
   Integer W = FDialogWidth > 0 ? FDialogWidth : OpenDlgDefaultWidth;
   Integer H = FDialogHeight > 0 ? FDialogHeight : OpenDlgDefaultHeight;

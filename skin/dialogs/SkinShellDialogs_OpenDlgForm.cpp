@@ -1,6 +1,8 @@
 // The open and save dialog's form: built in code (tool bar with the look-in box and the
 // Back, Up, New Folder and view buttons, the file list with its bars, the name and type
 // boxes and the two buttons) and the handlers that navigate, filter and accept a name.
+#include <algorithm>
+
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysEnv.h"
 #include "platform/win/Keyboard.h"
@@ -16,6 +18,9 @@ constexpr Integer OpenDlgSpacerWidth = 10;
 constexpr Integer OpenDlgBarSize = 19;
 constexpr Integer OpenDlgBottomHeight = 80;
 constexpr Integer OpenDlgBoxLeft = 70;
+// The least room between a label and its box, and between a box and the button beside it.
+constexpr Integer OpenDlgLabelGap = 6;
+constexpr Integer OpenDlgBoxButtonGap = 10;
 constexpr Integer OpenDlgBoxHeight = 21;
 constexpr Integer OpenDlgButtonWidth = 70;
 constexpr Integer OpenDlgButtonHeight = 25;
@@ -249,6 +254,15 @@ void TspOpenDlgForm::BuildBottom() {
   CancelButton->SetCaption(ShellDialogText(CtrlSD, "MSG_BTN_CANCEL", "Cancel"));
   CancelButton->SetModalResult(mrCancel);
   CancelButton->SetCancel(true);
+}
+
+void TspOpenDlgForm::FitNameRows() {
+  const Integer LabelsRight = std::max(OpenFileLabel->Left() + OpenFileLabel->Width(),
+                                       FileTypeLabel->Left() + FileTypeLabel->Width());
+  const Integer Left = std::max(OpenDlgBoxLeft, LabelsRight + OpenDlgLabelGap);
+  const Integer Right = OpenButton->Left() - OpenDlgBoxButtonGap;
+  for (TControl* Box : std::initializer_list<TControl*>{FileNameEdit, FilterComboBox})
+    Box->SetBounds(Left, Box->Top(), std::max<Integer>(Right - Left, 0), Box->Height());
 }
 
 // ---- extensions ----

@@ -141,3 +141,41 @@ TEST(ActionLog, LoggerEventsJoinTheMediaLogHistory) {
   EXPECT_EQ(State.MediaLogHistory->Get(1), "#1234.4: x");
   EXPECT_TRUE(MatchesDigits(State.MediaLogHistory->Get(2), "#*.3: y"));
 }
+
+// A short log has nothing to scroll: both bars stay, disabled and drawn by the skin, the
+// vertical one down the memo's right edge and the horizontal one under the memo and it.
+TEST(ActionLog, AShortLogKeepsBothBarsWholeAndDisabled) {
+  vantrel::uitest::FormsSession S;
+  TLogForm* Log = nullptr;
+  Application->CreateForm(Log);
+  TOwned<TspSkinData> Skin = CreateOwned<TspSkinData>(nullptr);
+  Skin->LoadFromFile(vantrel::test::BinDir() + "/" + vantrel::skingen::DefaultSkinFolder + "/" +
+                     vantrel::skingen::SkinIniName);
+  Log->BindSkin(Skin.get());
+  Log->AddLine("one short line");
+  Log->Show();
+  S.Session.PumpUntilIdle();
+  const TMemoScrollBars& Bars = Log->mmoLogBars;
+  const TRect Memo = Log->mmoLog->BoundsRect();
+  for (TspSkinScrollBar* Bar : {Bars.Vertical, Bars.Horizontal}) {
+    SCOPED_TRACE(Bar->Name());
+    EXPECT_TRUE(Bar->Visible());
+    EXPECT_FALSE(Bar->Enabled());
+    EXPECT_NE(Bar->FIndex, -1) << "the bar is not drawn by the skin";
+  }
+  const TRect V = Bars.Vertical->BoundsRect(), H = Bars.Horizontal->BoundsRect();
+  EXPECT_EQ(V.Left, Memo.Right);
+  EXPECT_EQ(V.Top, Memo.Top);
+  EXPECT_EQ(V.Bottom, Memo.Bottom);
+  EXPECT_EQ(H.Top, Memo.Bottom);
+  EXPECT_EQ(H.Left, Memo.Left);
+  EXPECT_EQ(H.Right, V.Right);
+  // The memo and its bars fill the place the window gives them (8,14, 384 x 243).
+  EXPECT_EQ(Memo.Left, 8);
+  EXPECT_EQ(Memo.Top, 14);
+  EXPECT_EQ(V.Right, 8 + 384);
+  EXPECT_EQ(H.Bottom, 14 + 243);
+  vantrel::display::SavePng(S.Session.CaptureScreen(), testing::TempDir() + "EventsLogShort.png");
+  Log->Hide();
+  Log->Free();
+}

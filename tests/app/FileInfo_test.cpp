@@ -2,6 +2,8 @@
 // what a file that cannot be read gives, and that no probed file stays open.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/clip_Times.h"
 #include "app/main_FileList.h"
 #include "app/fileinfo.h"
@@ -9,9 +11,11 @@
 #include "media/FFDecode.h"
 #include "platform/rtl/NumConv.h"
 #include "skin/controls/SkinCtrls.h"
+#include "skin/core/data/SkinData.h"
 #include "tests/support/ProbeFixtures.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/UiFormsFixture.h"
+#include "tools/skingen/SkinGenSpec.h"
 
 using namespace vantrel::app;
 using vantrel::media::TAVRational;
@@ -132,4 +136,25 @@ TEST_F(FileInfo, TheCommandDoesNothingWithoutAnEntryAndReportsTheSelectedRowsFil
   EXPECT_EQ(State.ErrorReports[0].Mark, "CLM_ProbeLoadFile");
   FileInformationForRow(*Form, *Decoder, State, 3);
   EXPECT_EQ(State.ErrorReports.size(), 1u);
+}
+
+// With the program's skin on its frame, the dialog's content (the two rows, the two groups
+// and the button) stands as far from the left edge of the client area as from the right.
+TEST_F(FileInfo, TheContentIsCentredInTheSkinnedWindow) {
+  TOwned<TspSkinData> Skin = CreateOwned<TspSkinData>(nullptr);
+  Skin->LoadFromFile(vantrel::test::BinDir() + "/" + vantrel::skingen::DefaultSkinFolder + "/" +
+                     vantrel::skingen::SkinIniName);
+  Form->BindSkin(Skin.get());
+  ASSERT_TRUE(Read("v.mp4"));
+  Form->Show();
+  S.Session.PumpUntilIdle();
+  EXPECT_EQ(Form->ClientWidth(), 338);
+  Integer Left = Form->ClientWidth(), Right = 0;
+  for (Integer I = 0; I < Form->ControlCount(); ++I) {
+    const TRect R = Form->Controls(I)->BoundsRect();
+    Left = std::min(Left, R.Left);
+    Right = std::max(Right, R.Right);
+  }
+  EXPECT_NEAR(Left, Form->ClientWidth() - Right, 1) << "content from " << Left << " to " << Right;
+  Form->Hide();
 }

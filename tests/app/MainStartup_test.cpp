@@ -293,3 +293,110 @@ TEST_F(MainWindowTest, AnOutputFolderThatCannotBeMadeLeavesTheFieldEmpty) {
   M.WaitForMediaLibraries();
   EXPECT_TRUE(M.Tarnwell->AVLibLoaded());
 }
+
+// The format catalogue is what the program converts to: without it, or with it damaged, one
+// box says which file and what is wrong, and the program does not start (no half-made
+// window, nothing made in the user's documents).
+TEST_F(MainWindowTest, AMissingOrDamagedCatalogueIsReportedOnceAndTheProgramDoesNotStart) {
+  const std::string Catalogue = Program + "video-converter-profiles/";
+  // The catalogue files are stored with every byte inverted.
+  const auto Inverted = [](std::string Text) {
+    for (char& C : Text) C = static_cast<char>(255 - static_cast<unsigned char>(C));
+    return Text;
+  };
+  struct Case {
+    const char* What;
+    std::function<void()> Damage;
+    std::string File;  // under the catalogue folder
+    std::string Said;
+  } Cases[] = {
+      {"no format file", [&] { RemoveProgramFile("video-converter-profiles/Formats.dat"); }, "Formats.dat",
+       "No such file"},
+      {"empty format file", [&] { vantrel::test::WriteFileBytes(Catalogue + "Formats.dat", ""); }, "Formats.dat",
+       "is empty"},
+      {"format file without a format line",
+       [&] {
+         vantrel::test::WriteFileBytes(Catalogue + "Formats.dat",
+                                       Inverted("<a>\r\n<b>\r\n<c>\r\nnothing\r\nhere\r\n<d>\r\n<e>\r\n"));
+       },
+       "Formats.dat", "holds no formats"},
+      {"format file of random bytes",
+       [&] {
+         std::string Bytes;
+         for (int I = 0; I < 4000; ++I) Bytes += static_cast<char>((I * 7919 + 13) % 251);
+         vantrel::test::WriteFileBytes(Catalogue + "Formats.dat", Bytes);
+       },
+       "Formats.dat", "holds no formats"},
+      {"icon cut short",
+       [&] {
+         const std::string F = Catalogue + "Icons/menuall.bmp";
+         vantrel::test::WriteFileBytes(F, vantrel::test::ReadFileBytes(F).substr(0, 40));
+       },
+       "Icons/menuall.bmp", "Bitmap image is not valid"},
+  };
+  std::vector<std::pair<std::string, std::string>> Boxes;  // text and title
+  S.Session.Manager().Shell().MessageBoxResponder = [&](HWND, const std::string& Text, const std::string& Title, UINT) {
+    Boxes.emplace_back(Text, Title);
+    return IDOK;
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    std::filesystem::remove_all(Catalogue);
+    std::filesystem::copy(vantrel::test::BinDir() + "/video-converter-profiles", Catalogue,
+                          std::filesystem::copy_options::recursive);
+    C.Damage();
+    MainUnit() = TMainUnitState{};
+    Boxes.clear();
+    EXPECT_FALSE(CreateApplicationForms(Program, String()));
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_NE(Boxes[0].first.find(Catalogue + C.File), std::string::npos) << Boxes[0].first;
+    EXPECT_NE(Boxes[0].first.find(C.Said), std::string::npos) << Boxes[0].first;
+    EXPECT_EQ(Boxes[0].second, "Vantrel");
+    EXPECT_FALSE(DirectoryExists(Documents() + "/Quillmoor"));
+    auto* M = dynamic_cast<TMainForm*>(Application->MainForm());
+    ASSERT_NE(M, nullptr);
+    EXPECT_FALSE(M->Visible());
+    while (Screen->FormCount() > 0) delete Screen->Forms(0);
+  }
+}
+
+// A settings file the program cannot read (a value of the wrong kind, as a hand edit or
+// another version leaves it) is said once, naming the file; the window then starts whole
+// with its first settings, and closing it leaves the file as it was.
+TEST_F(MainWindowTest, AnUnreadableSettingsFileIsReportedOnceAndTheWindowStartsWhole) {
+  {
+    TRegistry Reg;
+    ASSERT_TRUE(Reg.OpenKey(SettingsKeyPath, true));
+    Reg.WriteString("OutputPath", Home + "/elsewhere");
+    Reg.WriteInteger("recentprofileind", 0);
+    Reg.WriteString("recentformatind", "three");
+  }
+  const std::string File = Home + "/.config/vantrel/registry.ini";
+  const std::string Before = vantrel::test::ReadFileBytes(File);
+  ASSERT_NE(Before.find("recentformatind=sz:three"), std::string::npos);
+  std::vector<std::string> Boxes;
+  S.Session.Manager().Shell().MessageBoxResponder = [&](HWND, const std::string& Text, const std::string&, UINT) {
+    Boxes.push_back(Text);
+    return IDOK;
+  };
+  CancelErrorReports();
+  TMainForm& M = Start();
+  ASSERT_EQ(Boxes.size(), 1u);
+  EXPECT_NE(Boxes[0].find(File), std::string::npos) << Boxes[0];
+  EXPECT_NE(Boxes[0].find("recentformatind"), std::string::npos) << Boxes[0];
+  EXPECT_TRUE(ErrorTexts.empty());
+  // Every later step ran: the output folder as on a first start, the formats given to the
+  // profiles with the first one shown, the libraries loaded.
+  EXPECT_EQ(M.edDestinationFolder->Text(), Documents() + "/Quillmoor/Vantrel/Output");
+  EXPECT_EQ(MainUnit().SnapshotFolder, Documents() + "/Quillmoor/Vantrel/Snapshots");
+  ASSERT_FALSE(MainUnit().Profiles.empty());
+  ASSERT_FALSE(MainUnit().Profiles[0].Formats.empty());
+  EXPECT_EQ(M.lblProfile->Caption(), MainUnit().Profiles[0].Formats[0].Title);
+  M.WaitForMediaLibraries();
+  EXPECT_TRUE(M.Tarnwell->AVLibLoaded());
+  M.Show();
+  S.Session.PumpUntilIdle();
+  M.Close();
+  S.Session.PumpUntilIdle();
+  EXPECT_EQ(vantrel::test::ReadFileBytes(File), Before);
+}

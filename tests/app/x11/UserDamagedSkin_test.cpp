@@ -3,7 +3,9 @@
 // number, a skin.ini cut short, a picture name thousands of characters long. Each gives one
 // box, on the screen, that names the file and what is wrong with it, and the program then
 // ends with status 1 having made nothing; a skin.ini cut after its list of controls starts a
-// whole working window whose controls without a description draw their plain look.
+// whole working window whose controls without a description draw their plain look. A
+// missing or damaged format catalogue is met the same way; an unreadable settings file is
+// named in one box, and the whole window follows.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -98,10 +100,10 @@ const TDamage Damages[] = {
      "File name too long"},
 };
 
-class UserDamagedSkin : public testing::TestWithParam<TDamage> {};
-
-TEST_P(UserDamagedSkin, OneBoxNamesTheFileThenTheProgramEndsWithStatusOne) {
-  const TDamage& D = GetParam();
+// Starts the program of Folder, whose start fails: one box, on the screen, names File and
+// says What; Return ends the program with status 1, having made nothing.
+void ExpectOneBoxThenStatusOne(const std::string& Folder, const std::string& File, const std::string& What,
+                               const std::string& CaptureName) {
   const TXConnection Connection = OpenTestDisplay();
   ASSERT_NE(Connection, nullptr) << "run under a virtual X server";
   Display* Dpy = Connection.get();
@@ -109,8 +111,6 @@ TEST_P(UserDamagedSkin, OneBoxNamesTheFileThenTheProgramEndsWithStatusOne) {
   ASSERT_TRUE(Manager.Running()) << "no window manager (openbox) to run";
 
   vantrel::test::TTempDir Scratch;
-  const std::string Folder = MakeProgramFolder(Scratch);
-  D.Damage(Folder);
   const std::string Errors = Scratch.File("stderr");
   TProgramRun Program({}, Folder + "vantrel", Errors);
   ASSERT_TRUE(Program.Started());
@@ -120,7 +120,7 @@ TEST_P(UserDamagedSkin, OneBoxNamesTheFileThenTheProgramEndsWithStatusOne) {
   ASSERT_NE(Box, 0u) << "no box came";
   ASSERT_GE(WaitForPaintedCaption(Dpy, Box, 2), 2u);
   const TCapture Screen = CaptureScreen(Dpy);
-  SaveCapture(Screen, testing::TempDir() + "x11-damaged-skin-" + D.Name + ".png");
+  SaveCapture(Screen, testing::TempDir() + CaptureName + ".png");
   const TWindowSize Size = WindowSize(Dpy, Box);
   const auto [X, Y] = RootOrigin(Dpy, Box);
   EXPECT_GE(X, 0);
@@ -139,12 +139,121 @@ TEST_P(UserDamagedSkin, OneBoxNamesTheFileThenTheProgramEndsWithStatusOne) {
 
   // What the box said, as the program wrote it on its standard error.
   const std::string Said = vantrel::test::ReadFileBytes(Errors);
-  EXPECT_NE(Said.find(SkinFile(Folder, D.File)), std::string::npos) << Said.substr(0, 600);
-  EXPECT_NE(Said.find(D.What), std::string::npos) << Said.substr(0, 600);
+  EXPECT_NE(Said.find(File), std::string::npos) << Said.substr(0, 600);
+  EXPECT_NE(Said.find(What), std::string::npos) << Said.substr(0, 600);
+}
+
+class UserDamagedSkin : public testing::TestWithParam<TDamage> {};
+
+TEST_P(UserDamagedSkin, OneBoxNamesTheFileThenTheProgramEndsWithStatusOne) {
+  const TDamage& D = GetParam();
+  vantrel::test::TTempDir Scratch;
+  const std::string Folder = MakeProgramFolder(Scratch);
+  D.Damage(Folder);
+  ExpectOneBoxThenStatusOne(Folder, SkinFile(Folder, D.File), D.What, std::string("x11-damaged-skin-") + D.Name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UserDamagedSkin, testing::ValuesIn(Damages),
                          [](const testing::TestParamInfo<TDamage>& I) { return std::string(I.param.Name); });
+
+// The format catalogue missing or damaged, as a cut download or a careless clean-up leaves
+// it: the same one box naming the file, and status 1; a converter with nothing to convert
+// to does not start.
+struct TCatalogueDamage {
+  const char* Name;
+  std::function<void(const std::string& Catalogue)> Damage;
+  std::string File;  // under the catalogue folder
+  std::string What;
+};
+
+// Writes Text as a catalogue file stores it: every byte inverted.
+void WriteCatalogueFile(const std::string& File, std::string Text) {
+  for (char& C : Text) C = static_cast<char>(255 - static_cast<unsigned char>(C));
+  vantrel::test::WriteFileBytes(File, Text);
+}
+
+const TCatalogueDamage CatalogueDamages[] = {
+    {"NoFormatFile", [](const std::string& C) { fs::remove(C + "Formats.dat"); }, "Formats.dat", "No such file"},
+    {"EmptyFormatFile", [](const std::string& C) { vantrel::test::WriteFileBytes(C + "Formats.dat", ""); },
+     "Formats.dat", "is empty"},
+    {"FormatFileOfItsFrameOnly",
+     [](const std::string& C) {
+       WriteCatalogueFile(C + "Formats.dat", "<?xml?>\r\n<formats>\r\n<list>\r\n</list>\r\n</formats>\r\n\r\n");
+     },
+     "Formats.dat", "holds no formats"},
+    {"IconThatIsNoPicture",
+     [](const std::string& C) { vantrel::test::WriteFileBytes(C + "Icons/menuall.bmp", "BM" + std::string(300, '~')); },
+     "Icons/menuall.bmp", "Bitmap image is not valid"},
+};
+
+class UserDamagedCatalogue : public testing::TestWithParam<TCatalogueDamage> {};
+
+TEST_P(UserDamagedCatalogue, OneBoxNamesTheFileThenTheProgramEndsWithStatusOne) {
+  const TCatalogueDamage& D = GetParam();
+  vantrel::test::TTempDir Scratch;
+  const std::string Folder = MakeProgramFolder(Scratch);
+  const std::string Catalogue = Folder + "video-converter-profiles/";
+  D.Damage(Catalogue);
+  ExpectOneBoxThenStatusOne(Folder, Catalogue + D.File, D.What, std::string("x11-damaged-catalogue-") + D.Name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UserDamagedCatalogue, testing::ValuesIn(CatalogueDamages),
+                         [](const testing::TestParamInfo<TCatalogueDamage>& I) { return std::string(I.param.Name); });
+
+// A settings file the program cannot read (a number saved as text, as a hand edit leaves
+// it): one box names the file; once the user has read it, the whole window comes with the
+// first settings and adds a file; closing it leaves the settings file as it was.
+TEST(UserUnreadableSettings, OneBoxNamesTheFileThenTheWindowWorksAndTheFileStaysAsItWas) {
+  const TXConnection Connection = OpenTestDisplay();
+  ASSERT_NE(Connection, nullptr) << "run under a virtual X server";
+  Display* Dpy = Connection.get();
+  TWindowManagerRun Manager(Dpy);
+  ASSERT_TRUE(Manager.Running()) << "no window manager (openbox) to run";
+
+  vantrel::test::TTempDir Scratch;
+  const std::string Config = Scratch.File("config");
+  const std::string Settings = Config + "/vantrel/registry.ini";
+  fs::create_directories(Config + "/vantrel");
+  const std::string Saved =
+      "[HKEY_CURRENT_USER\\Software\\Quillmoor\\Vantrel]\n"
+      "OutputPath=sz:" + Scratch.File("elsewhere") + "\n"
+      "recentformatind=sz:three\n";
+  vantrel::test::WriteFileBytes(Settings, Saved);
+  const std::string Errors = Scratch.File("stderr");
+  TProgramRun Program({{}, {"XDG_CONFIG_HOME=" + Config}}, "", Errors);
+  ASSERT_TRUE(Program.Started());
+
+  const Window Box = WaitForWindow(Dpy, "Vantrel", 60);
+  ASSERT_NE(Box, 0u) << "no box came";
+  ASSERT_GE(WaitForPaintedCaption(Dpy, Box, 2), 2u);
+  SaveCapture(CaptureScreen(Dpy), testing::TempDir() + "x11-unreadable-settings-box.png");
+  EXPECT_LT(WindowSize(Dpy, Box).Width, 792) << "the main window showed instead of a box";
+  ASSERT_TRUE(AcknowledgeBox(Dpy, Box));
+
+  // The whole window, as on a first start.
+  Window Main = 0;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        Main = FindWindow(Dpy, "Vantrel");
+        return Main != 0 && WindowSize(Dpy, Main).Width >= 792;
+      },
+      60))
+      << "no main window after the box";
+  ASSERT_GE(WaitForPaintedCaption(Dpy, Main, 4), 4u);
+  const std::string Clip = Program.Home().File("clip.mp4");
+  vantrel::test::CopyMediaFile(vantrel::test::FixturePath("v.mp4"), Clip);
+  EXPECT_TRUE(AddThroughOpenDialog(Dpy, Main, Clip));
+  SaveCapture(CaptureWindow(Dpy, Main), testing::TempDir() + "x11-unreadable-settings-window.png");
+  AskToClose(Dpy, Main);
+  EXPECT_EQ(Program.WaitExit(30), 0);
+
+  const std::string Said = vantrel::test::ReadFileBytes(Errors);
+  EXPECT_NE(Said.find(Settings), std::string::npos) << Said.substr(0, 600);
+  EXPECT_NE(Said.find("recentformatind"), std::string::npos) << Said.substr(0, 600);
+  EXPECT_TRUE(fs::is_directory(Program.Home().File("Documents/Quillmoor/Vantrel/Output")));
+  EXPECT_FALSE(fs::exists(Scratch.File("elsewhere")));
+  EXPECT_EQ(vantrel::test::ReadFileBytes(Settings), Saved);
+}
 
 // A skin.ini cut in half: its list of controls is whole, the sections of the later ones are
 // gone. The program starts as it does with the whole skin; the output folder's field, whose

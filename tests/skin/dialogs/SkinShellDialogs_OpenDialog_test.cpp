@@ -3,6 +3,7 @@
 // carries over between showings, new folders, save mode and the form freed every time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -612,4 +613,74 @@ TEST_F(OpenDialogTest, EscInTheOpenFileTypeListClosesOnlyTheList) {
   EXPECT_TRUE(ListOpened);
   EXPECT_TRUE(DialogStays);
   EXPECT_TRUE(ListClosed);
+}
+
+// The name and type boxes never cover their labels: with the generated skin's font, and
+// with labels a skin's text table makes longer, both boxes start right of the wider label
+// and still end before the buttons; labels that fit leave the boxes where they always were.
+TEST_F(OpenDialogTest, TheNameAndTypeBoxesStartRightOfTheirLabels) {
+  struct Case {
+    const char* What;
+    bool Skinned;
+    const char* NameLabel;  // nullptr: the dialog's own texts
+    const char* TypeLabel;
+  } Cases[] = {
+      {"plain", false, nullptr, nullptr},
+      {"generated skin", true, nullptr, nullptr},
+      {"generated skin, long labels", true, "Nom du fichier :", "Type de fichier à ouvrir :"},
+  };
+  const std::string SkinIni =
+      vantrel::test::BinDir() + "/" + vantrel::skingen::DefaultSkinFolder + "/" + vantrel::skingen::SkinIniName;
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TOwned<TspSkinData> Frame = CreateOwned<TspSkinData>(nullptr);
+    TOwned<TspSkinData> Ctrl = CreateOwned<TspSkinData>(nullptr);
+    TOwned<TspResourceStrData> Texts = CreateOwned<TspResourceStrData>(nullptr);
+    TOwned<TStringList> Lines = CreateOwned<TStringList>();
+    if (C.Skinned) {
+      Frame->LoadFromFile(SkinIni);
+      Ctrl->LoadFromFile(SkinIni);
+    }
+    if (C.NameLabel) {
+      Lines->Add(String("MSG_FILENAME=") + C.NameLabel);
+      Lines->Add(String("MSG_FILETYPE=") + C.TypeLabel);
+      Texts->SetResStrings(Lines.get());
+      Ctrl->SetResourceStrData(Texts.get());
+    }
+    Dlg.reset(TspSkinOpenDialog::Create(nullptr));
+    Dlg->SetSkinData(Frame.get());
+    Dlg->SetCtrlSkinData(Ctrl.get());
+    Dlg->SetFileName(At("A/"));
+    TRect NameLabel, TypeLabel, NameBox, TypeBox, Open;
+    std::string NameText;
+    Play({[&](TspOpenDlgForm* F) {
+      NameLabel = F->OpenFileLabel->BoundsRect();
+      TypeLabel = F->FileTypeLabel->BoundsRect();
+      NameBox = F->FileNameEdit->BoundsRect();
+      TypeBox = F->FilterComboBox->BoundsRect();
+      Open = F->OpenButton->BoundsRect();
+      NameText = F->OpenFileLabel->Caption();
+      vantrel::display::SavePng(S->Session.Capture(F->Handle()),
+                                testing::TempDir() + "skin-open-dialog-rows-" + std::to_string(&C - Cases) + ".png");
+      Cancel(F);
+    }});
+    EXPECT_FALSE(Dlg->Execute());
+    if (C.NameLabel) {
+      EXPECT_EQ(NameText, C.NameLabel);
+      ASSERT_GT(TypeLabel.Right, 70) << "the long label must reach past where the boxes start";
+    }
+    ASSERT_GT(RectWidth(NameLabel), 0);
+    EXPECT_LT(NameLabel.Right, NameBox.Left);
+    EXPECT_LT(TypeLabel.Right, TypeBox.Left);
+    EXPECT_EQ(NameBox.Left, TypeBox.Left);
+    // Labels that fit leave the boxes at 70; wider ones push them only as far as needed.
+    const Integer Widest = std::max(NameLabel.Right, TypeLabel.Right);
+    if (Widest < 60) {
+      EXPECT_EQ(NameBox.Left, 70);
+    }
+    EXPECT_LE(NameBox.Left, std::max<Integer>(70, Widest + 12));
+    // Both end ten pixels before the buttons, as they always did.
+    EXPECT_EQ(NameBox.Right, Open.Left - 10);
+    EXPECT_EQ(TypeBox.Right, Open.Left - 10);
+  }
 }
