@@ -152,8 +152,12 @@ void RunBlit(BlitJob& J) {
     }
   }
 
+  const bool Straight = UsesSrc && DW == SW && !J.MirrorX && !J.Keyed && J.Map.Kind == SourceMap::None &&
+                        SrcRect.Left >= 0 && SrcRect.Right <= Src->Width();
+  // Source column of each destination column; a straight copy reads the columns in order
+  // from SrcRect.Left and needs no map.
   std::vector<int> XMap;
-  if (UsesSrc) {
+  if (UsesSrc && !Straight) {
     XMap.resize(static_cast<size_t>(DW));
     for (int i = 0; i < DW; ++i) {
       int s = DW == SW ? i : NearestIndex(i, DW, SW);
@@ -162,8 +166,6 @@ void RunBlit(BlitJob& J) {
       XMap[static_cast<size_t>(i)] = (x >= 0 && x < Src->Width()) ? x : -1;
     }
   }
-  const bool Straight = UsesSrc && DW == SW && !J.MirrorX && !J.Keyed && J.Map.Kind == SourceMap::None &&
-                        SrcRect.Left >= 0 && SrcRect.Right <= Src->Width();
 
   for (const RECT& C : J.Dest->ClipRects()) {
     if (C.Top >= J.DestRect.Bottom) break;
@@ -189,10 +191,17 @@ void RunBlit(BlitJob& J) {
       const int sy = SrcRect.Top + s;
       if (sy < 0 || sy >= Src->Height()) continue;
       const uint32_t* SRow = Src->Row(sy);
-      const int* Map = XMap.data() - J.DestRect.Left;
       if (Straight && J.RopIndex == 0xCC) {
-        std::memcpy(Row + L, SRow + Map[L], static_cast<size_t>(R - L) * 4);
-      } else if (J.RopIndex == 0xCC && !J.Keyed && J.Map.Kind == SourceMap::None) {
+        std::memcpy(Row + L, SRow + SrcRect.Left + (L - J.DestRect.Left), static_cast<size_t>(R - L) * 4);
+        continue;
+      }
+      if (Straight) {
+        const uint32_t* From = SRow + SrcRect.Left + (L - J.DestRect.Left);
+        for (int x = L; x < R; ++x) Row[x] = Rop3(J.RopIndex, J.Pattern, From[x - L], Row[x]);
+        continue;
+      }
+      const int* Map = XMap.data() - J.DestRect.Left;
+      if (J.RopIndex == 0xCC && !J.Keyed && J.Map.Kind == SourceMap::None) {
         if (sy == WrittenFrom) {
           std::memcpy(Row + L, Written + L, static_cast<size_t>(R - L) * 4);
           continue;

@@ -354,6 +354,10 @@ class TspSkinPanel : public TspSkinCustomControl {
   void PaintClientTile(TCanvas* C, Boolean Direct);
   void PaintBackgroundPicture(TCanvas* C);
   Boolean ComposesEveryPixel() override;
+  // Whether the whole image is the skin's nine pieces with nothing drawn over them, so
+  // that they can go straight onto the window instead of through an image of their own.
+  Boolean PaintsOnlyNinePieces();
+  void PaintNinePiecesStraight();
 
   Boolean FRibbonStyle = false;
   Boolean FInChangingRollUp = false;

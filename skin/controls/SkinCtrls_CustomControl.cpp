@@ -196,8 +196,7 @@ void TspSkinCustomControl::PaintFramedFast() {
                          Tile.get());
       }
     } else if (!StretchEffect) {
-      for (Integer I = 0; I <= CW / TW; ++I)
-        for (Integer J = 0; J <= CH / TH; ++J) C->Draw(NewClRect.Left + I * TW, NewClRect.Top + J * TH, Tile.get());
+      TileOnCanvas(C, Tile.get(), Rect(0, 0, TW, TH), NewClRect);
     }
     RestoreDC(C->Handle(), Saved);
   }

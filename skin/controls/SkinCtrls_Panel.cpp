@@ -251,6 +251,8 @@ void TspSkinPanel::Paint() {
   const bool Skinned = FIndex != -1;
   if (Skinned && FTransparentMode) {
     PaintTransparent(FCaptionMode);
+  } else if (PaintsOnlyNinePieces()) {
+    PaintNinePiecesStraight();
   } else if (!Skinned || (!FForceBackground && StretchEffect)) {
     TspSkinCustomControl::Paint();
   } else if (FBorderStyle == bvNone && ResizeMode == 1 && !FCaptionMode && FForceBackground && !FAlphaBlend) {

@@ -131,6 +131,25 @@ Boolean TspSkinPanel::ComposesEveryPixel() {
   return ComposedImageCoversAll(Picture, SkinRect, Width(), Height(), !FForceBackground);
 }
 
+Boolean TspSkinPanel::PaintsOnlyNinePieces() {
+  // The cases in which Paint composes the whole image and draws it unblended; the caption
+  // band stays out when there is a caption to draw on it.
+  if (FIndex == -1 || FTransparentMode || FForceBackground || FAlphaBlend) return false;
+  if (!StretchEffect && BGPictureIndex != -1 && SkinActivePicture(FSD, BGPictureIndex)) return false;
+  if (!Caption().empty() && !IsNullRect(CaptionRect) && RectWidth(CaptionRect) > 0) return false;
+  return Canvas()->CopyMode() == cmSrcCopy && ComposesEveryPixel();
+}
+
+void TspSkinPanel::PaintNinePiecesStraight() {
+  Integer W = Width(), H = Height();
+  CalcSize(W, H);
+  if (ResizeMode < 1)
+    NewCaptionRect = CaptionRect;
+  else
+    CalcNewRect(CaptionRect, NewCaptionRect);
+  DrawNinePiecesOn(Canvas(), Picture, SkinRect, Width(), Height());
+}
+
 void TspSkinPanel::DrawSkinImage(TBitmap* B) {
   if (FBorderStyle == bvNone && ResizeMode == 1 && !FCaptionMode && !StretchEffect) {
     PaintClientTile(B->Canvas(), false);

@@ -181,6 +181,14 @@ void TspSkinGeometry::ComposeImage(TBitmap* B, TBitmap* SkinPicture, const TRect
   }
 }
 
+void TspSkinGeometry::DrawNinePiecesOn(TCanvas* C, TBitmap* SkinPicture, const TRect& R, Integer AW,
+                                       Integer AH) const {
+  if (!SkinPicture || ResizeMode != 1) return;
+  DrawSkinImageOnCanvas(LTPt, RTPt, LBPt, RBPt, ClRect, NewLTPoint, NewRTPoint, NewLBPoint, NewRBPoint, NewClRect, C,
+                        SkinPicture, R, AW, AH, LeftStretch, TopStretch, RightStretch, BottomStretch, StretchEffect,
+                        StretchType);
+}
+
 Boolean TspSkinGeometry::ComposedImageCoversAll(TBitmap* SkinPicture, const TRect& R, Integer AW, Integer AH,
                                                 Boolean DrawNine) const {
   return ResizeMode == 1 && DrawNine &&

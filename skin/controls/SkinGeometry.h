@@ -25,6 +25,9 @@ class TspSkinGeometry {
   // nine-piece composition.
   void ComposeImage(TBitmap* B, TBitmap* SkinPicture, const TRect& R, Integer AW, Integer AH,
                     Boolean DrawNine) const;
+  // The nine-piece image ComposeImage makes in resize mode 1 drawn straight onto C from
+  // (0, 0), without an image of its own in between.
+  void DrawNinePiecesOn(TCanvas* C, TBitmap* SkinPicture, const TRect& R, Integer AW, Integer AH) const;
   // Whether ComposeImage with these arguments covers every pixel of an AW x AH image, so
   // that what the image held before cannot show through.
   Boolean ComposedImageCoversAll(TBitmap* SkinPicture, const TRect& R, Integer AW, Integer AH,

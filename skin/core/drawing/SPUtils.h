@@ -79,6 +79,17 @@ void CreateSkinImage(TPoint LTPoint, TPoint RTPoint, TPoint LBPoint, TPoint RBPo
                      Integer AH, Boolean DrawClient, Boolean LeftStretch, Boolean TopStretch,
                      Boolean RightStretch, Boolean BottomStretch, Boolean StretchEffect,
                      TspStretchType StretchType);
+// The image CreateSkinImage makes with DrawClient, drawn straight onto Dest's pixels from
+// (0, 0) to (AW, AH) instead of into a bitmap of its own; Dest's clip limits it. The pixels
+// shown before stay where no piece lands.
+void DrawSkinImageOnCanvas(TPoint LTPoint, TPoint RTPoint, TPoint LBPoint, TPoint RBPoint, TRect ClRect,
+                           TPoint NewLTPoint, TPoint NewRTPoint, TPoint NewLBPoint, TPoint NewRBPoint,
+                           TRect NewClRect, TCanvas* Dest, TBitmap* Source, const TRect& R, Integer AW,
+                           Integer AH, Boolean LeftStretch, Boolean TopStretch, Boolean RightStretch,
+                           Boolean BottomStretch, Boolean StretchEffect, TspStretchType StretchType);
+// Rectangle Piece of Source repeated over Dst of Dest from Dst's top-left corner, the last
+// column and row of tiles cut at Dst's edges, straight onto Dest's pixels.
+void TileOnCanvas(TCanvas* Dest, TBitmap* Source, const TRect& Piece, const TRect& Dst);
 // Whether CreateSkinImage with DrawClient puts a copied pixel on every pixel of its AW x AH
 // image, so that nothing the image held before shows: each piece comes from inside R of
 // Source and the pieces lie side by side without gaps or overlaps.

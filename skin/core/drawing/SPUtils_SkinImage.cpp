@@ -14,10 +14,17 @@ TRect Piece(const TRect& R, Integer X1, Integer Y1, Integer X2, Integer Y2) {
   return Rect(R.Left + X1, R.Top + Y1, R.Left + X2, R.Top + Y2);
 }
 
-// Puts pieces of Source (given relative to R) into Dest.
+// Rows of tiles a run repeated onto a canvas without pixels of its own is put together
+// in before it is copied there, band by band.
+constexpr Integer BandRows = 32;
+
+// Puts pieces of Source (given relative to R) into Dest, or straight onto a canvas of
+// W x H pixels that may show only a part of them (a window's).
 class TComposer {
  public:
   TComposer(TBitmap* Dest, TBitmap* Source, const TRect& R) : FDest(Dest), FSource(Source), FR(R) {}
+  TComposer(TCanvas* Canvas, Integer W, Integer H, TBitmap* Source, const TRect& R)
+      : FCanvas(Canvas), FCanvasW(W), FCanvasH(H), FSource(Source), FR(R) {}
 
   // For a composition of many pieces: R of a source of another depth than 32 bits is
   // copied once to a 32-bit bitmap, and the pieces come from there. Every copy straight
@@ -49,14 +56,18 @@ class TComposer {
     FR = Rect(0, 0, RectWidth(FR), RectHeight(FR));
   }
 
-  bool Ready() const { return FDest && FSource && !FDest->Empty() && !FSource->Empty(); }
+  bool Ready() const {
+    if (!FSource || FSource->Empty()) return false;
+    return FDest ? !FDest->Empty() : FCanvas && FCanvasW > 0 && FCanvasH > 0;
+  }
+  TCanvas* Target() const { return FDest ? FDest->Canvas() : FCanvas; }
 
   // Scaled rectangle copy (plain copy when the sizes agree). Pieces or targets without
   // extent copy nothing: with crossed corner points the corners drawn afterwards cover
   // the target anyway, and a mirrored copy is never what a skin means.
   void Copy(Integer X1, Integer Y1, Integer X2, Integer Y2, const TRect& Dst) {
     if (!Ready() || X2 <= X1 || Y2 <= Y1 || Dst.Right <= Dst.Left || Dst.Bottom <= Dst.Top) return;
-    FDest->Canvas()->CopyRect(Dst, FSource->Canvas(), Piece(FR, X1, Y1, X2, Y2));
+    Target()->CopyRect(Dst, FSource->Canvas(), Piece(FR, X1, Y1, X2, Y2));
   }
 
   // The piece copied 1:1 into a bitmap of its own, which is then drawn scaled.
@@ -66,7 +77,7 @@ class TComposer {
     B->SetSize(X2 - X1, Y2 - Y1);
     B->Canvas()->CopyRect(Rect(0, 0, X2 - X1, Y2 - Y1), FSource->Canvas(),
                           Piece(FR, X1, Y1, X2, Y2));
-    FDest->Canvas()->StretchDraw(Dst, B.get());
+    Target()->StretchDraw(Dst, B.get());
   }
 
   // The piece (X1, Y1)-(X2, Y2) repeated over Dst from its top-left corner, the last
@@ -79,6 +90,7 @@ class TComposer {
     const Integer W = Dst.Right - Dst.Left, H = Dst.Bottom - Dst.Top;
     if (!Ready() || PW <= 0 || PH <= 0 || W <= 0 || H <= 0) return;
     const Integer FW = std::min(PW, W), FH = std::min(PH, H);
+    if (!FDest) return TileInBands(X1, Y1, X1 + FW, Y1 + FH, Dst);
     Copy(X1, Y1, X1 + FW, Y1 + FH, Rect(Dst.Left, Dst.Top, Dst.Left + FW, Dst.Top + FH));
     if (RepeatInRows(Dst, FW, FH)) return;
     TCanvas* C = FDest->Canvas();
@@ -93,6 +105,52 @@ class TComposer {
       C->CopyRect(Rect(Dst.Left, Dst.Top + Done, Dst.Right, Dst.Top + Done + N), C,
                   Rect(Dst.Left, Dst.Top, Dst.Right, Dst.Top + N));
       Done += N;
+    }
+  }
+
+  // Tiling onto a canvas: what it shows cannot be read back (a window's pixels under
+  // another window or a child are not there), so a band of whole rows of tiles, as wide
+  // as Dst, is put together in memory from the 32-bit source and copied down Dst band by
+  // band. A tile not wholly inside a 32-bit source (one of another depth is not copied to
+  // 32 bits when the rectangle reaches outside it) is copied tile by tile instead.
+  void TileInBands(Integer X1, Integer Y1, Integer X2, Integer Y2, const TRect& Dst) {
+    const Integer W = Dst.Right - Dst.Left, H = Dst.Bottom - Dst.Top, FW = X2 - X1, FH = Y2 - Y1;
+    if (FSource->PixelFormat() != pf32bit || FR.Left + X1 < 0 || FR.Top + Y1 < 0 ||
+        FR.Left + X2 > FSource->Width() || FR.Top + Y2 > FSource->Height()) {
+      for (Integer Y = Dst.Top; Y < Dst.Bottom; Y += FH)
+        for (Integer X = Dst.Left; X < Dst.Right; X += FW) {
+          const Integer CW = std::min(FW, Dst.Right - X), CH = std::min(FH, Dst.Bottom - Y);
+          Copy(X1, Y1, X1 + CW, Y1 + CH, Rect(X, Y, X + CW, Y + CH));
+        }
+      return;
+    }
+    const Integer BH = std::min(H, FH * std::max<Integer>(1, (BandRows + FH - 1) / FH));
+    const size_t Row = static_cast<size_t>(W);
+    if (FBand.size() < Row * static_cast<size_t>(BH)) FBand.resize(Row * static_cast<size_t>(BH));
+    for (Integer Y = 0; Y < FH; ++Y) {
+      uint32_t* Out = FBand.data() + Row * static_cast<size_t>(Y);
+      std::memcpy(Out, static_cast<const uint32_t*>(FSource->ScanLine(FR.Top + Y1 + Y)) + FR.Left + X1,
+                  static_cast<size_t>(FW) * 4);
+      for (Integer Done = FW; Done < W;) {
+        const Integer N = std::min(Done, W - Done);
+        std::memcpy(Out + Done, Out, static_cast<size_t>(N) * 4);
+        Done += N;
+      }
+    }
+    for (Integer Y = FH; Y < BH; ++Y)
+      std::memcpy(FBand.data() + Row * static_cast<size_t>(Y), FBand.data() + Row * static_cast<size_t>(Y % FH),
+                  Row * 4);
+    BITMAPINFO Info{};
+    Info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    Info.bmiHeader.biWidth = W;
+    Info.bmiHeader.biHeight = -BH;
+    Info.bmiHeader.biPlanes = 1;
+    Info.bmiHeader.biBitCount = 32;
+    Info.bmiHeader.biCompression = BI_RGB;
+    HDC DC = FCanvas->Handle();
+    for (Integer Y = Dst.Top; Y < Dst.Bottom; Y += BH) {
+      const Integer N = std::min(BH, Dst.Bottom - Y);
+      StretchDIBits(DC, Dst.Left, Y, W, N, 0, 0, W, N, FBand.data(), &Info, DIB_RGB_COLORS, SRCCOPY);
     }
   }
 
@@ -176,7 +234,7 @@ class TComposer {
     B->Canvas()->CopyRect(Rect(0, 0, cw, ch), FSource->Canvas(),
                           Piece(FR, ClRect.Left, ClRect.Top, ClRect.Right, ClRect.Bottom));
     if (NW <= 0 || NH <= 0) return;
-    TCanvas* canvas = FDest->Canvas();
+    TCanvas* canvas = Target();
     if (StretchType == spstFull) {
       canvas->StretchDraw(E, B.get());
       return;
@@ -199,7 +257,10 @@ class TComposer {
   }
 
  private:
-  TBitmap* FDest;
+  TBitmap* FDest = nullptr;
+  TCanvas* FCanvas = nullptr;
+  Integer FCanvasW = 0, FCanvasH = 0;
+  std::vector<uint32_t> FBand;  // rows of tiles for a canvas
   TBitmap* FSource;
   TRect FR;
   TOwned<TBitmap> FSnapshot;
@@ -263,16 +324,10 @@ struct TNinePart {
   TRect NCl;
 };
 
-// Steps shared by the 9-part image and its variant without the right band.
-void NinePart(const TNinePart& G, TBitmap* Dest, TBitmap* Source, const TRect& R, Integer AW,
-              Integer AH, Boolean DrawClient, Boolean LeftStretch, Boolean TopStretch,
-              Boolean RightStretch, Boolean BottomStretch, Boolean StretchEffect,
-              TspStretchType StretchType, bool NoRight) {
-  if (!Dest) return;
-  Dest->SetSize(AW, AH);
-  if (G.RB.X == G.LT.X || G.RB.Y == G.LT.Y || !Source || Source->Empty()) return;
-  const TWorkBitmap Work(Dest);
-  TComposer c(Work.Get(), Source, R);
+// The pieces of a 9-part image of AW x AH, put by c where they go.
+void NinePieces(TComposer& c, const TNinePart& G, const TRect& R, Integer AW, Integer AH, Boolean DrawClient,
+                Boolean LeftStretch, Boolean TopStretch, Boolean RightStretch, Boolean BottomStretch,
+                Boolean StretchEffect, TspStretchType StretchType, bool NoRight) {
   if (!c.Ready()) return;
   c.SnapshotSource();
   const Integer WR = RectWidth(R), HR = RectHeight(R);
@@ -315,6 +370,20 @@ void NinePart(const TNinePart& G, TBitmap* Dest, TBitmap* Source, const TRect& R
   if (!DrawClient) return;
   const TRect E = NoRight ? Rect(G.NCl.Left, G.NCl.Top, AW, G.NCl.Bottom) : G.NCl;
   c.Client(G.Cl, E, StretchEffect, StretchType, true);
+}
+
+// Steps shared by the 9-part image and its variant without the right band.
+void NinePart(const TNinePart& G, TBitmap* Dest, TBitmap* Source, const TRect& R, Integer AW,
+              Integer AH, Boolean DrawClient, Boolean LeftStretch, Boolean TopStretch,
+              Boolean RightStretch, Boolean BottomStretch, Boolean StretchEffect,
+              TspStretchType StretchType, bool NoRight) {
+  if (!Dest) return;
+  Dest->SetSize(AW, AH);
+  if (G.RB.X == G.LT.X || G.RB.Y == G.LT.Y || !Source || Source->Empty()) return;
+  const TWorkBitmap Work(Dest);
+  TComposer c(Work.Get(), Source, R);
+  NinePieces(c, G, R, AW, AH, DrawClient, LeftStretch, TopStretch, RightStretch, BottomStretch, StretchEffect,
+             StretchType, NoRight);
 }
 
 }  // namespace
@@ -363,6 +432,28 @@ void CreateSkinImage(TPoint LTPoint, TPoint RTPoint, TPoint LBPoint, TPoint RBPo
             NewRBPoint, NewClRect},
            Dest, Source, R, AW, AH, DrawClient, LeftStretch, TopStretch, RightStretch,
            BottomStretch, StretchEffect, StretchType, false);
+}
+
+void DrawSkinImageOnCanvas(TPoint LTPoint, TPoint RTPoint, TPoint LBPoint, TPoint RBPoint, TRect ClRect,
+                           TPoint NewLTPoint, TPoint NewRTPoint, TPoint NewLBPoint, TPoint NewRBPoint,
+                           TRect NewClRect, TCanvas* Dest, TBitmap* Source, const TRect& R, Integer AW,
+                           Integer AH, Boolean LeftStretch, Boolean TopStretch, Boolean RightStretch,
+                           Boolean BottomStretch, Boolean StretchEffect, TspStretchType StretchType) {
+  if (!Dest || RBPoint.X == LTPoint.X || RBPoint.Y == LTPoint.Y || !Source || Source->Empty()) return;
+  TComposer c(Dest, AW, AH, Source, R);
+  NinePieces(c,
+             {LTPoint, RTPoint, LBPoint, RBPoint, ClRect, NewLTPoint, NewRTPoint, NewLBPoint, NewRBPoint,
+              NewClRect},
+             R, AW, AH, true, LeftStretch, TopStretch, RightStretch, BottomStretch, StretchEffect, StretchType,
+             false);
+}
+
+void TileOnCanvas(TCanvas* Dest, TBitmap* Source, const TRect& Piece, const TRect& Dst) {
+  if (!Dest || !Source || Source->Empty()) return;
+  TComposer c(Dest, RectWidth(Dst), RectHeight(Dst), Source, Piece);
+  if (!c.Ready()) return;
+  c.SnapshotSource();
+  c.Tile(0, 0, RectWidth(Piece), RectHeight(Piece), Dst);
 }
 
 Boolean SkinImageCoversAll(TPoint LTPoint, TPoint RTPoint, TPoint LBPoint, TPoint RBPoint, TRect ClRect,

@@ -107,6 +107,24 @@ TEST(Blit, RasterOperationsCombinePatternSourceAndDestination) {
   }
 }
 
+// A same-size blit with a raster operation from inside both bitmaps, its destination cut
+// by a clip rectangle, combines each visible pixel with the source pixel at the same
+// offset from the blit's corner and leaves the rest.
+TEST(Blit, RasterOperationsOnAClippedPartReadTheSourceAtTheSameOffset) {
+  constexpr uint32_t Dd = 0x00FF55;
+  Canvas Src(6, 3), Dst(8, 4, Dd);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 6; ++x) Src.At(x, y) = 0x100000u * static_cast<uint32_t>(x) + 0x1000u * static_cast<uint32_t>(y) + 0x0F;
+  IntersectClipRect(Dst.Dc, 4, 0, 8, 4);
+  ASSERT_TRUE(BitBlt(Dst.Dc, 2, 1, 4, 2, Src.Dc, 1, 1, SRCINVERT));
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const bool Hit = x >= 4 && x < 6 && y >= 1 && y < 3;
+      const uint32_t Expected = Hit ? ((Src.At(x - 1, y) ^ Dd) & 0xFFFFFF) : Dd;
+      EXPECT_EQ(Dst.At(x, y) & 0xFFFFFF, Expected) << x << "," << y;
+    }
+}
+
 TEST(Blit, SrcCopyKeepsTheSourceAlpha) {
   Canvas Src(1, 1, 0x80123456), Dst(1, 1, 0);
   BitBlt(Dst.Dc, 0, 0, 1, 1, Src.Dc, 0, 0, SRCCOPY);

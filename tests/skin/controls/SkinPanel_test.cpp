@@ -2,6 +2,7 @@
 // bar's grip and the paint panel's event.
 #include <gtest/gtest.h>
 
+#include "platform/ui/ExtCtrls.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/WndProc.h"
 #include "skin/controls/SkinCtrls.h"
@@ -161,6 +162,40 @@ TEST_F(SkinPanelTest, ABlendedFramedPanelComposesItsFrame) {
   ShowForm();
   EXPECT_EQ(PixelAt(P, 1, 1), sg::TestPieceColour(false, "panel", "skinrect", sg::Piece::Ring));
   EXPECT_EQ(PixelAt(P, 100, 80), sg::TestPieceColour(false, "panel", "skinrect", sg::Piece::Fill));
+}
+
+// A panel of a kind built on the plain one: it paints its whole image through a
+// composed bitmap whatever the image holds.
+class TComposingPanel : public TspSkinPanel {
+ public:
+  using TspSkinPanel::TspSkinPanel;
+};
+
+// A panel showing only its nine pieces puts on the screen what a panel composing them
+// first shows, pixel for pixel, with a child over the first tiles of its client; the
+// client beside and below the child shows the skin's fill, not what lies under the child.
+TEST_F(SkinPanelTest, APanelOfNinePiecesShowsWhatItsComposedImageShowsAroundAChild) {
+  auto* Straight = AddPanel(true, Bounds(5, 5, 190, 170));
+  auto* Composed = AddPanel<TComposingPanel>(true, Bounds(200, 5, 190, 170));
+  for (TspSkinPanel* P : {Straight, static_cast<TspSkinPanel*>(Composed)}) {
+    P->SetForcebackGround(false);
+    auto* Child = Create<TPanel>(P);
+    Child->SetParent(P);
+    Child->SetColor(clRed);
+    Child->SetBounds(2, 2, 60, 50);
+  }
+  ShowForm();
+  Straight->Repaint();
+  Composed->Repaint();
+  Session.PumpUntilIdle();
+  const auto A = ShotOf(Straight), B = ShotOf(Composed);
+  int Wrong = 0;
+  for (int y = 0; y < 170; ++y)
+    for (int x = 0; x < 190; ++x) Wrong += A.At(x, y) != B.At(x, y);
+  EXPECT_EQ(Wrong, 0);
+  const auto Fill = sg::TestPieceColour(false, "panel", "skinrect", sg::Piece::Fill);
+  EXPECT_EQ(A.At(1, 1), sg::TestPieceColour(false, "panel", "skinrect", sg::Piece::Ring));
+  for (const TPoint P : {Point(100, 20), Point(30, 100), Point(120, 120)}) EXPECT_EQ(A.At(P.X, P.Y), Fill);
 }
 
 }  // namespace

@@ -379,3 +379,133 @@ TEST(SkinImage, AnImageSaidToCoverEveryPixelLeavesNothingOfTheOldOne) {
     }
   }
 }
+
+// The nine-part image drawn straight onto a canvas shows, pixel for pixel, what the same
+// image composed on its own bitmap and then blitted there shows: on 32- and 24-bit
+// targets, unclipped, clipped to a rectangle and with a moved origin, for tiled and
+// stretched pieces, a 24-bit picture and a client tall enough to repeat in several bands;
+// where no piece lands the target keeps what it had. Deep in a tiled client every pixel
+// is the source pixel of its place in the tile.
+TEST(SkinImage, DrawnStraightOntoACanvasShowsWhatTheComposedImageBlittedThereShows) {
+  constexpr uint32_t Old = 0x5A123456;
+  struct Shape {
+    const char* Name;
+    int AW, AH;
+    bool Stretch;
+    TspStretchType Type;
+    TRect R;
+    bool Picture24;
+  } Shapes[] = {
+      {"kept size", 20, 16, false, spstFull, Rect(3, 2, 23, 18), false},
+      {"grown, tiled in many bands", 157, 233, false, spstFull, Rect(3, 2, 23, 18), false},
+      {"grown, stretched", 61, 37, true, spstFull, Rect(3, 2, 23, 18), false},
+      {"client stretched across", 50, 133, true, spstHorz, Rect(3, 2, 23, 18), false},
+      {"client stretched down", 150, 33, true, spstVert, Rect(3, 2, 23, 18), false},
+      {"24-bit picture, tiled", 97, 141, false, spstFull, Rect(3, 2, 23, 18), true},
+      {"rectangle outside the picture", 44, 40, false, spstFull, Rect(13, 12, 33, 28), false},
+  };
+  enum class Place { Whole, Clipped, Moved };
+  for (const Shape& S : Shapes)
+    for (TPixelFormat Format : {pf32bit, pf24bit})
+      for (Place P : {Place::Whole, Place::Clipped, Place::Moved}) {
+        SCOPED_TRACE(testing::Message() << S.Name << ", " << (Format == pf32bit ? 32 : 24) << " bits, place "
+                                        << static_cast<int>(P));
+        Skin s;
+        s.R = S.R;
+        if (S.Picture24) s.Source->SetPixelFormat(pf24bit);
+        const int dW = S.AW - RectWidth(s.R), dH = S.AH - RectHeight(s.R);
+        const TPoint NRT{s.RT.X + dW, s.RT.Y}, NLB{s.LB.X, s.LB.Y + dH}, NRB{s.RB.X + dW, s.RB.Y + dH};
+        const TRect NCl = Rect(s.Cl.Left, s.Cl.Top, s.Cl.Right + dW, s.Cl.Bottom + dH);
+        // Two targets larger than the image, showing the same old pixels.
+        const int TW = S.AW + 9, TH = S.AH + 7;
+        TOwned<TBitmap> Blitted = NewBitmap(TW, TH), Straight = NewBitmap(TW, TH);
+        for (TBitmap* T : {Blitted.get(), Straight.get()}) {
+          for (int y = 0; y < TH; ++y)
+            for (int x = 0; x < TW; ++x) static_cast<uint32_t*>(T->ScanLine(y))[x] = Old;
+          T->SetPixelFormat(Format);
+          HDC DC = T->Canvas()->Handle();
+          if (P == Place::Clipped) IntersectClipRect(DC, 5, 3, S.AW / 2 + 4, S.AH - 2);
+          if (P == Place::Moved) SetViewportOrgEx(DC, 6, 4, nullptr);
+        }
+        TOwned<TBitmap> Image = NewBitmap(S.AW, S.AH);
+        for (int y = 0; y < S.AH; ++y)
+          for (int x = 0; x < S.AW; ++x) static_cast<uint32_t*>(Image->ScanLine(y))[x] = Old;
+        CreateSkinImage(s.LT, s.RT, s.LB, s.RB, s.Cl, s.LT, NRT, NLB, NRB, NCl, Image.get(), s.Source.get(), s.R,
+                        S.AW, S.AH, true, S.Stretch, S.Stretch, S.Stretch, S.Stretch, S.Stretch, S.Type);
+        Blitted->Canvas()->Draw(0, 0, Image.get());
+        DrawSkinImageOnCanvas(s.LT, s.RT, s.LB, s.RB, s.Cl, s.LT, NRT, NLB, NRB, NCl, Straight->Canvas(),
+                              s.Source.get(), s.R, S.AW, S.AH, S.Stretch, S.Stretch, S.Stretch, S.Stretch,
+                              S.Stretch, S.Type);
+        int Wrong = 0, Changed = 0;
+        for (TBitmap* T : {Blitted.get(), Straight.get()}) T->SetPixelFormat(pf32bit);
+        for (int y = 0; y < TH; ++y)
+          for (int x = 0; x < TW; ++x) {
+            const uint32_t A = static_cast<uint32_t*>(Blitted->ScanLine(y))[x];
+            const uint32_t B = static_cast<uint32_t*>(Straight->ScanLine(y))[x];
+            Wrong += Format == pf32bit ? A != B : (A & 0xFFFFFF) != (B & 0xFFFFFF);
+            Changed += (B & 0xFFFFFF) != (Old & 0xFFFFFF);
+          }
+        EXPECT_EQ(Wrong, 0);
+        EXPECT_GT(Changed, 0);
+        if (!S.Stretch && P == Place::Whole && S.AH > 100) {
+          const int cw = RectWidth(s.Cl), ch = RectHeight(s.Cl);
+          for (const TPoint Q : {TPoint{NCl.Right - 1, NCl.Bottom - 1}, TPoint{NCl.Left + cw + 3, NCl.Top + 3 * ch + 2},
+                                 TPoint{NCl.Right - 2, NCl.Top + 5 * ch - 1}})
+            EXPECT_EQ(PixelOf(*Straight, Q.X, Q.Y), s.At(s.Cl.Left + (Q.X - NCl.Left) % cw,
+                                                         s.Cl.Top + (Q.Y - NCl.Top) % ch))
+                << Q.X << "," << Q.Y;
+        }
+      }
+}
+
+// A piece tiled straight onto a canvas puts there what drawing the piece's own bitmap
+// tile after tile, clipped to the place, puts there, alpha included: from a 24- and a
+// 32-bit piece, onto an unclipped and a clipped 32-bit target, with tiles larger than the
+// place and places many bands tall; around the place the target keeps its pixels.
+TEST(SkinImage, APieceTiledOntoACanvasMatchesItsTilesDrawnOneByOne) {
+  constexpr uint32_t Old = 0x7F445566;
+  struct Case {
+    const char* Name;
+    int TW, TH;
+    TRect Place;
+  } Cases[] = {
+      {"small tiles, many bands", 7, 5, Rect(3, 4, 180, 150)},
+      {"one-pixel tile", 1, 1, Rect(0, 0, 90, 70)},
+      {"tile larger than the place", 40, 30, Rect(5, 6, 30, 20)},
+      {"one row of tall tiles", 9, 60, Rect(2, 2, 150, 50)},
+  };
+  for (const Case& K : Cases)
+    for (TPixelFormat Format : {pf24bit, pf32bit})
+      for (bool Clipped : {false, true}) {
+        SCOPED_TRACE(testing::Message() << K.Name << ", " << (Format == pf32bit ? 32 : 24) << "-bit piece"
+                                        << (Clipped ? ", clipped" : ""));
+        TOwned<TBitmap> Piece = CodedBitmap(K.TW, K.TH);
+        for (int y = 0; y < K.TH; ++y)  // an alpha of its own in each pixel
+          for (int x = 0; x < K.TW; ++x) static_cast<uint32_t*>(Piece->ScanLine(y))[x] |= static_cast<uint32_t>(x + y) << 24;
+        Piece->SetPixelFormat(Format);
+        const int W = K.Place.Right + 6, H = K.Place.Bottom + 5;
+        TOwned<TBitmap> OneByOne = NewBitmap(W, H), Straight = NewBitmap(W, H);
+        for (TBitmap* T : {OneByOne.get(), Straight.get()}) {
+          for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) static_cast<uint32_t*>(T->ScanLine(y))[x] = Old;
+          if (Clipped) IntersectClipRect(T->Canvas()->Handle(), 0, 3, W / 2, H - 8);
+        }
+        TCanvas* C = OneByOne->Canvas();
+        const int Saved = SaveDC(C->Handle());
+        IntersectClipRect(C->Handle(), K.Place.Left, K.Place.Top, K.Place.Right, K.Place.Bottom);
+        for (int x = K.Place.Left; x < K.Place.Right; x += K.TW)
+          for (int y = K.Place.Top; y < K.Place.Bottom; y += K.TH) C->Draw(x, y, Piece.get());
+        RestoreDC(C->Handle(), Saved);
+        TileOnCanvas(Straight->Canvas(), Piece.get(), Rect(0, 0, K.TW, K.TH), K.Place);
+        int Wrong = 0, Changed = 0;
+        for (int y = 0; y < H; ++y)
+          for (int x = 0; x < W; ++x) {
+            const uint32_t A = static_cast<uint32_t*>(OneByOne->ScanLine(y))[x];
+            const uint32_t B = static_cast<uint32_t*>(Straight->ScanLine(y))[x];
+            Wrong += A != B;
+            Changed += B != Old;
+          }
+        EXPECT_EQ(Wrong, 0);
+        EXPECT_GT(Changed, 0);
+      }
+}
