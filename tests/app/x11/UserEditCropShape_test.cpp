@@ -261,7 +261,7 @@ TEST_P(UserEditCropDrag, AHandleDragChangesTheCropByTheSourcePixelsItCovers) {
         HX = X;
         HY = Y;
       }
-  ASSERT_GT(HX, 0) << "no handle on the picture's bottom-right corner";
+  ASSERT_GT(HX, 0) << "no handle on the picture's bottom-right corner: the frame does not lie on the picture";
   Drag(HX, HY, HX - 49, HY - 49);
   usleep(500000);
   Save(std::string("x11-cropshape-") + Case.Name + "-dragged.png");

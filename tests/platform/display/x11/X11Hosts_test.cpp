@@ -119,8 +119,8 @@ TEST(X11Hosts, APictureLargerThanItsPanelShowsOnlyInsideThePanelAlsoWithoutShape
   // The outer panel: the form's (50, 40) to (250, 190), on the screen (150, 140) to (350, 290).
   const HWND Outer = S.Fill(0, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, {50, 40, 250, 190},
                             RGB(0, 0, 255), Form);
-  const HWND Picture =
-      S.Fill(0, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, {-100, -80, 300, 220}, RGB(0, 0, 255), Outer);
+  const HWND Picture = S.Fill(0, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, {-100, -80, 300, 220},
+                              RGB(0, 0, 255), Outer);
   const unsigned long Id = NativeWindowId(Picture);
   ASSERT_NE(Id, 0u);
   ASSERT_TRUE(PumpUntil([&] { return S.Viewable(Form) && S.Peer.Viewable(Id); }));
