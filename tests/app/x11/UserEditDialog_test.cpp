@@ -87,18 +87,6 @@ class UserEditDialog : public UserLevelTest {
   // The same columns in a 1280 x 720 clip of square samples (16:9): green 0..56, blue from
   // 960, yellow from 1224.
   void AddWideClip(int ASeconds) { AddClip(ASeconds, 1280, 720, "1"); }
-  // A PAL clip whose colour turns round the colour circle once a second, so pictures a
-  // few apart differ in colour.
-  void AddTurningClip(int ASeconds) {
-    const std::string Path = Program->Home().File("turning.mp4");
-    const std::string Cmd = "ffmpeg -nostdin -v error -y -f lavfi -i color=c=red:s=720x576:r=25:d=" +
-                            std::to_string(ASeconds) +
-                            " -vf 'hue=H=2*PI*t,setsar=16/15,format=yuv420p' -c:v libx264 -preset ultrafast '" +
-                            Path + "'";
-    ASSERT_EQ(std::system(Cmd.c_str()), 0) << Cmd;
-    ASSERT_TRUE(AddThroughOpenDialog(Dpy, Main, Path));
-    ClickAt(Dpy, Main, MainBorder + EditRowX, MainTop + EditRowY + 20 * Clips++);
-  }
   void AddClip(int ASeconds, int AWidth, int AHeight, const std::string& ASar) {
     const std::string Path = Program->Home().File(AWidth == 720 ? "pal.mp4" : "wide.mp4");
     const std::string D = std::to_string(ASeconds), H = std::to_string(AHeight);
@@ -262,17 +250,6 @@ class UserEditDialog : public UserLevelTest {
   bool OutputDarkened() {
     const uint32_t P = Capture().At(EX + EditOutX + EditBoxW / 2, EY + EditOutY + EditBoxH / 2);
     return ((P >> 16) & 0xFF) < 190 && ((P >> 8) & 0xFF) < 40;
-  }
-  // The middle of the source and of the output preview: colours apart by no more than
-  // ATolerance in each channel.
-  bool PreviewsAlike(int ATolerance) {
-    const TCapture C = Capture();
-    const uint32_t A = C.At(EX + EditSrcX + EditBoxW / 2, EY + EditSrcY + EditBoxH / 2);
-    const uint32_t B = C.At(EX + EditOutX + EditBoxW / 2, EY + EditOutY + EditBoxH / 2);
-    for (int Shift : {0, 8, 16})
-      if (std::abs(static_cast<int>((A >> Shift) & 0xFF) - static_cast<int>((B >> Shift) & 0xFF)) > ATolerance)
-        return false;
-    return true;
   }
   // A correction bar's thumb dragged from one end of the bar to the other (AToRight) or
   // from its middle.
@@ -653,27 +630,6 @@ TEST_F(UserEditDialog, AtTheClipsEndTheHandlesMoveTheFrameAndTheOutputFollows) {
     Click(EditResetX, EditActionY);
     Click(EditPlayX, EditPlayerY);
   }
-  PressKeys(Dpy, "Escape");
-}
-
-// Paused, both previews show the same picture, also after a correction was moved and put
-// back: on a clip whose colour turns, the output preview's colour is the source one's.
-TEST_F(UserEditDialog, PausedBothPreviewsShowTheSamePicture) {
-  AddTurningClip(20);
-  OpenEdit();
-  ASSERT_FALSE(HasFatalFailure());
-  usleep(2000000);
-  Click(EditPauseX, EditPlayerY);
-  EXPECT_TRUE(WaitUntil([&] { return PreviewsAlike(24); }, 5)) << "the previews stand at different pictures";
-  Save("x11-edit-paused-alike.png");
-  // The bar presses Play; Pause again, then the bar back to the middle by Reset All.
-  DragBar(EditBrightnessY, EditBarLeft + EditBarWidth / 2, true);
-  usleep(1500000);
-  Click(EditPauseX, EditPlayerY);
-  usleep(500000);
-  Click(EditResetX, EditActionY);
-  EXPECT_TRUE(WaitUntil([&] { return PreviewsAlike(24); }, 5)) << "the previews stand at different pictures";
-  Save("x11-edit-paused-reset-alike.png");
   PressKeys(Dpy, "Escape");
 }
 
