@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/ui/Graphics.h"
@@ -126,9 +127,13 @@ class TComposer {
     }
     const Integer BH = std::min(H, FH * std::max<Integer>(1, (BandRows + FH - 1) / FH));
     const size_t Row = static_cast<size_t>(W);
-    if (FBand.size() < Row * static_cast<size_t>(BH)) FBand.resize(Row * static_cast<size_t>(BH));
+    if (FBandSize < Row * static_cast<size_t>(BH)) {
+      // Every pixel of the rows used is written before it is read: no clearing.
+      FBandSize = Row * static_cast<size_t>(BH);
+      FBand = std::make_unique_for_overwrite<uint32_t[]>(FBandSize);
+    }
     for (Integer Y = 0; Y < FH; ++Y) {
-      uint32_t* Out = FBand.data() + Row * static_cast<size_t>(Y);
+      uint32_t* Out = FBand.get() + Row * static_cast<size_t>(Y);
       std::memcpy(Out, static_cast<const uint32_t*>(FSource->ScanLine(FR.Top + Y1 + Y)) + FR.Left + X1,
                   static_cast<size_t>(FW) * 4);
       for (Integer Done = FW; Done < W;) {
@@ -138,7 +143,7 @@ class TComposer {
       }
     }
     for (Integer Y = FH; Y < BH; ++Y)
-      std::memcpy(FBand.data() + Row * static_cast<size_t>(Y), FBand.data() + Row * static_cast<size_t>(Y % FH),
+      std::memcpy(FBand.get() + Row * static_cast<size_t>(Y), FBand.get() + Row * static_cast<size_t>(Y % FH),
                   Row * 4);
     BITMAPINFO Info{};
     Info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -150,7 +155,7 @@ class TComposer {
     HDC DC = FCanvas->Handle();
     for (Integer Y = Dst.Top; Y < Dst.Bottom; Y += BH) {
       const Integer N = std::min(BH, Dst.Bottom - Y);
-      StretchDIBits(DC, Dst.Left, Y, W, N, 0, 0, W, N, FBand.data(), &Info, DIB_RGB_COLORS, SRCCOPY);
+      StretchDIBits(DC, Dst.Left, Y, W, N, 0, 0, W, N, FBand.get(), &Info, DIB_RGB_COLORS, SRCCOPY);
     }
   }
 
@@ -260,7 +265,8 @@ class TComposer {
   TBitmap* FDest = nullptr;
   TCanvas* FCanvas = nullptr;
   Integer FCanvasW = 0, FCanvasH = 0;
-  std::vector<uint32_t> FBand;  // rows of tiles for a canvas
+  std::unique_ptr<uint32_t[]> FBand;  // rows of tiles for a canvas
+  size_t FBandSize = 0;
   TBitmap* FSource;
   TRect FR;
   TOwned<TBitmap> FSnapshot;
