@@ -86,6 +86,9 @@ class TPacketQueue {
   Integer nb_packets() const;
   Integer size() const;
   bool Aborted() const { return abort_request.load(); }
+  // Set each time a packet is taken (the producer waits on it for room); set before the
+  // queue is used.
+  void SetTakenWake(TEvent* AWake) { FTakenWake = AWake; }
 
  private:
   struct TNode {
@@ -98,6 +101,7 @@ class TPacketQueue {
   size_t FHead = 0;
   Integer FSize = 0;
   std::atomic<bool> abort_request{false};
+  TEvent* FTakenWake = nullptr;
 };
 
 // One slot of the picture queue.
@@ -131,6 +135,16 @@ struct TVideoState {
     std::lock_guard<std::mutex> L(audio_lock);
     return audio_st != nullptr;
   }
+  // Ends the waits of the demuxing, video, subtitle and refresh threads: what they wait
+  // for (a seek, a pause, a step, the end) may have changed.
+  void WakeThreads();
+
+  // Each thread that waits for work waits on its own wake-up, with a short time-out
+  // only for what nothing signals (the input growing, the clock reaching a picture).
+  TEvent read_wake{false, false};     // also set when a consumer takes a packet
+  TEvent video_wake{false, false};
+  TEvent subtitle_wake{false, false};
+  TEvent refresh_wake{false, false};  // also set when a picture is queued
 
   TFFAlignedVector<uint8_t> audio_buf1;  // silence and the converted frame
   TFFAlignedVector<uint8_t> audio_buf2;  // the resampler writes here
@@ -660,6 +674,7 @@ class TCustomPlayer : public TFFBaseComponent {
   void JoinPlayThread();
   mutable TMutexTimed FDataLock;
   std::mutex FSDLEventLock;  // SDL's start and end against event pushes
+  TEvent FEventWake{false, false};  // set after each event pushed to the event loop
   TOwned<TFormatConverter> FFrameConv;
   TOwned<TFormatConverter> FHookConv;
   std::atomic<bool> FVideoHook{false};

@@ -275,6 +275,7 @@ void TCustomPlayer::StreamPause() {
   } else {
     S->paused.store(1);
   }
+  S->WakeThreads();
 }
 
 }  // namespace vantrel::media

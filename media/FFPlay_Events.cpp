@@ -74,6 +74,7 @@ void TCustomPlayer::PushUserEvent(TVideoState* AState, Integer AType) {
   E.user.code = 0;
   E.user.data1 = AState;
   FSDL->SDL_PushEvent(&E);
+  FEventWake.SetEvent();
 }
 
 TVideoState* TCustomPlayer::OpenState() const {
@@ -134,10 +135,14 @@ void TCustomPlayer::UpdatePosition(TVideoState* S) {
 void TCustomPlayer::EventLoop() {
   for (;;) {
     SDL_Event E{};
-    if (!FSDL->SDL_WaitEvent(&E)) {
-      std::lock_guard<TMutexTimed> G(FDataLock);
-      if (!OpenState()) return;
-      TThread::Sleep(10);
+    if (!FSDL->SDL_PollEvent(&E)) {
+      {
+        std::lock_guard<TMutexTimed> G(FDataLock);
+        if (!OpenState()) return;
+      }
+      // Our own events wake the loop at once; the window system's are looked for at
+      // least every 10 ms.
+      FEventWake.WaitFor(10);
       continue;
     }
     if (FEventGate) FEventGate();
@@ -426,6 +431,7 @@ void TCustomPlayer::StepToNextFrame() {
   if (!S) return;
   if (S->paused.load()) StreamPause();
   if (!S->step.exchange(1)) ChangeState(psStep);
+  S->WakeThreads();
 }
 
 void TCustomPlayer::SetShowAudio(TShowAudio Value) {

@@ -212,6 +212,7 @@ void TCustomPlayer::PushSDLEvent(Integer AType) {
     E.resize.h = FLastClientH;
   }
   FSDL->SDL_PushEvent(&E);
+  FEventWake.SetEvent();
 }
 
 LRESULT TCustomPlayer::ScreenWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {

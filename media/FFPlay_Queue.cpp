@@ -37,27 +37,30 @@ Integer TPacketQueue::PutFlush() {
 }
 
 Integer TPacketQueue::Get(AVPacket* APacket, bool& AFlush, bool ABlock) {
-  std::unique_lock<std::mutex> L(mutex);
-  for (;;) {
-    if (abort_request.load()) return -1;
-    if (FHead < FNodes.size()) {
-      TNode N = FNodes[FHead++];
-      FSize -= (N.Pkt ? N.Pkt->size : 0) + PacketNodeSize;
-      if (FHead == FNodes.size()) {
-        FNodes.clear();
-        FHead = 0;
-      }
-      AFlush = N.Flush;
-      if (N.Pkt) {
-        ff::av_packet_unref(APacket);
-        ff::av_packet_move_ref(APacket, N.Pkt);
-        ff::av_packet_free(&N.Pkt);
-      }
-      return 1;
+  TNode N{nullptr, false};
+  {
+    std::unique_lock<std::mutex> L(mutex);
+    for (;;) {
+      if (abort_request.load()) return -1;
+      if (FHead < FNodes.size()) break;
+      if (!ABlock) return 0;
+      cond.wait(L);
     }
-    if (!ABlock) return 0;
-    cond.wait(L);
+    N = FNodes[FHead++];
+    FSize -= (N.Pkt ? N.Pkt->size : 0) + PacketNodeSize;
+    if (FHead == FNodes.size()) {
+      FNodes.clear();
+      FHead = 0;
+    }
   }
+  if (FTakenWake) FTakenWake->SetEvent();
+  AFlush = N.Flush;
+  if (N.Pkt) {
+    ff::av_packet_unref(APacket);
+    ff::av_packet_move_ref(APacket, N.Pkt);
+    ff::av_packet_free(&N.Pkt);
+  }
+  return 1;
 }
 
 void TPacketQueue::Flush() {
@@ -86,7 +89,18 @@ Integer TPacketQueue::size() const {
 }
 
 TVideoState::TVideoState()
-    : audio_buf1(AudioBufferSize), audio_buf2(AudioBufferSize), sample_array(SampleArraySize) {}
+    : audio_buf1(AudioBufferSize), audio_buf2(AudioBufferSize), sample_array(SampleArraySize) {
+  audioq.SetTakenWake(&read_wake);
+  videoq.SetTakenWake(&read_wake);
+  subtitleq.SetTakenWake(&read_wake);
+}
+
+void TVideoState::WakeThreads() {
+  read_wake.SetEvent();
+  video_wake.SetEvent();
+  subtitle_wake.SetEvent();
+  refresh_wake.SetEvent();
+}
 
 TVideoState::~TVideoState() {
   audioq.End();

@@ -118,6 +118,7 @@ void TCustomPlayer::StreamClose(TVideoState* AState) {
   AState->audioq.Abort();
   AState->videoq.Abort();
   AState->subtitleq.Abort();
+  AState->WakeThreads();
   // The display's tick ends before the demuxing thread closes the streams it reads.
   if (AState->refresh_tid) AState->refresh_tid->WaitFor();
   AState->refresh_tid.reset();
@@ -234,6 +235,9 @@ bool TCustomPlayer::HandleSeek(TVideoState* S) {
   } else {
     // The consumers take the target at the flush mark that follows.
     S->seek_target.store(S->seek_flags & AVSEEK_FLAG_BYTE ? NoPTSValue : S->seek_pos);
+    // The display learns of the seek before its flush can reach the decoder: the
+    // pictures still queued from before it are dropped, never shown as due.
+    S->seek_done.store(1);
     if (S->audio_stream >= 0) {
       S->audioq.Flush();
       S->audioq.PutFlush();
@@ -253,6 +257,8 @@ bool TCustomPlayer::HandleSeek(TVideoState* S) {
   S->ReachEOF.store(0);
   S->seek_req.store(0);
   S->seek_done.store(1);
+  // The display drops the pictures from before the seek now.
+  S->refresh_wake.SetEvent();
   FSeekEvent.SetEvent();
   if (S->video_stream < 0) FSeeking.store(false);
   return true;
@@ -289,7 +295,8 @@ void TCustomPlayer::ReadThreadLoop(TVideoState* S) {
                (AudioEnough && VideoEnough && SubEnough);
     }
     if (Enough) {
-      TThread::Sleep(10);
+      // Woken when a consumer takes a packet or a seek, a pause or the end comes.
+      S->read_wake.WaitFor(10);
       continue;
     }
     if (EndOfInput) {
@@ -300,7 +307,7 @@ void TCustomPlayer::ReadThreadLoop(TVideoState* S) {
         S->videoq.Put(Pkt);
         FPictEvent.SetEvent();
       }
-      TThread::Sleep(10);
+      S->read_wake.WaitFor(10);
       if (S->audioq.nb_packets() == 0 && S->videoq.nb_packets() == 0 && S->subtitleq.nb_packets() == 0)
         S->ReachEOF.store(1);
       continue;
@@ -348,7 +355,7 @@ void TCustomPlayer::ReadThreadLoop(TVideoState* S) {
     ff::av_packet_unref(Pkt);
   }
   ff::av_packet_free(&Pkt);
-  while (ReadError && !S->abort_request.load()) TThread::Sleep(100);
+  while (ReadError && !S->abort_request.load()) S->read_wake.WaitFor(100);
 }
 
 void TCustomPlayer::ReadThreadEnd(TVideoState* S) {
@@ -373,6 +380,7 @@ void TCustomPlayer::ReadThreadEnd(TVideoState* S) {
       SDL_Event E{};
       E.type = SDL_USEREVENT + 2;  // quit
       FSDL->SDL_PushEvent(&E);
+      FEventWake.SetEvent();
     }
     SetOpened(S, -2);
   }
@@ -509,6 +517,7 @@ void TCustomPlayer::StreamComponentClose(TVideoState* S, Integer AIndex) {
         std::lock_guard<std::mutex> L(S->pictq_mutex);
         S->pictq_cond.notify_all();
       }
+      S->video_wake.SetEvent();
       if (S->video_tid) S->video_tid->WaitFor();
       S->video_tid.reset();
       S->videoq.End();
@@ -526,6 +535,7 @@ void TCustomPlayer::StreamComponentClose(TVideoState* S, Integer AIndex) {
         std::lock_guard<std::mutex> L(S->subpq_mutex);
         S->subpq_cond.notify_all();
       }
+      S->subtitle_wake.SetEvent();
       if (S->subtitle_tid) S->subtitle_tid->WaitFor();
       S->subtitle_tid.reset();
       S->subtitleq.End();
@@ -592,6 +602,7 @@ void TCustomPlayer::StreamSeek(TVideoState* S, Integer AFlags, bool AWait, Int64
   S->seek_flags = AFlags;
   FSeekEvent.ResetEvent();
   S->seek_req.store(1);
+  S->WakeThreads();
   if (!AWait) return;
   WaitServing(FSeekEvent, INFINITE);
   if (S->video_stream >= 0) WaitServing(FPictEvent, INFINITE);

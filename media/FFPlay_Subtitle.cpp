@@ -76,7 +76,7 @@ void BlendSubtitleRect(const AVPicture& ADst, const AVSubtitleRect& ARect, Integ
 void TCustomPlayer::SubtitleThread(TVideoState* S) {
   AVPacket* Pkt = ff::av_packet_alloc();
   while (Pkt) {
-    while (S->paused.load() && !S->subtitleq.Aborted() && !S->seek_paused) TThread::Sleep(10);
+    while (S->paused.load() && !S->subtitleq.Aborted() && !S->seek_paused) S->subtitle_wake.WaitFor(10);
     bool Flush = false;
     if (S->subtitleq.Get(Pkt, Flush, true) < 0) break;
     if (Flush) {

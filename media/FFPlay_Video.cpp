@@ -1,6 +1,7 @@
 // Pictures: the video thread decodes, converts each picture to YUV 4:2:0 and queues it
 // in a two-slot queue with its display time; the event loop shows due pictures on the
 // SDL surface in the right aspect ratio. The refresh thread ticks the event loop.
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -255,7 +256,7 @@ void TCustomPlayer::VideoThread(TVideoState* S) {
   while (!S->videoq.Aborted()) {
     // Paused: pictures still come for an open-paused start, a seek while paused and a step.
     while (S->paused.load() && !S->open_paused && !S->seek_paused && !S->step.load() && !S->videoq.Aborted())
-      TThread::Sleep(10);
+      S->video_wake.WaitFor(10);
     double PTS = 0;
     Integer Ret;
     if (S->video_pending && S->video_pending->data[0]) {
@@ -454,9 +455,12 @@ Integer TCustomPlayer::QueuePicture(TVideoState* S, AVFrame* F, double APTS, Int
   VP.pos = APos;
   VP.sub_blended = 0;
   S->pictq_windex = (S->pictq_windex + 1) % PictureQueueSize;
-  std::lock_guard<std::mutex> L(S->pictq_mutex);
-  VP.due_clock = ComputeTargetTime(S, APTS);
-  ++S->pictq_size;
+  {
+    std::lock_guard<std::mutex> L(S->pictq_mutex);
+    VP.due_clock = ComputeTargetTime(S, APTS);
+    ++S->pictq_size;
+  }
+  S->refresh_wake.SetEvent();
   return 0;
 }
 
@@ -480,6 +484,7 @@ bool TCustomPlayer::AllocPicture(TVideoState* S) {
 }
 
 void TCustomPlayer::RefreshThread(TVideoState* S) {
+  using TClock = std::chrono::steady_clock;
   while (!S->abort_request.load()) {
     if (S->refresh.exchange(1) != 1) PushUserEvent(S, PlayRefreshEvent);
     bool AudioShown;
@@ -488,7 +493,18 @@ void TCustomPlayer::RefreshThread(TVideoState* S) {
       std::lock_guard<std::mutex> Route(S->route_lock);
       AudioShown = S->audio_st && S->show_audio.load();
     }
-    TThread::Sleep(AudioShown ? rdftspeed : 5);
+    if (!AudioShown) {
+      // The pictures' tick; a queued picture, a seek or the end comes at once.
+      S->refresh_wake.WaitFor(5);
+      continue;
+    }
+    // The sound display draws at its own pace whatever the pictures do.
+    const TClock::time_point Next = TClock::now() + std::chrono::milliseconds(rdftspeed);
+    while (!S->abort_request.load()) {
+      const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(Next - TClock::now()).count();
+      if (Left <= 0) break;
+      S->refresh_wake.WaitFor(static_cast<Cardinal>(Left));
+    }
   }
 }
 

@@ -35,7 +35,7 @@ using TSDL_PixelFormat = SDL_PixelFormat;
   X(SDL_PauseAudio, "SDL_PauseAudio", false)             \
   X(SDL_CloseAudio, "SDL_CloseAudio", false)             \
   X(SDL_MixAudio, "SDL_MixAudio", false)                 \
-  X(SDL_WaitEvent, "SDL_WaitEvent", false)               \
+  X(SDL_PollEvent, "SDL_PollEvent", false)               \
   X(SDL_PushEvent, "SDL_PushEvent", false)               \
   X(SDL_EventState, "SDL_EventState", false)             \
   X(SDL_GetVideoInfo, "SDL_GetVideoInfo", false)         \
@@ -73,7 +73,7 @@ using SDL_OpenAudio = decltype(&::SDL_OpenAudio);
 using SDL_PauseAudio = decltype(&::SDL_PauseAudio);
 using SDL_CloseAudio = decltype(&::SDL_CloseAudio);
 using SDL_MixAudio = decltype(&::SDL_MixAudio);
-using SDL_WaitEvent = decltype(&::SDL_WaitEvent);
+using SDL_PollEvent = decltype(&::SDL_PollEvent);
 using SDL_PushEvent = decltype(&::SDL_PushEvent);
 using SDL_EventState = decltype(&::SDL_EventState);
 using SDL_GetVideoInfo = decltype(&::SDL_GetVideoInfo);
