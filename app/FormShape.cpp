@@ -18,10 +18,11 @@ TspFormSkin* ShapeForm(TForm& Form, const TFormShape& Shape, bool Draggable, boo
   // A skin brings borders of its own; the frame puts the client size back after each change.
   Frame->SetClientWidth(Shape.ClientWidth);
   Frame->SetClientHeight(Shape.ClientHeight);
-  // The client size needs the window's own borders, drawn by the frame component.
+  // The client size needs the window's own borders, drawn by the frame component. Both
+  // sides change in one step: each step lays the window out and draws its frame again.
   Form.HandleNeeded();
-  Form.SetClientWidth(Shape.ClientWidth);
-  Form.SetClientHeight(Shape.ClientHeight);
+  Form.SetBounds(Form.Left(), Form.Top(), Form.Width() - Form.ClientWidth() + Shape.ClientWidth,
+                 Form.Height() - Form.ClientHeight() + Shape.ClientHeight);
   return Frame;
 }
 

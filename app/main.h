@@ -599,9 +599,14 @@ class TMainForm : public TForm, public TMainWindowSeam {
   void FinishMediaLibraryLoad();
   // Ends a load still running without taking or reporting its outcome (the program ends).
   void DropMediaLibraryLoad();
-  // The load of the media libraries started at start-up, and whether its outcome is still
-  // to be taken (by the encoder) and reported.
+  // Lets the load made at start-up run, once the window has shown (or at once when
+  // something needs the libraries before).
+  void BeginMediaLibraryLoad();
+  // The load of the media libraries made at start-up, and whether its outcome is still
+  // to be taken (by the encoder) and reported. The load starts when the start-up timer
+  // first fires: the queue gives timers their turn only once every window has painted.
   TOwned<TThread> FLibraryLoad;
+  TTimer* FLibraryLoadTimer = nullptr;
   bool FLibraryLoadPending = false;
   // The windows bound to the skin so far.
   std::vector<TForm*> FSkinnedWindows;

@@ -27,8 +27,9 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner), ProgramFolder(GetExeFo
   spSkinData1->SetShowButtonGlowFrames(true);
   spSkinData1->SetShowCaptionButtonGlowFrames(true);
   // The frame keeps its caption buttons: the main window minimizes, maximizes and rolls up.
+  // The frame takes the skin once it is loaded (BindDialogSkins): applied now, the still
+  // empty skin would lay the frame out and draw it in vain.
   spFormSkin1 = ShapeForm(*this, MainFormShape, false, true);
-  spFormSkin1->SetSkinData(spSkinData1);
 
   spSkinHint1 = ::Create<TspSkinHint>(this);
   spSkinHint1->SetName("spSkinHint1");

@@ -1,12 +1,16 @@
-// The media libraries load on a worker thread while the main window shows itself. Adding,
-// dropping and previewing wait for that load first; a failure is reported and logged on
-// the GUI thread, when the load ends or when something first waits for it.
+// The media libraries load on a worker thread once the main window has shown itself: the
+// load is heavy (the libraries and theirs, mapped and relocated), and run beside the
+// window's first paint it would take the processor from it. Adding, dropping and
+// previewing wait for that load first (starting it when it has not started yet); a
+// failure is reported and logged on the GUI thread, when the load ends or when something
+// first waits for it.
 #include <atomic>
 
 #include "app/main.h"
 #include "media/FFEncode.h"
 #include "media/FFLoad.h"
 #include "platform/rtl/Threads.h"
+#include "platform/ui/Timers.h"
 
 namespace vantrel::app {
 
@@ -38,8 +42,11 @@ void TMainForm::StartMediaLibraryLoad() {
   FLibraryLoadPending = true;
   TOwned<TLibraryLoadThread> Thread(TLibraryLoadThread::Create(media::EncoderLibraries));
   Thread->OnTerminate = [this](TObject*) { FinishMediaLibraryLoad(); };
-  Thread->Start();
   FLibraryLoad = std::move(Thread);
+  // Timers come after every paint in the queue: this one fires once the window shows.
+  FLibraryLoadTimer = ::Create<TTimer>(this);
+  FLibraryLoadTimer->SetInterval(1);
+  FLibraryLoadTimer->OnTimer = [this](TObject*) { BeginMediaLibraryLoad(); };
   // The other windows go before this one when the program ends, their players' decoders
   // with them, and those look at the libraries' entry points: each window's going is
   // announced here first (Notification).
@@ -47,8 +54,14 @@ void TMainForm::StartMediaLibraryLoad() {
     if (Screen->Forms(I) != this) Screen->Forms(I)->FreeNotification(this);
 }
 
+void TMainForm::BeginMediaLibraryLoad() {
+  if (FLibraryLoadTimer) FLibraryLoadTimer->SetEnabled(false);
+  if (FLibraryLoad && !FLibraryLoad->Started()) FLibraryLoad->Start();
+}
+
 void TMainForm::WaitForMediaLibraries() {
   if (!FLibraryLoadPending) return;
+  BeginMediaLibraryLoad();
   // Ending, the thread hands its last step to this thread, which runs it meanwhile.
   if (FLibraryLoad) FLibraryLoad->WaitFor();
   FinishMediaLibraryLoad();
@@ -68,8 +81,10 @@ void TMainForm::FinishMediaLibraryLoad() {
 }
 
 void TMainForm::DropMediaLibraryLoad() {
-  // Nothing is reported any more; the thread gives back what it loaded.
+  // Nothing is reported any more; the thread gives back what it loaded (a load that has
+  // not started goes without running).
   FLibraryLoadPending = false;
+  if (FLibraryLoadTimer) FLibraryLoadTimer->SetEnabled(false);
   FLibraryLoad.reset();
 }
 

@@ -27,6 +27,7 @@
 #include "app/MakerService.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 
 using namespace vantrel::app;
 using vantrel::apptest::MainWindowTest;
@@ -136,6 +137,46 @@ TEST_F(MainWindowTest, WithoutTheProfileFileTheReportShowsAndStartUpGoesOn) {
   EXPECT_EQ(M.edDestinationFolder->Text(), Documents() + "/Quillmoor/Vantrel/Output");
   M.WaitForMediaLibraries();
   EXPECT_TRUE(M.Tarnwell->AVLibLoaded());
+}
+
+// The libraries' load waits until the window has shown and painted: loading them beside
+// the first paint would delay it. A first use before then loads them at once.
+TEST_F(MainWindowTest, TheLibrariesLoadOnceTheWindowHasPainted) {
+  using vantrel::media::FFLoader;
+  const Integer Before = FFLoader().LoadCount(vantrel::media::avCodec);
+  TMainForm& M = Start();
+  M.Show();
+  S.Session.PumpUntilIdle();
+  // The window is on the screen in its skin's colours, and nothing has been loaded yet.
+  const uint32_t Normal = FirstOpaqueColour(Program + "skin-laconic/open.png");
+  EXPECT_GT(CountColour(S.Session.CaptureScreen(), ScreenRectOf(M.AddButton), Normal), 50);
+  EXPECT_EQ(FFLoader().LoadCount(vantrel::media::avCodec), Before);
+  EXPECT_FALSE(M.Tarnwell->AVLibLoaded());
+  // The next turn of the timers starts the load on its own thread (a look at the loader
+  // waits while it loads); its end is taken on this one.
+  S.Session.RunUntil([&] { return FFLoader().LoadCount(vantrel::media::avCodec) > Before; });
+  M.WaitForMediaLibraries();
+  EXPECT_TRUE(M.Tarnwell->AVLibLoaded());
+  EXPECT_TRUE(ErrorTexts.empty());
+}
+
+TEST_F(MainWindowTest, AddingAFileRightAfterTheWindowShowsWaitsForTheLibraries) {
+  TMainForm& M = Start();
+  M.Show();
+  S.Session.PumpUntilIdle();
+  ASSERT_FALSE(M.Tarnwell->AVLibLoaded());
+  M.RunOpenDialog = [](std::vector<String>& Chosen) {
+    Chosen = {vantrel::test::FixturePath("v.mp4")};
+    return true;
+  };
+  M.AddButtonClick(M.AddButton);
+  S.Session.PumpUntilIdle();
+  EXPECT_TRUE(M.Tarnwell->AVLibLoaded());
+  // The clip was read with them: its picture's size is known.
+  ASSERT_EQ(MainUnit().VideoFiles.size(), 1u);
+  EXPECT_EQ(MainUnit().VideoFiles[0].Source, vantrel::test::FixturePath("v.mp4"));
+  EXPECT_GT(MainUnit().VideoFiles[0].SourceWidth, 0);
+  EXPECT_TRUE(ErrorTexts.empty());
 }
 
 TEST_F(MainWindowTest, ADamagedSkinIsReportedOnceAndTheProgramDoesNotStart) {
