@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -409,6 +410,46 @@ constexpr int KitDialogBandHeight = 80;
 constexpr int KitNameFieldX = 70 + 40, KitNameFieldY = 10 + 10;
 constexpr int KitOpenFromRight = 80 - 35, KitOpenY = 10 + 12;
 
+// The part of window ABelow that window W covers (frames included), and the screen as
+// it shows it now.
+struct TShownArea {
+  int X = 0, Y = 0, Width = 0, Height = 0;
+  TCapture Screen;
+};
+
+TShownArea ShownArea(Display* Dpy, Window W, Window ABelow) {
+  auto Rect = [&](Window Of) {
+    const Window Top = TopLevelHolding(Dpy, Of);
+    const TWindowSize S = WindowSize(Dpy, Top);
+    const auto [X, Y] = RootOrigin(Dpy, Top);
+    return std::array<int, 4>{X, Y, X + S.Width, Y + S.Height};
+  };
+  const auto Upper = Rect(W), Lower = Rect(ABelow);
+  TShownArea A;
+  A.X = std::max(Upper[0], Lower[0]);
+  A.Y = std::max(Upper[1], Lower[1]);
+  A.Width = std::max(0, std::min(Upper[2], Lower[2]) - A.X);
+  A.Height = std::max(0, std::min(Upper[3], Lower[3]) - A.Y);
+  A.Screen = CaptureScreen(Dpy);
+  return A;
+}
+
+// A window gone leaves its last picture on the screen until the windows below paint that
+// part again (the program paints its own once it is back at its events, after whatever the
+// closing started): until then the main window shows what is no longer there. True once
+// the area differs from AShown in at least a twentieth of its pixels, within ASeconds (at
+// once when the window covered none of it).
+bool WaitForRepaintBelow(Display* Dpy, const TShownArea& AShown, double ASeconds) {
+  if (AShown.Width <= 0 || AShown.Height <= 0) return true;
+  const int Enough = AShown.Width * AShown.Height / 20;
+  return WaitUntil(
+      [&] {
+        return ChangedPixels(AShown.Screen, CaptureScreen(Dpy), AShown.X, AShown.Y, AShown.Width, AShown.Height) >=
+               std::max(Enough, 1);
+      },
+      ASeconds);
+}
+
 bool KitOpenDialogFailed(Display* Dpy, const std::string& AWhy) {
   SaveCapture(CaptureScreen(Dpy), testing::TempDir() + "x11-open-dialog-failed.png");
   std::fprintf(stderr, "AddThroughOpenDialog: %s\n", AWhy.c_str());
@@ -454,8 +495,11 @@ bool AddThroughOpenDialog(Display* Dpy, Window Main, const std::string& AFile) {
   if (!TypeText(Dpy, AFile)) return KitOpenDialogFailed(Dpy, "the name cannot be typed with this keyboard layout");
   if (!WaitUntil([&] { return FieldInk() > 50; }, 10))
     return KitOpenDialogFailed(Dpy, "the typed name does not show in the \"File name\" field");
+  const TShownArea Shown = ShownArea(Dpy, Dialog, Main);
   ClickAt(Dpy, Dialog, OpenX, OpenY);
   if (!WaitForUnmap(Dpy, Dialog, 20)) return KitOpenDialogFailed(Dpy, "Open left the dialog up");
+  if (!WaitForRepaintBelow(Dpy, Shown, 30))
+    return KitOpenDialogFailed(Dpy, "the main window was not painted again where the dialog was");
   return true;
 }
 

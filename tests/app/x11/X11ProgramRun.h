@@ -231,10 +231,14 @@ std::vector<std::string> FolderEntries(const std::string& AFolder);
 // finds); in the open dialog, once painted, a click into its "File name" field and, once
 // the dialog has the keyboard focus, End and Shift+Home to select what the field still
 // holds from the last time and AFile typed over it (TypeText: any name the layout in force
-// can type); Open once the field shows text. True once the dialog has closed. False when
-// no dialog opened, it never took the focus, the name could not be typed or does not show,
-// or the dialog stayed up for 20 s after Open: the reason goes to stderr, a capture of the
-// screen to x11-open-dialog-failed.png in the test's temporary folder.
+// can type); Open once the field shows text. True once the dialog has closed and the main
+// window has painted again where it was: the program takes the file in before it paints,
+// and until then the screen still shows the dialog's last picture there (ink a check for
+// the added row would take for the row). False when no dialog opened, it never took the
+// focus, the name could not be typed or does not show, the dialog stayed up for 20 s
+// after Open, or the main window was not painted again within 30 s more: the reason goes
+// to stderr, a capture of the screen to x11-open-dialog-failed.png in the test's
+// temporary folder.
 bool AddThroughOpenDialog(Display* Dpy, Window Main, const std::string& AFile);
 // Waits up to ASeconds for the conversion window AProgress to go, acknowledging as a user
 // does the message box a job may end with (titled like the main window Main): once it is
