@@ -513,8 +513,8 @@ class TMainForm : public TForm, public TMainWindowSeam {
   String FirstChosenFile() override;
 
   void FormCreate(TObject* Sender);
-  // Set when the creation steps stopped at a damaged skin: the program ends (status 1)
-  // instead of showing the window.
+  // Set when the creation steps stopped at a damaged skin or format catalogue: the program
+  // ends (status 1) instead of showing the window.
   bool StartFailed = false;
   void FormClose(TObject* Sender, TCloseAction& Action);
   // Waits for the media libraries' load that the creation steps started, when it is still

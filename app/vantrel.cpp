@@ -2,8 +2,8 @@
 // libraries from the "LibAV" folder next to the program when it holds them, else from
 // the system, and prints each library with its version, or the loader's error text (exit
 // code 1). Otherwise it opens the X display, makes the application's windows and runs until
-// the main window closes; without a display, or with a damaged skin, it says why and exits
-// with 1.
+// the main window closes; without a display, with a damaged skin or format catalogue, or
+// when start-up fails otherwise, it says why and exits with 1.
 #include <cstdio>
 #include <cstring>
 #include <memory>
