@@ -246,7 +246,7 @@ TEST(X11Keyboard, AKeyRemappedOnTheFlyTypesItsCharacter) {
 
 TEST(X11Keyboard, KeysTypedBeforeTheInputMethodOpensGiveTheLayoutsCharacters) {
   X11Session S;
-  KbWindow W(S, true);
+  KbWindow W(S, /*HoldTimers=*/true);
   ASSERT_TRUE(W.Ready);
   KbLayout De("de");
   ASSERT_TRUE(De.Ok);
