@@ -156,7 +156,7 @@ X11Display::X11Display(const std::string& DisplayName) : F(std::make_unique<X11S
   XSelectInput(Dpy, S.Root, PropertyChangeMask | StructureNotifyMask);
   S.RefreshWorkArea();
   S.RefreshWindowManager();
-  S.OpenInputMethod();
+  S.PrepareKeyboard();
   S.OpenClipboard();
   S.OpenDrops();
   XFlush(Dpy);
@@ -296,6 +296,8 @@ void X11Display::ProcessEvents(win::DisplayEvents& Events) {
   while (XPending(S.Dpy) > 0) {
     XEvent E;
     XNextEvent(S.Dpy, &E);
+    // A key that comes before the input method opened: it opens now, for this key.
+    if (E.type == KeyPress || E.type == KeyRelease) S.OpenInputMethod();
     if (XFilterEvent(&E, 0)) continue;  // the input method's (a dead key, say)
     if (S.Tray && S.Tray->HandleEvent(E)) continue;
     if (S.HandleInput(E, Events)) continue;

@@ -65,8 +65,15 @@ class X11Display final : public win::Display {
   bool UsesSharedMemory() const;
   // The last clipboard text read from another program came in chunks.
   bool ClipboardUsedChunks() const;
+  // The input method is open: after the first picture's paints, or at the first key.
+  bool InputMethodOpened() const;
 
  private:
+  // After a picture went out: a timer opens the input method once the pending paints
+  // are done (OpenInputMethodLater is its call).
+  void ScheduleInputMethod();
+  static void OpenInputMethodLater(HWND, UINT, UINT_PTR Id, DWORD);
+
   std::unique_ptr<X11State> F;
 };
 

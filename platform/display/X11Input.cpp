@@ -1,11 +1,6 @@
 // Pointer, keys and focus from X as the window manager's raw input: buttons and wheel at
 // root coordinates, keys as virtual keys with the character the keyboard layout (through
 // the input method) gives them, the desktop's focus as activation.
-#include <clocale>
-#include <cstring>
-
-#include <langinfo.h>
-
 #include "platform/display/X11Display.h"
 #include "platform/display/X11Keys.h"
 #include "platform/win/Keyboard.h"
@@ -40,41 +35,7 @@ win::RawInput PointerEvent(win::RawInputKind Kind, int X, int Y, unsigned State,
   return R;
 }
 
-bool IsUtf8Codeset() {
-  const char* Codeset = nl_langinfo(CODESET);
-  return Codeset && (std::strcmp(Codeset, "UTF-8") == 0 || std::strcmp(Codeset, "utf8") == 0);
-}
-
 }  // namespace
-
-void X11State::OpenInputMethod() {
-  // The user's keyboard layout and input method type the characters.
-  std::setlocale(LC_CTYPE, "");
-  // Without a UTF-8 locale the input method would compose only the characters of the
-  // locale's own character set.
-  if (!IsUtf8Codeset() || !XSupportsLocale()) std::setlocale(LC_CTYPE, "C.UTF-8");
-  XSetLocaleModifiers("");
-  Im = XOpenIM(Dpy, nullptr, nullptr, nullptr);
-  Bool Supported = False;
-  XkbSetDetectableAutoRepeat(Dpy, True, &Supported);
-  RefreshKeyboardMap();
-}
-
-void X11State::RefreshKeyboardMap() {
-  AltGrMask = XkbKeysymToModifiers(Dpy, XK_ISO_Level3_Shift) | XkbKeysymToModifiers(Dpy, XK_Mode_switch);
-  AltGrMask &= ~static_cast<unsigned>(ShiftMask | LockMask | ControlMask | Mod1Mask);
-}
-
-void X11State::CloseInputMethod() {
-  if (Im) XCloseIM(Im);
-  Im = nullptr;
-}
-
-void X11State::MakeInputContext(X11Native& N) {
-  if (!Im || N.Ic || N.OverrideRedirect) return;
-  N.Ic = XCreateIC(Im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, N.Xid, XNFocusWindow,
-                   N.Xid, nullptr);
-}
 
 void X11State::SendKey(const X11KeyMeaning& Meaning, bool Down, UINT Modifiers, char32_t Char,
                        win::DisplayEvents& Events) {
@@ -228,6 +189,7 @@ bool X11State::HandleInput(XEvent& E, win::DisplayEvents& Events) {
       X11Native* N = FindX(F.window);
       if (!N) return true;
       FocusLeaving = false;
+      FocusXid = N->Xid;
       if (N->Ic) XSetICFocus(N->Ic);
       win::RawInput A;
       A.Kind = win::RawInputKind::Activate;
@@ -241,6 +203,7 @@ bool X11State::HandleInput(XEvent& E, win::DisplayEvents& Events) {
         return true;
       X11Native* N = FindX(F.window);
       if (!N) return true;
+      if (FocusXid == N->Xid) FocusXid = 0;
       if (N->Ic) XUnsetICFocus(N->Ic);
       FocusLeaving = true;  // unless a FocusIn on another of ours follows
       return true;

@@ -153,6 +153,9 @@ struct X11State {
   HCURSOR CurrentCursor = nullptr;
   bool CursorSet = false;
   XIM Im = nullptr;
+  bool ImPending = false;   // the input method is still to open
+  bool ImTimerSet = false;  // its opening is on the timer
+  ::Window FocusXid = 0;    // our window with the desktop's focus (0: none)
   WORD KeyVks[256] = {};    // by key code: the virtual key its press gave
   WORD KeySides[256] = {};
   bool KeyAltGr[256] = {};
@@ -261,7 +264,10 @@ struct X11State {
   void SyncHosts(HWND Top);
   void DropHostsOf(HWND Top);
 
-  // Input (X11Input.cpp).
+  // Input (X11Input.cpp, X11InputMethod.cpp). PrepareKeyboard sets the keyboard up and
+  // leaves the input method to open later: OpenInputMethod opens it (once), and gives
+  // the windows made so far their contexts.
+  void PrepareKeyboard();
   void OpenInputMethod();
   void CloseInputMethod();
   void MakeInputContext(X11Native& N);

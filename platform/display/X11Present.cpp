@@ -273,6 +273,8 @@ void X11Display::Present(HWND Wnd, const win::Surface& BackingStore, const RECT&
   }
   S.SyncHosts(Wnd);
   XFlush(S.Dpy);
+  // A picture is out: the input method can open once the other paints are done.
+  if (!IsEmptyRect(R)) ScheduleInputMethod();
 }
 
 void X11Display::SetNativeWindowAlpha(HWND Wnd, BYTE ConstantAlpha, bool PerPixel) {

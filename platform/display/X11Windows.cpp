@@ -194,6 +194,7 @@ void X11State::DropWindow(X11Native& N) {
   N.Frame.reset();
   if (N.Ic) XDestroyIC(N.Ic);
   N.Ic = nullptr;
+  if (FocusXid == N.Xid) FocusXid = 0;
   if (N.Gc) XFreeGC(Dpy, N.Gc);
   N.Gc = nullptr;
   ByXid.erase(N.Xid);

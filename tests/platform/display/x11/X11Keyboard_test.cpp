@@ -1,12 +1,16 @@
 // Keyboard layouts on the X11 display: the keys of French, German and Russian layouts and
 // keys remapped on the fly give their characters and the virtual keys Windows gives
-// them; AltGr is Ctrl+Alt and opens no menu; a dead key composes. Each layout is set on
+// them; AltGr is Ctrl+Alt and opens no menu; a dead key composes, from the first key on
+// whether the input method opened before it or not. Each layout is set on
 // the server while the display is open (the display reads the new map), and the US
 // layout is put back after each test.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "platform/win/Focus.h"
 #include "platform/win/Input.h"
@@ -36,10 +40,35 @@ struct KbMsg {
   LPARAM LParam;
 };
 
-// A focused top-level window that logs its key messages.
+// Pumps as PumpUntil does, but leaves every timer waiting.
+bool PumpUntilNoTimers(const std::function<bool()>& Pred) {
+  const auto End = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (;;) {
+    MSG M;
+    while (PeekMessage(&M, nullptr, 0, WM_TIMER - 1, PM_REMOVE) ||
+           PeekMessage(&M, nullptr, WM_TIMER + 1, 0xFFFFFFFF, PM_REMOVE)) {
+      if (M.message == WM_QUIT) continue;
+      TranslateMessage(&M);
+      DispatchMessage(&M);
+    }
+    CheckSynchronize(0);
+    if (Pred()) return true;
+    if (std::chrono::steady_clock::now() > End) {
+      ADD_FAILURE() << "the condition still fails at the deadline";
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+// A focused top-level window that logs its key messages. HoldTimers: no timer runs
+// while it is made.
 class KbWindow {
  public:
-  explicit KbWindow(X11Session& S) {
+  explicit KbWindow(X11Session& S, bool HoldTimers = false) {
+    const auto Pump = [HoldTimers](const std::function<bool()>& Pred) {
+      return HoldTimers ? PumpUntilNoTimers(Pred) : PumpUntil(Pred);
+    };
     FProc = MakeWndProcInstance([this](HWND W, UINT Msg, WPARAM WP, LPARAM LP) -> LRESULT {
       if ((Msg >= WM_KEYFIRST && Msg <= WM_KEYLAST) || Msg == WM_SYSCOMMAND) Log.push_back({Msg, WP, LP});
       if (Msg == WM_SYSCOMMAND) return 0;
@@ -52,10 +81,10 @@ class KbWindow {
     Wnd = CreateWindowEx(0, "X11KbLog", "", WS_POPUP | WS_VISIBLE, 100, 100, 200, 100, nullptr, nullptr, nullptr,
                          nullptr);
     SetWindowLongPtr(Wnd, GWL_WNDPROC, WndProcToLong(FProc));
-    Ready = PumpUntil([&] { return S.Viewable(Wnd); });
+    Ready = Pump([&] { return S.Viewable(Wnd); });
     SetForegroundWindow(Wnd);
     SetFocus(Wnd);
-    Ready = Ready && PumpUntil([&] { return S.Peer.FocusWindow() == S.XWindow(Wnd); });
+    Ready = Ready && Pump([&] { return S.Peer.FocusWindow() == S.XWindow(Wnd); });
   }
   ~KbWindow() {
     if (IsWindow(Wnd)) DestroyWindow(Wnd);
@@ -213,4 +242,47 @@ TEST(X11Keyboard, AKeyRemappedOnTheFlyTypesItsCharacter) {
   S.Peer.UnbindKey(Spare);
   ASSERT_TRUE(Typed);
   EXPECT_EQ(W.Chars(), U"\u00e9");
+}
+
+TEST(X11Keyboard, KeysTypedBeforeTheInputMethodOpensGiveTheLayoutsCharacters) {
+  X11Session S;
+  KbWindow W(S, /*HoldTimers=*/true);
+  ASSERT_TRUE(W.Ready);
+  KbLayout De("de");
+  ASSERT_TRUE(De.Ok);
+  ASSERT_EQ(S.Peer.KeysymAt(49, 0), 0xfe52ul) << "the German layout's dead circumflex";
+  ASSERT_EQ(S.Peer.KeysymAt(34, 0), 0xfcul) << "the German layout's u-umlaut key";
+  ASSERT_FALSE(S.Display->InputMethodOpened()) << "no timer ran: the input method must still wait";
+  // The dead key is the very first key.
+  KbTap(S, 49);
+  KbType(S, 'e');
+  KbType(S, 'a');
+  KbTap(S, 34);
+  ASSERT_TRUE(PumpUntilNoTimers([&] { return W.Chars().size() >= 3; }));
+  EXPECT_TRUE(S.Display->InputMethodOpened()) << "the first key opened it";
+  testsupport::PumpFor(50);
+  EXPECT_EQ(W.Chars(), U"\u00eaa\u00fc");
+}
+
+TEST(X11Keyboard, TheInputMethodOpensAfterTheFirstPictureAndServesLaterWindowsToo) {
+  X11Session S;
+  EXPECT_FALSE(S.Display->InputMethodOpened()) << "opening the display leaves it for later";
+  KbWindow First(S);
+  ASSERT_TRUE(First.Ready);
+  ASSERT_TRUE(PumpUntil([&] { return S.Display->InputMethodOpened(); })) << "no key came, yet it opens";
+  KbLayout De("de");
+  ASSERT_TRUE(De.Ok);
+  ASSERT_EQ(S.Peer.KeysymAt(49, 0), 0xfe52ul);
+  KbTap(S, 49);
+  KbType(S, 'o');
+  ASSERT_TRUE(First.WaitForChars(1));
+  EXPECT_EQ(First.Chars(), U"\u00f4");
+  // A window made after the opening composes as well.
+  KbWindow Second(S);
+  ASSERT_TRUE(Second.Ready);
+  KbTap(S, 49);
+  KbType(S, 'u');
+  ASSERT_TRUE(Second.WaitForChars(1));
+  EXPECT_EQ(Second.Chars(), U"\u00fb");
+  EXPECT_EQ(First.Chars(), U"\u00f4");
 }
