@@ -3,6 +3,7 @@
 // its end; a rectangle covers Left..Right-1; with a null pen a figure's fill loses its
 // right column and bottom row.
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/win/GdiInternal.h"
 #include "platform/win/Shapes.h"
@@ -135,14 +136,31 @@ struct DashState {
   }
 };
 
+// The pixels of a one-pixel line from A to B along one axis, A included and B excluded
+// (ends beyond the int range are clamped: no surface reaches them).
+RECT AxisLineRect(POINT A, POINT B) {
+  int64_t L = A.X, T = A.Y, R = int64_t{A.X} + 1, Bt = int64_t{A.Y} + 1;
+  if (B.X > A.X) R = B.X;
+  else if (B.X < A.X) L = int64_t{B.X} + 1;
+  if (B.Y > A.Y) Bt = B.Y;
+  else if (B.Y < A.Y) T = int64_t{B.Y} + 1;
+  auto Int = [](int64_t V) { return static_cast<int>(std::clamp<int64_t>(V, INT32_MIN, INT32_MAX)); };
+  return {Int(L), Int(T), Int(R), Int(Bt)};
+}
+
 // A one-pixel line from A to B in surface coordinates, A included and B excluded. Along
 // the major axis every step sets one pixel; the minor coordinate is rounded to nearest
 // with halves toward the start.
 void CosmeticLine(DcObject& D, POINT A, POINT B, const PenPaint& P, DashState& S) {
   const int Rop2 = D.State().Rop2;
+  const int64_t DX = int64_t{B.X} - A.X, DY = int64_t{B.Y} - A.Y;
+  if (P.Dashes.empty() && (DX == 0 || DY == 0)) {
+    // A solid line along an axis covers a one-pixel band from A up to B: one clipped fill.
+    if (DX != 0 || DY != 0) D.FillRectPixels(AxisLineRect(A, B), P.Pixel, Rop2);
+    return;
+  }
   const bool Opaque = D.State().BkMode == OPAQUE;
   const uint32_t Bk = PixelOf(D.State().BkColor);
-  const int64_t DX = int64_t{B.X} - A.X, DY = int64_t{B.Y} - A.Y;
   const int64_t AX = DX < 0 ? -DX : DX, AY = DY < 0 ? -DY : DY;
   const int64_t Steps = std::max(AX, AY);
   const int SX = DX < 0 ? -1 : 1, SY = DY < 0 ? -1 : 1;
@@ -218,6 +236,41 @@ void DrawFigure(DcObject& D, RECT Box, F Pixels) {
   PaintRegion(D, Inner, B, Rop2);
   Outer.Subtract(Inner);
   D.FillRegionPixels(Outer, P.Pixel, Rop2);
+}
+
+// Outer less Inner (Inner within Outer, or empty) as up to four bands.
+void FillFrame(DcObject& D, const RECT& Outer, const RECT& Inner, uint32_t Pixel, int Rop2) {
+  if (Outer.Left >= Outer.Right || Outer.Top >= Outer.Bottom) return;
+  if (Inner.Left >= Inner.Right || Inner.Top >= Inner.Bottom) {
+    D.FillRectPixels(Outer, Pixel, Rop2);
+    return;
+  }
+  D.FillRectPixels({Outer.Left, Outer.Top, Outer.Right, Inner.Top}, Pixel, Rop2);
+  D.FillRectPixels({Outer.Left, Inner.Top, Inner.Left, Inner.Bottom}, Pixel, Rop2);
+  D.FillRectPixels({Inner.Right, Inner.Top, Outer.Right, Inner.Bottom}, Pixel, Rop2);
+  D.FillRectPixels({Outer.Left, Inner.Bottom, Outer.Right, Outer.Bottom}, Pixel, Rop2);
+}
+
+// DrawFigure for a plain rectangle, whose pen border and interior are rectangles too.
+void DrawRectangleFigure(DcObject& D, RECT Box) {
+  PenPaint P = PenOfDc(D);
+  BrushPaint B = BrushOfDc(D, D.State().Brush);
+  const int Rop2 = D.State().Rop2;
+  if (P.Null) {
+    const RECT Fill{Box.Left, Box.Top, Box.Right - 1, Box.Bottom - 1};
+    if (Fill.Left < Fill.Right && Fill.Top < Fill.Bottom) PaintRect(D, Fill, B, Rop2);
+    return;
+  }
+  RECT Outer = Box, Inner{Box.Left + 1, Box.Top + 1, Box.Right - 1, Box.Bottom - 1};
+  if (P.Wide()) {
+    const bool InsideFrame = (P.Style & PS_STYLE_MASK) == PS_INSIDEFRAME;
+    const int Out = InsideFrame ? 0 : (P.Width - 1) / 2;
+    Outer = Grow(Box, Out);
+    Inner = Grow(Box, Out - P.Width);
+  }
+  if (Outer.Left >= Outer.Right || Outer.Top >= Outer.Bottom) return;
+  if (Inner.Left < Inner.Right && Inner.Top < Inner.Bottom) PaintRect(D, Inner, B, Rop2);
+  FillFrame(D, Outer, Inner, P.Pixel, Rop2);
 }
 
 // Runs a drawing call on a DC: resolves it, prepares its target and writes back after.
@@ -324,7 +377,7 @@ BOOL PolyPolygon(HDC Dc, const POINT* Points, const INT* Counts, int Polygons) {
 
 BOOL Rectangle(HDC Dc, int Left, int Top, int Right, int Bottom) {
   return Draw(Dc, [&](DcObject& D) {
-    DrawFigure(D, Normalised(D, Left, Top, Right, Bottom), [](const RECT& R) { return Region(R); });
+    DrawRectangleFigure(D, Normalised(D, Left, Top, Right, Bottom));
   });
 }
 
@@ -370,10 +423,8 @@ int FrameRect(HDC Dc, const RECT* R, HBRUSH Brush) {
   if (!ResolveBrush(Brush, C)) return 1;  // a null brush frames nothing
   return Draw(Dc, [&](DcObject& D) {
     if (R->Right <= R->Left || R->Bottom <= R->Top) return;
-    RECT S = D.ToSurface(*R);
-    Region Frame(S);
-    Frame.SubtractRect({S.Left + 1, S.Top + 1, S.Right - 1, S.Bottom - 1});
-    D.FillRegionPixels(Frame, PixelOf(C), R2_COPYPEN);
+    const RECT S = D.ToSurface(*R);
+    FillFrame(D, S, {S.Left + 1, S.Top + 1, S.Right - 1, S.Bottom - 1}, PixelOf(C), R2_COPYPEN);
   });
 }
 

@@ -216,7 +216,8 @@ Boolean TspFormSkin::WMSize(TMessage& Message) {
   }
   HMagnetized = VMagnetized = HMagnetized2 = VMagnetized2 = false;
   if (!FSkinSupport && FSupportNCArea) {
-    if (FForm->HandleAllocated()) SendMessage(FForm->Handle(), WM_NCPAINT, 0, 0);
+    // Showing a window paints its frame: a hidden one is left until then.
+    if (FForm->HandleAllocated() && IsWindowVisible(FForm->Handle())) SendMessage(FForm->Handle(), WM_NCPAINT, 0, 0);
     UpdateFormRegion(true);
   } else if (FSkinSupport && FSupportNCArea && FSkinnableForm) {
     if (FFormWidth >= GetMinWidth() && FFormHeight >= GetMinHeight()) {

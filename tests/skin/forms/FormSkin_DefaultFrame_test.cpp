@@ -161,6 +161,26 @@ TEST_F(DefaultFrameTest, TheWindowShowsTheDefaultFrame) {
   EXPECT_EQ(Form->ClientRect(), Rect(0, 0, 394, 300 - 19 - 6));
 }
 
+// A form resized while hidden shows the frame of its new size once shown: rings on the
+// new right and bottom edges, nothing left of the old ones inside.
+TEST_F(DefaultFrameTest, AFormResizedWhileHiddenShowsTheFrameOfItsNewSize) {
+  ASSERT_NE(Form->Handle(), nullptr);  // the window exists, hidden, while it is sized
+  Form->SetBounds(100, 80, 320, 240);
+  Form->SetBounds(100, 80, 480, 330);
+  ShowForm();
+  const vantrel::win::Surface Shot = S.Session.Capture(Form->Handle());
+  ASSERT_EQ(Shot.Width(), 480);
+  ASSERT_EQ(Shot.Height(), 330);
+  EXPECT_EQ(SurfaceColour(Shot, 0, 160), Sys(cl3DLight));
+  EXPECT_EQ(SurfaceColour(Shot, 479, 160), Sys(cl3DDkShadow));
+  EXPECT_EQ(SurfaceColour(Shot, 240, 329), Sys(cl3DDkShadow));
+  EXPECT_EQ(SurfaceColour(Shot, 30, 5), Sys(clBtnHighlight));
+  // Where the 320 x 240 frame's right ring and the 400 x 300 one's would be: the client.
+  EXPECT_NE(SurfaceColour(Shot, 319, 160), Sys(cl3DDkShadow));
+  EXPECT_NE(SurfaceColour(Shot, 399, 160), Sys(cl3DDkShadow));
+  EXPECT_EQ(Form->ClientRect(), Rect(0, 0, 474, 330 - 19 - 6));
+}
+
 TEST_F(DefaultFrameTest, TheFrameIconComesFromTheSystemWhenTheFormHasNone) {
   Integer W = 0, H = 0;
   FS->GetIconSize(W, H);
