@@ -15,12 +15,18 @@
 namespace vantrel::testsupport {
 
 // True once Pred holds; false, with a test failure, when it still fails at the deadline.
+// HoldTimers leaves every timer message waiting in the queue.
 inline bool PumpUntil(const std::function<bool()>& Pred,
-                      std::chrono::milliseconds Deadline = std::chrono::milliseconds(5000)) {
+                      std::chrono::milliseconds Deadline = std::chrono::milliseconds(5000), bool HoldTimers = false) {
   const auto End = std::chrono::steady_clock::now() + Deadline;
+  auto Next = [HoldTimers](MSG& M) {
+    if (!HoldTimers) return PeekMessage(&M, nullptr, 0, 0, PM_REMOVE) != 0;
+    return PeekMessage(&M, nullptr, 0, WM_TIMER - 1, PM_REMOVE) ||
+           PeekMessage(&M, nullptr, WM_TIMER + 1, 0xFFFFFFFF, PM_REMOVE);
+  };
   for (;;) {
     MSG M;
-    while (PeekMessage(&M, nullptr, 0, 0, PM_REMOVE)) {
+    while (Next(M)) {
       if (M.message == WM_QUIT) continue;
       TranslateMessage(&M);
       DispatchMessage(&M);

@@ -49,22 +49,6 @@ TCsInk CsInkOf(uint32_t P) {
   return ciOther;
 }
 
-// A drag at a hand's pace: a moment after the press, between the moves and before the
-// release.
-void CsDrag(Display* Dpy, Window W, int X0, int Y0, int X1, int Y1) {
-  MovePointerTo(Dpy, W, X0, Y0);
-  usleep(80000);
-  XTestFakeButtonEvent(Dpy, 1, True, CurrentTime);
-  XSync(Dpy, False);
-  for (int Step = 1; Step <= 10; ++Step) {
-    usleep(40000);
-    MovePointerTo(Dpy, W, X0 + (X1 - X0) * Step / 10, Y0 + (Y1 - Y0) * Step / 10);
-  }
-  usleep(80000);
-  XTestFakeButtonEvent(Dpy, 1, False, CurrentTime);
-  XSync(Dpy, False);
-}
-
 class UserEditCropShapeBase : public UserLevelTest {
  protected:
   void SetUp() override {
@@ -152,7 +136,7 @@ class UserEditCropShapeBase : public UserLevelTest {
   TCapture Capture() { return CaptureWindow(Dpy, Edit); }
   TCsInk InkIn(const TCapture& C, int X, int Y) const { return CsInkOf(C.At(EX + X, EY + Y)); }
   void Click(int X, int Y) { ClickAt(Dpy, Edit, EX + X, EY + Y); }
-  void Drag(int X0, int Y0, int X1, int Y1) { CsDrag(Dpy, Edit, EX + X0, EY + Y0, EX + X1, EY + Y1); }
+  void Drag(int X0, int Y0, int X1, int Y1) { DragAtHandPace(Dpy, Edit, EX + X0, EY + Y0, EX + X1, EY + Y1); }
   void Save(const std::string& AName) { SaveCapture(CaptureScreen(Dpy), testing::TempDir() + AName); }
 
   // Types AText over what a crop field holds.

@@ -56,22 +56,6 @@ TEditInk EditInkOf(uint32_t P) {
 
 bool EditPictureInk(TEditInk I) { return I == eiRed || I == eiGreen || I == eiBlue || I == eiYellow; }
 
-// A drag at a hand's pace: a moment after the press, between the moves and before the
-// release.
-void EditDrag(Display* Dpy, Window W, int X0, int Y0, int X1, int Y1) {
-  MovePointerTo(Dpy, W, X0, Y0);
-  usleep(80000);
-  XTestFakeButtonEvent(Dpy, 1, True, CurrentTime);
-  XSync(Dpy, False);
-  for (int Step = 1; Step <= 10; ++Step) {
-    usleep(40000);
-    MovePointerTo(Dpy, W, X0 + (X1 - X0) * Step / 10, Y0 + (Y1 - Y0) * Step / 10);
-  }
-  usleep(80000);
-  XTestFakeButtonEvent(Dpy, 1, False, CurrentTime);
-  XSync(Dpy, False);
-}
-
 class UserEditDialog : public UserLevelTest {
  protected:
   void SetUp() override {
@@ -156,7 +140,7 @@ class UserEditDialog : public UserLevelTest {
   TEditInk Ink(int X, int Y) { return EditInkOf(Capture().At(EX + X, EY + Y)); }
   TEditInk InkIn(const TCapture& C, int X, int Y) const { return EditInkOf(C.At(EX + X, EY + Y)); }
   void Click(int X, int Y) { ClickAt(Dpy, Edit, EX + X, EY + Y); }
-  void Drag(int X0, int Y0, int X1, int Y1) { EditDrag(Dpy, Edit, EX + X0, EY + Y0, EX + X1, EY + Y1); }
+  void Drag(int X0, int Y0, int X1, int Y1) { DragAtHandPace(Dpy, Edit, EX + X0, EY + Y0, EX + X1, EY + Y1); }
   // Types AText over what a crop field holds.
   void TypeField(int AField, const std::string& AText) {
     DoubleClickAt(Dpy, Edit, EX + EditFieldX[AField], EY + EditFieldY[AField]);

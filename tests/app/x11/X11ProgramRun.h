@@ -154,6 +154,9 @@ void ClickAt(Display* Dpy, Window W, int X, int Y, unsigned Button = 1);
 void DoubleClickAt(Display* Dpy, Window W, int X, int Y);
 // Button 1 pressed at (X0, Y0), moved in steps to (X1, Y1), released.
 void DragFromTo(Display* Dpy, Window W, int X0, int Y0, int X1, int Y1);
+// Moves to (X0, Y0) and drags to (X1, Y1) at a hand's pace: a moment after the
+// press, between the moves and before the release.
+void DragAtHandPace(Display* Dpy, Window W, int X0, int Y0, int X1, int Y1);
 // Notches > 0 turns the wheel down (button 5), < 0 up (button 4), with the pointer at (X, Y).
 void TurnWheel(Display* Dpy, Window W, int X, int Y, int Notches);
 

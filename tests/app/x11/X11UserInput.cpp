@@ -277,6 +277,19 @@ void DragFromTo(Display* Dpy, Window W, int X0, int Y0, int X1, int Y1) {
   Button(Dpy, 1, false);
 }
 
+void DragAtHandPace(Display* Dpy, Window W, int X0, int Y0, int X1, int Y1) {
+  constexpr int Steps = 10;
+  MovePointerTo(Dpy, W, X0, Y0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  Button(Dpy, 1, true);
+  for (int Step = 1; Step <= Steps; ++Step) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    MovePointerTo(Dpy, W, X0 + (X1 - X0) * Step / Steps, Y0 + (Y1 - Y0) * Step / Steps);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  Button(Dpy, 1, false);
+}
+
 void TurnWheel(Display* Dpy, Window W, int X, int Y, int Notches) {
   AimAt(Dpy, W, X, Y);
   const unsigned WheelButton = Notches > 0 ? 5 : 4;

@@ -40,34 +40,13 @@ struct KbMsg {
   LPARAM LParam;
 };
 
-// Pumps as PumpUntil does, but leaves every timer waiting.
-bool PumpUntilNoTimers(const std::function<bool()>& Pred) {
-  const auto End = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  for (;;) {
-    MSG M;
-    while (PeekMessage(&M, nullptr, 0, WM_TIMER - 1, PM_REMOVE) ||
-           PeekMessage(&M, nullptr, WM_TIMER + 1, 0xFFFFFFFF, PM_REMOVE)) {
-      if (M.message == WM_QUIT) continue;
-      TranslateMessage(&M);
-      DispatchMessage(&M);
-    }
-    CheckSynchronize(0);
-    if (Pred()) return true;
-    if (std::chrono::steady_clock::now() > End) {
-      ADD_FAILURE() << "the condition still fails at the deadline";
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-}
-
 // A focused top-level window that logs its key messages. HoldTimers: no timer runs
 // while it is made.
 class KbWindow {
  public:
   explicit KbWindow(X11Session& S, bool HoldTimers = false) {
     const auto Pump = [HoldTimers](const std::function<bool()>& Pred) {
-      return HoldTimers ? PumpUntilNoTimers(Pred) : PumpUntil(Pred);
+      return PumpUntil(Pred, std::chrono::milliseconds(5000), HoldTimers);
     };
     FProc = MakeWndProcInstance([this](HWND W, UINT Msg, WPARAM WP, LPARAM LP) -> LRESULT {
       if ((Msg >= WM_KEYFIRST && Msg <= WM_KEYLAST) || Msg == WM_SYSCOMMAND) Log.push_back({Msg, WP, LP});
@@ -258,7 +237,7 @@ TEST(X11Keyboard, KeysTypedBeforeTheInputMethodOpensGiveTheLayoutsCharacters) {
   KbType(S, 'e');
   KbType(S, 'a');
   KbTap(S, 34);
-  ASSERT_TRUE(PumpUntilNoTimers([&] { return W.Chars().size() >= 3; }));
+  ASSERT_TRUE(PumpUntil([&] { return W.Chars().size() >= 3; }, std::chrono::milliseconds(5000), true));
   EXPECT_TRUE(S.Display->InputMethodOpened()) << "the first key opened it";
   testsupport::PumpFor(50);
   EXPECT_EQ(W.Chars(), U"\u00eaa\u00fc");
