@@ -115,6 +115,9 @@ struct TVideoPicture {
   AVFrame* frame = nullptr;  // the filtered picture (a reference), kept until the slot is reused
   bool flipped = false;      // shown upside down
   Int64 sub_blended = 0;     // the subtitle blended into the overlay, 0: none
+  // Queued for a paused player to show (the opening picture, a seek's, a step's); a
+  // picture played on to waits while the player is paused.
+  bool shows_paused = false;
 };
 
 // One slot of the subtitle queue: a decoded bitmap subtitle, its palette in YUV.
@@ -263,6 +266,9 @@ struct TVideoState {
   std::atomic<Integer> refresh{0};
   TPtsCorrectionContext pts_ctx;
   bool video_draining = false;
+  // The input's end reached the screen's queue: the decoder and the filters gave their last
+  // pictures (or the picture thread ended).
+  std::atomic<bool> video_drained{false};
   std::atomic<Integer> step{0};
   AVFrame* shown_frame = nullptr;  // the picture shown last (a reference)
   bool shown_flipped = false;
@@ -629,6 +635,8 @@ class TCustomPlayer : public TFFBaseComponent {
   Integer QueuePicture(TVideoState* AState, AVFrame* AFrame, double APTS, Int64 APos);
   // Runs the picture through the filter chain and queues what comes out: 0, -1 to end.
   Integer FilterAndQueue(TVideoState* AState, AVFrame* AFrame, AVFrame* AOut);
+  Integer QueueFiltered(TVideoState* AState, AVFrame* AOut);
+  Integer FlushFilters(TVideoState* AState, AVFrame* AOut);
   // A filtered picture's time in seconds of the video stream (0 without one).
   double FilteredPictureTime(TVideoState* AState, const AVFrame* AOut);
   // The filter chain for the video's pictures: turned upright first, then the user's filters.

@@ -267,10 +267,20 @@ void TCustomPlayer::StreamPause() {
       std::lock_guard<std::mutex> Route(S->route_lock);
       ReadPauseReturn = S->read_pause_return;
     }
-    std::lock_guard<std::mutex> C(S->clock_lock);
-    S->frame_timer += NowSec + S->video_current_pts_drift - S->video_current_pts;
-    if (ReadPauseReturn != AVERROR(ENOSYS)) S->video_current_pts = NowSec + S->video_current_pts_drift;
-    S->video_current_pts_drift = S->video_current_pts - NowSec;
+    double Paused;
+    {
+      std::lock_guard<std::mutex> C(S->clock_lock);
+      Paused = NowSec + S->video_current_pts_drift - S->video_current_pts;
+      S->frame_timer += Paused;
+      if (ReadPauseReturn != AVERROR(ENOSYS)) S->video_current_pts = NowSec + S->video_current_pts_drift;
+      S->video_current_pts_drift = S->video_current_pts - NowSec;
+    }
+    {
+      // The pictures that waited through the pause are due that much later.
+      std::lock_guard<std::mutex> L(S->pictq_mutex);
+      for (auto& P : S->pictq)
+        if (P.due_clock != 0) P.due_clock += Paused;
+    }
     S->paused.store(0);
   } else {
     S->paused.store(1);

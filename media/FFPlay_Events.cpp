@@ -96,6 +96,18 @@ void TCustomPlayer::ChangeState(TPlayState AState) {
   else if (AState == psStop) FPlayEvent.Push({TPlayEventRing::ekEnd, 0});
 }
 
+namespace {
+
+// The pictures' part of the end: every picture of the input has been on screen.
+bool VideoShownToEnd(TVideoState* S) {
+  if (!S->video_st) return true;
+  if (!S->video_drained.load()) return false;
+  std::lock_guard<std::mutex> L(S->pictq_mutex);
+  return S->pictq_size == 0;
+}
+
+}  // namespace
+
 void TCustomPlayer::UpdatePosition(TVideoState* S) {
   if (!S || S->IsImage2) return;
   Int64 Pts;
@@ -118,7 +130,7 @@ void TCustomPlayer::UpdatePosition(TVideoState* S) {
     if (EventsAttached() && OnPosition) FPlayEvent.Push({TPlayEventRing::ekPosition, Pts});
   }
   // The end is reported once per arrival there, with or without video.
-  if (!S->IsDevice && S->ReachEOF.load() && !S->EventEOF.exchange(1)) ChangeState(psEnd);
+  if (!S->IsDevice && S->ReachEOF.load() && VideoShownToEnd(S) && !S->EventEOF.exchange(1)) ChangeState(psEnd);
   if (PlayTime != NoPTSValue) {
     const Int64 End = start_time != NoPTSValue ? PlayTime + start_time : PlayTime;
     if (Pts >= End) {

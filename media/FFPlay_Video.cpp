@@ -167,6 +167,7 @@ Integer TCustomPlayer::GetVideoFrame(TVideoState* S, AVFrame* AFrame, AVPacket* 
     if (Flush) {
       ff::avcodec_flush_buffers(Ctx);
       S->video_draining = false;
+      S->video_drained.store(false);
       {
         std::unique_lock<std::mutex> L(S->pictq_mutex);
         for (auto& P : S->pictq) P.due_clock = 0;
@@ -268,8 +269,15 @@ void TCustomPlayer::VideoThread(TVideoState* S) {
     }
     if (Ret < 0) break;
     if (Ret == 0) {
+      if (!S->video_skipping || !S->video_draining || !S->video_held || !S->video_held->data[0]) {
+        // At the input's end the filters give the pictures they still hold.
+        if (S->video_draining && !S->video_drained.load()) {
+          if (FlushFilters(S, Filtered) < 0) break;
+          S->video_drained.store(true);
+        }
+        continue;
+      }
       // The input ended before the seek's target: its last picture is the one to show.
-      if (!S->video_skipping || !S->video_draining || !S->video_held || !S->video_held->data[0]) continue;
       ff::av_frame_move_ref(Frame, S->video_held);
       PTS = S->video_held_pts;
       EndSeekSkipping(S);
@@ -308,6 +316,8 @@ void TCustomPlayer::VideoThread(TVideoState* S) {
   if (S->video_held) ff::av_frame_free(&S->video_held);
   if (S->video_pending) ff::av_frame_free(&S->video_pending);
   S->filters.reset();
+  // No more pictures come: the end is the sound's or the input's alone.
+  S->video_drained.store(true);
 }
 
 bool TCustomPlayer::DeinterlaceFrame(AVFrame* F) {
@@ -388,6 +398,18 @@ Integer TCustomPlayer::FilterAndQueue(TVideoState* S, AVFrame* F, AVFrame* AOut)
     S->out_h.store(S->filters->Height());
   }
   if (S->filters->Push(F) < 0) return 0;
+  return QueueFiltered(S, AOut);
+}
+
+Integer TCustomPlayer::FlushFilters(TVideoState* S, AVFrame* AOut) {
+  if (!S->filters) return 0;
+  // Once told of the end a chain takes no more pictures: a seek back builds it anew.
+  const Integer Ret = S->filters->Push(nullptr) < 0 ? 0 : QueueFiltered(S, AOut);
+  S->filters.reset();
+  return Ret;
+}
+
+Integer TCustomPlayer::QueueFiltered(TVideoState* S, AVFrame* AOut) {
   for (;;) {
     const Integer Ret = S->filters->Pull(AOut);
     if (Ret != 1) return 0;
@@ -454,6 +476,7 @@ Integer TCustomPlayer::QueuePicture(TVideoState* S, AVFrame* F, double APTS, Int
   VP.pts = APTS;
   VP.pos = APos;
   VP.sub_blended = 0;
+  VP.shows_paused = S->seek_paused || S->open_paused || S->step.load();
   S->pictq_windex = (S->pictq_windex + 1) % PictureQueueSize;
   {
     std::lock_guard<std::mutex> L(S->pictq_mutex);
@@ -731,6 +754,12 @@ void TCustomPlayer::VideoRefresh(TVideoState* S, bool ADequeue) {
     }
     const double NowSec = Now() / 1000000.0;
     TVideoPicture& VP = S->pictq[S->pictq_rindex];
+    // Paused, the picture on screen stays: one played on to waits for the resume. The ones
+    // from before a seek still go, also those a seek's flush has cleared (no display time).
+    if (!Late && S->paused.load() && !VP.shows_paused) {
+      if (Due != 0) return;
+      Late = true;
+    }
     if (NowSec < Due) return;
     {
       std::lock_guard<std::mutex> C(S->clock_lock);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -87,6 +88,34 @@ class UserEditDialog : public UserLevelTest {
     ASSERT_TRUE(AddThroughOpenDialog(Dpy, Main, Path));
     // The new clip's row (rows 20 high) is selected.
     ClickAt(Dpy, Main, MainBorder + EditRowX, MainTop + EditRowY + 20 * Clips++);
+  }
+
+  // The PAL clip with a grey block over its top-left part whose shade counts the pictures:
+  // luma 16 + 2 * N in picture N.
+  void AddCountedPalClip(int ASeconds) {
+    const std::string Path = Program->Home().File("counted.mp4");
+    const std::string D = std::to_string(ASeconds);
+    const std::string Cmd =
+        "ffmpeg -nostdin -v error -y -f lavfi -i color=c=red:s=720x576:r=25:d=" + D +
+        " -f lavfi -i color=c=lime:s=32x576:r=25:d=" + D +
+        " -f lavfi -i nullsrc=s=200x160:r=25:d=" + D +
+        " -filter_complex \"[2]geq=lum='16+2*N':cb=128:cr=128[g];[0][1]overlay=x=0:shortest=1[a];"
+        "[a][g]overlay=x=64:y=64:shortest=1,setsar=16/15,format=yuv420p\" -c:v libx264 -preset ultrafast "
+        "-crf 4 '" + Path + "'";
+    ASSERT_EQ(std::system(Cmd.c_str()), 0) << Cmd;
+    ASSERT_TRUE(AddThroughOpenDialog(Dpy, Main, Path));
+    ClickAt(Dpy, Main, MainBorder + EditRowX, MainTop + EditRowY + 20 * Clips++);
+  }
+  // The picture number a preview shows in the counted clip's grey block, read at the
+  // block's middle (client coordinates of the preview's box corner); -1: no grey there.
+  int CountedPicture(const TCapture& C, int ABoxX, int ABoxY) const {
+    // The block's middle, 164 x 144 of the picture, shown 296 x 222 centred in the box.
+    const uint32_t P = C.At(EX + ABoxX + (EditBoxW - 296) / 2 + 164 * 296 / 720, EY + ABoxY + 144 * 222 / 576);
+    const int R = static_cast<int>((P >> 16) & 0xFF), G = static_cast<int>((P >> 8) & 0xFF),
+              B = static_cast<int>(P & 0xFF);
+    if (std::abs(R - G) > 6 || std::abs(G - B) > 6) return -1;
+    // The previews show the luma as it is: two steps a picture.
+    return static_cast<int>(std::lround(((R + G + B) / 3.0 - 16) / 2.0));
   }
 
   // "Edit", then the dialog once both previews show the picture; its client area's corner
@@ -614,6 +643,34 @@ TEST_F(UserEditDialog, AtTheClipsEndTheHandlesMoveTheFrameAndTheOutputFollows) {
     Click(EditResetX, EditActionY);
     Click(EditPlayX, EditPlayerY);
   }
+  PressKeys(Dpy, "Escape");
+}
+
+// Played, then paused: both previews stand at the same picture, and stay there; played
+// on to the clip's end, both stand at its last picture.
+TEST_F(UserEditDialog, PausedOrAtTheEndBothPreviewsShowTheSamePicture) {
+  AddCountedPalClip(4);
+  OpenEdit();
+  ASSERT_FALSE(HasFatalFailure());
+  usleep(1200000);
+  Click(EditPauseX, EditPlayerY);
+  usleep(1500000);
+  TCapture C = Capture();
+  Save("x11-edit-counted-paused.png");
+  const int Source = CountedPicture(C, EditSrcX, EditSrcY), Output = CountedPicture(C, EditOutX, EditOutY);
+  ASSERT_GT(Source, 0) << "the source preview shows no grey block";
+  // The output's correction steps and its round trip through RGB leave its grey up to two
+  // steps of luma darker: one picture's step. Pictures apart show as more than that.
+  EXPECT_LE(std::abs(Output - Source), 1) << "after Pause the output preview stands at picture " << Output
+                                          << ", the source preview at " << Source;
+  usleep(1500000);
+  EXPECT_EQ(CountedPicture(Capture(), EditSrcX, EditSrcY), Source) << "the paused source preview moved on";
+  Click(EditPlayX, EditPlayerY);
+  usleep(5000000);
+  C = Capture();
+  Save("x11-edit-counted-end.png");
+  EXPECT_EQ(CountedPicture(C, EditSrcX, EditSrcY), 99) << "the source preview stands short of the last picture";
+  EXPECT_GE(CountedPicture(C, EditOutX, EditOutY), 98) << "the output preview stands short of the last picture";
   PressKeys(Dpy, "Escape");
 }
 

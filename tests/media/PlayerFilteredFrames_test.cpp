@@ -1,0 +1,153 @@
+// A player whose pictures go through a filter chain (a crop scaled back up, then our own
+// correction steps, as the editing dialog's output preview has) shows the same picture at
+// the same time as one without: a paused seek to a picture's time shows that picture, a
+// clip played to its end stands at its last picture, and the time a paused player gives
+// for its shown picture is that of the picture on screen.
+//
+// The clip's pictures are each one flat grey, 16 + 2 * N for picture N, coded losslessly,
+// so the shown picture's number is read from any of its pixels.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
+#include "media/FFPlay.h"
+#include "media/vf_eq.h"
+#include "media/vf_hue.h"
+#include "tests/media/PlayerTestFixture.h"
+
+using namespace vantrel::media;
+
+namespace filtered_frames {
+namespace {
+
+constexpr int ClipW = 160, ClipH = 120, Pictures = 100;
+constexpr Int64 PictureMicro = 40000;  // 25 pictures a second
+constexpr const char* OutputChain = "crop=80:60:40:30,scale=160:120,nativeeq=0:0,nativehue=0:0";
+
+// 4 s at 25 pictures a second, B-frames, a key frame every 2 s.
+std::string MakeClip(const std::string& AFolder) {
+  const std::string Clip = AFolder + "/grey.mp4";
+  const std::string Cmd =
+      "ffmpeg -nostdin -loglevel error -y -f lavfi -i nullsrc=size=160x120:rate=25:duration=4 "
+      "-vf \"geq=lum='16+2*N':cb=128:cr=128\" -c:v libx264 -qp 0 -bf 3 -g 50 -keyint_min 50 "
+      "-sc_threshold 0 -pix_fmt yuv420p '" + Clip + "'";
+  return std::system(Cmd.c_str()) == 0 ? Clip : std::string();
+}
+
+// The picture number a grey level stands for; -1 for none.
+int PictureOfLuma(int ALuma) {
+  const int N = (ALuma - 16 + 1) / 2;
+  return N >= 0 && N < Pictures ? N : -1;
+}
+
+class PlayerFilteredFramesTest : public vantrel::test::PlayerHeadlessTest {
+ protected:
+  void SetUp() override {
+    PlayerHeadlessTest::SetUp();
+    RegisterEqFilter();
+    RegisterHueFilter();
+    Clip = MakeClip(Dir.Path());
+    ASSERT_FALSE(Clip.empty());
+    Player->SetVideoFilters(OutputChain);
+    // On the play thread, with the data lock held: the picture just put on screen.
+    detail::SetPlayerShowHook(*Player, [this](double APTS, Int64) {
+      uint8_t L = 0, Cb = 0, Cr = 0;
+      const bool Read = detail::PlayerShownOverlayYUV(*Player, ClipW / 2, ClipH / 2, L, Cb, Cr);
+      std::lock_guard<std::mutex> G(Lock);
+      ++ShownCount;
+      LastPts = APTS;
+      LastPicture = Read ? PictureOfLuma(L) : -1;
+    });
+  }
+  void TearDown() override {
+    Player->Stop(true);
+    detail::SetPlayerShowHook(*Player, nullptr);
+  }
+  int Shown() {
+    std::lock_guard<std::mutex> G(Lock);
+    return ShownCount;
+  }
+  int LastShownPicture() {
+    std::lock_guard<std::mutex> G(Lock);
+    return LastPicture;
+  }
+  double LastShownPts() {
+    std::lock_guard<std::mutex> G(Lock);
+    return LastPts;
+  }
+  std::string Clip;
+  std::mutex Lock;
+  int ShownCount = 0;
+  int LastPicture = -1;
+  double LastPts = -1;
+};
+
+TEST_F(PlayerFilteredFramesTest, APausedSeekShowsThePictureAtTheTime) {
+  ASSERT_TRUE(Player->Open(Clip, 0, true)) << Player->LastErrMsg();
+  ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, 10));
+  ASSERT_TRUE(PumpUntil([&] { return Shown() > 0; }, 10));
+  // Inside the first group of pictures, inside the second, on its key frame, the last
+  // picture, and back near the start.
+  for (const int Want : {37, 62, 50, 99, 34, 2}) {
+    SCOPED_TRACE(Want);
+    const int Before = Shown();
+    Player->Seek(Want * PictureMicro, {}, true);
+    ASSERT_TRUE(PumpUntil([&] { return Shown() > Before && !Player->Seeking(); }, 10));
+    PumpFor(0.3);
+    EXPECT_EQ(LastShownPicture(), Want);
+    EXPECT_NEAR(LastShownPts(), Want * 0.04, 0.001);
+    Int64 Pts = -1;
+    Player->CurrentFrame(Pts);
+    EXPECT_EQ(Pts, Want * PictureMicro);
+  }
+}
+
+TEST_F(PlayerFilteredFramesTest, PlayedToItsEndItStandsAtTheLastPicture) {
+  ASSERT_TRUE(Player->Open(Clip, 0, false)) << Player->LastErrMsg();
+  ASSERT_TRUE(PumpUntil([&] { return Has(psEnd); }, 20));
+  PumpFor(0.5);
+  EXPECT_EQ(LastShownPicture(), Pictures - 1);
+  Int64 Pts = -1;
+  Player->CurrentFrame(Pts);
+  EXPECT_EQ(Pts, (Pictures - 1) * PictureMicro);
+}
+
+TEST_F(PlayerFilteredFramesTest, PausedAsItReportsItsEndItStandsAtTheLastPicture) {
+  // As the editing dialog does: the end reported, the player pauses there at once.
+  Player->OnState = [this](TObject*, TPlayState AState) {
+    States.push_back(AState);
+    if (AState == psEnd) Player->Pause();
+  };
+  ASSERT_TRUE(Player->Open(Clip, 0, false)) << Player->LastErrMsg();
+  ASSERT_TRUE(PumpUntil([&] { return Has(psEnd); }, 20));
+  PumpFor(0.5);
+  EXPECT_EQ(LastShownPicture(), Pictures - 1);
+  Int64 Pts = -1;
+  Player->CurrentFrame(Pts);
+  EXPECT_EQ(Pts, (Pictures - 1) * PictureMicro);
+}
+
+TEST_F(PlayerFilteredFramesTest, APausedPlayerGivesTheTimeOfThePictureOnScreen) {
+  ASSERT_TRUE(Player->Open(Clip, 0, false)) << Player->LastErrMsg();
+  ASSERT_TRUE(PumpUntil([&] { return Shown() > 20; }, 20));
+  Player->Pause();
+  Int64 Pts = -1;
+  Player->CurrentFrame(Pts);
+  PumpFor(1.0);
+  // What stands on screen after the pause is the picture the time was given for.
+  const int OnScreen = LastShownPicture();
+  ASSERT_GE(OnScreen, 0);
+  EXPECT_EQ(Pts, OnScreen * PictureMicro);
+  // A seek to that time leaves the same picture on screen.
+  const int Before = Shown();
+  Player->Seek(Pts, {}, true);
+  ASSERT_TRUE(PumpUntil([&] { return Shown() > Before && !Player->Seeking(); }, 10));
+  PumpFor(0.3);
+  EXPECT_EQ(LastShownPicture(), OnScreen);
+}
+
+}  // namespace
+}  // namespace filtered_frames
