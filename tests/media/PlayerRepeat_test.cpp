@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <vector>
 
 #include "media/AVFormatAPI.h"
@@ -43,7 +44,11 @@ TEST_F(PlayerRepeatTest, PlayTimeWithLoopRestartsAndPlaysOn) {
     for (; Seen < Positions.size(); ++Seen)
       if (Seen > 0 && Positions[Seen] < 300000 && Positions[Seen - 1] >= 600000) ++Restarts;
     return Restarts >= 2;
-  }, 10));
+  }, 10)) << [&] {
+    std::string Text = "positions:";
+    for (Int64 P : Positions) Text += " " + std::to_string(P);
+    return Text;
+  }();
   EXPECT_FALSE(Has(psStop));
   EXPECT_FALSE(Has(psEnd));
   Player->Stop(true);
