@@ -105,17 +105,8 @@ class UserEditCropShapeBase : public UserLevelTest {
       EX = O.Border;
       EY = O.Top;
       C = Capture();
-      for (int DY = -6; DY <= 6; ++DY)
-        for (int DX = -6; DX <= 6; ++DX) {
-          const int X = CsSrcX + DX, Y = CsSrcY + DY;
-          if (InkIn(C, X, Y) == ciBlack && InkIn(C, X + 5, Y + 5) == ciBlack && InkIn(C, X - 1, Y + 5) != ciBlack &&
-              InkIn(C, X + 5, Y - 1) != ciBlack) {
-            FoundDX = DX;
-            FoundDY = DY;
-            return true;
-          }
-        }
-      return false;
+      return FindDarkCorner(C, EX + CsSrcX, EY + CsSrcY, 6, [](uint32_t P) { return CsInkOf(P) == ciBlack; },
+                            FoundDX, FoundDY);
     };
     if (WaitUntil(FindCorner, 10)) {
       EX += FoundDX;

@@ -144,17 +144,8 @@ class UserEditDialog : public UserLevelTest {
     auto FindCorner = [&] {
       Place();
       C = Capture();
-      for (int DY = -6; DY <= 6; ++DY)
-        for (int DX = -6; DX <= 6; ++DX) {
-          const int X = EditSrcX + DX, Y = EditSrcY + DY;
-          if (InkIn(C, X, Y) == eiBlack && InkIn(C, X + 5, Y + 5) == eiBlack && InkIn(C, X - 1, Y + 5) != eiBlack &&
-              InkIn(C, X + 5, Y - 1) != eiBlack) {
-            FoundDX = DX;
-            FoundDY = DY;
-            return true;
-          }
-        }
-      return false;
+      return FindDarkCorner(C, EX + EditSrcX, EY + EditSrcY, 6, [](uint32_t P) { return EditInkOf(P) == eiBlack; },
+                            FoundDX, FoundDY);
     };
     if (WaitUntil(FindCorner, 10)) {
       EX += FoundDX;

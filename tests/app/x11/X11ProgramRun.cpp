@@ -372,6 +372,21 @@ TCapture CaptureWindow(Display* Dpy, Window W) {
   return C;
 }
 
+bool FindDarkCorner(const TCapture& C, int AX, int AY, int AReach, const std::function<bool(uint32_t)>& AIsDark,
+                    int& ADX, int& ADY) {
+  auto Dark = [&](int X, int Y) { return AIsDark(C.At(X, Y)); };
+  for (int DY = -AReach; DY <= AReach; ++DY)
+    for (int DX = -AReach; DX <= AReach; ++DX) {
+      const int X = AX + DX, Y = AY + DY;
+      if (Dark(X, Y) && Dark(X + 5, Y + 5) && !Dark(X - 1, Y + 5) && !Dark(X + 5, Y - 1)) {
+        ADX = DX;
+        ADY = DY;
+        return true;
+      }
+    }
+  return false;
+}
+
 int ChangedPixels(const TCapture& ABefore, const TCapture& AAfter, int AX, int AY, int AW, int AH) {
   if (ABefore.Width <= 0 || ABefore.Height <= 0 || ABefore.Width != AAfter.Width || ABefore.Height != AAfter.Height)
     return -1;

@@ -131,6 +131,11 @@ struct TCapture {
 };
 // Empty (Width 0) while the window cannot be read: not viewable, or not whole on the screen.
 TCapture CaptureWindow(Display* Dpy, Window W);
+// Looks within AReach pixels either way of (AX, AY) for the top-left corner of a dark
+// area: dark there and 5 pixels down-right, not dark just left of its left edge nor just
+// above its top edge. The offset from (AX, AY) of the first found; false when none.
+bool FindDarkCorner(const TCapture& C, int AX, int AY, int AReach, const std::function<bool(uint32_t)>& AIsDark,
+                    int& ADX, int& ADY);
 // True when both captures were read, have the same size and differ in at least AAtLeast
 // pixels of the rectangle (AX, AY, AW x AH; the whole capture when AW or AH is 0). A
 // capture that could not be read shows no change.
