@@ -135,7 +135,10 @@ void TCustomPlayer::UpdatePosition(TVideoState* S) {
     const Int64 End = start_time != NoPTSValue ? PlayTime + start_time : PlayTime;
     if (Pts >= End) {
       if (RepeatType == rtStop) PushUserEvent(S, PlayQuitEvent);
-      else if (RepeatType == rtLoop) {
+      // Until the picture from the start is on screen the clock still stands past the
+      // end: asking again would flush that picture each time, and on a slow machine none
+      // would ever show.
+      else if (RepeatType == rtLoop && !S->seek_req.load() && !(S->video_st && S->seek_done.load())) {
         const bool HasStart = start_time != NoPTSValue;
         const Int64 Target = (HasStart ? start_time : 0) + (S->ic && S->ic->start_time != AV_NOPTS_VALUE ? S->ic->start_time : 0);
         StreamSeek(S, HasStart ? 0 : AVSEEK_FLAG_ANY, false, 1, Target);

@@ -2,8 +2,11 @@
 // a stream without a duration.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "media/AVFormatAPI.h"
@@ -31,28 +34,43 @@ TEST_F(PlayerRepeatTest, PlayTimeWithStopEndsThere) {
   EXPECT_EQ(Player->PlayTime, NoPTSValue) << "every stop clears it";
 }
 
-TEST_F(PlayerRepeatTest, PlayTimeWithLoopRestartsAndPlaysOn) {
+// Back near the start twice, rising again after each time; with pictures that each take
+// a while to decode, as on a loaded machine, the picture from the start still comes.
+class PlayerLoopTest : public vantrel::test::PlayerHeadlessTest,
+                       public ::testing::WithParamInterface<int> {};
+
+TEST_P(PlayerLoopTest, PlayTimeWithLoopRestartsAndPlaysOn) {
+  const int WorkMs = GetParam();
+  if (WorkMs > 0)
+    detail::SetPlayerPictureWork(*Player, [WorkMs] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(WorkMs));
+    });
   std::vector<Int64> Positions;
   Player->OnPosition = [&](TObject*, Int64 APTS) { Positions.push_back(APTS); };
   Player->PlayTime = 600000;
   Player->RepeatType = rtLoop;
   ASSERT_TRUE(Player->Open(FixturePath("v.mp4"), 0, false)) << Player->LastErrMsg();
-  // Back near the start twice, rising again after each time.
   int Restarts = 0;
   size_t Seen = 0;
+  const auto Listed = [&] {
+    std::string Text = "positions:";
+    for (Int64 P : Positions) Text += " " + std::to_string(P);
+    return Text;
+  };
   ASSERT_TRUE(PumpUntil([&] {
     for (; Seen < Positions.size(); ++Seen)
       if (Seen > 0 && Positions[Seen] < 300000 && Positions[Seen - 1] >= 600000) ++Restarts;
     return Restarts >= 2;
-  }, 10)) << [&] {
-    std::string Text = "positions:";
-    for (Int64 P : Positions) Text += " " + std::to_string(P);
-    return Text;
-  }();
+  }, 10)) << Listed();
+  // The restart comes soon after the end point, not once the file has played out.
+  EXPECT_LT(*std::max_element(Positions.begin(), Positions.end()), 1500000) << Listed();
   EXPECT_FALSE(Has(psStop));
   EXPECT_FALSE(Has(psEnd));
   Player->Stop(true);
+  detail::SetPlayerPictureWork(*Player, nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(PictureCost, PlayerLoopTest, ::testing::Values(0, 30));
 
 // Without a known duration the target is not bounded by it.
 TEST_F(PlayerRepeatTest, ASeekIntoARawStreamAsksForItsTarget) {
