@@ -696,6 +696,9 @@ class TCustomPlayer : public TFFBaseComponent {
   TOwned<TThread> FEventThread;
   ::SDL_Surface* Fscreen = nullptr;
   std::atomic<Int64> FLastPTS{NoPTSValue};
+  // The play thread and, at the input's end, the video decoder both report positions: one
+  // at a time, or both may report nearly the same one.
+  std::mutex FPositionLock;
   std::atomic<bool> FQuitPushed{false};
   std::shared_ptr<std::atomic<TCustomPlayer*>> FRestoreToken;
 };

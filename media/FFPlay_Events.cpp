@@ -110,6 +110,7 @@ bool VideoShownToEnd(TVideoState* S) {
 
 void TCustomPlayer::UpdatePosition(TVideoState* S) {
   if (!S || S->IsImage2) return;
+  std::lock_guard<std::mutex> Reporting(FPositionLock);
   Int64 Pts;
   if (S->video_st) {
     Pts = std::llround(GetVideoClock(S) * 1000000) - S->StartTime;
