@@ -612,7 +612,10 @@ class ControlsMaker {
       const Insets Fx{Z.Corner, Z.Corner, BW + 2, Z.Corner};
       D->SkinRect = Img("combobox", "skinrect", W, H, Fx, S::Field, M::Normal);
       D->ActiveSkinRect = Img("combobox", "activeskinrect", W, H, Fx, S::Field, M::Focus);
+      // The box keeps the picture's height: its item and button are drawn at their own
+      // height, and a lower box would have them cover its bottom edge.
       SetNinePart(D, W, H, Fx);
+      D->LBPoint = D->RBPoint = TPoint{};
       D->ClRect = TRect{2, 2, W - BW - 2, H - 2};
       Items(D, "combobox", W - BW - 4, H - 4);
       const Insets Bf = EvenInsets(2);

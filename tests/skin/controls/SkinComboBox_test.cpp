@@ -660,6 +660,31 @@ TEST_F(SkinComboBoxTest, TheGeneratedSkinsDrawTheButtonBesideTheItemAndAPressOnI
   }
 }
 
+// Dialogs place their combos 20 or 21 pixels high before the skin reaches them: the box
+// is drawn whole, its bottom edge as its top one, with the chosen item inside it.
+TEST_F(SkinComboBoxTest, TheGeneratedSkinsDrawTheWholeBoxWhateverHeightItWasPlacedAt) {
+  for (const char* Folder : {sg::TestSkinFolder, sg::DefaultSkinFolder}) {
+    LoadSkin(Folder);
+    for (const int Placed : {20, 21}) {
+      SCOPED_TRACE(std::string(Folder) + ", placed " + std::to_string(Placed) + " high");
+      auto* C = AddCombo(false);
+      C->SetBounds(20, 20, 150, Placed);
+      C->SetSkinData(Skin);
+      C->SetItemIndex(0);
+      ShowForm();
+      const int X = C->CBItem.R.Left + RectWidth(C->CBItem.R) / 2;
+      const int Bottom = C->Height() - 1;
+      EXPECT_LE(C->CBItem.R.Bottom, Bottom);
+      const sg::Colour Top = PixelAt(C, X, 0);
+      EXPECT_EQ(PixelAt(C, X, Bottom), Top);
+      if (std::string(Folder) == sg::TestSkinFolder) {
+        EXPECT_EQ(Top, sg::TestPieceColour(false, "combobox", "skinrect", sg::Piece::Ring));
+      }
+      C->Free();
+    }
+  }
+}
+
 // An edit-style combo that gets its skin after its style (as a dialog's combo does when the
 // form's skin reaches it) shows the skinned item area through its edit, not a white box.
 TEST_F(SkinComboBoxTest, AnEditStyleComboSkinnedAfterItsStyleShowsTheSkinThroughItsEdit) {
