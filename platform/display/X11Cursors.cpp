@@ -6,6 +6,7 @@
 #include "platform/display/X11Display.h"
 #include "platform/win/Cursor.h"
 #include "platform/win/Gdi.h"
+#include "platform/win/PlainDibInfo.h"
 #include "platform/win/Resources.h"
 #include "platform/win/WindowDc.h"
 
@@ -78,13 +79,7 @@ std::vector<uint32_t> X11IconPixels(HICON C, int& W, int& H, int& HotX, int& Hot
     W = B.bmWidth;
     H = B.bmHeight < 0 ? -B.bmHeight : B.bmHeight;
     if (W <= 0 || H <= 0) return false;
-    BITMAPINFO BI{};
-    BI.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    BI.bmiHeader.biWidth = W;
-    BI.bmiHeader.biHeight = -H;
-    BI.bmiHeader.biPlanes = 1;
-    BI.bmiHeader.biBitCount = 32;
-    BI.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO BI = vantrel::win::PlainDibInfo(W, H);
     Out.assign(static_cast<size_t>(W) * static_cast<size_t>(H), 0);
     HDC Dc = GetDC(nullptr);
     const int Lines = GetDIBits(Dc, Bmp, 0, static_cast<UINT>(H), Out.data(), &BI, DIB_RGB_COLORS);

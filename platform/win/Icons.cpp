@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/win/GdiInternal.h"
+#include "platform/win/PlainDibInfo.h"
 #include "platform/win/Resources.h"
 #include "platform/win/Resources_Paint.h"
 #include "platform/win/WindowIcon.h"
@@ -212,12 +213,7 @@ BOOL GetIconInfo(HICON Icon, ICONINFO* Info) {
   if (!I || !Info) return FALSE;
   const int W = I->Width(), H = I->Height();
   auto Mask = BitmapObject::CreateDdb(W, H, 1);
-  BITMAPINFO Bi{};
-  Bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  Bi.bmiHeader.biWidth = W;
-  Bi.bmiHeader.biHeight = -H;
-  Bi.bmiHeader.biPlanes = 1;
-  Bi.bmiHeader.biBitCount = 32;
+  const BITMAPINFO Bi = PlainDibInfo(W, H);
   auto Color = BitmapObject::CreateDib(&Bi);
   if (!Mask || !Color) return FALSE;
   for (int y = 0; y < H; ++y)

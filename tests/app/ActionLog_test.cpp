@@ -40,6 +40,30 @@ bool MatchesDigits(const std::string& Text, const std::string& Pattern) {
   return T == Text.size();
 }
 
+// The events log window made by the application and drawn with the default skin, as the
+// program shows it.
+struct SkinnedLog {
+  TLogForm* Log = nullptr;
+  TOwned<TspSkinData> Skin = CreateOwned<TspSkinData>(nullptr);
+
+  SkinnedLog() {
+    Application->CreateForm(Log);
+    Skin->LoadFromFile(vantrel::test::BinDir() + "/" + vantrel::skingen::DefaultSkinFolder + "/" +
+                       vantrel::skingen::SkinIniName);
+    Log->BindSkin(Skin.get());
+  }
+};
+
+// The memo and its two bars share the memo's place, 384 x 243 at (8, 14): the vertical bar
+// along the memo's right edge, the horizontal one under the memo and it.
+void ExpectMemoAndBarsFillTheirPlace(const TLogForm& Log) {
+  const TRect Memo = Log.mmoLog->BoundsRect(), V = Log.mmoLogBars.Vertical->BoundsRect(),
+              H = Log.mmoLogBars.Horizontal->BoundsRect();
+  EXPECT_EQ(Rect(Memo.Left, Memo.Top, V.Right, H.Bottom), Rect(8, 14, 8 + 384, 14 + 243));
+  EXPECT_EQ(V, Rect(Memo.Right, Memo.Top, V.Right, Memo.Bottom));
+  EXPECT_EQ(H, Rect(Memo.Left, Memo.Bottom, V.Right, H.Bottom));
+}
+
 }  // namespace
 
 TEST(ActionLog, StampedLinesCarryTheLongTimeFormat) {
@@ -55,15 +79,9 @@ TEST(ActionLog, LinesGoToTheEventsLogWindowWhichOkCloses) {
   EXPECT_EQ(Log->Caption(), "Events Log");
   EXPECT_EQ(Log->ClientWidth(), 400);
   EXPECT_EQ(Log->ClientHeight(), 304);
-  // The memo and its two skinned bars share the memo's place: the vertical bar along the
-  // right edge, the horizontal one along the bottom.
-  const TRect Memo = Log->mmoLog->BoundsRect(), V = Log->mmoLogBars.Vertical->BoundsRect(),
-              H = Log->mmoLogBars.Horizontal->BoundsRect();
-  EXPECT_EQ(Rect(Memo.Left, Memo.Top, V.Right, H.Bottom), Rect(8, 14, 392, 257));
-  EXPECT_EQ(V, Rect(Memo.Right, Memo.Top, 392, Memo.Bottom));
-  EXPECT_EQ(H, Rect(Memo.Left, Memo.Bottom, 392, 257));
-  EXPECT_GE(V.Right - V.Left, 10);
-  EXPECT_GE(H.Bottom - H.Top, 10);
+  ExpectMemoAndBarsFillTheirPlace(*Log);
+  EXPECT_GE(Log->mmoLogBars.Vertical->Width(), 10);
+  EXPECT_GE(Log->mmoLogBars.Horizontal->Height(), 10);
   EXPECT_EQ(Log->btnOK->BoundsRect(), Rect(294, 271, 378, 296));
   TMainUnitState State;
   AddActionLogLine(State, "Started Conversion");
@@ -85,12 +103,8 @@ TEST(ActionLog, LinesGoToTheEventsLogWindowWhichOkCloses) {
 // A long log shows its vertical bar; the wheel over the memo, the bar and the keys scroll it.
 TEST(ActionLog, ALongLogScrollsByWheelBarAndKeys) {
   vantrel::uitest::FormsSession S;
-  TLogForm* Log = nullptr;
-  Application->CreateForm(Log);
-  TOwned<TspSkinData> Skin = CreateOwned<TspSkinData>(nullptr);
-  Skin->LoadFromFile(vantrel::test::BinDir() + "/" + vantrel::skingen::DefaultSkinFolder + "/" +
-                     vantrel::skingen::SkinIniName);
-  Log->BindSkin(Skin.get());
+  SkinnedLog Skinned;
+  TLogForm* Log = Skinned.Log;
   for (int I = 1; I <= 60; ++I) Log->AddLine("line " + std::to_string(I));
   Log->Show();
   S.Session.PumpUntilIdle();
@@ -146,35 +160,19 @@ TEST(ActionLog, LoggerEventsJoinTheMediaLogHistory) {
 // vertical one down the memo's right edge and the horizontal one under the memo and it.
 TEST(ActionLog, AShortLogKeepsBothBarsWholeAndDisabled) {
   vantrel::uitest::FormsSession S;
-  TLogForm* Log = nullptr;
-  Application->CreateForm(Log);
-  TOwned<TspSkinData> Skin = CreateOwned<TspSkinData>(nullptr);
-  Skin->LoadFromFile(vantrel::test::BinDir() + "/" + vantrel::skingen::DefaultSkinFolder + "/" +
-                     vantrel::skingen::SkinIniName);
-  Log->BindSkin(Skin.get());
+  SkinnedLog Skinned;
+  TLogForm* Log = Skinned.Log;
   Log->AddLine("one short line");
   Log->Show();
   S.Session.PumpUntilIdle();
   const TMemoScrollBars& Bars = Log->mmoLogBars;
-  const TRect Memo = Log->mmoLog->BoundsRect();
   for (TspSkinScrollBar* Bar : {Bars.Vertical, Bars.Horizontal}) {
     SCOPED_TRACE(Bar->Name());
     EXPECT_TRUE(Bar->Visible());
     EXPECT_FALSE(Bar->Enabled());
     EXPECT_NE(Bar->FIndex, -1) << "the bar is not drawn by the skin";
   }
-  const TRect V = Bars.Vertical->BoundsRect(), H = Bars.Horizontal->BoundsRect();
-  EXPECT_EQ(V.Left, Memo.Right);
-  EXPECT_EQ(V.Top, Memo.Top);
-  EXPECT_EQ(V.Bottom, Memo.Bottom);
-  EXPECT_EQ(H.Top, Memo.Bottom);
-  EXPECT_EQ(H.Left, Memo.Left);
-  EXPECT_EQ(H.Right, V.Right);
-  // The memo and its bars fill the place the window gives them (8,14, 384 x 243).
-  EXPECT_EQ(Memo.Left, 8);
-  EXPECT_EQ(Memo.Top, 14);
-  EXPECT_EQ(V.Right, 8 + 384);
-  EXPECT_EQ(H.Bottom, 14 + 243);
+  ExpectMemoAndBarsFillTheirPlace(*Log);
   vantrel::display::SavePng(S.Session.CaptureScreen(), testing::TempDir() + "EventsLogShort.png");
   Log->Hide();
   Log->Free();

@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
-#include <utility>
 #include <string>
 #include <vector>
 
@@ -180,59 +178,29 @@ TEST_F(MainWindowTest, AddingAFileRightAfterTheWindowShowsWaitsForTheLibraries) 
 }
 
 TEST_F(MainWindowTest, ADamagedSkinIsReportedOnceAndTheProgramDoesNotStart) {
-  struct Case {
-    const char* What;
-    std::function<void()> Damage;
-    std::string File;  // under the skin folder
-    std::string Said;
-  } Cases[] = {
-      {"missing button picture", [&] { RemoveProgramFile("skin-laconic/convert.png"); }, "convert.png",
-       "No such file"},
-      {"button picture that is no PNG",
-       [&] { vantrel::test::WriteFileBytes(Program + "skin-laconic/play.png", "not a picture"); }, "play.png",
-       "Invalid PNG image"},
-      {"bitmap cut short",
-       [&] {
-         const std::string F = Program + "skin-laconic/tablerow.bmp";
-         vantrel::test::WriteFileBytes(F, vantrel::test::ReadFileBytes(F).substr(0, 60));
-       },
-       "tablerow.bmp", "Bitmap image is not valid"},
-      {"skin.ini without its controls",
-       [&] {
-         const std::string F = Program + "skin-laconic/skin.ini";
-         const std::string Text = vantrel::test::ReadFileBytes(F);
-         vantrel::test::WriteFileBytes(F, Text.substr(0, Text.find("[SKINCONTROLS]")));
-       },
-       "skin.ini", "not a complete skin description"},
-  };
-  const std::string Skin = Program + "skin-laconic";
-  std::vector<std::pair<std::string, std::string>> Boxes;  // text and title
-  S.Session.Manager().Shell().MessageBoxResponder = [&](HWND, const std::string& Text, const std::string& Title, UINT) {
-    Boxes.emplace_back(Text, Title);
-    return IDOK;
-  };
-  for (const Case& C : Cases) {
-    SCOPED_TRACE(C.What);
-    std::filesystem::remove_all(Skin);
-    std::filesystem::copy(vantrel::test::BinDir() + "/skin-laconic", Skin, std::filesystem::copy_options::recursive);
-    C.Damage();
-    MainUnit() = TMainUnitState{};
-    Boxes.clear();
-    EXPECT_FALSE(CreateApplicationForms(Program, String()));
-    // One box, titled, naming the file and what is wrong with it.
-    ASSERT_EQ(Boxes.size(), 1u);
-    EXPECT_NE(Boxes[0].first.find(Skin + "/" + C.File), std::string::npos) << Boxes[0].first;
-    EXPECT_NE(Boxes[0].first.find(C.Said), std::string::npos) << Boxes[0].first;
-    EXPECT_EQ(Boxes[0].second, "Vantrel");
-    // Nothing of the start was made: no catalogue, folders or library load; no window shows.
-    EXPECT_TRUE(MainUnit().Profiles.empty());
-    EXPECT_TRUE(MainUnit().AllFormats.empty());
-    EXPECT_FALSE(DirectoryExists(Documents() + "/Quillmoor"));
-    auto* M = dynamic_cast<TMainForm*>(Application->MainForm());
-    ASSERT_NE(M, nullptr);
-    EXPECT_FALSE(M->Visible());
-    while (Screen->FormCount() > 0) delete Screen->Forms(0);
-  }
+  const std::string Skin = Program + "skin-laconic/";
+  ExpectEachDamageStopsTheStart(
+      "skin-laconic",
+      {
+          {"missing button picture", [&] { RemoveProgramFile("skin-laconic/convert.png"); }, "convert.png",
+           "No such file"},
+          {"button picture that is no PNG", [&] { vantrel::test::WriteFileBytes(Skin + "play.png", "not a picture"); },
+           "play.png", "Invalid PNG image"},
+          {"bitmap cut short",
+           [&] {
+             const std::string F = Skin + "tablerow.bmp";
+             vantrel::test::WriteFileBytes(F, vantrel::test::ReadFileBytes(F).substr(0, 60));
+           },
+           "tablerow.bmp", "Bitmap image is not valid"},
+          {"skin.ini without its controls",
+           [&] {
+             const std::string F = Skin + "skin.ini";
+             const std::string Text = vantrel::test::ReadFileBytes(F);
+             vantrel::test::WriteFileBytes(F, Text.substr(0, Text.find("[SKINCONTROLS]")));
+           },
+           "skin.ini", "not a complete skin description"},
+      },
+      /*BeforeTheCatalogue=*/true);
 }
 
 TEST_F(MainWindowTest, WithoutTheGettingStartedPictureItsPanelIsHidden) {
@@ -345,60 +313,34 @@ TEST_F(MainWindowTest, AMissingOrDamagedCatalogueIsReportedOnceAndTheProgramDoes
     for (char& C : Text) C = static_cast<char>(255 - static_cast<unsigned char>(C));
     return Text;
   };
-  struct Case {
-    const char* What;
-    std::function<void()> Damage;
-    std::string File;  // under the catalogue folder
-    std::string Said;
-  } Cases[] = {
-      {"no format file", [&] { RemoveProgramFile("video-converter-profiles/Formats.dat"); }, "Formats.dat",
-       "No such file"},
-      {"empty format file", [&] { vantrel::test::WriteFileBytes(Catalogue + "Formats.dat", ""); }, "Formats.dat",
-       "is empty"},
-      {"format file without a format line",
-       [&] {
-         vantrel::test::WriteFileBytes(Catalogue + "Formats.dat",
-                                       Inverted("<a>\r\n<b>\r\n<c>\r\nnothing\r\nhere\r\n<d>\r\n<e>\r\n"));
-       },
-       "Formats.dat", "holds no formats"},
-      {"format file of random bytes",
-       [&] {
-         std::string Bytes;
-         for (int I = 0; I < 4000; ++I) Bytes += static_cast<char>((I * 7919 + 13) % 251);
-         vantrel::test::WriteFileBytes(Catalogue + "Formats.dat", Bytes);
-       },
-       "Formats.dat", "holds no formats"},
-      {"icon cut short",
-       [&] {
-         const std::string F = Catalogue + "Icons/menuall.bmp";
-         vantrel::test::WriteFileBytes(F, vantrel::test::ReadFileBytes(F).substr(0, 40));
-       },
-       "Icons/menuall.bmp", "Bitmap image is not valid"},
-  };
-  std::vector<std::pair<std::string, std::string>> Boxes;  // text and title
-  S.Session.Manager().Shell().MessageBoxResponder = [&](HWND, const std::string& Text, const std::string& Title, UINT) {
-    Boxes.emplace_back(Text, Title);
-    return IDOK;
-  };
-  for (const Case& C : Cases) {
-    SCOPED_TRACE(C.What);
-    std::filesystem::remove_all(Catalogue);
-    std::filesystem::copy(vantrel::test::BinDir() + "/video-converter-profiles", Catalogue,
-                          std::filesystem::copy_options::recursive);
-    C.Damage();
-    MainUnit() = TMainUnitState{};
-    Boxes.clear();
-    EXPECT_FALSE(CreateApplicationForms(Program, String()));
-    ASSERT_EQ(Boxes.size(), 1u);
-    EXPECT_NE(Boxes[0].first.find(Catalogue + C.File), std::string::npos) << Boxes[0].first;
-    EXPECT_NE(Boxes[0].first.find(C.Said), std::string::npos) << Boxes[0].first;
-    EXPECT_EQ(Boxes[0].second, "Vantrel");
-    EXPECT_FALSE(DirectoryExists(Documents() + "/Quillmoor"));
-    auto* M = dynamic_cast<TMainForm*>(Application->MainForm());
-    ASSERT_NE(M, nullptr);
-    EXPECT_FALSE(M->Visible());
-    while (Screen->FormCount() > 0) delete Screen->Forms(0);
-  }
+  ExpectEachDamageStopsTheStart(
+      "video-converter-profiles",
+      {
+          {"no format file", [&] { RemoveProgramFile("video-converter-profiles/Formats.dat"); }, "Formats.dat",
+           "No such file"},
+          {"empty format file", [&] { vantrel::test::WriteFileBytes(Catalogue + "Formats.dat", ""); }, "Formats.dat",
+           "is empty"},
+          {"format file without a format line",
+           [&] {
+             vantrel::test::WriteFileBytes(Catalogue + "Formats.dat",
+                                           Inverted("<a>\r\n<b>\r\n<c>\r\nnothing\r\nhere\r\n<d>\r\n<e>\r\n"));
+           },
+           "Formats.dat", "holds no formats"},
+          {"format file of random bytes",
+           [&] {
+             std::string Bytes;
+             for (int I = 0; I < 4000; ++I) Bytes += static_cast<char>((I * 7919 + 13) % 251);
+             vantrel::test::WriteFileBytes(Catalogue + "Formats.dat", Bytes);
+           },
+           "Formats.dat", "holds no formats"},
+          {"icon cut short",
+           [&] {
+             const std::string F = Catalogue + "Icons/menuall.bmp";
+             vantrel::test::WriteFileBytes(F, vantrel::test::ReadFileBytes(F).substr(0, 40));
+           },
+           "Icons/menuall.bmp", "Bitmap image is not valid"},
+      },
+      /*BeforeTheCatalogue=*/false);
 }
 
 // A settings file the program cannot read (a value of the wrong kind, as a hand edit or

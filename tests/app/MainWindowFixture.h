@@ -7,13 +7,16 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/errordlg.h"
 #include "app/log.h"
 #include "app/main.h"
+#include "platform/rtl/FileUtils.h"
 #include "platform/ui/Timers.h"
 #include "platform/win/Shell.h"
 #include "skin/controls/SkinCtrls.h"
@@ -107,6 +110,53 @@ class MainWindowTest : public testing::Test {
   }
   std::string Documents() const { return Home + "/Documents"; }
   void RemoveProgramFile(const std::string& Name) { std::filesystem::remove(Program + Name); }
+
+  // A harm done to a file of the program folder before a start, the file (under the
+  // folder the harm is done in) and what the box is to say of it.
+  struct StartDamage {
+    const char* What;
+    std::function<void()> Damage;
+    std::string File;
+    std::string Said;
+  };
+  // Each damage, done to a fresh copy of the built program's Folder, stops the start: one
+  // box, titled, names the file and what is wrong with it; nothing of the start is made (no
+  // folders in the documents, no library load) and no window shows. BeforeTheCatalogue:
+  // the start stops before the format catalogue is read, so no profiles or formats are held.
+  void ExpectEachDamageStopsTheStart(const std::string& Folder, const std::vector<StartDamage>& Damages,
+                                     bool BeforeTheCatalogue) {
+    namespace fs = std::filesystem;
+    using vantrel::app::MainUnit;
+    const std::string Copy = Program + Folder;
+    std::vector<std::pair<std::string, std::string>> Boxes;  // text and title
+    S.Session.Manager().Shell().MessageBoxResponder = [&](HWND, const std::string& Text, const std::string& Title,
+                                                          UINT) {
+      Boxes.emplace_back(Text, Title);
+      return IDOK;
+    };
+    for (const StartDamage& D : Damages) {
+      SCOPED_TRACE(D.What);
+      fs::remove_all(Copy);
+      fs::copy(test::BinDir() + "/" + Folder, Copy, fs::copy_options::recursive);
+      D.Damage();
+      MainUnit() = vantrel::app::TMainUnitState{};
+      Boxes.clear();
+      EXPECT_FALSE(vantrel::app::CreateApplicationForms(Program, String()));
+      ASSERT_EQ(Boxes.size(), 1u);
+      EXPECT_NE(Boxes[0].first.find(Copy + "/" + D.File), std::string::npos) << Boxes[0].first;
+      EXPECT_NE(Boxes[0].first.find(D.Said), std::string::npos) << Boxes[0].first;
+      EXPECT_EQ(Boxes[0].second, "Vantrel");
+      if (BeforeTheCatalogue) {
+        EXPECT_TRUE(MainUnit().Profiles.empty());
+        EXPECT_TRUE(MainUnit().AllFormats.empty());
+      }
+      EXPECT_FALSE(DirectoryExists(Documents() + "/Quillmoor"));
+      auto* M = dynamic_cast<vantrel::app::TMainForm*>(Application->MainForm());
+      ASSERT_NE(M, nullptr);
+      EXPECT_FALSE(M->Visible());
+      while (Screen->FormCount() > 0) delete Screen->Forms(0);
+    }
+  }
 
   test::TTempDir Scratch;
   std::string Home;

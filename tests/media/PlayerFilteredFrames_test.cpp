@@ -78,6 +78,25 @@ class PlayerFilteredFramesTest : public vantrel::test::PlayerHeadlessTest {
     std::lock_guard<std::mutex> G(Lock);
     return LastPts;
   }
+  // A paused seek to APts, waited for until a picture has shown after it and the seek has
+  // ended.
+  void SeekAndWaitForThePicture(Int64 APts) {
+    const int Before = Shown();
+    Player->Seek(APts, {}, true);
+    ASSERT_TRUE(PumpUntil([&] { return Shown() > Before && !Player->Seeking(); }, 10));
+    PumpFor(0.3);
+  }
+  // Plays the clip from its start to its end: the last picture stays on screen, and the
+  // player gives that picture's time.
+  void ExpectPlayedToTheLastPicture() {
+    ASSERT_TRUE(Player->Open(Clip, 0, false)) << Player->LastErrMsg();
+    ASSERT_TRUE(PumpUntil([&] { return Has(psEnd); }, 20));
+    PumpFor(0.5);
+    EXPECT_EQ(LastShownPicture(), Pictures - 1);
+    Int64 Pts = -1;
+    Player->CurrentFrame(Pts);
+    EXPECT_EQ(Pts, (Pictures - 1) * PictureMicro);
+  }
   std::string Clip;
   std::mutex Lock;
   int ShownCount = 0;
@@ -93,10 +112,7 @@ TEST_F(PlayerFilteredFramesTest, APausedSeekShowsThePictureAtTheTime) {
   // picture, and back near the start.
   for (const int Want : {37, 62, 50, 99, 34, 2}) {
     SCOPED_TRACE(Want);
-    const int Before = Shown();
-    Player->Seek(Want * PictureMicro, {}, true);
-    ASSERT_TRUE(PumpUntil([&] { return Shown() > Before && !Player->Seeking(); }, 10));
-    PumpFor(0.3);
+    ASSERT_NO_FATAL_FAILURE(SeekAndWaitForThePicture(Want * PictureMicro));
     EXPECT_EQ(LastShownPicture(), Want);
     EXPECT_NEAR(LastShownPts(), Want * 0.04, 0.001);
     Int64 Pts = -1;
@@ -106,13 +122,7 @@ TEST_F(PlayerFilteredFramesTest, APausedSeekShowsThePictureAtTheTime) {
 }
 
 TEST_F(PlayerFilteredFramesTest, PlayedToItsEndItStandsAtTheLastPicture) {
-  ASSERT_TRUE(Player->Open(Clip, 0, false)) << Player->LastErrMsg();
-  ASSERT_TRUE(PumpUntil([&] { return Has(psEnd); }, 20));
-  PumpFor(0.5);
-  EXPECT_EQ(LastShownPicture(), Pictures - 1);
-  Int64 Pts = -1;
-  Player->CurrentFrame(Pts);
-  EXPECT_EQ(Pts, (Pictures - 1) * PictureMicro);
+  ExpectPlayedToTheLastPicture();
 }
 
 TEST_F(PlayerFilteredFramesTest, PausedAsItReportsItsEndItStandsAtTheLastPicture) {
@@ -121,13 +131,7 @@ TEST_F(PlayerFilteredFramesTest, PausedAsItReportsItsEndItStandsAtTheLastPicture
     States.push_back(AState);
     if (AState == psEnd) Player->Pause();
   };
-  ASSERT_TRUE(Player->Open(Clip, 0, false)) << Player->LastErrMsg();
-  ASSERT_TRUE(PumpUntil([&] { return Has(psEnd); }, 20));
-  PumpFor(0.5);
-  EXPECT_EQ(LastShownPicture(), Pictures - 1);
-  Int64 Pts = -1;
-  Player->CurrentFrame(Pts);
-  EXPECT_EQ(Pts, (Pictures - 1) * PictureMicro);
+  ExpectPlayedToTheLastPicture();
 }
 
 TEST_F(PlayerFilteredFramesTest, APausedPlayerGivesTheTimeOfThePictureOnScreen) {
@@ -142,10 +146,7 @@ TEST_F(PlayerFilteredFramesTest, APausedPlayerGivesTheTimeOfThePictureOnScreen) 
   ASSERT_GE(OnScreen, 0);
   EXPECT_EQ(Pts, OnScreen * PictureMicro);
   // A seek to that time leaves the same picture on screen.
-  const int Before = Shown();
-  Player->Seek(Pts, {}, true);
-  ASSERT_TRUE(PumpUntil([&] { return Shown() > Before && !Player->Seeking(); }, 10));
-  PumpFor(0.3);
+  ASSERT_NO_FATAL_FAILURE(SeekAndWaitForThePicture(Pts));
   EXPECT_EQ(LastShownPicture(), OnScreen);
 }
 

@@ -11,59 +11,38 @@
 
 #include "platform/win/Fonts.h"
 #include "platform/win/Gdi.h"
+#include "tests/support/MemoryDib.h"
 
 namespace vantrel::test {
 
 class TextDib {
  public:
-  TextDib(int Width, int Height) : FWidth(Width), FHeight(Height) {
-    BITMAPINFO Bi{};
-    Bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    Bi.bmiHeader.biWidth = Width;
-    Bi.bmiHeader.biHeight = -Height;
-    Bi.bmiHeader.biPlanes = 1;
-    Bi.bmiHeader.biBitCount = 32;
-    Bi.bmiHeader.biCompression = BI_RGB;
-    void* Bits = nullptr;
-    FDc = CreateCompatibleDC(nullptr);
-    FBitmap = CreateDIBSection(FDc, &Bi, DIB_RGB_COLORS, &Bits, nullptr, 0);
-    FBits = static_cast<uint32_t*>(Bits);
-    FOld = SelectObject(FDc, FBitmap);
-    Clear();
-  }
-  ~TextDib() {
-    SelectObject(FDc, FOld);
-    DeleteDC(FDc);
-    DeleteObject(FBitmap);
-    for (HFONT F : FFonts) DeleteObject(F);
-  }
+  TextDib(int Width, int Height) : FDib(Width, Height) { Clear(); }
   TextDib(const TextDib&) = delete;
   TextDib& operator=(const TextDib&) = delete;
 
-  HDC Dc() const { return FDc; }
-  bool Valid() const { return FDc && FBitmap && FBits; }
-  int Width() const { return FWidth; }
-  int Height() const { return FHeight; }
+  HDC Dc() const { return FDib.Dc(); }
+  bool Valid() const { return FDib.Valid(); }
+  int Width() const { return FDib.Width(); }
+  int Height() const { return FDib.Height(); }
 
-  void Clear(uint32_t Pixel = 0x00FFFFFF) {
-    for (int I = 0; I < FWidth * FHeight; ++I) FBits[I] = Pixel;
-  }
+  void Clear(uint32_t Pixel = 0x00FFFFFF) { std::fill_n(FDib.Pixels(), Width() * Height(), Pixel); }
   // Pixel as 0x00RRGGBB (alpha dropped).
-  uint32_t At(int X, int Y) const { return FBits[Y * FWidth + X] & 0xFFFFFF; }
+  uint32_t At(int X, int Y) const { return FDib.Pixels()[Y * Width() + X] & 0xFFFFFF; }
 
   // Creates a font (freed with the DIB) and selects it.
   HFONT Select(const LOGFONT& Lf) {
     HFONT F = CreateFontIndirect(&Lf);
-    FFonts.push_back(F);
-    SelectObject(FDc, F);
+    FFonts.List.push_back(F);
+    SelectObject(Dc(), F);
     return F;
   }
 
   // Bounding box of the pixels that differ from Background; empty when none do.
   RECT Ink(uint32_t Background = 0xFFFFFF) const {
-    RECT R{FWidth, FHeight, 0, 0};
-    for (int Y = 0; Y < FHeight; ++Y)
-      for (int X = 0; X < FWidth; ++X)
+    RECT R{Width(), Height(), 0, 0};
+    for (int Y = 0; Y < Height(); ++Y)
+      for (int X = 0; X < Width(); ++X)
         if (At(X, Y) != Background) {
           R.Left = std::min(R.Left, X);
           R.Top = std::min(R.Top, Y);
@@ -75,13 +54,18 @@ class TextDib {
   }
 
  private:
-  int FWidth;
-  int FHeight;
-  HDC FDc = nullptr;
-  HBITMAP FBitmap = nullptr;
-  HGDIOBJ FOld = nullptr;
-  uint32_t* FBits = nullptr;
-  std::vector<HFONT> FFonts;
+  // The fonts made for the DIB, freed once its DC, which may still hold one, has gone.
+  struct Fonts {
+    std::vector<HFONT> List;
+    Fonts() = default;
+    ~Fonts() {
+      for (HFONT F : List) DeleteObject(F);
+    }
+    Fonts(const Fonts&) = delete;
+    Fonts& operator=(const Fonts&) = delete;
+  };
+  Fonts FFonts;  // before the DIB: freed after it
+  MemoryDib FDib;
 };
 
 inline LOGFONT MakeFont(const char* Face, int Height, LONG Escapement = 0, int Weight = FW_NORMAL) {

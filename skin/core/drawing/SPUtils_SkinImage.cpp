@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/Graphics.h"
+#include "platform/win/PlainDibInfo.h"
 #include "skin/core/drawing/SPUtils.h"
 
 namespace {
@@ -145,13 +146,7 @@ class TComposer {
     for (Integer Y = FH; Y < BH; ++Y)
       std::memcpy(FBand.get() + Row * static_cast<size_t>(Y), FBand.get() + Row * static_cast<size_t>(Y % FH),
                   Row * 4);
-    BITMAPINFO Info{};
-    Info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    Info.bmiHeader.biWidth = W;
-    Info.bmiHeader.biHeight = -BH;
-    Info.bmiHeader.biPlanes = 1;
-    Info.bmiHeader.biBitCount = 32;
-    Info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO Info = vantrel::win::PlainDibInfo(W, BH);
     HDC DC = FCanvas->Handle();
     for (Integer Y = Dst.Top; Y < Dst.Bottom; Y += BH) {
       const Integer N = std::min(BH, Dst.Bottom - Y);

@@ -3,6 +3,7 @@
 #include "platform/display/HeadlessSession.h"
 #include "platform/win/GdiInternal.h"
 #include "platform/win/Layered.h"
+#include "tests/support/MemoryDib.h"
 #include "tests/support/WinPaintProbe.h"
 
 using vantrel::display::HeadlessDisplay;
@@ -95,24 +96,13 @@ TEST(HeadlessComposite, PerPixelAlphaCompositesPremultipliedPixels) {
     HeadlessSession S(50, 50);
     PaintProbe P;
     HWND W = P.Create(WS_POPUP | WS_VISIBLE, 10, 10, 4, 4, nullptr, WS_EX_LAYERED);
-    BITMAPINFO Bi{};
-    Bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    Bi.bmiHeader.biWidth = 4;
-    Bi.bmiHeader.biHeight = -4;
-    Bi.bmiHeader.biPlanes = 1;
-    Bi.bmiHeader.biBitCount = 32;
-    void* Bits = nullptr;
-    HBITMAP Bmp = CreateDIBSection(nullptr, &Bi, DIB_RGB_COLORS, &Bits, nullptr, 0);
-    std::fill_n(static_cast<uint32_t*>(Bits), 16, C.Pixel);
-    HDC Dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ Old = SelectObject(Dc, Bmp);
+    vantrel::test::MemoryDib Source(4, 4);
+    std::fill_n(Source.Pixels(), 16, C.Pixel);
+    HDC Dc = Source.Dc();
     const SIZE Size{4, 4};
     const POINT From{0, 0};
     const BLENDFUNCTION Blend{AC_SRC_OVER, 0, C.Constant, AC_SRC_ALPHA};
     ASSERT_TRUE(UpdateLayeredWindow(W, nullptr, nullptr, &Size, Dc, &From, 0, &Blend, ULW_ALPHA));
     EXPECT_EQ(PixelAt(S.CaptureScreen(), 11, 11), OverPremultiplied(C.Pixel, Desktop, C.Constant));
-    SelectObject(Dc, Old);
-    DeleteDC(Dc);
-    DeleteObject(Bmp);
   }
 }

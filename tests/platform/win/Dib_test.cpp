@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/win/Gdi.h"
+#include "platform/win/PlainDibInfo.h"
 #include "tests/platform/win/RasterTestUtil.h"
 
 using namespace raster_test;
@@ -72,6 +73,46 @@ TEST(Dib, TopDownRowsAreStoredFirstRowFirst) {
   DIBSECTION Ds{};
   GetObject(Cv.Bitmap, sizeof Ds, &Ds);
   EXPECT_EQ(Ds.dsBmih.biHeight, -2);
+}
+
+// The plain header makes a section of the asked depth and row order: a pixel drawn on the
+// top row lands where the format puts it (rows padded to four bytes, a bottom-up section's
+// top row stored last, each pixel's bytes blue, green, red).
+TEST(Dib, APlainHeaderMakesASectionOfItsDepthAndRowOrder) {
+  struct Case {
+    int Bpp;
+    bool BottomUp;
+    int WantRowBytes;
+    size_t WantRedByte;  // of the pixel at (1, 0)
+  } Cases[] = {
+      {32, false, 12, 4 + 2},
+      {32, true, 12, 12 + 4 + 2},
+      {24, false, 12, 3 + 2},
+      {24, true, 12, 12 + 3 + 2},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.Bpp << " bpp" << (C.BottomUp ? ", bottom-up" : ""));
+    const BITMAPINFO Bi = vantrel::win::PlainDibInfo(3, 2, C.Bpp, C.BottomUp);
+    void* Bits = nullptr;
+    HBITMAP Bm = CreateDIBSection(nullptr, &Bi, DIB_RGB_COLORS, &Bits, nullptr, 0);
+    ASSERT_NE(Bm, nullptr);
+    ASSERT_NE(Bits, nullptr);
+    HDC Dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ Old = SelectObject(Dc, Bm);
+    SetPixel(Dc, 1, 0, RGB(255, 0, 0));
+    const auto* B = static_cast<const uint8_t*>(Bits);
+    EXPECT_EQ(B[C.WantRedByte], 0xFF);
+    EXPECT_EQ(std::count(B, B + 2 * C.WantRowBytes, uint8_t{0xFF}), 1);
+    DIBSECTION Ds{};
+    EXPECT_EQ(GetObject(Bm, sizeof Ds, &Ds), static_cast<int>(sizeof Ds));
+    EXPECT_EQ(Ds.dsBm.bmWidthBytes, C.WantRowBytes);
+    EXPECT_EQ(Ds.dsBm.bmBitsPixel, C.Bpp);
+    EXPECT_EQ(Ds.dsBmih.biHeight, C.BottomUp ? 2 : -2);
+    EXPECT_EQ(Ds.dsBmih.biCompression, static_cast<DWORD>(BI_RGB));
+    SelectObject(Dc, Old);
+    DeleteDC(Dc);
+    DeleteObject(Bm);
+  }
 }
 
 TEST(Dib, DrawingOn24BitRowsKeepsTheirPadding) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/display/HeadlessSession.h"
 #include "platform/win/GdiInternal.h"
 #include "platform/win/Layered.h"
+#include "tests/support/MemoryDib.h"
 #include "tests/support/WinPaintProbe.h"
 
 using vantrel::display::HeadlessSession;
@@ -12,29 +15,10 @@ namespace {
 
 // A memory DC with a W x H top-down 32 bpp DIB, every pixel Fill (alpha included).
 struct Pixels {
+  vantrel::test::MemoryDib Dib;
   HDC Dc;
-  HBITMAP Bmp;
-  HGDIOBJ Old;
-  uint32_t* Bits = nullptr;
-  Pixels(int W, int H, uint32_t Fill) {
-    BITMAPINFO Bi{};
-    Bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    Bi.bmiHeader.biWidth = W;
-    Bi.bmiHeader.biHeight = -H;
-    Bi.bmiHeader.biPlanes = 1;
-    Bi.bmiHeader.biBitCount = 32;
-    void* P = nullptr;
-    Bmp = CreateDIBSection(nullptr, &Bi, DIB_RGB_COLORS, &P, nullptr, 0);
-    Bits = static_cast<uint32_t*>(P);
-    std::fill_n(Bits, W * H, Fill);
-    Dc = CreateCompatibleDC(nullptr);
-    Old = SelectObject(Dc, Bmp);
-  }
-  ~Pixels() {
-    SelectObject(Dc, Old);
-    DeleteDC(Dc);
-    DeleteObject(Bmp);
-  }
+  uint32_t* Bits;
+  Pixels(int W, int H, uint32_t Fill) : Dib(W, H), Dc(Dib.Dc()), Bits(Dib.Pixels()) { std::fill_n(Bits, W * H, Fill); }
 };
 
 const BLENDFUNCTION PerPixel{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/win/Gdi.h"
+#include "tests/support/MemoryDib.h"
 
 namespace {
 
@@ -53,39 +54,17 @@ HRGN MakeClip() {
 // A memory DC on a DIB section of the given depth and row order, every pixel white.
 struct Target {
   static constexpr int W = 32, H = 24;
+  vantrel::test::MemoryDib Dib;
+  HDC Dc;
   int Bpp;
-  bool BottomUp;
-  HDC Dc = nullptr;
-  HBITMAP Bitmap = nullptr;
-  HGDIOBJ Old = nullptr;
-  uint8_t* Bits = nullptr;
 
-  Target(int BitsPerPixel, bool IsBottomUp) : Bpp(BitsPerPixel), BottomUp(IsBottomUp) {
-    BITMAPINFO Bi{};
-    Bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    Bi.bmiHeader.biWidth = W;
-    Bi.bmiHeader.biHeight = BottomUp ? H : -H;
-    Bi.bmiHeader.biPlanes = 1;
-    Bi.bmiHeader.biBitCount = static_cast<WORD>(Bpp);
-    void* P = nullptr;
-    Bitmap = CreateDIBSection(nullptr, &Bi, DIB_RGB_COLORS, &P, nullptr, 0);
-    Bits = static_cast<uint8_t*>(P);
-    for (int i = 0; i < Stride() * H; ++i) Bits[i] = 0xFF;
-    Dc = CreateCompatibleDC(nullptr);
-    Old = SelectObject(Dc, Bitmap);
+  Target(int BitsPerPixel, bool IsBottomUp) : Dib(W, H, BitsPerPixel, IsBottomUp), Dc(Dib.Dc()), Bpp(BitsPerPixel) {
+    for (int i = 0; i < Dib.Stride() * H; ++i) Dib.Bits()[i] = 0xFF;
   }
-  ~Target() {
-    SelectObject(Dc, Old);
-    DeleteDC(Dc);
-    DeleteObject(Bitmap);
-  }
-  Target(const Target&) = delete;
-  Target& operator=(const Target&) = delete;
 
-  int Stride() const { return (W * (Bpp / 8) + 3) / 4 * 4; }
   // The colour at visual (X, Y) as 0xRRGGBB, read from the DIB's own bytes.
   uint32_t At(int X, int Y) const {
-    const uint8_t* P = Bits + (BottomUp ? H - 1 - Y : Y) * Stride() + X * (Bpp / 8);
+    const uint8_t* P = Dib.Row(Y) + X * (Bpp / 8);
     return uint32_t{P[2]} << 16 | uint32_t{P[1]} << 8 | P[0];
   }
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/win/Gdi.h"
+#include "tests/support/MemoryDib.h"
 
 namespace raster_test {
 
@@ -18,35 +19,23 @@ constexpr uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF, kRed = 0xFF0000, kGreen
 
 // A memory DC with a W x H 32 bpp DIB section selected, every pixel Fill (0x00RRGGBB).
 struct Canvas {
-  HDC Dc = nullptr;
-  HBITMAP Bitmap = nullptr;
-  HGDIOBJ Old = nullptr;
-  uint32_t* Bits = nullptr;
+  vantrel::test::MemoryDib Dib;
+  HDC Dc;
+  HBITMAP Bitmap;
+  uint32_t* Bits;
   int W, H;
   bool BottomUp;
 
   Canvas(int Width, int Height, uint32_t Fill = 0x00FFFFFF, bool IsBottomUp = false)
-      : W(Width), H(Height), BottomUp(IsBottomUp) {
-    BITMAPINFO Bi{};
-    Bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    Bi.bmiHeader.biWidth = W;
-    Bi.bmiHeader.biHeight = BottomUp ? H : -H;
-    Bi.bmiHeader.biPlanes = 1;
-    Bi.bmiHeader.biBitCount = 32;
-    void* P = nullptr;
-    Bitmap = CreateDIBSection(nullptr, &Bi, DIB_RGB_COLORS, &P, nullptr, 0);
-    Bits = static_cast<uint32_t*>(P);
-    Dc = CreateCompatibleDC(nullptr);
-    Old = SelectObject(Dc, Bitmap);
+      : Dib(Width, Height, 32, IsBottomUp),
+        Dc(Dib.Dc()),
+        Bitmap(Dib.Bitmap()),
+        Bits(Dib.Pixels()),
+        W(Width),
+        H(Height),
+        BottomUp(IsBottomUp) {
     for (int i = 0; i < W * H; ++i) Bits[i] = Fill;
   }
-  ~Canvas() {
-    SelectObject(Dc, Old);
-    DeleteDC(Dc);
-    DeleteObject(Bitmap);
-  }
-  Canvas(const Canvas&) = delete;
-  Canvas& operator=(const Canvas&) = delete;
 
   // The pixel at visual (X, Y), alpha included.
   uint32_t& At(int X, int Y) { return Bits[(BottomUp ? H - 1 - Y : Y) * W + X]; }

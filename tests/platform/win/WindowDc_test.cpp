@@ -4,6 +4,7 @@
 #include "platform/win/GdiInternal.h"
 #include "platform/win/Paint.h"
 #include "platform/win/WindowDc.h"
+#include "tests/support/MemoryDib.h"
 #include "tests/support/WinPaintProbe.h"
 
 using vantrel::display::HeadlessSession;
@@ -153,26 +154,14 @@ TEST(WindowDc, ScreenDcReadsTheComposedScreen) {
   HWND W = P.Create(WS_POPUP | WS_VISIBLE, 50, 20, 30, 30);
   P.Client[W] = Red;
   S.PumpUntilIdle();
-  BITMAPINFO Bi{};
-  Bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  Bi.bmiHeader.biWidth = 200;
-  Bi.bmiHeader.biHeight = -100;
-  Bi.bmiHeader.biPlanes = 1;
-  Bi.bmiHeader.biBitCount = 32;
-  void* Bits = nullptr;
-  HBITMAP Bmp = CreateDIBSection(nullptr, &Bi, DIB_RGB_COLORS, &Bits, nullptr, 0);
-  HDC Mem = CreateCompatibleDC(nullptr);
-  HGDIOBJ Old = SelectObject(Mem, Bmp);
+  vantrel::test::MemoryDib Copy(200, 100);
   HDC Screen = GetDC(nullptr);
   EXPECT_EQ(GetDeviceCaps(Screen, HORZRES), 200);
-  BitBlt(Mem, 0, 0, 200, 100, Screen, 0, 0, SRCCOPY);
+  BitBlt(Copy.Dc(), 0, 0, 200, 100, Screen, 0, 0, SRCCOPY);
   ReleaseDC(nullptr, Screen);
-  const auto* Px = static_cast<const uint32_t*>(Bits);
+  const uint32_t* Px = Copy.Pixels();
   EXPECT_EQ(Px[5 * 200 + 5] & 0xFFFFFF, vantrel::display::HeadlessDisplay::DefaultDesktopColor);
   EXPECT_EQ(Px[30 * 200 + 60] & 0xFFFFFF, PixelOf(Red));
-  SelectObject(Mem, Old);
-  DeleteDC(Mem);
-  DeleteObject(Bmp);
 }
 
 TEST(WindowDc, AnOpenDcFollowsItsWindowAndOutlivesItHarmlessly) {

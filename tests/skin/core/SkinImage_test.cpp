@@ -23,14 +23,24 @@ struct Skin {
   // Source pixel at (x, y) of R.
   uint32_t At(int X, int Y) const { return Coded(R.Left + X, R.Top + Y); }
 
+  // The corner points and client rectangle of the skin grown to AW x AH, derived as the
+  // callers do (the top-left point stays).
+  struct Geometry {
+    TPoint RT, LB, RB;
+    TRect Cl;
+  };
+  Geometry GrownTo(int AW, int AH) const {
+    const int dW = AW - RectWidth(R), dH = AH - RectHeight(R);
+    return {TPoint{RT.X + dW, RT.Y}, TPoint{LB.X, LB.Y + dH}, TPoint{RB.X + dW, RB.Y + dH},
+            Rect(Cl.Left, Cl.Top, Cl.Right + dW, Cl.Bottom + dH)};
+  }
+
   // The 9-part image at AW x AH with the New geometry derived as the callers do.
   void Compose(TBitmap* Dest, int AW, int AH, bool DrawClient, bool Left, bool Top, bool Right,
                bool Bottom, bool StretchEffect, TspStretchType Type) {
-    const int dW = AW - RectWidth(R), dH = AH - RectHeight(R);
-    CreateSkinImage(LT, RT, LB, RB, Cl, LT, TPoint{RT.X + dW, RT.Y}, TPoint{LB.X, LB.Y + dH},
-                    TPoint{RB.X + dW, RB.Y + dH},
-                    Rect(Cl.Left, Cl.Top, Cl.Right + dW, Cl.Bottom + dH), Dest, Source.get(), R, AW,
-                    AH, DrawClient, Left, Top, Right, Bottom, StretchEffect, Type);
+    const Geometry N = GrownTo(AW, AH);
+    CreateSkinImage(LT, RT, LB, RB, Cl, LT, N.RT, N.LB, N.RB, N.Cl, Dest, Source.get(), R, AW, AH, DrawClient,
+                    Left, Top, Right, Bottom, StretchEffect, Type);
   }
 };
 
@@ -278,13 +288,12 @@ TEST(SkinImage, EveryPixelOfAWideImageRepeatsItsPieceWhateverThePieceSize) {
 
 TEST(SkinImage, BorderStripsOfAFrame) {
   Skin s;
-  const int AW = 40, AH = 30, dW = 20, dH = 14;
+  const int AW = 40, AH = 30;
+  const Skin::Geometry N = s.GrownTo(AW, AH);
   TOwned<TBitmap> L = CreateOwned<TBitmap>(), T = CreateOwned<TBitmap>(),
                   Rb = CreateOwned<TBitmap>(), B = CreateOwned<TBitmap>();
-  CreateSkinBorderStrips(s.LT, s.RT, s.LB, s.RB, s.Cl, s.LT, TPoint{s.RT.X + dW, s.RT.Y},
-                         TPoint{s.LB.X, s.LB.Y + dH}, TPoint{s.RB.X + dW, s.RB.Y + dH},
-                         Rect(4, 3, 16 + dW, 12 + dH), L.get(), T.get(), Rb.get(), B.get(),
-                         s.Source.get(), s.R, AW, AH, false, false, false, false);
+  CreateSkinBorderStrips(s.LT, s.RT, s.LB, s.RB, s.Cl, s.LT, N.RT, N.LB, N.RB, N.Cl, L.get(), T.get(), Rb.get(),
+                         B.get(), s.Source.get(), s.R, AW, AH, false, false, false, false);
   EXPECT_EQ(T->Width(), AW);
   EXPECT_EQ(T->Height(), 3);
   EXPECT_EQ(B->Height(), 4);
@@ -308,10 +317,9 @@ TEST(SkinImage, BorderStripsWithoutATopBandKeepTheOldTopStrip) {
   TOwned<TBitmap> L = CreateOwned<TBitmap>(), Rb = CreateOwned<TBitmap>(),
                   B = CreateOwned<TBitmap>();
   TOwned<TBitmap> T = NewBitmap(50, 4, 0x123456);
-  CreateSkinBorderStrips(s.LT, s.RT, s.LB, s.RB, s.Cl, s.LT, TPoint{s.RT.X + 20, 0}, s.LB,
-                         TPoint{s.RB.X + 20, s.RB.Y}, Rect(4, 0, 36, 12), L.get(), T.get(),
-                         Rb.get(), B.get(), s.Source.get(), s.R, 40, 16, false, false, false,
-                         false);
+  const Skin::Geometry N = s.GrownTo(40, 16);  // wider only
+  CreateSkinBorderStrips(s.LT, s.RT, s.LB, s.RB, s.Cl, s.LT, N.RT, N.LB, N.RB, N.Cl, L.get(), T.get(), Rb.get(),
+                         B.get(), s.Source.get(), s.R, 40, 16, false, false, false, false);
   EXPECT_EQ(T->Width(), 50);
   EXPECT_EQ(PixelOf(*T, 0, 0), 0x123456u);
   EXPECT_EQ(L->Height(), 16 - 4 - 4);  // the old top strip's height still counts
@@ -363,9 +371,7 @@ TEST(SkinImage, AnImageSaidToCoverEveryPixelLeavesNothingOfTheOldOne) {
     SCOPED_TRACE(C.Name);
     Skin s;
     s.R = C.R;
-    const int dW = C.AW - RectWidth(s.R), dH = C.AH - RectHeight(s.R);
-    const TPoint NRT{s.RT.X + dW, s.RT.Y}, NLB{s.LB.X, s.LB.Y + dH}, NRB{s.RB.X + dW, s.RB.Y + dH};
-    const TRect NCl = Rect(s.Cl.Left, s.Cl.Top, s.Cl.Right + dW, s.Cl.Bottom + dH);
+    const auto [NRT, NLB, NRB, NCl] = s.GrownTo(C.AW, C.AH);
     const bool Covered = SkinImageCoversAll(s.LT, s.RT, s.LB, s.RB, s.Cl, s.LT, NRT, NLB, NRB, NCl,
                                             s.Source.get(), s.R, C.AW, C.AH, C.Stretch, C.Type);
     EXPECT_EQ(Covered, C.ExpectCovered);
@@ -413,9 +419,7 @@ TEST(SkinImage, DrawnStraightOntoACanvasShowsWhatTheComposedImageBlittedThereSho
         Skin s;
         s.R = S.R;
         if (S.Picture24) s.Source->SetPixelFormat(pf24bit);
-        const int dW = S.AW - RectWidth(s.R), dH = S.AH - RectHeight(s.R);
-        const TPoint NRT{s.RT.X + dW, s.RT.Y}, NLB{s.LB.X, s.LB.Y + dH}, NRB{s.RB.X + dW, s.RB.Y + dH};
-        const TRect NCl = Rect(s.Cl.Left, s.Cl.Top, s.Cl.Right + dW, s.Cl.Bottom + dH);
+        const auto [NRT, NLB, NRB, NCl] = s.GrownTo(S.AW, S.AH);
         // Two targets larger than the image, showing the same old pixels.
         const int TW = S.AW + 9, TH = S.AH + 7;
         TOwned<TBitmap> Blitted = NewBitmap(TW, TH), Straight = NewBitmap(TW, TH);

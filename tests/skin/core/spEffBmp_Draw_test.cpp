@@ -4,6 +4,7 @@
 
 #include "platform/ui/Graphics.h"
 #include "skin/core/bitmaps/spEffBmp.h"
+#include "tests/support/MemoryDib.h"
 
 namespace {
 
@@ -28,27 +29,12 @@ std::vector<TspColor> RowOf(TspBitmap& B, Integer Y) {
 
 // A 32-bit bottom-up DIB section selected into a memory DC, as the tiling path finds it.
 struct BottomUpDib {
-  HDC DC = nullptr;
-  HBITMAP Bitmap = nullptr;
-  TspColor* Bits = nullptr;
+  vantrel::test::MemoryDib Dib;
+  HDC DC;
+  TspColor* Bits;
   Integer Width, Height;
-  BottomUpDib(Integer W, Integer H) : Width(W), Height(H) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = W;
-    info.bmiHeader.biHeight = H;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    Bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    Bits = static_cast<TspColor*>(bits);
-    DC = CreateCompatibleDC(nullptr);
-    SelectObject(DC, Bitmap);
-  }
-  ~BottomUpDib() {
-    DeleteDC(DC);
-    DeleteObject(Bitmap);
-  }
+  BottomUpDib(Integer W, Integer H)
+      : Dib(W, H, 32, /*BottomUp=*/true), DC(Dib.Dc()), Bits(Dib.Pixels()), Width(W), Height(H) {}
   TspColor Pixel(Integer X, Integer Y) const { return Bits[(Height - 1 - Y) * Width + X]; }
 };
 
