@@ -10,6 +10,7 @@
 #include "platform/win/Resources.h"
 #include "platform/win/SysColors.h"
 #include "platform/win/WindowErrors.h"
+#include "platform/win/PlainDibInfo.h"
 
 namespace vantrel::win {
 
@@ -38,12 +39,7 @@ bool ImageListReadBitmap(HBITMAP Bitmap, int& W, int& H, std::vector<uint32_t>& 
   if (!Bitmap || !GetObject(Bitmap, sizeof Info, &Info)) return false;
   W = Info.bmWidth;
   H = std::abs(Info.bmHeight);
-  BITMAPINFO Bi{};
-  Bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  Bi.bmiHeader.biWidth = W;
-  Bi.bmiHeader.biHeight = -H;
-  Bi.bmiHeader.biPlanes = 1;
-  Bi.bmiHeader.biBitCount = 32;
+  BITMAPINFO Bi = vantrel::win::PlainDibInfo(W, H);
   Out.assign(static_cast<size_t>(W) * H, 0);
   HDC Dc = CreateCompatibleDC(nullptr);
   const int Lines = GetDIBits(Dc, Bitmap, 0, static_cast<UINT>(H), Out.data(), &Bi, DIB_RGB_COLORS);
@@ -208,12 +204,7 @@ HICON ImageList_GetIcon(HIMAGELIST List, int Index, UINT) {
   ImageListContent* C = ImageListContentOf(List);
   if (!C || Index < 0 || Index >= static_cast<int>(C->Images.size())) return nullptr;
   const vantrel::win::ImageListImage& Img = C->Images[static_cast<size_t>(Index)];
-  BITMAPINFO Bi{};
-  Bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  Bi.bmiHeader.biWidth = C->Width;
-  Bi.bmiHeader.biHeight = -C->Height;
-  Bi.bmiHeader.biPlanes = 1;
-  Bi.bmiHeader.biBitCount = 32;
+  BITMAPINFO Bi = vantrel::win::PlainDibInfo(C->Width, C->Height);
   void* Bits = nullptr;
   HBITMAP Color = CreateDIBSection(nullptr, &Bi, DIB_RGB_COLORS, &Bits, nullptr, 0);
   const int MaskRow = ((C->Width + 15) / 16) * 2;  // word-aligned rows of CreateBitmap

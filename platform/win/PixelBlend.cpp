@@ -3,6 +3,7 @@
 #include "platform/win/PixelBlend.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/win/PlainDibInfo.h"
 
 namespace vantrel::win {
 
@@ -15,12 +16,7 @@ void BlendPixelsOnDc(HDC dc, const RECT& Dest, int Width, int Height, const uint
   if (!IntersectRect(&vis, &Dest, &clip)) return;
   const int vw = vis.Right - vis.Left, vh = vis.Bottom - vis.Top;
 
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = vw;
-  info.bmiHeader.biHeight = -vh;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
+  BITMAPINFO info = PlainDibInfo(vw, vh);
   void* bits = nullptr;
   HBITMAP buffer = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!buffer || !bits) {

@@ -8,6 +8,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "skin/core/bitmaps/spEffBmp_Effects.h"
+#include "platform/win/PlainDibInfo.h"
 
 namespace {
 
@@ -64,15 +65,8 @@ void TspEffectBmp::Allocate(Integer cx, Integer cy) {
   Width = cx;
   Height = cy;
   Size = static_cast<Integer>(Stride * cy);
-  BmpHeader = BITMAPINFOHEADER{};
-  BmpHeader.biSize = sizeof(BITMAPINFOHEADER);
-  BmpHeader.biWidth = Width;
-  BmpHeader.biHeight = -Height;
-  BmpHeader.biPlanes = 1;
-  BmpHeader.biBitCount = 24;
-  BmpHeader.biCompression = BI_RGB;
-  BmpInfo = BITMAPINFO{};
-  BmpInfo.bmiHeader = BmpHeader;
+  BmpInfo = vantrel::win::PlainDibInfo(Width, Height, 24);
+  BmpHeader = BmpInfo.bmiHeader;
   if (Size == 0) return;
   void* P = nullptr;
   Handle = CreateDIBSection(nullptr, &BmpInfo, DIB_RGB_COLORS, &P, nullptr, 0);

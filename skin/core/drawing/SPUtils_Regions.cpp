@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ui/Graphics.h"
+#include "platform/win/PlainDibInfo.h"
 #include "skin/core/drawing/SPUtils.h"
 
 static_assert(sizeof(RGNDATAHEADER) == 32, "region data header of 32 bytes");
@@ -20,13 +21,8 @@ TFBitmap::TFBitmap(HBITMAP HBmp) {
     Width = Height = 0;
     return;
   }
-  bmHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bmHeader.biWidth = Width;
-  bmHeader.biHeight = -Height;  // top-down
-  bmHeader.biPlanes = 1;
-  bmHeader.biBitCount = 24;
-  bmHeader.biCompression = BI_RGB;
-  bmInfo.bmiHeader = bmHeader;
+  bmInfo = vantrel::win::PlainDibInfo(Width, Height, 24);
+  bmHeader = bmInfo.bmiHeader;
 
   void* bits = nullptr;
   Handle = CreateDIBSection(nullptr, &bmInfo, DIB_RGB_COLORS, &bits, nullptr, 0);
