@@ -379,8 +379,9 @@ TEST_F(UserEditDialog, AtTheClipsEndTheOutputPreviewFollowsEveryMoveOfACorrectio
   DragBar(EditBrightnessY, EditBarLeft + EditBarWidth / 2, true);
   EXPECT_TRUE(WaitUntil([&] { return OutputLightened(); }, 10)) << "the output ignores the bar at the clip's end";
   Save("x11-edit-end-bar-right.png");
-  // Whatever the first move started has played to its end.
-  usleep(5000000);
+  // The first move pressed Play: the clip plays once more, to its end.
+  WaitUntil([&] { return !ShowsClipEnd(Capture()); }, 5);
+  ASSERT_TRUE(WaitForClipEnd()) << "the clip never showed its end again";
   DragBar(EditBrightnessY, EditBarLeft + EditBarWidth - 8, false);
   EXPECT_TRUE(WaitUntil([&] { return OutputDarkened(); }, 10)) << "the output ignores a second move of the bar";
   Save("x11-edit-end-bar-left.png");
