@@ -45,11 +45,6 @@ struct TUserDialog {
 
 class UserDialogSkins : public MainWindowTest {
  protected:
-  void SetUp() override {
-    MainWindowTest::SetUp();
-    if (HasFatalFailure() || IsSkipped()) return;
-    ASSERT_GT(ClientTop, Border) << "no caption on the main window";
-  }
   void Rest() { MovePointerTo(Dpy, DefaultRootWindow(Dpy), DsRestX, DsRestY); }
 
   // The caption band of a window whose caption is ATop high, from its middle to its right

@@ -88,11 +88,6 @@ std::vector<int> SkinNumbers(const std::string& Section, const std::string& Key)
 
 class UserWindowLooks : public MainWindowTest {
  protected:
-  void SetUp() override {
-    MainWindowTest::SetUp();
-    if (HasFatalFailure() || IsSkipped()) return;
-    ASSERT_GT(ClientTop, Border) << "no caption on the main window";
-  }
   void Rest() { MovePointerTo(Dpy, DefaultRootWindow(Dpy), 2, 2); }
   // A window that has opened, painted and settled, captured (and saved to look at).
   TCapture Settled(Window W, const std::string& Name) {

@@ -651,6 +651,7 @@ void MainWindowTest::SetUp() {
   Border = O.Border;
   ClientTop = O.Top;
   ASSERT_GE(Border, 0) << "the main window is smaller than its client area";
+  ASSERT_GT(ClientTop, Border) << "no caption on the main window";
 }
 
 void MainWindowTest::ClickMain(int X, int Y) { ClickAt(Dpy, Main, Border + X, ClientTop + Y); }

@@ -123,7 +123,8 @@ class UserLevelTest : public DesktopTest {
 constexpr int MainClientWidth = 792, MainClientHeight = 449;
 
 // A user-level test that works in the main window's client area: SetUp finds where that
-// area starts in the window (Border, ClientTop).
+// area starts in the window (Border, ClientTop; the test fails when the window is smaller
+// than the area or shows no caption above it).
 class MainWindowTest : public UserLevelTest {
  protected:
   void SetUp() override;
