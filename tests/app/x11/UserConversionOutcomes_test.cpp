@@ -16,9 +16,7 @@ namespace {
 
 using namespace vantrel::x11apptest;
 
-// The main window's client area and its convert button.
-constexpr int OutcMainClientWidth = 792;
-constexpr int OutcMainClientHeight = 449;
+// The main window's convert button.
 constexpr int OutcConvertX = 659 + 45, OutcConvertY = 345 + 45;
 // The "Error!" window's client area is 375 wide; its "Send" (92 x 25 at 164, 222 of a 255
 // high area) keeps its place above the bottom edge when a long message makes it higher.
@@ -45,20 +43,7 @@ size_t OutcCount(const std::string& All, const std::string& Text) {
   return N;
 }
 
-class UserConversionOutcomes : public UserLevelTest {
- protected:
-  int Border = 0, ClientTop = 0;
-
-  void SetUp() override {
-    UserLevelTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    const TClientOrigin O = ClientOrigin(Dpy, Main, OutcMainClientWidth, OutcMainClientHeight);
-    Border = O.Border;
-    ClientTop = O.Top;
-    ASSERT_GE(Border, 0);
-  }
-
-};
+class UserConversionOutcomes : public MainWindowTest {};
 
 // The first file was replaced by a larger picture after it was added: the list still holds
 // the old size, so the picture no longer fits the frame built for it and its conversion

@@ -22,10 +22,8 @@ namespace {
 
 using namespace vantrel::x11apptest;
 
-// The main window's client area and its points: "Trim", the convert button
+// The main window's points: "Trim", the convert button
 // and the format field (266 x 28 at 70, 6 of the bottom panel at 12, 348).
-constexpr int AudMainClientWidth = 792;
-constexpr int AudMainClientHeight = 449;
 constexpr int AudTrimX = 45, AudTrimY = 120 + 45;
 constexpr int AudConvertX = 659 + 45, AudConvertY = 345 + 45;
 constexpr int AudFormatFieldX = 12 + 70 + 130, AudFormatFieldY = 348 + 6 + 14;
@@ -85,18 +83,13 @@ double AudToneAt(const std::string& AFile, double AFrom, double ATo) {
   return At == std::string::npos ? -1 : std::atof(Out.c_str() + At + Key.size()) * 44100 / 2;
 }
 
-class UserConvertAudio : public UserLevelTest {
+class UserConvertAudio : public MainWindowTest {
  protected:
   void SetUp() override {
-    UserLevelTest::SetUp();
+    MainWindowTest::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
-    const TClientOrigin O = ClientOrigin(Dpy, Main, AudMainClientWidth, AudMainClientHeight);
-    Border = O.Border;
-    ClientTop = O.Top;
-    ASSERT_GE(Border, 0);
     Folder = Program->Home().File("Documents/Quillmoor/Vantrel/Output");
   }
-  void ClickMain(int X, int Y) { ClickAt(Dpy, Main, Border + X, ClientTop + Y); }
 
   // "Add Video", the file's name typed into the open dialog, Open.
   void AddVideo(const std::string& AFile) { ASSERT_TRUE(AddThroughOpenDialog(Dpy, Main, AFile)) << AFile; }
@@ -219,8 +212,6 @@ class UserConvertAudio : public UserLevelTest {
     return WaitForJobEnd(Dpy, Main, Progress, 150, &ANoticed, "x11-audio-notice.png");
   }
 
-  int Border = 0;
-  int ClientTop = 0;
   std::string Folder;
 };
 

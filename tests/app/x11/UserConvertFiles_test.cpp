@@ -20,9 +20,7 @@ namespace {
 
 using namespace vantrel::x11apptest;
 
-// The main window's client area and its convert button.
-constexpr int ConvMainClientWidth = 792;
-constexpr int ConvMainClientHeight = 449;
+// The main window's convert button.
 constexpr int ConvConvertX = 659 + 45, ConvConvertY = 345 + 45;
 // The "Trim" button of the main window; in the Trim dialog's client area the start and end
 // time fields (88 x 21 at 342, 352 and 342, 384), the OK beside each (35 x 21 at 434) and
@@ -49,14 +47,11 @@ std::map<std::string, std::string> ConvFolder(const std::string& AFolder) {
   return Files;
 }
 
-class UserConvertFiles : public UserLevelTest {
+class UserConvertFiles : public MainWindowTest {
  protected:
   void SetUp() override {
-    UserLevelTest::SetUp();
+    MainWindowTest::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
-    const TClientOrigin O = ClientOrigin(Dpy, Main, ConvMainClientWidth, ConvMainClientHeight);
-    Border = O.Border;
-    ClientTop = O.Top;
     Folder = Program->Home().File("Documents/Quillmoor/Vantrel/Output");
   }
 
@@ -66,8 +61,6 @@ class UserConvertFiles : public UserLevelTest {
     return WaitForWindow(Dpy, "Conversion", 30);
   }
 
-  int Border = 0;
-  int ClientTop = 0;
   std::string Folder;
 };
 

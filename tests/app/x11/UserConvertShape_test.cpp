@@ -16,10 +16,8 @@ namespace {
 
 using namespace vantrel::x11apptest;
 
-// The main window's client area and its points: "Edit", the convert button and "Merge into
+// The main window's points: "Edit", the convert button and "Merge into
 // one file" (in the bottom panel at 12, 348).
-constexpr int ShapeMainClientWidth = 792;
-constexpr int ShapeMainClientHeight = 449;
 constexpr int ShapeEditX = 45, ShapeEditY = 212 + 45;
 constexpr int ShapeConvertX = 659 + 45, ShapeConvertY = 345 + 45;
 constexpr int ShapeMergeX = 12 + 448 + 8, ShapeMergeY = 348 + 50 + 10;
@@ -66,20 +64,8 @@ void ShapeWhiteClip(const std::string& File, const std::string& Size, const std:
   ASSERT_EQ(std::system(Cmd.c_str()), 0) << Cmd;
 }
 
-class UserConvertShape : public UserLevelTest {
+class UserConvertShape : public MainWindowTest {
  protected:
-  int Border = 0, ClientTop = 0;
-
-  void SetUp() override {
-    UserLevelTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    const TClientOrigin O = ClientOrigin(Dpy, Main, ShapeMainClientWidth, ShapeMainClientHeight);
-    Border = O.Border;
-    ClientTop = O.Top;
-    ASSERT_GE(Border, 0);
-  }
-  void ClickMain(int X, int Y) { ClickAt(Dpy, Main, Border + X, ClientTop + Y); }
-
   // "Edit" for the list's current file; the editor once its fields hold the picture's size,
   // with its client area's corner in EB, ET.
   Window OpenEditor(int& EB, int& ET) {
@@ -94,21 +80,6 @@ class UserConvertShape : public UserLevelTest {
     // The previews open the file before the fields take its size.
     WaitUntil([] { return false; }, 3);
     return Edit;
-  }
-  // What a field of the editor shows: selected whole and copied to the clipboard.
-  std::string FieldText(Window Edit, int X, int Y) {
-    ClickAt(Dpy, Edit, X, Y);
-    EXPECT_TRUE(WaitForFocus(Dpy, Edit, 10)) << "the editor never took the keyboard focus";
-    PressKeys(Dpy, "End");
-    PressKeys(Dpy, "shift+Home");
-    // The program may answer a clipboard request before it has handled the copy keys, so
-    // the text is read until it differs from what the clipboard held before (two fields
-    // may hold the same text: then it is read once more after the wait).
-    const std::string Before = ClipboardText(Dpy);
-    PressKeys(Dpy, "ctrl+c");
-    std::string Now;
-    WaitUntil([&] { return (Now = ClipboardText(Dpy)) != Before; }, 3);
-    return Now;
   }
   // Types Text over what a field of the editor holds.
   void TypeIntoField(Window Edit, int X, int Y, const char* Text) {
@@ -165,7 +136,7 @@ TEST_F(UserConvertShape, ACropTypedBeyondThePictureInEditIsKeptInsideAndConverts
                 {"top", ShapeTopFieldX, ShapeCropFieldY, "358"},
                 {"width", ShapeLeftFieldX, ShapeSizeFieldY, "2"},
                 {"height", ShapeTopFieldX, ShapeSizeFieldY, "2"}};
-  for (const auto& F : Fields) EXPECT_EQ(FieldText(Edit, EB + F.X, ET + F.Y), F.Shows) << F.Name;
+  for (const auto& F : Fields) EXPECT_EQ(CopiedFieldText(Dpy, Edit, EB + F.X, ET + F.Y), F.Shows) << F.Name;
   ClickAt(Dpy, Edit, EB + ShapeOkX, ET + ShapeOkY);
   ASSERT_TRUE(WaitForUnmap(Dpy, Edit, 20)) << "OK left the editor up";
 

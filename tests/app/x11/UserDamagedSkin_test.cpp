@@ -100,16 +100,11 @@ const TDamage Damages[] = {
      "File name too long"},
 };
 
-// Starts the program of Folder, whose start fails: one box, on the screen, names File and
-// says What; Return ends the program with status 1, having made nothing.
-void ExpectOneBoxThenStatusOne(const std::string& Folder, const std::string& File, const std::string& What,
-                               const std::string& CaptureName) {
-  const TXConnection Connection = OpenTestDisplay();
-  ASSERT_NE(Connection, nullptr) << "run under a virtual X server";
-  Display* Dpy = Connection.get();
-  TWindowManagerRun Manager(Dpy);
-  ASSERT_TRUE(Manager.Running()) << "no window manager (openbox) to run";
-
+// Starts the program of Folder on the desktop of Dpy, whose start fails: one box, on the
+// screen, names File and says What; Return ends the program with status 1, having made
+// nothing.
+void ExpectOneBoxThenStatusOne(Display* Dpy, const std::string& Folder, const std::string& File,
+                               const std::string& What, const std::string& CaptureName) {
   vantrel::test::TTempDir Scratch;
   const std::string Errors = Scratch.File("stderr");
   TProgramRun Program({}, Folder + "vantrel", Errors);
@@ -143,14 +138,14 @@ void ExpectOneBoxThenStatusOne(const std::string& Folder, const std::string& Fil
   EXPECT_NE(Said.find(What), std::string::npos) << Said.substr(0, 600);
 }
 
-class UserDamagedSkin : public testing::TestWithParam<TDamage> {};
+class UserDamagedSkin : public DesktopTest, public testing::WithParamInterface<TDamage> {};
 
 TEST_P(UserDamagedSkin, OneBoxNamesTheFileThenTheProgramEndsWithStatusOne) {
   const TDamage& D = GetParam();
   vantrel::test::TTempDir Scratch;
   const std::string Folder = MakeProgramFolder(Scratch);
   D.Damage(Folder);
-  ExpectOneBoxThenStatusOne(Folder, SkinFile(Folder, D.File), D.What, std::string("x11-damaged-skin-") + D.Name);
+  ExpectOneBoxThenStatusOne(Dpy, Folder, SkinFile(Folder, D.File), D.What, std::string("x11-damaged-skin-") + D.Name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UserDamagedSkin, testing::ValuesIn(Damages),
@@ -186,7 +181,7 @@ const TCatalogueDamage CatalogueDamages[] = {
      "Icons/menuall.bmp", "Bitmap image is not valid"},
 };
 
-class UserDamagedCatalogue : public testing::TestWithParam<TCatalogueDamage> {};
+class UserDamagedCatalogue : public DesktopTest, public testing::WithParamInterface<TCatalogueDamage> {};
 
 TEST_P(UserDamagedCatalogue, OneBoxNamesTheFileThenTheProgramEndsWithStatusOne) {
   const TCatalogueDamage& D = GetParam();
@@ -194,7 +189,7 @@ TEST_P(UserDamagedCatalogue, OneBoxNamesTheFileThenTheProgramEndsWithStatusOne) 
   const std::string Folder = MakeProgramFolder(Scratch);
   const std::string Catalogue = Folder + "video-converter-profiles/";
   D.Damage(Catalogue);
-  ExpectOneBoxThenStatusOne(Folder, Catalogue + D.File, D.What, std::string("x11-damaged-catalogue-") + D.Name);
+  ExpectOneBoxThenStatusOne(Dpy, Folder, Catalogue + D.File, D.What, std::string("x11-damaged-catalogue-") + D.Name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UserDamagedCatalogue, testing::ValuesIn(CatalogueDamages),
@@ -203,13 +198,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, UserDamagedCatalogue, testing::ValuesIn(Catalogu
 // A settings file the program cannot read (a number saved as text, as a hand edit leaves
 // it): one box names the file; once the user has read it, the whole window comes with the
 // first settings and adds a file; closing it leaves the settings file as it was.
-TEST(UserUnreadableSettings, OneBoxNamesTheFileThenTheWindowWorksAndTheFileStaysAsItWas) {
-  const TXConnection Connection = OpenTestDisplay();
-  ASSERT_NE(Connection, nullptr) << "run under a virtual X server";
-  Display* Dpy = Connection.get();
-  TWindowManagerRun Manager(Dpy);
-  ASSERT_TRUE(Manager.Running()) << "no window manager (openbox) to run";
+class UserUnreadableSettings : public DesktopTest {};
 
+TEST_F(UserUnreadableSettings, OneBoxNamesTheFileThenTheWindowWorksAndTheFileStaysAsItWas) {
   vantrel::test::TTempDir Scratch;
   const std::string Config = Scratch.File("config");
   const std::string Settings = Config + "/vantrel/registry.ini";
@@ -273,7 +264,6 @@ class UserCutSkinIni : public UserLevelTest {
   std::string Cut;
 };
 
-constexpr int CutClientWidth = 792, CutClientHeight = 449;
 constexpr int CutConvertX = 659 + 45, CutConvertY = 345 + 45;
 // The output folder's field in the client area (the bottom panel at 12,348, the field at
 // 70,49 in it, 266 x 22).
@@ -284,7 +274,7 @@ TEST_F(UserCutSkinIni, StartsWholeAndAFileConverts) {
   ASSERT_NE(Cut.find("=edit:edit"), std::string::npos);
   ASSERT_EQ(Cut.find("\n[edit]"), std::string::npos) << "the cut must drop the edit's description";
 
-  const auto [Border, ClientTop] = ClientOrigin(Dpy, Main, CutClientWidth, CutClientHeight);
+  const auto [Border, ClientTop] = ClientOrigin(Dpy, Main, MainClientWidth, MainClientHeight);
   ASSERT_GT(ClientTop, Border);
   const TCapture Shot = CaptureWindow(Dpy, Main);
   SaveCapture(Shot, testing::TempDir() + "x11-cut-skin-ini.png");

@@ -17,10 +17,9 @@ namespace {
 
 using namespace vantrel::x11apptest;
 
-// The main window's client area and points in it: the first grid row, the left "Trim" and
+// The main window's points: the first grid row, the left "Trim" and
 // "Edit" buttons, the "File Info" button, the menu bar's "Tools" and "Help" titles, and
 // the "Find target" button (90 x 25, always enabled), whose face is the skin's button face.
-constexpr int DsClientWidth = 792, DsClientHeight = 449;
 constexpr int DsRowX = 92 + 60, DsRowY = 29 + 40;
 constexpr int DsTrimX = 45, DsTrimY = 120 + 45;
 constexpr int DsEditX = 45, DsEditY = 212 + 45;
@@ -44,17 +43,8 @@ struct TUserDialog {
   int ButtonX, ButtonY, ButtonW;
 };
 
-class UserDialogSkins : public UserLevelTest {
+class UserDialogSkins : public MainWindowTest {
  protected:
-  void SetUp() override {
-    UserLevelTest::SetUp();
-    if (HasFatalFailure() || IsSkipped()) return;
-    const TClientOrigin O = ClientOrigin(Dpy, Main, DsClientWidth, DsClientHeight);
-    Border = O.Border;
-    ClientTop = O.Top;
-    ASSERT_GT(ClientTop, Border) << "no caption on the main window";
-  }
-  void Click(int X, int Y) { ClickAt(Dpy, Main, Border + X, ClientTop + Y); }
   void Rest() { MovePointerTo(Dpy, DefaultRootWindow(Dpy), DsRestX, DsRestY); }
 
   // The caption band of a window whose caption is ATop high, from its middle to its right
@@ -104,8 +94,6 @@ class UserDialogSkins : public UserLevelTest {
     Rest();
     WaitUntil([] { return false; }, 0.5);
   }
-
-  int Border = 0, ClientTop = 0;
 };
 
 TEST_F(UserDialogSkins, EachDialogShowsTheSkinAndOnlyAWorkingCloseButton) {
@@ -126,7 +114,7 @@ TEST_F(UserDialogSkins, EachDialogShowsTheSkinAndOnlyAWorkingCloseButton) {
       },
       20))
       << "the file did not reach the grid";
-  Click(DsRowX, DsRowY);
+  ClickMain(DsRowX, DsRowY);
   Rest();
   WaitUntil([] { return false; }, 0.5);
   std::vector<uint32_t> Face;
@@ -136,17 +124,17 @@ TEST_F(UserDialogSkins, EachDialogShowsTheSkinAndOnlyAWorkingCloseButton) {
       Face.push_back(M.At(Border + DsFindTargetX + P.X, ClientTop + DsFindTargetY + P.Y));
   }
 
-  Click(DsFileInfoX, DsFileInfoY);
+  ClickMain(DsFileInfoX, DsFileInfoY);
   LookAtAndClose({"File Information", 250, 334, 75}, Face);
   if (HasFatalFailure()) return;
-  Click(DsTrimX, DsTrimY);
+  ClickMain(DsTrimX, DsTrimY);
   LookAtAndClose({"Trim", 398, 427, 85}, Face);
   if (HasFatalFailure()) return;
-  Click(DsEditX, DsEditY);
+  ClickMain(DsEditX, DsEditY);
   LookAtAndClose({"Edit", 602, 430, 85}, Face);
   if (HasFatalFailure()) return;
   // Help: Home Page, Support, About.
-  Click(DsHelpX, DsMenuY);
+  ClickMain(DsHelpX, DsMenuY);
   WaitUntil([] { return false; }, 0.5);
   PressKeys(Dpy, "Down");
   PressKeys(Dpy, "Down");
@@ -154,7 +142,7 @@ TEST_F(UserDialogSkins, EachDialogShowsTheSkinAndOnlyAWorkingCloseButton) {
   LookAtAndClose({"About", 251, 228, 75}, Face);
   if (HasFatalFailure()) return;
   // Tools: the Events Log, its only item.
-  Click(DsToolsX, DsMenuY);
+  ClickMain(DsToolsX, DsMenuY);
   WaitUntil([] { return false; }, 0.5);
   PressKeys(Dpy, "Return");
   LookAtAndClose({"Events Log", 294, 271, 84}, Face);

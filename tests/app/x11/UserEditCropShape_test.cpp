@@ -15,142 +15,31 @@
 
 #include <X11/extensions/XTest.h>
 
-#include "tests/app/x11/X11ProgramRun.h"
+#include "tests/app/x11/X11EditDialog.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 using namespace vantrel::x11apptest;
 
-// The main window's client area and its points: the first grid row and "Edit".
-constexpr int CsMainClientWidth = 792, CsMainClientHeight = 449;
-constexpr int CsRowX = 92 + 60, CsRowY = 29 + 40;
-constexpr int CsEditButtonX = 45, CsEditButtonY = 212 + 45;
-// The dialog's client area: the source preview, the output preview's box, the buttons.
-constexpr int CsClientWidth = 700, CsClientHeight = 466;
-constexpr int CsSrcX = 20, CsSrcY = 35, CsOutX = 368, CsOutY = 35, CsBoxW = 319, CsBoxH = 222;
-constexpr int CsPauseX = 43 + 12, CsPlayerY = 279 + 12;
-constexpr int CsCancelX = 602 + 40, CsActionY = 430 + 12;
-// The crop fields: left, top, width, height.
-constexpr int CsFieldX[] = {110 + 30, 288 + 30, 110 + 30, 288 + 30};
-constexpr int CsFieldY[] = {352 + 10, 352 + 10, 384 + 10, 384 + 10};
-enum { CsLeft, CsTop, CsWidth, CsHeight };
-
-enum TCsInk { ciOther, ciBlack, ciWhite, ciPicture };
-
-// The clips are red with a lime band at the left and a blue one at the right.
-TCsInk CsInkOf(uint32_t P) {
-  const int R = static_cast<int>((P >> 16) & 0xFF), G = static_cast<int>((P >> 8) & 0xFF),
-            B = static_cast<int>(P & 0xFF);
-  if (R < 40 && G < 40 && B < 40) return ciBlack;
-  if (R > 220 && G > 220 && B > 220) return ciWhite;
-  if ((R > 170 && G < 90 && B < 90) || (G > 150 && R < 90 && B < 90) || (B > 170 && R < 90 && G < 90))
-    return ciPicture;
-  return ciOther;
-}
-
-class UserEditCropShapeBase : public UserLevelTest {
+class UserEditCropShapeBase : public EditDialogTest {
  protected:
-  void SetUp() override {
-    UserLevelTest::SetUp();
-    if (HasFatalFailure() || IsSkipped()) return;
-    const TClientOrigin O = ClientOrigin(Dpy, Main, CsMainClientWidth, CsMainClientHeight);
-    MainBorder = O.Border;
-    MainTop = O.Top;
-  }
+  // The clips are red with a lime band at the left and a blue one at the right.
+  bool PictureInk(TEditInk I) const override { return I == eiRed || I == eiGreen || I == eiBlue; }
 
   // A clip of W x H samples shown with the sample aspect Sar ("16/15"), ASeconds long: red,
   // a lime band of 32 samples at its left edge and a blue one at its right. Added through
   // the open dialog and selected.
   void AddClip(int W, int H, const std::string& Sar, int ASeconds) {
-    const std::string Path = Program->Home().File("clip.mp4");
-    const std::string D = std::to_string(ASeconds), S = std::to_string(W) + "x" + std::to_string(H),
-                      Band = "32x" + std::to_string(H);
-    const std::string Cmd =
-        "ffmpeg -nostdin -v error -y -f lavfi -i color=c=red:s=" + S + ":r=25:d=" + D +
-        " -f lavfi -i color=c=lime:s=" + Band + ":r=25:d=" + D + " -f lavfi -i color=c=blue:s=" + Band +
-        ":r=25:d=" + D + " -filter_complex '[0][1]overlay=x=0:shortest=1[a];[a][2]overlay=x=" +
-        std::to_string(W - 32) + ":shortest=1,setsar=" + Sar +
-        ",format=yuv420p' -c:v libx264 -preset ultrafast -crf 10 '" + Path + "'";
-    ASSERT_EQ(std::system(Cmd.c_str()), 0) << Cmd;
-    ASSERT_TRUE(AddThroughOpenDialog(Dpy, Main, Path));
-    ClickAt(Dpy, Main, MainBorder + CsRowX, MainTop + CsRowY);
+    AddAndSelect("clip.mp4", BandedClipArguments(W, H, Sar, ASeconds, {{"lime", 0, 32}, {"blue", W - 32, 32}}));
   }
 
-  // "Edit", then the dialog once both previews show the picture, its client area's corner
-  // found where the frame's sizes put it.
-  void OpenEdit() {
-    ClickAt(Dpy, Main, MainBorder + CsEditButtonX, MainTop + CsEditButtonY);
-    Edit = WaitForWindow(Dpy, "Edit", 20);
-    ASSERT_NE(Edit, 0u) << "\"Edit\" opened no dialog";
-    WaitForPaintedCaption(Dpy, Edit, 4);
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-          const TClientOrigin O = ClientOrigin(Dpy, Edit, CsClientWidth, CsClientHeight);
-          EX = O.Border;
-          EY = O.Top;
-          const TCapture C = Capture();
-          return InkIn(C, CsOutX + CsBoxW / 2, CsOutY + CsBoxH / 2) == ciPicture &&
-                 InkIn(C, CsSrcX + CsBoxW / 2, CsSrcY + CsBoxH / 2) == ciPicture;
-        },
-        30))
-        << "the previews show no picture";
-    // Exactly: where the source preview's black panel has its top-left corner (the black
-    // band beside or above the picture), a few pixels either way from there. The window
-    // may still be settling into its place, so the corner is looked for again for a while.
-    int FoundDX = 0, FoundDY = 0;
-    TCapture C;
-    auto FindCorner = [&] {
-      const TClientOrigin O = ClientOrigin(Dpy, Edit, CsClientWidth, CsClientHeight);
-      EX = O.Border;
-      EY = O.Top;
-      C = Capture();
-      return FindDarkCorner(C, EX + CsSrcX, EY + CsSrcY, 6, [](uint32_t P) { return CsInkOf(P) == ciBlack; },
-                            FoundDX, FoundDY);
-    };
-    if (WaitUntil(FindCorner, 10)) {
-      EX += FoundDX;
-      EY += FoundDY;
-      return;
-    }
-    SaveCapture(C, testing::TempDir() + "x11-cropshape-no-corner.png");
-    FAIL() << "the source preview's corner is not where the dialog's frame puts it";
-  }
   // Pauses both previews; the pointer then goes to a bare part of the dialog, where no
   // hint pops up.
   void Pause() {
-    Click(CsPauseX, CsPlayerY);
+    Click(EditPauseX, EditPlayerY);
     MovePointerTo(Dpy, Edit, EX + 330, EY + 442);
     usleep(800000);
-  }
-
-  TCapture Capture() { return CaptureWindow(Dpy, Edit); }
-  TCsInk InkIn(const TCapture& C, int X, int Y) const { return CsInkOf(C.At(EX + X, EY + Y)); }
-  void Click(int X, int Y) { ClickAt(Dpy, Edit, EX + X, EY + Y); }
-  void Drag(int X0, int Y0, int X1, int Y1) { DragAtHandPace(Dpy, Edit, EX + X0, EY + Y0, EX + X1, EY + Y1); }
-  void Save(const std::string& AName) { SaveCapture(CaptureScreen(Dpy), testing::TempDir() + AName); }
-
-  // Types AText over what a crop field holds.
-  void TypeField(int AField, const std::string& AText) {
-    DoubleClickAt(Dpy, Edit, EX + CsFieldX[AField], EY + CsFieldY[AField]);
-    ASSERT_TRUE(WaitForFocus(Dpy, Edit, 10)) << "the dialog never took the keyboard focus";
-    PressKeys(Dpy, "ctrl+a");
-    ASSERT_TRUE(TypeText(Dpy, AText));
-    PressKeys(Dpy, "Tab");
-  }
-  // What a crop field shows: selected whole and copied to the clipboard.
-  std::string FieldText(int AField) {
-    ClickAt(Dpy, Edit, EX + CsFieldX[AField], EY + CsFieldY[AField]);
-    EXPECT_TRUE(WaitForFocus(Dpy, Edit, 10)) << "the dialog never took the keyboard focus";
-    PressKeys(Dpy, "End");
-    PressKeys(Dpy, "shift+Home");
-    // The clipboard is read until it differs from what it held before (two fields may
-    // hold the same text: then it is read once more after the wait).
-    const std::string Before = ClipboardText(Dpy);
-    PressKeys(Dpy, "ctrl+c");
-    std::string Now;
-    WaitUntil([&] { return (Now = ClipboardText(Dpy)) != Before; }, 3);
-    return Now;
   }
 
   // The picture's edges in the source preview (client coordinates; right and bottom one
@@ -162,13 +51,13 @@ class UserEditCropShapeBase : public UserLevelTest {
   // column and row take one pixel off.
   TEdges PictureEdges(const TCapture& C) const {
     TEdges E;
-    for (int X = CsSrcX; X < CsSrcX + CsBoxW; ++X)
-      if (InkIn(C, X, CsSrcY + CsBoxH / 4) == ciPicture) {
+    for (int X = EditSrcX; X < EditSrcX + EditBoxW; ++X)
+      if (PictureInk(InkIn(C, X, EditSrcY + EditBoxH / 4))) {
         if (E.Left < 0) E.Left = X;
         E.Right = X + 1;
       }
-    for (int Y = CsSrcY; Y < CsSrcY + CsBoxH; ++Y)
-      if (InkIn(C, CsSrcX + CsBoxW / 4, Y) == ciPicture) {
+    for (int Y = EditSrcY; Y < EditSrcY + EditBoxH; ++Y)
+      if (PictureInk(InkIn(C, EditSrcX + EditBoxW / 4, Y))) {
         if (E.Top < 0) E.Top = Y;
         E.Bottom = Y + 1;
       }
@@ -181,16 +70,12 @@ class UserEditCropShapeBase : public UserLevelTest {
     for (int Y = 0; Y < C.Height; ++Y)
       for (int X = 0; X < C.Width; ++X) {
         const int CX = X - EX, CY = Y - EY;
-        const bool InSrc = CX >= CsSrcX && CX < CsSrcX + CsBoxW && CY >= CsSrcY && CY < CsSrcY + CsBoxH;
-        const bool InOut = CX >= CsOutX && CX < CsOutX + CsBoxW && CY >= CsOutY && CY < CsOutY + CsBoxH;
-        if (!InSrc && !InOut && CsInkOf(C.At(X, Y)) == ciPicture) ++N;
+        const bool InSrc = CX >= EditSrcX && CX < EditSrcX + EditBoxW && CY >= EditSrcY && CY < EditSrcY + EditBoxH;
+        const bool InOut = CX >= EditOutX && CX < EditOutX + EditBoxW && CY >= EditOutY && CY < EditOutY + EditBoxH;
+        if (!InSrc && !InOut && PictureInk(EditInkOf(C.At(X, Y)))) ++N;
       }
     return N;
   }
-
-  int MainBorder = 0, MainTop = 0;
-  Window Edit = 0;
-  int EX = 0, EY = 0;
 };
 
 // --- a handle drag on the picture as shown -----------------------------------------------------
@@ -224,15 +109,15 @@ TEST_P(UserEditCropDrag, AHandleDragChangesTheCropByTheSourcePixelsItCovers) {
   const TEdges E = PictureEdges(C);
   ASSERT_GT(E.Left, 0) << "no picture in the source preview";
   EXPECT_NEAR(E.Right - E.Left, Case.ShownWidth, 2);
-  ASSERT_EQ(FieldText(CsWidth), std::to_string(Case.W));
-  ASSERT_EQ(FieldText(CsHeight), std::to_string(Case.H));
+  ASSERT_EQ(FieldText(EditWidthField), std::to_string(Case.W));
+  ASSERT_EQ(FieldText(EditHeightField), std::to_string(Case.H));
 
   // The bottom-right handle: white on the picture's bottom-right corner (the preview's
   // edges may cut it down to a few rows or columns).
   int HX = -1, HY = -1;
-  for (int Y = E.Bottom - 5; Y <= std::min(E.Bottom + 4, CsSrcY + CsBoxH - 1) && HX < 0; ++Y)
-    for (int X = E.Right - 5; X <= std::min(E.Right + 4, CsSrcX + CsBoxW - 1) && HX < 0; ++X)
-      if (InkIn(C, X, Y) == ciWhite && InkIn(C, X - 1, Y) == ciWhite && InkIn(C, X, Y - 1) == ciWhite) {
+  for (int Y = E.Bottom - 5; Y <= std::min(E.Bottom + 4, EditSrcY + EditBoxH - 1) && HX < 0; ++Y)
+    for (int X = E.Right - 5; X <= std::min(E.Right + 4, EditSrcX + EditBoxW - 1) && HX < 0; ++X)
+      if (InkIn(C, X, Y) == eiWhite && InkIn(C, X - 1, Y) == eiWhite && InkIn(C, X, Y - 1) == eiWhite) {
         HX = X;
         HY = Y;
       }
@@ -240,7 +125,8 @@ TEST_P(UserEditCropDrag, AHandleDragChangesTheCropByTheSourcePixelsItCovers) {
   Drag(HX, HY, HX - 49, HY - 49);
   usleep(500000);
   Save(std::string("x11-cropshape-") + Case.Name + "-dragged.png");
-  const int Width = std::atoi(FieldText(CsWidth).c_str()), Height = std::atoi(FieldText(CsHeight).c_str());
+  const int Width = std::atoi(FieldText(EditWidthField).c_str());
+  const int Height = std::atoi(FieldText(EditHeightField).c_str());
   // Within a shown pixel and a rounding of where the drag ends.
   const double Across = double(Case.W) / Case.ShownWidth, Down = Case.H / Case.ShownHeight;
   EXPECT_NEAR(Width, Case.Width, Across + 1) << "the drag does not follow the picture as shown across";
@@ -297,7 +183,7 @@ TEST_F(UserEditCropUnshaped, TheOutputPreviewStaysInItsBoxThroughTenCropChangesA
   // it in the reopened dialog): the titles above the previews, the correction bars, OK,
   // and the seek bar (last: the reopened dialog pauses elsewhere).
   auto Controls = [&](const TCapture& C, bool ASeekBar = true) {
-    const int Parts[][4] = {{0, 0, CsClientWidth, CsSrcY}, {446, 315, 245, 95}, {508, 430, 85, 25},
+    const int Parts[][4] = {{0, 0, EditClientWidth, EditSrcY}, {446, 315, 245, 95}, {508, 430, 85, 25},
                             {121, 279, 570, 26}};
     std::vector<uint32_t> Out;
     for (size_t I = 0; I < std::size(Parts) - (ASeekBar ? 0 : 1); ++I) {
@@ -316,8 +202,10 @@ TEST_F(UserEditCropUnshaped, TheOutputPreviewStaysInItsBoxThroughTenCropChangesA
     int Field;
     const char* Text;
   };
-  const TChange Changes[] = {{CsLeft, "100"}, {CsTop, "60"},  {CsWidth, "400"}, {CsHeight, "300"}, {CsLeft, "200"},
-                             {CsWidth, "250"}, {CsTop, "150"}, {CsHeight, "160"}, {CsWidth, "120"},  {CsHeight, "90"}};
+  const TChange Changes[] = {{EditLeftField, "100"},  {EditTopField, "60"},     {EditWidthField, "400"},
+                             {EditHeightField, "300"}, {EditLeftField, "200"},   {EditWidthField, "250"},
+                             {EditTopField, "150"},    {EditHeightField, "160"}, {EditWidthField, "120"},
+                             {EditHeightField, "90"}};
   int Step = 0;
   for (const TChange& Ch : Changes) {
     SCOPED_TRACE(testing::Message() << "change " << ++Step);
@@ -331,7 +219,7 @@ TEST_F(UserEditCropUnshaped, TheOutputPreviewStaysInItsBoxThroughTenCropChangesA
       break;
     }
   }
-  Click(CsCancelX, CsActionY);
+  Click(EditCancelX, EditActionY);
   ASSERT_TRUE(WaitForUnmap(Dpy, Edit, 10));
   OpenEdit();
   ASSERT_FALSE(HasFatalFailure());

@@ -18,93 +18,39 @@
 
 #include <X11/extensions/XTest.h>
 
-#include "tests/app/x11/X11ProgramRun.h"
+#include "tests/app/x11/X11EditDialog.h"
 
 namespace {
 
 using namespace vantrel::x11apptest;
 
-// The main window's client area and its points: the first grid row and "Edit".
-constexpr int EditMainClientWidth = 792, EditMainClientHeight = 449;
-constexpr int EditRowX = 92 + 60, EditRowY = 29 + 40;
-constexpr int EditButtonX = 45, EditButtonY = 212 + 45;
-// The dialog's client area: the source preview, the output preview's box, the buttons.
-constexpr int EditClientWidth = 700, EditClientHeight = 466;
-constexpr int EditSrcX = 20, EditSrcY = 35, EditOutX = 368, EditOutY = 35, EditBoxW = 319, EditBoxH = 222;
-constexpr int EditPlayX = 15 + 12, EditPauseX = 43 + 12, EditStopX = 71 + 12, EditPlayerY = 279 + 12;
-constexpr int EditResetX = 13 + 40, EditApplyX = 109 + 40, EditCancelX = 602 + 40, EditActionY = 430 + 12;
-// The crop fields (left, top, width, height) and the brightness bar's row.
-constexpr int EditFieldX[] = {110 + 30, 288 + 30, 110 + 30, 288 + 30};
-constexpr int EditFieldY[] = {352 + 10, 352 + 10, 384 + 10, 384 + 10};
-constexpr int EditBrightnessY = 320 + 10, EditBarLeft = 446, EditBarWidth = 245;
-
 // The clip's columns: green 0..31, red up to 539, blue from 540, yellow from 688.
 constexpr int EditClipBoundary = 540;
 
-enum TEditInk { eiOther, eiBlack, eiWhite, eiRed, eiGreen, eiBlue, eiYellow };
-
-TEditInk EditInkOf(uint32_t P) {
-  const int R = static_cast<int>((P >> 16) & 0xFF), G = static_cast<int>((P >> 8) & 0xFF),
-            B = static_cast<int>(P & 0xFF);
-  if (R < 40 && G < 40 && B < 40) return eiBlack;
-  if (R > 220 && G > 220 && B > 220) return eiWhite;
-  if (R > 170 && G < 90 && B < 90) return eiRed;
-  if (G > 150 && R < 90 && B < 90) return eiGreen;
-  if (B > 170 && R < 90 && G < 90) return eiBlue;
-  if (R > 170 && G > 170 && B < 90) return eiYellow;
-  return eiOther;
-}
-
-bool EditPictureInk(TEditInk I) { return I == eiRed || I == eiGreen || I == eiBlue || I == eiYellow; }
-
-class UserEditDialog : public UserLevelTest {
+class UserEditDialog : public EditDialogTest {
  protected:
-  void SetUp() override {
-    UserLevelTest::SetUp();
-    if (HasFatalFailure() || IsSkipped()) return;
-    const TClientOrigin O = ClientOrigin(Dpy, Main, EditMainClientWidth, EditMainClientHeight);
-    MainBorder = O.Border;
-    MainTop = O.Top;
-  }
-
-  // The PAL clip, ASeconds long, added through the open dialog.
-  void AddPalClip(int ASeconds) { AddClip(ASeconds, 720, 576, "16/15"); }
-  // The same columns in a 1280 x 720 clip of square samples (16:9): green 0..56, blue from
-  // 960, yellow from 1224.
-  void AddWideClip(int ASeconds) { AddClip(ASeconds, 1280, 720, "1"); }
-  void AddClip(int ASeconds, int AWidth, int AHeight, const std::string& ASar) {
-    const std::string Path = Program->Home().File(AWidth == 720 ? "pal.mp4" : "wide.mp4");
-    const std::string D = std::to_string(ASeconds), H = std::to_string(AHeight);
-    const int Band = AWidth * 32 / 720;
-    const std::string Cmd =
-        "ffmpeg -nostdin -v error -y -f lavfi -i color=c=red:s=" + std::to_string(AWidth) + "x" + H + ":r=25:d=" + D +
-        " -f lavfi -i color=c=blue:s=" + std::to_string(AWidth / 4) + "x" + H + ":r=25:d=" + D +
-        " -f lavfi -i color=c=lime:s=" + std::to_string(Band) + "x" + H + ":r=25:d=" + D +
-        " -f lavfi -i color=c=yellow:s=" + std::to_string(Band) + "x" + H + ":r=25:d=" + D +
-        " -filter_complex '[0][1]overlay=x=" + std::to_string(AWidth * 3 / 4) +
-        ":shortest=1[a];[a][2]overlay=x=0:shortest=1[b];[b][3]overlay=x=" + std::to_string(AWidth - Band) +
-        ":shortest=1,setsar=" + ASar + ",format=yuv420p' -c:v libx264 -preset ultrafast -crf 10 '" + Path + "'";
-    ASSERT_EQ(std::system(Cmd.c_str()), 0) << Cmd;
-    ASSERT_TRUE(AddThroughOpenDialog(Dpy, Main, Path));
-    // The new clip's row (rows 20 high) is selected.
-    ClickAt(Dpy, Main, MainBorder + EditRowX, MainTop + EditRowY + 20 * Clips++);
+  // The PAL clip, ASeconds long, added through the open dialog and selected.
+  void AddPalClip(int ASeconds) { AddClip(false, ASeconds); }
+  // The PAL clip or (AWide) the same columns in a 1280 x 720 clip of square samples (16:9):
+  // green 0..56, blue from 960, yellow from 1224.
+  void AddClip(bool AWide, int ASeconds) {
+    const int Width = AWide ? 1280 : 720, Band = Width * 32 / 720;
+    const std::vector<TClipBand> Bands = {
+        {"blue", Width * 3 / 4, Width / 4}, {"lime", 0, Band}, {"yellow", Width - Band, Band}};
+    AddAndSelect((AWide ? "wide-" : "pal-") + std::to_string(ASeconds) + "s.mp4",
+                 BandedClipArguments(Width, AWide ? 720 : 576, AWide ? "1" : "16/15", ASeconds, Bands));
   }
 
   // The PAL clip with a grey block over its top-left part whose shade counts the pictures:
   // luma 16 + 2 * N in picture N.
   void AddCountedPalClip(int ASeconds) {
-    const std::string Path = Program->Home().File("counted.mp4");
     const std::string D = std::to_string(ASeconds);
-    const std::string Cmd =
-        "ffmpeg -nostdin -v error -y -f lavfi -i color=c=red:s=720x576:r=25:d=" + D +
-        " -f lavfi -i color=c=lime:s=32x576:r=25:d=" + D +
-        " -f lavfi -i nullsrc=s=200x160:r=25:d=" + D +
-        " -filter_complex \"[2]geq=lum='16+2*N':cb=128:cr=128[g];[0][1]overlay=x=0:shortest=1[a];"
-        "[a][g]overlay=x=64:y=64:shortest=1,setsar=16/15,format=yuv420p\" -c:v libx264 -preset ultrafast "
-        "-crf 4 '" + Path + "'";
-    ASSERT_EQ(std::system(Cmd.c_str()), 0) << Cmd;
-    ASSERT_TRUE(AddThroughOpenDialog(Dpy, Main, Path));
-    ClickAt(Dpy, Main, MainBorder + EditRowX, MainTop + EditRowY + 20 * Clips++);
+    AddAndSelect("counted-" + D + "s.mp4",
+                 "-f lavfi -i color=c=red:s=720x576:r=25:d=" + D + " -f lavfi -i color=c=lime:s=32x576:r=25:d=" + D +
+                     " -f lavfi -i nullsrc=s=200x160:r=25:d=" + D +
+                     " -filter_complex \"[2]geq=lum='16+2*N':cb=128:cr=128[g];[0][1]overlay=x=0:shortest=1[a];"
+                     "[a][g]overlay=x=64:y=64:shortest=1,setsar=16/15,format=yuv420p\" -c:v libx264 -preset ultrafast "
+                     "-crf 4");
   }
   // The picture number a preview shows in the counted clip's grey block, read at the
   // block's middle (client coordinates of the preview's box corner); -1: no grey there.
@@ -117,59 +63,6 @@ class UserEditDialog : public UserLevelTest {
     // The previews show the luma as it is: two steps a picture.
     return static_cast<int>(std::lround(((R + G + B) / 3.0 - 16) / 2.0));
   }
-
-  // "Edit", then the dialog once both previews show the picture; its client area's corner
-  // is found where the source preview's black panel starts.
-  void OpenEdit() {
-    ClickAt(Dpy, Main, MainBorder + EditButtonX, MainTop + EditButtonY);
-    Edit = WaitForWindow(Dpy, "Edit", 20);
-    ASSERT_NE(Edit, 0u) << "\"Edit\" opened no dialog";
-    WaitForPaintedCaption(Dpy, Edit, 4);
-    // The frame's sizes give the client area's corner once the window has its size.
-    auto Place = [&] {
-      const TClientOrigin O = ClientOrigin(Dpy, Edit, EditClientWidth, EditClientHeight);
-      EX = O.Border;
-      EY = O.Top;
-    };
-    ASSERT_TRUE(WaitUntil([&] {
-      Place();
-      return EditPictureInk(Ink(EditOutX + EditBoxW / 2, EditOutY + EditBoxH / 2)) &&
-             EditPictureInk(Ink(EditSrcX + EditBoxW / 2, EditSrcY + EditBoxH / 2));
-    }, 30)) << "the previews show no picture";
-    // Exactly: where the source preview's black panel has its top-left corner, a few
-    // pixels either way from there. On a busy machine the window may still be settling
-    // into its place, so the corner is looked for again (frame read anew) for a while.
-    int FoundDX = 0, FoundDY = 0;
-    TCapture C;
-    auto FindCorner = [&] {
-      Place();
-      C = Capture();
-      return FindDarkCorner(C, EX + EditSrcX, EY + EditSrcY, 6, [](uint32_t P) { return EditInkOf(P) == eiBlack; },
-                            FoundDX, FoundDY);
-    };
-    if (WaitUntil(FindCorner, 10)) {
-      EX += FoundDX;
-      EY += FoundDY;
-      return;
-    }
-    SaveCapture(C, testing::TempDir() + "x11-edit-no-corner.png");
-    FAIL() << "the source preview's corner is not where the dialog's frame puts it";
-  }
-
-  TCapture Capture() { return CaptureWindow(Dpy, Edit); }
-  TEditInk Ink(int X, int Y) { return EditInkOf(Capture().At(EX + X, EY + Y)); }
-  TEditInk InkIn(const TCapture& C, int X, int Y) const { return EditInkOf(C.At(EX + X, EY + Y)); }
-  void Click(int X, int Y) { ClickAt(Dpy, Edit, EX + X, EY + Y); }
-  void Drag(int X0, int Y0, int X1, int Y1) { DragAtHandPace(Dpy, Edit, EX + X0, EY + Y0, EX + X1, EY + Y1); }
-  // Types AText over what a crop field holds.
-  void TypeField(int AField, const std::string& AText) {
-    DoubleClickAt(Dpy, Edit, EX + EditFieldX[AField], EY + EditFieldY[AField]);
-    ASSERT_TRUE(WaitForFocus(Dpy, Edit, 10)) << "the dialog never took the keyboard focus";
-    PressKeys(Dpy, "ctrl+a");
-    ASSERT_TRUE(TypeText(Dpy, AText));
-    PressKeys(Dpy, "Tab");
-  }
-  void Save(const std::string& AName) { SaveCapture(CaptureScreen(Dpy), testing::TempDir() + AName); }
 
   // The columns of a preview row (client coordinates) with the given ink.
   std::vector<int> Columns(const TCapture& C, int ALeft, int AY, TEditInk AInk) const {
@@ -193,7 +86,7 @@ class UserEditDialog : public UserLevelTest {
   std::pair<int, int> PictureEdges(const TCapture& C) const {
     int Left = -1, Right = -1;
     for (int X = EditSrcX; X < EditSrcX + EditBoxW; ++X)
-      if (EditPictureInk(InkIn(C, X, EditSrcY + 60))) {
+      if (PictureInk(InkIn(C, X, EditSrcY + 60))) {
         if (Left < 0) Left = X;
         Right = X + 1;
       }
@@ -206,7 +99,7 @@ class UserEditDialog : public UserLevelTest {
       for (int X = 0; X < EditClientWidth; ++X) {
         const bool InSrc = X >= EditSrcX && X < EditSrcX + EditBoxW && Y >= EditSrcY && Y < EditSrcY + EditBoxH;
         const bool InOut = X >= EditOutX && X < EditOutX + EditBoxW && Y >= EditOutY && Y < EditOutY + EditBoxH;
-        if (!InSrc && !InOut && EditPictureInk(InkIn(C, X, Y))) ++N;
+        if (!InSrc && !InOut && PictureInk(InkIn(C, X, Y))) ++N;
       }
     return N;
   }
@@ -214,7 +107,7 @@ class UserEditDialog : public UserLevelTest {
   std::pair<int, int> PictureRows(const TCapture& C) const {
     int Top = -1, Bottom = -1;
     for (int Y = EditSrcY; Y < EditSrcY + EditBoxH; ++Y)
-      if (EditPictureInk(InkIn(C, EditSrcX + EditBoxW / 2, Y))) {
+      if (PictureInk(InkIn(C, EditSrcX + EditBoxW / 2, Y))) {
         if (Top < 0) Top = Y;
         Bottom = Y + 1;
       }
@@ -260,6 +153,17 @@ class UserEditDialog : public UserLevelTest {
   void DragBar(int AY, int AFromX, bool AToRight) {
     Drag(AFromX, AY, AToRight ? EditBarLeft + EditBarWidth - 4 : EditBarLeft + 4, AY);
   }
+  // The frame's right side dragged by its middle handle onto the first blue column of the
+  // source preview, as C shows them; that column, or -1 (no drag) when C shows no
+  // right-middle handle or no blue.
+  int DragRightSideOntoBlue(const TCapture& C) {
+    const auto [HX, HY] = RightMiddleHandle(C);
+    const std::vector<int> Blue = Columns(C, EditSrcX, EditSrcY + 60, eiBlue);
+    if (HX <= 0 || Blue.empty()) return -1;
+    Drag(HX, HY, Blue.front(), HY);
+    return Blue.front();
+  }
+
   // The right-middle handle's middle: of the white blocks (the handles, of which the
   // preview's edges may cut all but 4 rows) at the frame's right side, the one halfway down.
   std::pair<int, int> RightMiddleHandle(const TCapture& C) const { return MiddleHandle(C, true); }
@@ -285,10 +189,6 @@ class UserEditDialog : public UserLevelTest {
     return {Side + 4, Ys[1] + 4};
   }
 
-  int MainBorder = 0, MainTop = 0;
-  int Clips = 0;  // added so far
-  Window Edit = 0;
-  int EX = 0, EY = 0;
 };
 
 // The whole frame lies on the picture's edges, and the output preview shows all of the
@@ -315,11 +215,8 @@ TEST_F(UserEditDialog, APalClipsFrameLiesOnThePictureAndTheOutputShowsWhatItSele
   EXPECT_GE(Columns(C, EditOutX, Row, eiYellow).size(), 10u) << "the output cuts the picture's right edge";
 
   // The right side onto the first blue column.
-  const auto [HX, HY] = RightMiddleHandle(C);
-  ASSERT_GT(HX, 0) << "no right-middle handle";
-  const std::vector<int> Blue = Columns(C, EditSrcX, EditSrcY + 60, eiBlue);
-  ASSERT_FALSE(Blue.empty());
-  Drag(HX, HY, Blue.front(), HY);
+  const int Blue = DragRightSideOntoBlue(C);
+  ASSERT_GT(Blue, 0) << "no right-middle handle or no blue";
   ASSERT_TRUE(WaitUntil([&] { return Columns(Capture(), EditOutX, Row, eiYellow).empty(); }, 10))
       << "the output preview still shows the right edge";
   usleep(500000);
@@ -403,7 +300,7 @@ TEST_F(UserEditDialog, AtTheClipsEndEveryChangeShowsInBothPreviewsWithNothingLef
   ASSERT_FALSE(HasFatalFailure());
   const int Row = EditOutY + EditBoxH / 2;
   // Three seconds, then the end.
-  usleep(5000000);
+  ASSERT_TRUE(WaitForClipEnd()) << "the clip never showed its end";
   TCapture C = Capture();
   Save("x11-edit-end.png");
 
@@ -421,17 +318,14 @@ TEST_F(UserEditDialog, AtTheClipsEndEveryChangeShowsInBothPreviewsWithNothingLef
 
   // The right side onto the blue quarter's edge: the frame moves there, the output loses
   // the blue and the yellow.
-  const auto [HX, HY] = RightMiddleHandle(C);
-  ASSERT_GT(HX, 0) << "no right-middle handle";
-  const std::vector<int> Blue = Columns(C, EditSrcX, EditSrcY + 60, eiBlue);
-  ASSERT_FALSE(Blue.empty());
-  Drag(HX, HY, Blue.front(), HY);
+  const int Blue = DragRightSideOntoBlue(C);
+  ASSERT_GT(Blue, 0) << "no right-middle handle or no blue";
   usleep(1000000);
   C = Capture();
   Save("x11-edit-end-dragged.png");
   const std::vector<int> Lines = FrameColumns(C);
   ASSERT_FALSE(Lines.empty());
-  EXPECT_NEAR(Lines.back(), Blue.front(), 3) << "the frame did not follow the handle at the clip's end";
+  EXPECT_NEAR(Lines.back(), Blue, 3) << "the frame did not follow the handle at the clip's end";
   EXPECT_TRUE(Columns(C, EditOutX, Row, eiYellow).empty()) << "the output preview did not follow the handle";
 
   // Reset All: the frame back on the picture's edges, nothing of the old one left, the
@@ -480,13 +374,14 @@ TEST_F(UserEditDialog, AtTheClipsEndTheOutputPreviewFollowsEveryMoveOfACorrectio
   AddPalClip(3);
   OpenEdit();
   ASSERT_FALSE(HasFatalFailure());
-  usleep(5000000);
+  ASSERT_TRUE(WaitForClipEnd()) << "the clip never showed its end";
   ASSERT_FALSE(OutputLightened());
   DragBar(EditBrightnessY, EditBarLeft + EditBarWidth / 2, true);
   EXPECT_TRUE(WaitUntil([&] { return OutputLightened(); }, 10)) << "the output ignores the bar at the clip's end";
   Save("x11-edit-end-bar-right.png");
-  // Whatever the first move started has played to its end.
-  usleep(5000000);
+  // The first move pressed Play: the clip plays once more, to its end.
+  WaitUntil([&] { return !ShowsClipEnd(Capture()); }, 5);
+  ASSERT_TRUE(WaitForClipEnd()) << "the clip never showed its end again";
   DragBar(EditBrightnessY, EditBarLeft + EditBarWidth - 8, false);
   EXPECT_TRUE(WaitUntil([&] { return OutputDarkened(); }, 10)) << "the output ignores a second move of the bar";
   Save("x11-edit-end-bar-left.png");
@@ -499,10 +394,7 @@ TEST_F(UserEditDialog, AtTheClipsEndTheOutputPreviewFollowsEveryMoveOfACorrectio
 TEST_F(UserEditDialog, ResetAllWhilePausedShowsTheWholeUncorrectedPictureAndOneFrame) {
   for (const bool Wide : {false, true}) {
     SCOPED_TRACE(Wide ? "16:9" : "PAL");
-    if (Wide)
-      AddWideClip(20);
-    else
-      AddPalClip(20);
+    AddClip(Wide, 20);
     OpenEdit();
     ASSERT_FALSE(HasFatalFailure());
     const int Row = EditOutY + EditBoxH / 2;
@@ -543,10 +435,7 @@ TEST_F(UserEditDialog, ResetAllWhilePausedShowsTheWholeUncorrectedPictureAndOneF
 TEST_F(UserEditDialog, ApplyWhilePausedLeavesOnlyTheAppliedFrameDrawn) {
   for (const bool Wide : {false, true}) {
     SCOPED_TRACE(Wide ? "16:9" : "PAL");
-    if (Wide)
-      AddWideClip(20);
-    else
-      AddPalClip(20);
+    AddClip(Wide, 20);
     OpenEdit();
     ASSERT_FALSE(HasFatalFailure());
     Click(EditPauseX, EditPlayerY);
@@ -615,19 +504,18 @@ TEST_F(UserEditDialog, AtTheClipsEndTheHandlesMoveTheFrameAndTheOutputFollows) {
   const int Row = EditOutY + EditBoxH / 2;
   for (int Round = 0; Round < 2; ++Round) {
     SCOPED_TRACE(Round);
-    usleep(5000000);
+    // The second round once Play has taken the clip back from its end.
+    if (Round > 0) WaitUntil([&] { return !ShowsClipEnd(Capture()); }, 10);
+    ASSERT_TRUE(WaitForClipEnd()) << "the clip never showed its end";
     TCapture C = Capture();
-    const auto [HX, HY] = RightMiddleHandle(C);
-    ASSERT_GT(HX, 0) << "no right-middle handle";
-    const std::vector<int> Blue = Columns(C, EditSrcX, EditSrcY + 60, eiBlue);
-    ASSERT_FALSE(Blue.empty());
-    Drag(HX, HY, Blue.front(), HY);
+    const int Blue = DragRightSideOntoBlue(C);
+    ASSERT_GT(Blue, 0) << "no right-middle handle or no blue";
     usleep(1000000);
     C = Capture();
     Save(Round ? "x11-edit-end-handle-2.png" : "x11-edit-end-handle-1.png");
     const std::vector<int> Sides = FrameSides(C);
     ASSERT_FALSE(Sides.empty());
-    EXPECT_NEAR(Sides.back(), Blue.front(), 3) << "the frame did not follow the handle at the clip's end";
+    EXPECT_NEAR(Sides.back(), Blue, 3) << "the frame did not follow the handle at the clip's end";
     EXPECT_TRUE(Columns(C, EditOutX, Row, eiYellow).empty()) << "the output preview did not follow the handle";
     EXPECT_EQ(LeftoverInPicture(C), 0);
     // Reset All and Play: the clip plays to its end once more.
@@ -657,7 +545,13 @@ TEST_F(UserEditDialog, PausedOrAtTheEndBothPreviewsShowTheSamePicture) {
   usleep(1500000);
   EXPECT_EQ(CountedPicture(Capture(), EditSrcX, EditSrcY), Source) << "the paused source preview moved on";
   Click(EditPlayX, EditPlayerY);
-  usleep(5000000);
+  // Until both previews show the last picture (or time is up).
+  WaitUntil(
+      [&] {
+        const TCapture E = Capture();
+        return CountedPicture(E, EditSrcX, EditSrcY) == 99 && CountedPicture(E, EditOutX, EditOutY) >= 98;
+      },
+      15);
   C = Capture();
   Save("x11-edit-counted-end.png");
   EXPECT_EQ(CountedPicture(C, EditSrcX, EditSrcY), 99) << "the source preview stands short of the last picture";

@@ -20,10 +20,6 @@ namespace {
 
 using namespace vantrel::x11apptest;
 
-// The main window's client area as the program lays it out (its frame adds the same
-// border left, right and below, and the caption above).
-constexpr int FirstMainClientWidth = 792;
-constexpr int FirstMainClientHeight = 449;
 // The convert button, in the main window's client area.
 constexpr int FirstConvertX = 659 + 45, FirstConvertY = 345 + 45;
 
@@ -38,7 +34,7 @@ TEST_F(UserFirstConversion, AFileTypedIntoTheOpenDialogConvertsWithTheDefaultFor
   ASSERT_FALSE(SourceDuration.empty());
   ASSERT_GT(SourceFrames, 0);
 
-  const auto [Border, ClientTop] = ClientOrigin(Dpy, Main, FirstMainClientWidth, FirstMainClientHeight);
+  const auto [Border, ClientTop] = ClientOrigin(Dpy, Main, MainClientWidth, MainClientHeight);
   ASSERT_GE(Border, 0);
   ASSERT_GT(ClientTop, Border) << "no caption above the client area";
 

@@ -19,9 +19,7 @@ namespace {
 
 using namespace vantrel::x11apptest;
 
-// The main window's client area as the program lays it out.
-constexpr int GlClientWidth = 792;
-constexpr int GlClientHeight = 449;
+// The main window's points as the program lays them out.
 constexpr int GlAddVideoX = 45, GlAddVideoY = 29 + 45;
 // The file grid: its rows are 20 high below a 20-high header, from the grid's top at 29
 // (plus its frame); a point in the Source column right of the names, and where the names
@@ -69,17 +67,8 @@ double GlContrast(uint32_t A, uint32_t B) {
   return (std::max(La, Lb) + 0.05) / (std::min(La, Lb) + 0.05);
 }
 
-class UserGridAndLists : public UserLevelTest {
+class UserGridAndLists : public MainWindowTest {
  protected:
-  int Border = 0, ClientTop = 0;
-
-  void SetUp() override {
-    UserLevelTest::SetUp();
-    if (HasFatalFailure() || IsSkipped()) return;
-    const TClientOrigin O = ClientOrigin(Dpy, Main, GlClientWidth, GlClientHeight);
-    Border = O.Border;
-    ClientTop = O.Top;
-  }
   int X(int AClientX) const { return Border + AClientX; }
   int Y(int AClientY) const { return ClientTop + AClientY; }
   // The middle of file row ARow (1 = the first file).

@@ -18,9 +18,8 @@ namespace {
 
 using namespace vantrel::x11apptest;
 
-// The main window's client size and the "Add Video" button in it; the open dialog's
+// The main window's "Add Video" button; the open dialog's
 // "File name" field in its bottom band (80 high).
-constexpr int KbMainClientWidth = 792, KbMainClientHeight = 449;
 constexpr int KbAddVideoX = 45, KbAddVideoY = 29 + 45;
 constexpr int KbDialogBandHeight = 80;
 constexpr int KbNameFieldX = 70 + 40, KbNameFieldY = 10 + 10;
@@ -85,7 +84,7 @@ class UserKeyboardLayouts : public UserLevelTest {
  protected:
   // Opens the open dialog from "Add Video"; its "File name" field's point in it.
   Window OpenDialog(int& FieldX, int& FieldY) {
-    const auto [Border, ClientTop] = ClientOrigin(Dpy, Main, KbMainClientWidth, KbMainClientHeight);
+    const auto [Border, ClientTop] = ClientOrigin(Dpy, Main, MainClientWidth, MainClientHeight);
     ClickAt(Dpy, Main, Border + KbAddVideoX, ClientTop + KbAddVideoY);
     const Window Dialog = WaitForWindow(Dpy, "Open file", 20);
     if (!Dialog) return 0;

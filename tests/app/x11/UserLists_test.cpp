@@ -15,8 +15,6 @@ namespace {
 
 using namespace vantrel::x11apptest;
 
-constexpr int ListsClientWidth = 792;
-constexpr int ListsClientHeight = 449;
 constexpr int ListsAddVideoX = 45, ListsAddVideoY = 29 + 45;
 // The open dialog's bottom band: the "File name" field, Open, and the "File type" list
 // one row lower.
@@ -29,17 +27,8 @@ void ListsWait(double ASeconds) {
   WaitUntil([] { return false; }, ASeconds);
 }
 
-class UserLists : public UserLevelTest {
+class UserLists : public MainWindowTest {
  protected:
-  int Border = 0, ClientTop = 0;
-
-  void SetUp() override {
-    UserLevelTest::SetUp();
-    if (!Main) return;
-    const TClientOrigin O = ClientOrigin(Dpy, Main, ListsClientWidth, ListsClientHeight);
-    Border = O.Border;
-    ClientTop = O.Top;
-  }
   // "Add Video", the dialog waited for with its controls painted; the band's top.
   Window OpenDialog(int& BandTop) {
     ClickAt(Dpy, Main, Border + ListsAddVideoX, ClientTop + ListsAddVideoY);

@@ -16,9 +16,6 @@ namespace {
 
 using namespace vantrel::x11apptest;
 
-// The main window's client area as the program lays it out.
-constexpr int MenusClientWidth = 792;
-constexpr int MenusClientHeight = 449;
 // The "Add Video" button; the menu bar's band at the top of the client area.
 constexpr int MenusAddVideoX = 45, MenusAddVideoY = 29 + 45;
 constexpr int MenusBarTop = 3, MenusBarBottom = 18;
@@ -56,7 +53,7 @@ class UserMenus : public UserLevelTest {
   int Border = 0, ClientTop = 0;
 
   void Measure() {
-    const TClientOrigin O = ClientOrigin(Dpy, Main, MenusClientWidth, MenusClientHeight);
+    const TClientOrigin O = ClientOrigin(Dpy, Main, MainClientWidth, MainClientHeight);
     Border = O.Border;
     ClientTop = O.Top;
   }

@@ -26,10 +26,9 @@ namespace {
 
 using namespace vantrel::x11apptest;
 
-// The main window's client area and points in it: the first grid row (its
+// The main window's points: the first grid row (its
 // name column, and its title column where the rename editor opens), the preview's play
 // button and the convert button.
-constexpr int PlainClientWidth = 792, PlainClientHeight = 449;
 constexpr int PlainRowX = 92 + 60, PlainRowY = 29 + 40;
 constexpr int PlainTitleX = 92 + 2 + 132 + 70 + 70 + 50;
 constexpr int PlainPlayX = 530 + 12, PlainPlayY = 309 + 12;
@@ -134,16 +133,8 @@ int PlainChangedPixels(const TCapture& ABefore, const TCapture& AAfter, const TP
   return Changed;
 }
 
-class UserPlainFrames : public UserLevelTest {
+class UserPlainFrames : public MainWindowTest {
  protected:
-  void SetUp() override {
-    UserLevelTest::SetUp();
-    if (HasFatalFailure() || IsSkipped()) return;
-    const TClientOrigin O = ClientOrigin(Dpy, Main, PlainClientWidth, PlainClientHeight);
-    Border = O.Border;
-    ClientTop = O.Top;
-  }
-  void Click(int X, int Y) { ClickAt(Dpy, Main, Border + X, ClientTop + Y); }
 
   // "Add Video", the path typed over the "File name" field's text, Open; returns once the
   // grid shows a first row.
@@ -190,8 +181,6 @@ class UserPlainFrames : public UserLevelTest {
     ClickAt(Dpy, ABox, Seen.CloseX, Seen.CloseY);
     EXPECT_TRUE(WaitForUnmap(Dpy, ABox, 10)) << "a click on the close button left the box up";
   }
-
-  int Border = 0, ClientTop = 0;
 };
 
 // The icon the desktop shows for the main window: a picture with the caption's mark, a
@@ -240,12 +229,12 @@ TEST_F(UserPlainFrames, ATitleTypedUnderTheFrenchLayoutNamesTheOutput) {
   const std::string Title = "\xC3\xA9" "1\xC3\xA0";  // e-acute, 1, a-grave
   const TPlainLayout French("fr", 11, 0xe9);
   ASSERT_TRUE(French.Set()) << "the French layout did not take effect on the server";
-  Click(PlainTitleX, PlainRowY);  // the title column opens the editor with its text selected
+  ClickMain(PlainTitleX, PlainRowY);  // the title column opens the editor with its text selected
   usleep(300000);
   ASSERT_TRUE(TypeText(Dpy, Title));
   PressKeys(Dpy, "Return");
 
-  Click(PlainConvertX, PlainConvertY);
+  ClickMain(PlainConvertX, PlainConvertY);
   const Window Progress = WaitForWindow(Dpy, "Conversion", 30);
   ASSERT_NE(Progress, 0u) << "the convert button started no conversion";
   // The default format keeps no sound: the job ends with a notice.
@@ -272,14 +261,14 @@ TEST_F(UserPlainFrames, TheErrorWindowAndTheBoxAfterItLeaveNoTrace) {
   AddThroughTheDialog(Clip);
   if (HasFatalFailure()) return;
   std::filesystem::remove(Clip);
-  Click(PlainRowX, PlainRowY);
+  ClickMain(PlainRowX, PlainRowY);
   TCapture Before;
   for (int Round = 0; Round < 2; ++Round) {
     SCOPED_TRACE(Round == 0 ? "first report" : "second report");
     MovePointerTo(Dpy, Main, Border + PlainRestX, ClientTop + PlainRestY);
     usleep(500000);
     Before = CaptureScreen(Dpy);
-    Click(PlainPlayX, PlainPlayY);
+    ClickMain(PlainPlayX, PlainPlayY);
     const Window Report = WaitForWindow(Dpy, "Error!", 20);
     ASSERT_NE(Report, 0u) << "the missing file is not reported";
     WaitForPaintedCaption(Dpy, Report, 4);

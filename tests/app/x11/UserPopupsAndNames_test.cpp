@@ -21,9 +21,7 @@ namespace {
 
 using namespace vantrel::x11apptest;
 
-// The main window's client area as the program lays it out.
-constexpr int PnClientWidth = 792;
-constexpr int PnClientHeight = 449;
+// The main window's points as the program lays them out.
 constexpr int PnAddVideoX = 45, PnAddVideoY = 29 + 45;
 // The profile field, and the band the chooser draws on the profile it shows.
 constexpr int PnFieldX = 12 + 70, PnFieldY = 348 + 6;
@@ -90,17 +88,8 @@ class TOwnScreen {
   bool FReady = false;
 };
 
-class UserPopupsAndNames : public UserLevelTest {
+class UserPopupsAndNames : public MainWindowTest {
  protected:
-  int Border = 0, ClientTop = 0;
-
-  void SetUp() override {
-    UserLevelTest::SetUp();
-    if (HasFatalFailure() || IsSkipped()) return;
-    const TClientOrigin O = ClientOrigin(Dpy, Main, PnClientWidth, PnClientHeight);
-    Border = O.Border;
-    ClientTop = O.Top;
-  }
   int X(int AClientX) const { return Border + AClientX; }
   int Y(int AClientY) const { return ClientTop + AClientY; }
 

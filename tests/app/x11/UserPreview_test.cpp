@@ -17,10 +17,8 @@ namespace {
 
 using namespace vantrel::x11apptest;
 
-// The main window's client area, and points of it: the first grid row, the Play/Pause
+// Points of the main window's client area: the first grid row, the Play/Pause
 // place and Stop; the preview panel and the time label.
-constexpr int PreviewClientWidth = 792;
-constexpr int PreviewClientHeight = 449;
 constexpr int PreviewRowX = 92 + 60, PreviewRowY = 29 + 40;
 constexpr int PreviewPlayX = 530 + 12, PreviewPlayY = 309 + 12;
 constexpr int PreviewStopX = 555 + 12, PreviewStopY = 309 + 12;
@@ -38,8 +36,8 @@ class UserPreview : public UserLevelTest {
   void SetUp() override {
     UserLevelTest::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
-    Border = (PreviewSize(Dpy, Main, true) - PreviewClientWidth) / 2;
-    ClientTop = PreviewSize(Dpy, Main, false) - PreviewClientHeight - Border;
+    Border = (PreviewSize(Dpy, Main, true) - MainClientWidth) / 2;
+    ClientTop = PreviewSize(Dpy, Main, false) - MainClientHeight - Border;
   }
 
   std::string MakeClip(const std::string& AName, const std::string& AInputs) {

@@ -21,9 +21,7 @@ namespace {
 
 using namespace vantrel::x11apptest;
 
-// The main window's client area and points of it (as in the preview's own cases).
-constexpr int SeekClientWidth = 792;
-constexpr int SeekClientHeight = 449;
+// Points of the main window's client area (as in the preview's own cases).
 constexpr int SeekTrimX = 45, SeekTrimY = 120 + 45;
 constexpr int SeekRowX = 92 + 60, SeekRowY = 29 + 40;
 constexpr int SeekPlayX = 530 + 12, SeekPlayY = 309 + 12;
@@ -77,8 +75,8 @@ class UserSeek : public UserLevelTest {
   void SetUp() override {
     UserLevelTest::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
-    Border = (SeekWindowSize(Dpy, Main, true) - SeekClientWidth) / 2;
-    ClientTop = SeekWindowSize(Dpy, Main, false) - SeekClientHeight - Border;
+    Border = (SeekWindowSize(Dpy, Main, true) - MainClientWidth) / 2;
+    ClientTop = SeekWindowSize(Dpy, Main, false) - MainClientHeight - Border;
   }
 
   // ASeconds of grey pictures, one key frame.

@@ -20,8 +20,6 @@ namespace {
 
 using namespace vantrel::x11apptest;
 
-constexpr int TextClientWidth = 792;
-constexpr int TextClientHeight = 449;
 constexpr int TextAddVideoX = 45, TextAddVideoY = 29 + 45;
 constexpr int TextRowX = 92 + 60, TextRowY = 29 + 40;
 constexpr int TextPlayX = 530 + 12, TextPlayY = 309 + 12;
@@ -34,25 +32,17 @@ constexpr int TextTypeX = 70 + 40, TextTypeY = 56;
 // Text ink: a dark pixel.
 bool TextInk(uint32_t P) { return ((P >> 16) & 0xFF) < 0x70 && ((P >> 8) & 0xFF) < 0x70 && (P & 0xFF) < 0x70; }
 
-class UserText : public UserLevelTest {
+class UserText : public MainWindowTest {
  protected:
-  void SetUp() override {
-    UserLevelTest::SetUp();
-    if (HasFatalFailure() || IsSkipped()) return;
-    const TClientOrigin O = ClientOrigin(Dpy, Main, TextClientWidth, TextClientHeight);
-    Border = O.Border;
-    ClientTop = O.Top;
-  }
   std::string MakeClip(const std::string& APath, const std::string& AInputs) {
     const std::string Cmd = "ffmpeg -nostdin -v error -y " + AInputs + " '" + APath + "'";
     EXPECT_EQ(std::system(Cmd.c_str()), 0) << Cmd;
     return APath;
   }
-  void Click(int X, int Y) { ClickAt(Dpy, Main, Border + X, ClientTop + Y); }
 
   // "Add Video" and the open dialog, painted; its bottom band's top.
   Window OpenTheDialog(int& ABandTop) {
-    Click(TextAddVideoX, TextAddVideoY);
+    ClickMain(TextAddVideoX, TextAddVideoY);
     const Window Dialog = WaitForWindow(Dpy, "Open file", 20);
     if (!Dialog) return 0;
     WaitForPaintedCaption(Dpy, Dialog, 8);
@@ -61,7 +51,6 @@ class UserText : public UserLevelTest {
     WaitUntil([&] { return CaptureWindow(Dpy, Dialog).At(OpenX, ABandTop + TextOpenY) != 0; }, 10);
     return Dialog;
   }
-  int Border = 0, ClientTop = 0;
 };
 
 // The message of a file that is gone: its 200-odd character path (blanks between words,
@@ -90,8 +79,8 @@ TEST_F(UserText, ALongErrorMessageShowsWholeInTheErrorWindow) {
       },
       20));
   std::filesystem::remove(Clip);
-  Click(TextRowX, TextRowY);
-  Click(TextPlayX, TextPlayY);
+  ClickMain(TextRowX, TextRowY);
+  ClickMain(TextPlayX, TextPlayY);
   const Window Report = WaitForWindow(Dpy, "Error!", 20);
   if (!Report) SaveCapture(CaptureScreen(Dpy), testing::TempDir() + "x11-text-no-report.png");
   ASSERT_NE(Report, 0u) << "the missing file is not reported";
@@ -169,7 +158,7 @@ TEST_F(UserText, TheConversionLabelShowsTheUnderscore) {
                                    MakeClip(Program->Home().File("phone_rot.mp4"),
                                             "-f lavfi -i testsrc=size=1280x720:rate=25:duration=60 -c:v libx264 "
                                             "-preset ultrafast -pix_fmt yuv420p")));
-  Click(TextConvertX, TextConvertY);
+  ClickMain(TextConvertX, TextConvertY);
   const Window Progress = WaitForWindow(Dpy, "Conversion", 30);
   ASSERT_NE(Progress, 0u);
   WaitForPaintedCaption(Dpy, Progress, 4);

@@ -16,7 +16,6 @@ namespace {
 
 using namespace vantrel::x11apptest;
 
-constexpr int LkClientWidth = 792, LkClientHeight = 449;
 constexpr int LkAddVideoX = 45, LkAddVideoY = 29 + 45;
 constexpr int LkRowX = 92 + 60, LkRowY = 29 + 40;
 constexpr int LkFileInfoX = 431 + 40, LkFileInfoY = 307 + 12;
@@ -87,17 +86,8 @@ std::vector<int> SkinNumbers(const std::string& Section, const std::string& Key)
   return R;
 }
 
-class UserWindowLooks : public UserLevelTest {
+class UserWindowLooks : public MainWindowTest {
  protected:
-  void SetUp() override {
-    UserLevelTest::SetUp();
-    if (HasFatalFailure() || IsSkipped()) return;
-    const TClientOrigin O = ClientOrigin(Dpy, Main, LkClientWidth, LkClientHeight);
-    Border = O.Border;
-    ClientTop = O.Top;
-    ASSERT_GT(ClientTop, Border) << "no caption on the main window";
-  }
-  void Click(int X, int Y) { ClickAt(Dpy, Main, Border + X, ClientTop + Y); }
   void Rest() { MovePointerTo(Dpy, DefaultRootWindow(Dpy), 2, 2); }
   // A window that has opened, painted and settled, captured (and saved to look at).
   TCapture Settled(Window W, const std::string& Name) {
@@ -114,12 +104,10 @@ class UserWindowLooks : public UserLevelTest {
     ASSERT_TRUE(AddThroughOpenDialog(Dpy, Main, Clip));
     Rest();
   }
-
-  int Border = 0, ClientTop = 0;
 };
 
 TEST_F(UserWindowLooks, TheOpenDialogsNameAndTypeBoxesLeaveTheirLabelsWhole) {
-  Click(LkAddVideoX, LkAddVideoY);
+  ClickMain(LkAddVideoX, LkAddVideoY);
   const Window Dialog = WaitForWindow(Dpy, "Open file", 20);
   ASSERT_NE(Dialog, 0u) << "the open dialog did not open";
   const TCapture C = Settled(Dialog, "open-dialog");
@@ -153,9 +141,9 @@ TEST_F(UserWindowLooks, TheOpenDialogsNameAndTypeBoxesLeaveTheirLabelsWhole) {
 TEST_F(UserWindowLooks, FileInformationSitsInTheMiddleOfItsWindow) {
   AddAClip();
   if (HasFatalFailure()) return;
-  Click(LkRowX, LkRowY);
+  ClickMain(LkRowX, LkRowY);
   Rest();
-  Click(LkFileInfoX, LkFileInfoY);
+  ClickMain(LkFileInfoX, LkFileInfoY);
   const Window Info = WaitForWindow(Dpy, "File Information", 20);
   ASSERT_NE(Info, 0u) << "File Information did not open";
   const TCapture C = Settled(Info, "file-information");
@@ -176,7 +164,7 @@ TEST_F(UserWindowLooks, FileInformationSitsInTheMiddleOfItsWindow) {
 }
 
 TEST_F(UserWindowLooks, TheEventsLogsIdleScrollBarsAreTheSkinsWholeBars) {
-  Click(LkToolsX, LkMenuY);
+  ClickMain(LkToolsX, LkMenuY);
   WaitUntil([] { return false; }, 0.5);
   PressKeys(Dpy, "Return");
   const Window Log = WaitForWindow(Dpy, "Events Log", 20);

@@ -13,7 +13,6 @@ namespace {
 
 using namespace vantrel::x11apptest;
 
-constexpr int WinMainClientWidth = 792, WinMainClientHeight = 449;
 constexpr int WinAddVideoX = 45, WinAddVideoY = 29 + 45;
 constexpr int WinDialogBandHeight = 80;
 
@@ -58,7 +57,7 @@ TEST_F(UserWindows, AWheelTurnOverTheUnfocusedFileListScrollsIt) {
   for (int I = 0; I < 80; ++I)
     for (const char* Folder : {"", "Videos/"})
       vantrel::test::WriteFileBytes(Program->Home().File(Folder + ("clip " + std::to_string(100 + I) + ".mp4")), "x");
-  const auto [Border, ClientTop] = ClientOrigin(Dpy, Main, WinMainClientWidth, WinMainClientHeight);
+  const auto [Border, ClientTop] = ClientOrigin(Dpy, Main, MainClientWidth, MainClientHeight);
   ClickAt(Dpy, Main, Border + WinAddVideoX, ClientTop + WinAddVideoY);
   const Window Dialog = WaitForWindow(Dpy, "Open file", 20);
   ASSERT_NE(Dialog, 0u) << "\"Add Video\" opened no open dialog";

@@ -415,11 +415,10 @@ bool SaveCapture(const TCapture& C, const std::string& FileName) {
 
 namespace {
 
-// The main window's client area and, in it, the "Add Video" button; the open dialog's
+// The main window's "Add Video" button; the open dialog's
 // bottom band (at the bottom of its client area) with the "File name" field from x 70,
 // 10 below the band's top, 21 high, and Open 80 from the right edge, 70 x 25. Both windows
 // have the skin's frame around their client area: the same border left, right and below.
-constexpr int KitMainClientWidth = 792, KitMainClientHeight = 449;
 constexpr int KitAddVideoX = 45, KitAddVideoY = 29 + 45;
 constexpr int KitDialogBandHeight = 80;
 constexpr int KitNameFieldX = 70 + 40, KitNameFieldY = 10 + 10;
@@ -474,7 +473,7 @@ bool KitOpenDialogFailed(Display* Dpy, const std::string& AWhy) {
 }  // namespace
 
 bool AddThroughOpenDialog(Display* Dpy, Window Main, const std::string& AFile) {
-  const TClientOrigin M = ClientOrigin(Dpy, Main, KitMainClientWidth, KitMainClientHeight);
+  const TClientOrigin M = ClientOrigin(Dpy, Main, MainClientWidth, MainClientHeight);
   const int Border = M.Border, ClientTop = M.Top;
   if (Border < 0 || ClientTop < Border) return KitOpenDialogFailed(Dpy, "the main window has not its usual size");
   ClickAt(Dpy, Main, Border + KitAddVideoX, ClientTop + KitAddVideoY);
@@ -596,13 +595,24 @@ void TWindowManagerRun::Resume() {
   if (FPid > 0) kill(FPid, SIGCONT);
 }
 
-void UserLevelTest::SetUp() {
+void DesktopTest::SetUp() {
   FConnection = OpenTestDisplay();
   ASSERT_NE(FConnection, nullptr) << "run under a virtual X server";
   Dpy = FConnection.get();
   FManager = std::make_unique<TWindowManagerRun>(Dpy);
   // A test that never ran must not count as passed: without the window manager it fails.
   ASSERT_TRUE(FManager->Running()) << "no window manager (openbox) to run: scripts/setup-deps installs it";
+}
+
+void DesktopTest::TearDown() {
+  FManager.reset();
+  FConnection.reset();
+  Dpy = nullptr;
+}
+
+void UserLevelTest::SetUp() {
+  DesktopTest::SetUp();
+  if (HasFatalFailure() || IsSkipped()) return;
   Program = std::make_unique<TProgramRun>(Options(), ProgramFile());
   ASSERT_TRUE(Program->Started()) << "vantrel did not start";
   Main = WaitForWindow(Dpy, "Vantrel", 90);
@@ -631,9 +641,32 @@ void UserLevelTest::TearDown() {
     }
   }
   Program.reset();  // kills a program that did not end
-  FManager.reset();
-  FConnection.reset();
-  Dpy = nullptr;
+  DesktopTest::TearDown();
+}
+
+void MainWindowTest::SetUp() {
+  UserLevelTest::SetUp();
+  if (HasFatalFailure() || IsSkipped()) return;
+  const TClientOrigin O = ClientOrigin(Dpy, Main, MainClientWidth, MainClientHeight);
+  Border = O.Border;
+  ClientTop = O.Top;
+  ASSERT_GE(Border, 0) << "the main window is smaller than its client area";
+  ASSERT_GT(ClientTop, Border) << "no caption on the main window";
+}
+
+void MainWindowTest::ClickMain(int X, int Y) { ClickAt(Dpy, Main, Border + X, ClientTop + Y); }
+
+std::string CopiedFieldText(Display* Dpy, Window W, int X, int Y) {
+  ClickAt(Dpy, W, X, Y);
+  EXPECT_TRUE(WaitForFocus(Dpy, W, 10)) << "the window never took the keyboard focus";
+  PressKeys(Dpy, "End");
+  PressKeys(Dpy, "shift+Home");
+  // The program may answer a clipboard request before it has handled the copy keys.
+  const std::string Before = ClipboardText(Dpy);
+  PressKeys(Dpy, "ctrl+c");
+  std::string Now;
+  WaitUntil([&] { return (Now = ClipboardText(Dpy)) != Before; }, 3);
+  return Now;
 }
 
 bool WaitForJobEnd(Display* Dpy, Window Main, Window AProgress, double ASeconds, bool* ANoticed,

@@ -85,13 +85,28 @@ class TWindowManagerRun {
   bool FRunning = false;
 };
 
-// The fixture every user-level test derives from. SetUp opens the test display (the test
-// fails without one), starts openbox (the test fails when it cannot: a test that never ran
-// must not count as passed), starts the program with
-// Options() and waits (up to 90 s) for the mapped main window "Vantrel" with its caption
-// and client area painted. TearDown closes the program (AskToClose, then kill) unless the
-// test ended it (WaitExit saw it end), then ends the window manager.
-class UserLevelTest : public ::testing::Test {
+// The test's display with openbox on it, for the test's life. SetUp opens the test
+// display (the test fails without one) and starts openbox (the test fails when it cannot:
+// a test that never ran must not count as passed); TearDown ends the window manager and
+// closes the display. A test that starts the program itself derives from it.
+class DesktopTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  Display* Dpy = nullptr;
+
+ private:
+  TXConnection FConnection{nullptr, XCloseDisplay};
+  std::unique_ptr<TWindowManagerRun> FManager;
+};
+
+// The fixture every user-level test derives from. SetUp brings up the desktop
+// (DesktopTest), starts the program with Options() and waits (up to 90 s) for the mapped
+// main window "Vantrel" with its caption and client area painted. TearDown closes the
+// program (AskToClose, then kill) unless the test ended it (WaitExit saw it end), then
+// ends the window manager.
+class UserLevelTest : public DesktopTest {
  protected:
   // What the program is started with; a test overrides it for arguments or environment.
   virtual TProgramOptions Options() const { return {}; }
@@ -100,13 +115,23 @@ class UserLevelTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  Display* Dpy = nullptr;
   Window Main = 0;  // the main window (inside the manager's frame)
   std::unique_ptr<TProgramRun> Program;
+};
 
- private:
-  TXConnection FConnection{nullptr, XCloseDisplay};
-  std::unique_ptr<TWindowManagerRun> FManager;
+// The main window's client area, as the skin lays it out.
+constexpr int MainClientWidth = 792, MainClientHeight = 449;
+
+// A user-level test that works in the main window's client area: SetUp finds where that
+// area starts in the window (Border, ClientTop; the test fails when the window is smaller
+// than the area or shows no caption above it).
+class MainWindowTest : public UserLevelTest {
+ protected:
+  void SetUp() override;
+  // A click at (X, Y) of the main window's client area.
+  void ClickMain(int X, int Y);
+
+  int Border = 0, ClientTop = 0;
 };
 
 // The mapped top-level window called AName (inside its frame when a window manager runs),
@@ -229,6 +254,12 @@ std::pair<int, int> RootOrigin(Display* Dpy, Window W);
 // What the clipboard holds as UTF-8 text (asked of its owner, up to ASeconds); empty when
 // nobody owns it or the owner gives no text.
 std::string ClipboardText(Display* Dpy, double ASeconds = 5);
+
+// What a text field of W shows: a click on it at (X, Y) and, once W has the keyboard focus,
+// End, Shift+Home and Ctrl+C; the clipboard read until it differs from what it held before
+// (two fields may hold the same text: then it is read once more after 3 s). A test
+// failure when W never takes the focus.
+std::string CopiedFieldText(Display* Dpy, Window W, int X, int Y);
 
 // The names in AFolder, hidden ones too (not "." and ".."), sorted; none when it cannot
 // be read.
