@@ -98,6 +98,39 @@ class UserWindowLooks : public MainWindowTest {
     SaveCapture(C, testing::TempDir() + "x11-looks-" + Name + ".png");
     return C;
   }
+  // The open dialog as the user opens it: "Add Video", then the dialog once it has settled.
+  TCapture OpenTheOpenDialog() {
+    ClickMain(LkAddVideoX, LkAddVideoY);
+    FOpenDialog = WaitForWindow(Dpy, "Open file", 20);
+    EXPECT_NE(FOpenDialog, 0u) << "the open dialog did not open";
+    if (!FOpenDialog) return {};
+    FOpenOrigin = ClientOrigin(Dpy, FOpenDialog, LkOpenWidth, LkOpenHeight);
+    return Settled(FOpenDialog, "open-dialog");
+  }
+  void CloseTheOpenDialog() {
+    PressKeys(Dpy, "Escape");
+    EXPECT_TRUE(WaitForUnmap(Dpy, FOpenDialog, 10));
+  }
+  // A row of the dialog's bottom band: where it starts, its colour, and the left edge of its
+  // box, the first column drawn over most of the row's height (a letter is never that tall).
+  struct TOpenRow {
+    int Left, Top;
+    uint32_t Band;
+    int BoxLeft = -1;
+  };
+  TOpenRow OpenRowOf(const TCapture& C, int Row) const {
+    TOpenRow R{FOpenOrigin.Border + 2, FOpenOrigin.Top + LkOpenBandTop + Row, 0};
+    R.Band = C.At(R.Left, R.Top + LkOpenRowHeight / 2);
+    for (int X = R.Left; X < FOpenOrigin.Border + LkOpenWidth / 2 && R.BoxLeft < 0; ++X) {
+      int Drawn = 0;
+      for (int Y = R.Top; Y < R.Top + LkOpenRowHeight; ++Y) Drawn += C.At(X, Y) != R.Band;
+      if (Drawn >= LkOpenRowHeight - 4) R.BoxLeft = X;
+    }
+    return R;
+  }
+  Window FOpenDialog = 0;
+  TClientOrigin FOpenOrigin{};
+
   void AddAClip() {
     const std::string Clip = Program->Home().File("clip.mp4");
     vantrel::test::CopyMediaFile(vantrel::test::FixturePath("v.mp4"), Clip);
@@ -107,35 +140,46 @@ class UserWindowLooks : public MainWindowTest {
 };
 
 TEST_F(UserWindowLooks, TheOpenDialogsNameAndTypeBoxesLeaveTheirLabelsWhole) {
-  ClickMain(LkAddVideoX, LkAddVideoY);
-  const Window Dialog = WaitForWindow(Dpy, "Open file", 20);
-  ASSERT_NE(Dialog, 0u) << "the open dialog did not open";
-  const TCapture C = Settled(Dialog, "open-dialog");
-  const TClientOrigin O = ClientOrigin(Dpy, Dialog, LkOpenWidth, LkOpenHeight);
+  const TCapture C = OpenTheOpenDialog();
+  if (HasFatalFailure()) return;
   for (const int Row : LkOpenRows) {
     SCOPED_TRACE(Row);
-    const int Top = O.Top + LkOpenBandTop + Row;
-    const uint32_t Band = C.At(O.Border + 2, Top + LkOpenRowHeight / 2);
-    // The box's left edge: the first column drawn over most of the row's height (a letter
-    // is never that tall).
-    int BoxLeft = -1;
-    for (int X = O.Border + 2; X < O.Border + LkOpenWidth / 2 && BoxLeft < 0; ++X) {
-      int Drawn = 0;
-      for (int Y = Top; Y < Top + LkOpenRowHeight; ++Y) Drawn += C.At(X, Y) != Band;
-      if (Drawn >= LkOpenRowHeight - 4) BoxLeft = X;
-    }
-    ASSERT_GT(BoxLeft, 0) << "no box in the row";
+    const TOpenRow R = OpenRowOf(C, Row);
+    ASSERT_GT(R.BoxLeft, 0) << "no box in the row";
     // The label's last drawn column before the box.
     int LastInk = -1;
-    for (int X = O.Border + 2; X < BoxLeft; ++X)
-      for (int Y = Top; Y < Top + LkOpenRowHeight; ++Y)
-        if (C.At(X, Y) != Band) LastInk = X;
-    ASSERT_GT(LastInk, O.Border + 2) << "no label left of the box";
+    for (int X = R.Left; X < R.BoxLeft; ++X)
+      for (int Y = R.Top; Y < R.Top + LkOpenRowHeight; ++Y)
+        if (C.At(X, Y) != R.Band) LastInk = X;
+    ASSERT_GT(LastInk, R.Left) << "no label left of the box";
     // A label cut by its box runs up to the box's edge; a whole one ends clear of it.
-    EXPECT_GE(BoxLeft - LastInk, 3) << "the box covers the end of its label";
+    EXPECT_GE(R.BoxLeft - LastInk, 3) << "the box covers the end of its label";
   }
-  PressKeys(Dpy, "Escape");
-  EXPECT_TRUE(WaitForUnmap(Dpy, Dialog, 10));
+  CloseTheOpenDialog();
+}
+
+// Both boxes are drawn whole: down a column through the middle of each, the last row
+// drawn is its bottom edge, the colour of its top edge, not the item's white.
+TEST_F(UserWindowLooks, TheOpenDialogsNameAndTypeBoxesShowTheirBottomEdges) {
+  const TCapture C = OpenTheOpenDialog();
+  if (HasFatalFailure()) return;
+  for (const int Row : LkOpenRows) {
+    SCOPED_TRACE(Row);
+    const TOpenRow R = OpenRowOf(C, Row);
+    ASSERT_GT(R.BoxLeft, 0) << "no box in the row";
+    const int X = R.BoxLeft + 40;
+    int First = -1, Last = -1;
+    for (int Y = R.Top - 4; Y < R.Top + LkOpenRowHeight + 6; ++Y)
+      if (C.At(X, Y) != R.Band) {
+        if (First < 0) First = Y;
+        Last = Y;
+      }
+    ASSERT_GE(First, 0);
+    EXPECT_GE(Last - First + 1, LkOpenRowHeight) << "the box is lower than its row";
+    EXPECT_EQ(C.At(X, Last), C.At(X, First)) << "the box's bottom edge is covered";
+    EXPECT_NE(C.At(X, Last), C.At(X, (First + Last) / 2)) << "no edge drawn at the bottom";
+  }
+  CloseTheOpenDialog();
 }
 
 TEST_F(UserWindowLooks, FileInformationSitsInTheMiddleOfItsWindow) {
