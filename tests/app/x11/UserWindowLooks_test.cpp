@@ -107,10 +107,6 @@ class UserWindowLooks : public MainWindowTest {
     FOpenOrigin = ClientOrigin(Dpy, FOpenDialog, LkOpenWidth, LkOpenHeight);
     return Settled(FOpenDialog, "open-dialog");
   }
-  void CloseTheOpenDialog() {
-    PressKeys(Dpy, "Escape");
-    EXPECT_TRUE(WaitForUnmap(Dpy, FOpenDialog, 10));
-  }
   // A row of the dialog's bottom band: where it starts, its colour, and the left edge of its
   // box, the first column drawn over most of the row's height (a letter is never that tall).
   struct TOpenRow {
@@ -139,7 +135,10 @@ class UserWindowLooks : public MainWindowTest {
   }
 };
 
-TEST_F(UserWindowLooks, TheOpenDialogsNameAndTypeBoxesLeaveTheirLabelsWhole) {
+// Both boxes leave their labels whole and are drawn whole themselves: down a column
+// through the middle of each, the last row drawn is its bottom edge, the colour of its top
+// edge, not the item's white.
+TEST_F(UserWindowLooks, TheOpenDialogsNameAndTypeBoxesAreWholeAndLeaveTheirLabelsWhole) {
   const TCapture C = OpenTheOpenDialog();
   if (HasFatalFailure()) return;
   for (const int Row : LkOpenRows) {
@@ -154,19 +153,7 @@ TEST_F(UserWindowLooks, TheOpenDialogsNameAndTypeBoxesLeaveTheirLabelsWhole) {
     ASSERT_GT(LastInk, R.Left) << "no label left of the box";
     // A label cut by its box runs up to the box's edge; a whole one ends clear of it.
     EXPECT_GE(R.BoxLeft - LastInk, 3) << "the box covers the end of its label";
-  }
-  CloseTheOpenDialog();
-}
 
-// Both boxes are drawn whole: down a column through the middle of each, the last row
-// drawn is its bottom edge, the colour of its top edge, not the item's white.
-TEST_F(UserWindowLooks, TheOpenDialogsNameAndTypeBoxesShowTheirBottomEdges) {
-  const TCapture C = OpenTheOpenDialog();
-  if (HasFatalFailure()) return;
-  for (const int Row : LkOpenRows) {
-    SCOPED_TRACE(Row);
-    const TOpenRow R = OpenRowOf(C, Row);
-    ASSERT_GT(R.BoxLeft, 0) << "no box in the row";
     const int X = R.BoxLeft + 40;
     int First = -1, Last = -1;
     for (int Y = R.Top - 4; Y < R.Top + LkOpenRowHeight + 6; ++Y)
@@ -179,7 +166,8 @@ TEST_F(UserWindowLooks, TheOpenDialogsNameAndTypeBoxesShowTheirBottomEdges) {
     EXPECT_EQ(C.At(X, Last), C.At(X, First)) << "the box's bottom edge is covered";
     EXPECT_NE(C.At(X, Last), C.At(X, (First + Last) / 2)) << "no edge drawn at the bottom";
   }
-  CloseTheOpenDialog();
+  PressKeys(Dpy, "Escape");
+  EXPECT_TRUE(WaitForUnmap(Dpy, FOpenDialog, 10));
 }
 
 TEST_F(UserWindowLooks, FileInformationSitsInTheMiddleOfItsWindow) {
