@@ -86,8 +86,8 @@ class TPacketQueue {
   Integer nb_packets() const;
   Integer size() const;
   bool Aborted() const { return abort_request.load(); }
-  // Set each time a packet is taken (the producer waits on it for room); set before the
-  // queue is used.
+  // Set when a packet taken leaves the queue empty (the producer waits on it for room);
+  // set before the queue is used.
   void SetTakenWake(TEvent* AWake) { FTakenWake = AWake; }
 
  private:
@@ -144,7 +144,7 @@ struct TVideoState {
 
   // Each thread that waits for work waits on its own wake-up, with a short time-out
   // only for what nothing signals (the input growing, the clock reaching a picture).
-  TEvent read_wake{false, false};     // also set when a consumer takes a packet
+  TEvent read_wake{false, false};     // also set when a consumer empties a queue
   TEvent video_wake{false, false};
   TEvent subtitle_wake{false, false};
   TEvent refresh_wake{false, false};  // also set when a picture is queued
@@ -670,7 +670,8 @@ class TCustomPlayer : public TFFBaseComponent {
   void EventLoop();
   void PlayThreadExecute();
   void EventThreadExecute(TThread* AThread);
-  void PushUserEvent(TVideoState* AState, Integer AType);
+  // AWake: the event loop looks at once; without it, at its next look (10 ms at most).
+  void PushUserEvent(TVideoState* AState, Integer AType, bool AWake = true);
   // The open file's state, or null when none is open or it has been closed (the play
   // thread closes it; its owner, the thread that opened it, deletes it).
   TVideoState* OpenState() const;

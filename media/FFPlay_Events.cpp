@@ -65,7 +65,7 @@ void TPlayEventRing::Clear() {
   FEvent.ResetEvent();
 }
 
-void TCustomPlayer::PushUserEvent(TVideoState* AState, Integer AType) {
+void TCustomPlayer::PushUserEvent(TVideoState* AState, Integer AType, bool AWake) {
   // SDL's event queue lives from SDL_Init to SDL_Quit: a push never meets its end.
   std::lock_guard<std::mutex> G(FSDLEventLock);
   if (!FSDLStarted || !FSDL->SDL_PushEvent) return;
@@ -74,7 +74,7 @@ void TCustomPlayer::PushUserEvent(TVideoState* AState, Integer AType) {
   E.user.code = 0;
   E.user.data1 = AState;
   FSDL->SDL_PushEvent(&E);
-  FEventWake.SetEvent();
+  if (AWake) FEventWake.SetEvent();
 }
 
 TVideoState* TCustomPlayer::OpenState() const {

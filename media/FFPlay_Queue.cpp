@@ -38,6 +38,7 @@ Integer TPacketQueue::PutFlush() {
 
 Integer TPacketQueue::Get(AVPacket* APacket, bool& AFlush, bool ABlock) {
   TNode N{nullptr, false};
+  bool Emptied;
   {
     std::unique_lock<std::mutex> L(mutex);
     for (;;) {
@@ -48,12 +49,16 @@ Integer TPacketQueue::Get(AVPacket* APacket, bool& AFlush, bool ABlock) {
     }
     N = FNodes[FHead++];
     FSize -= (N.Pkt ? N.Pkt->size : 0) + PacketNodeSize;
-    if (FHead == FNodes.size()) {
+    Emptied = FHead == FNodes.size();
+    if (Emptied) {
       FNodes.clear();
       FHead = 0;
     }
   }
-  if (FTakenWake) FTakenWake->SetEvent();
+  // Only an emptied queue calls the producer at once; otherwise it looks again on its own
+  // tick. Waking it for every packet taken made the two threads hand the queue's lock back
+  // and forth for each packet.
+  if (Emptied && FTakenWake) FTakenWake->SetEvent();
   AFlush = N.Flush;
   if (N.Pkt) {
     ff::av_packet_unref(APacket);

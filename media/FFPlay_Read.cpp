@@ -1,4 +1,6 @@
 // Opening a file, the demuxing thread and the stream components.
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "media/AVCodecAPI.h"
@@ -266,7 +268,9 @@ bool TCustomPlayer::HandleSeek(TVideoState* S) {
 
 void TCustomPlayer::ReadThreadLoop(TVideoState* S) {
   AVPacket* Pkt = ff::av_packet_alloc();
+  using TClock = std::chrono::steady_clock;
   bool EndOfInput = false;
+  TClock::time_point NextEndMark;  // at the input's end: when the decoder gets its next end mark
   bool ReadError = false;
   while (!S->abort_request.load()) {
     const Integer Paused = S->paused.load();
@@ -300,14 +304,22 @@ void TCustomPlayer::ReadThreadLoop(TVideoState* S) {
       continue;
     }
     if (EndOfInput) {
-      if (S->video_stream >= 0) {
-        Pkt->data = nullptr;
-        Pkt->size = 0;
-        Pkt->stream_index = S->video_stream;
-        S->videoq.Put(Pkt);
-        FPictEvent.SetEvent();
+      // An end mark every 10 ms while the queues drain. The decoder takes each at once, and
+      // the wake of an emptied queue must not turn that into a spin; the wake still ends the
+      // wait, so the end is seen as soon as the last packet goes.
+      const TClock::time_point Now = TClock::now();
+      if (Now >= NextEndMark) {
+        if (S->video_stream >= 0) {
+          Pkt->data = nullptr;
+          Pkt->size = 0;
+          Pkt->stream_index = S->video_stream;
+          S->videoq.Put(Pkt);
+          FPictEvent.SetEvent();
+        }
+        NextEndMark = Now + std::chrono::milliseconds(10);
       }
-      S->read_wake.WaitFor(10);
+      const auto Left = std::chrono::ceil<std::chrono::milliseconds>(NextEndMark - Now).count();
+      S->read_wake.WaitFor(static_cast<Cardinal>(std::max<decltype(Left)>(Left, 1)));
       if (S->audioq.nb_packets() == 0 && S->videoq.nb_packets() == 0 && S->subtitleq.nb_packets() == 0)
         S->ReachEOF.store(1);
       continue;
@@ -326,6 +338,7 @@ void TCustomPlayer::ReadThreadLoop(TVideoState* S) {
         if (Pb) Pb->eof_reached = Pb->error = 0;
       } else if (Ret == AVERROR_EOF || (Pb && Pb->eof_reached && FCheckIOEOF && Pb->error != AVERROR(EAGAIN))) {
         EndOfInput = true;
+        NextEndMark = {};
         if (!S->IsImage2 && !S->IOEOFLog) {
           S->IOEOFLog = 1;
           Log(llInfo, Format("reach end of file: %s", {S->filename}));

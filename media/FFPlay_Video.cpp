@@ -478,12 +478,15 @@ Integer TCustomPlayer::QueuePicture(TVideoState* S, AVFrame* F, double APTS, Int
   VP.sub_blended = 0;
   VP.shows_paused = S->seek_paused || S->open_paused || S->step.load();
   S->pictq_windex = (S->pictq_windex + 1) % PictureQueueSize;
+  bool DisplayIdle;
   {
     std::lock_guard<std::mutex> L(S->pictq_mutex);
     VP.due_clock = ComputeTargetTime(S, APTS);
-    ++S->pictq_size;
+    DisplayIdle = ++S->pictq_size == 1;
   }
-  S->refresh_wake.SetEvent();
+  // The display looks at once when it had nothing to show or the picture is to show while
+  // paused; a picture queued behind another waits for the display's own tick.
+  if (DisplayIdle || VP.shows_paused) S->refresh_wake.SetEvent();
   return 0;
 }
 
@@ -508,8 +511,12 @@ bool TCustomPlayer::AllocPicture(TVideoState* S) {
 
 void TCustomPlayer::RefreshThread(TVideoState* S) {
   using TClock = std::chrono::steady_clock;
+  // A tick that only marks time leaves the event loop to its own pace; a queued picture,
+  // a seek, the end or the sound display's tick has it look at once.
+  bool Woken = true;
   while (!S->abort_request.load()) {
-    if (S->refresh.exchange(1) != 1) PushUserEvent(S, PlayRefreshEvent);
+    if (S->refresh.exchange(1) != 1) PushUserEvent(S, PlayRefreshEvent, Woken);
+    Woken = true;
     bool AudioShown;
     {
       // A stream switch opens and closes the sound meanwhile.
@@ -518,7 +525,7 @@ void TCustomPlayer::RefreshThread(TVideoState* S) {
     }
     if (!AudioShown) {
       // The pictures' tick; a queued picture, a seek or the end comes at once.
-      S->refresh_wake.WaitFor(5);
+      Woken = S->refresh_wake.WaitFor(5) == wrSignaled;
       continue;
     }
     // The sound display draws at its own pace whatever the pictures do.
