@@ -759,9 +759,12 @@ void TCropForm::HandleMouseMove(TCropHandle Handle, TShiftState, Integer X, Inte
   const TPoint Candidate{H->Left() + X - Crop.DragStartX, H->Top() + Y - Crop.DragStartY};
   TCropSelection Sel = ShownSelection();
   if (!CropHandleMoveAllowed(Sel, Handle, Candidate)) return;
+  const TCropEdits Before = ClampedEditValues();
   DragCropHandle(Sel, Handle, Candidate, Crop.PictureBounds);
   ShowSelection(Sel);
   CropAreaToEdits(false, false);
+  ShowEditValues(ClampCropEdits(KeepUndraggedEdges(Before, EditValues(), Handle), Crop.CropFrameWidth,
+                                Crop.CropFrameHeight));
   PaintPreviewFromEdits();
 }
 

@@ -121,6 +121,22 @@ TCropEdits EditsFromSelection(const TPicturePlacement& P, const TCropSelection& 
   return {X1, Y1, CheckedSub(X2, X1), CheckedSub(Y2, Y1)};
 }
 
+TCropEdits KeepUndraggedEdges(const TCropEdits& Before, const TCropEdits& Dragged, TCropHandle Handle) {
+  // One axis: Side -1 moves the near edge, 1 the far one, 0 neither.
+  auto Axis = [](Integer Side, Integer OldPos, Integer OldSize, Integer NewPos, Integer NewSize, Integer& Pos,
+                 Integer& Size) {
+    const Int64 OldFar = Int64{OldPos} + OldSize, NewFar = Int64{NewPos} + NewSize;
+    const Int64 Near = Side < 0 ? NewPos : OldPos, Far = Side > 0 ? NewFar : OldFar;
+    Pos = static_cast<Integer>(Near);
+    Size = CheckedInt(Far - Near);
+  };
+  const THandleRule& R = HandleRules[Handle];
+  TCropEdits E;
+  Axis(R.XSide, Before.Left, Before.Width, Dragged.Left, Dragged.Width, E.Left, E.Width);
+  Axis(R.YSide, Before.Top, Before.Height, Dragged.Top, Dragged.Height, E.Top, E.Height);
+  return E;
+}
+
 TCropEdits ClampCropEdits(const TCropEdits& E, Integer W, Integer H) {
   // One axis: the near corner Pos and the far one Pos + Size, kept inside 0..Limit.
   auto Axis = [](Integer Pos, Integer Size, Integer Limit, Integer& NewPos, Integer& NewSize) {

@@ -76,6 +76,11 @@ void CompleteSelection(TCropSelection& Sel);
 // The edits of the selection (before the edits clamp them to their range).
 TCropEdits EditsFromSelection(const TPicturePlacement& P, const TCropSelection& Sel);
 
+// The edits after a drag of Handle: the edges it moves come from Dragged (the selection's
+// edits), the others keep Before's numbers. A preview pixel spans more than one source
+// pixel, so reading an edge the drag left alone back from the preview could move it.
+TCropEdits KeepUndraggedEdges(const TCropEdits& Before, const TCropEdits& Dragged, TCropHandle Handle);
+
 // The least width and height of a crop, in source pixels.
 constexpr Integer CropMinSize = 2;
 // The crop E kept inside a W x H picture: each corner within 0..W and 0..H, the width and

@@ -169,9 +169,10 @@ TEST_F(CropForm, DraggingAHandleSetsTheEditsAndTheOutputZoom) {
   EXPECT_EQ(Form->szRightBottom->Top(), 168);
   EXPECT_EQ(Form->szRightTop->Left(), 204);
   EXPECT_EQ(Form->szLeftBottom->Top(), 168);
-  // Reference points 12,0 and 208,172 in source pixels: (12 - 11.5) / 0.4625 -> 1,
-  // (208 - 11.5) / 0.4625 = 424.9 -> 425, 172 / 0.4625 = 371.9 -> 372.
-  EXPECT_EQ(Edits(), (TCropEdits{1, 0, 424, 372}));
+  // The left and top sides were not dragged and stay at 0 (read back from the preview, the
+  // left one would be (12 - 11.5) / 0.4625 -> 1). The reference point 208,172 in source
+  // pixels: (208 - 11.5) / 0.4625 = 424.9 -> 425, 172 / 0.4625 = 371.9 -> 372.
+  EXPECT_EQ(Edits(), (TCropEdits{0, 0, 425, 372}));
   // The selected area fills the output box's height, centred across.
   EXPECT_EQ(Form->Panel2->Top(), 0);
   EXPECT_EQ(Form->Panel2->Height(), 222);

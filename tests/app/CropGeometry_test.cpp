@@ -110,6 +110,26 @@ TEST(CropGeometry, DraggingTheTopLeftHandleOfAWidePictureEndsInsideIt) {
   EXPECT_LE(E.Left + E.Width, 640);
 }
 
+// A drag changes only the sides its handle moves: the others keep the numbers they had,
+// whatever reading them back from the coarser preview would give. Before: left 100, top
+// 50, right 600, bottom 450; read back: left 101, top 49, right 551, bottom 429.
+TEST(CropGeometry, ADragChangesOnlyTheSidesItsHandleMoves) {
+  const TCropEdits Before{100, 50, 500, 400}, ReadBack{101, 49, 450, 380};
+  const struct {
+    TCropHandle Handle;
+    TCropEdits Want;
+  } Cases[] = {
+      {chLeftTop, {101, 49, 499, 401}},     {chRightBottom, {100, 50, 451, 379}},
+      {chLeftBottom, {101, 50, 499, 379}},  {chRightTop, {100, 49, 451, 401}},
+      {chTopMiddle, {100, 49, 500, 401}},   {chBottomMiddle, {100, 50, 500, 379}},
+      {chLeftMiddle, {101, 50, 499, 400}},  {chRightMiddle, {100, 50, 451, 400}},
+  };
+  for (const auto& C : Cases) {
+    const TCropEdits E = KeepUndraggedEdges(Before, ReadBack, C.Handle);
+    EXPECT_EQ(E, C.Want) << "handle " << C.Handle << ": " << E.Left << "," << E.Top << " " << E.Width << "x" << E.Height;
+  }
+}
+
 TEST(CropGeometry, HandleDragsKeepTheirOrderBoundsAndGap) {
   const TPicturePlacement P = PlacePicture(640, 480, GeoPW, GeoPH);
   const TRect Bounds = PictureBounds(P, 640, 480);  // 12, 0, 308, 222

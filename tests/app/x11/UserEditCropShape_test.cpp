@@ -97,7 +97,8 @@ struct TDragCase {
 class UserEditCropDrag : public UserEditCropShapeBase, public testing::WithParamInterface<TDragCase> {};
 
 // The frame lies on the picture's edges, and the drag takes off the source pixels it
-// covers on the picture as shown.
+// covers on the picture as shown. A left side typed before stays as typed: the drag moves
+// only the right and bottom edges.
 TEST_P(UserEditCropDrag, AHandleDragChangesTheCropByTheSourcePixelsItCovers) {
   const TDragCase& Case = GetParam();
   AddClip(Case.W, Case.H, Case.Sar, 30);
@@ -122,14 +123,19 @@ TEST_P(UserEditCropDrag, AHandleDragChangesTheCropByTheSourcePixelsItCovers) {
         HY = Y;
       }
   ASSERT_GT(HX, 0) << "no handle on the picture's bottom-right corner: the frame does not lie on the picture";
+  TypeField(EditLeftField, "100");
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(FieldText(EditWidthField), std::to_string(Case.W - 100)) << "the typed left side moved the right one";
   Drag(HX, HY, HX - 49, HY - 49);
   usleep(500000);
   Save(std::string("x11-cropshape-") + Case.Name + "-dragged.png");
+  EXPECT_EQ(FieldText(EditLeftField), "100") << "dragging the bottom-right handle moved the left side";
+  EXPECT_EQ(FieldText(EditTopField), "0") << "dragging the bottom-right handle moved the top side";
   const int Width = std::atoi(FieldText(EditWidthField).c_str());
   const int Height = std::atoi(FieldText(EditHeightField).c_str());
   // Within a shown pixel and a rounding of where the drag ends.
   const double Across = double(Case.W) / Case.ShownWidth, Down = Case.H / Case.ShownHeight;
-  EXPECT_NEAR(Width, Case.Width, Across + 1) << "the drag does not follow the picture as shown across";
+  EXPECT_NEAR(Width, Case.Width - 100, Across + 1) << "the drag does not follow the picture as shown across";
   EXPECT_NEAR(Height, Case.Height, Down + 1) << "the drag does not follow the picture as shown down";
   PressKeys(Dpy, "Escape");
 }
