@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <string>
 
 #include "tests/app/x11/X11ProgramRun.h"
@@ -67,21 +68,28 @@ TEST_F(UserWindows, AWheelTurnOverTheUnfocusedFileListScrollsIt) {
   WaitForPaintedCaption(Dpy, Dialog, 8);
   MovePointerTo(Dpy, Dialog, Width / 2, (ListTop + ListBottom) / 2);
   std::vector<uint32_t> Before;
+  TCapture BeforeShot;
   // The list is filled once the folder is read: wait until it shows names (dark text) and
-  // stops changing.
+  // has stood still for a second. Two quick captures alike are not enough on a busy
+  // machine, where the list can be laid out again (its scroll bar's arrival) well after
+  // its first picture.
   auto Names = [](const std::vector<uint32_t>& ABand) {
     int Ink = 0;
     for (uint32_t P : ABand) Ink += (P & 0xFF) < 0x60 && ((P >> 8) & 0xFF) < 0x60;
     return Ink;
   };
+  auto StillSince = std::chrono::steady_clock::now();
   const bool Filled = WaitUntil(
       [&] {
-        std::vector<uint32_t> Now = WinBand(CaptureWindow(Dpy, Dialog), ListTop, ListBottom);
-        const bool Same = !Now.empty() && Now == Before && Names(Now) > 1000;
+        TCapture Shot = CaptureWindow(Dpy, Dialog);
+        std::vector<uint32_t> Now = WinBand(Shot, ListTop, ListBottom);
+        const auto Time = std::chrono::steady_clock::now();
+        if (Now.empty() || Now != Before || Names(Now) <= 1000) StillSince = Time;
         Before = std::move(Now);
-        return Same;
+        BeforeShot = std::move(Shot);
+        return Time - StillSince >= std::chrono::seconds(1);
       },
-      10);
+      15);
   ASSERT_TRUE(Filled) << "the list never showed the folder's files";
   // The field's dark (text and caret) pixels.
   const int FieldX = Border + WinNameFieldX, FieldY = Height - Border - WinDialogBandHeight + WinNameFieldY;
@@ -103,7 +111,10 @@ TEST_F(UserWindows, AWheelTurnOverTheUnfocusedFileListScrollsIt) {
         return (Shift = WinShiftLeft(Before, After, Width)) > 0;
       },
       5);
-  if (Shift <= 0) SaveCapture(CaptureWindow(Dpy, Dialog), testing::TempDir() + "UserWindowsWheel.png");
+  if (Shift <= 0) {
+    SaveCapture(BeforeShot, testing::TempDir() + "UserWindowsWheelBefore.png");
+    SaveCapture(CaptureWindow(Dpy, Dialog), testing::TempDir() + "UserWindowsWheel.png");
+  }
   EXPECT_GT(Shift, 0) << "the items of the list under the pointer did not move";
   // What the list shows once it stands still.
   WaitUntil(
