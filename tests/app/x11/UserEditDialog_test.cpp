@@ -235,20 +235,41 @@ TEST_F(UserEditDialog, TheOutputPreviewStaysInItsBoxThroughTenCropChangesAndAReo
   OpenEdit();
   ASSERT_FALSE(HasFatalFailure());
   Click(EditPauseX, EditPlayerY);
-  usleep(800000);
-  // Controls as they look before any change: the titles above the previews, the seek bar,
-  // the correction bars, OK and Cancel (where neither the crop fields' numbers nor the
-  // keyboard focus go).
-  auto Controls = [&](const TCapture& C) {
-    const int Parts[][4] = {{0, 0, EditClientWidth, EditSrcY}, {121, 279, 570, 26}, {446, 315, 245, 95},
-                            {508, 430, 179, 25}};
-    std::vector<uint32_t> Out;
-    for (const auto& P : Parts)
-      for (int Y = P[1]; Y < P[1] + P[3]; ++Y)
-        for (int X = P[0]; X < P[0] + P[2]; ++X) Out.push_back(C.At(EX + X, EY + Y));
+  // Controls that must look as they did before any change: the titles above the previews,
+  // the seek bar, the correction bars, OK and Cancel (where neither the crop fields'
+  // numbers nor the keyboard focus go).
+  struct TPart {
+    const char* Name;
+    int X, Y, W, H;
+  };
+  const TPart Parts[] = {{"the preview titles", 0, 0, EditClientWidth, EditSrcY},
+                         {"the seek bar", 121, 279, 570, 26},
+                         {"the correction bars", 446, 315, 245, 95},
+                         {"OK and Cancel", 508, 430, 179, 25}};
+  // The parts that differ between two captures, by name; "" when none does.
+  auto Changed = [&](const TCapture& A, const TCapture& B) {
+    std::string Out;
+    for (const TPart& P : Parts)
+      if (ChangedPixels(A, B, EX + P.X, EY + P.Y, P.W, P.H) != 0) Out += std::string(Out.empty() ? "" : ", ") + P.Name;
     return Out;
   };
-  const std::vector<uint32_t> Before = Controls(Capture());
+  // What they look like once the dialog has settled: it has the keyboard focus (the window
+  // manager may hand it over a while after the dialog shows), Pause shows pressed (the
+  // player may take the click late on a busy machine), and nothing of them moves for a
+  // second.
+  ASSERT_TRUE(WaitForFocus(Dpy, Edit, 10)) << "the dialog never took the keyboard focus";
+  ASSERT_TRUE(WaitUntil([&] { return ShowsPauseDown(Capture()); }, 10)) << "Pause never showed pressed";
+  TCapture Before = Capture();
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        usleep(1000000);
+        TCapture Now = Capture();
+        const bool Still = Changed(Before, Now).empty();
+        Before = std::move(Now);
+        return Still;
+      },
+      15))
+      << "the paused dialog's controls kept changing";
   struct TChange {
     int Field;  // -1: a drag
     const char* Text;
@@ -271,12 +292,21 @@ TEST_F(UserEditDialog, TheOutputPreviewStaysInItsBoxThroughTenCropChangesAndAReo
       // The right-middle handle moves the right side only; the move down is ignored.
       Drag(HX, HY, HX + Ch.X1, HY + Ch.Y1);
     }
+    // Once the change has been drawn (a busy machine may take a while over it), the
+    // picture shows only in the two boxes and the controls look as before.
     usleep(700000);
-    const TCapture C = Capture();
+    TCapture C;
+    WaitUntil(
+        [&] {
+          C = Capture();
+          return PictureOutsideTheBoxes(C) == 0 && Changed(Before, C).empty();
+        },
+        5);
     EXPECT_EQ(PictureOutsideTheBoxes(C), 0) << "the output preview draws outside its box";
-    EXPECT_EQ(Controls(C), Before) << "a control is covered";
+    EXPECT_EQ(Changed(Before, C), "") << "a control is covered or changed";
     if (HasFailure()) {
       Save("x11-edit-covered.png");
+      SaveCapture(Before, testing::TempDir() + "x11-edit-covered-before.png");
       break;
     }
   }

@@ -117,12 +117,16 @@ void EditDialogTest::Save(const std::string& AName) {
   SaveCapture(CaptureScreen(Dpy), testing::TempDir() + AName);
 }
 
-bool EditDialogTest::ShowsClipEnd(const TCapture& C) const {
+bool EditDialogTest::ShowsPauseDown(const TCapture& C) const {
   auto Light = [&](int X) {
     const uint32_t P = C.At(EX + X, EY + EditPlayerY - 9);
     return ((P >> 16) & 0xFF) + ((P >> 8) & 0xFF) + (P & 0xFF);
   };
-  if (Light(EditPauseX - 10) + 15 > Light(EditPlayX - 10)) return false;
+  return Light(EditPauseX - 10) + 15 <= Light(EditPlayX - 10);
+}
+
+bool EditDialogTest::ShowsClipEnd(const TCapture& C) const {
+  if (!ShowsPauseDown(C)) return false;
   for (int X = EditThumbEndX; X <= EditThumbEndX + EditThumbEndReach; ++X) {
     const uint32_t P = C.At(EX + X, EY + EditThumbY);
     if ((P & 0xFF) > 200 && ((P >> 16) & 0xFF) < 90 && ((P >> 8) & 0xFF) < 150) return true;

@@ -88,8 +88,10 @@ class EditDialogTest : public MainWindowTest {
   std::string FieldText(int AField);
   // The screen saved under AName in the test's temporary folder, to look at.
   void Save(const std::string& AName);
-  // True when the dialog shows the clip played to its end: Pause pressed (its face darker
-  // than Play's beside it) and the seek bar's thumb at the bar's right end.
+  // True when the dialog shows Pause pressed: its face darker than Play's beside it.
+  bool ShowsPauseDown(const TCapture& C) const;
+  // True when the dialog shows the clip played to its end: Pause pressed and the seek
+  // bar's thumb at the bar's right end.
   bool ShowsClipEnd(const TCapture& C) const;
   // Waits (up to ASeconds) until the dialog shows the clip played to its end, then a
   // second more: the output preview, often a few pictures behind, plays on to its own last
