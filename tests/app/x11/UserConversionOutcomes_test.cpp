@@ -58,8 +58,7 @@ TEST_F(UserConversionOutcomes, AFailedFileIsReportedAndTheNextOneStillConverts) 
   OutcClip(Changed, "1280x960");
   if (HasFatalFailure()) return;
 
-  ClickAt(Dpy, Main, Border + OutcConvertX, ClientTop + OutcConvertY);
-  const Window Progress = WaitForWindow(Dpy, "Conversion", 30);
+  const Window Progress = ClickMainForWindow(OutcConvertX, OutcConvertY, "Conversion");
   ASSERT_NE(Progress, 0u) << "the convert button started no conversion";
   const Window Report = WaitForWindow(Dpy, "Error!", 60);
   SaveCapture(CaptureScreen(Dpy), testing::TempDir() + "x11-outcome-failed-task.png");

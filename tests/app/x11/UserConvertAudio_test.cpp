@@ -203,9 +203,9 @@ class UserConvertAudio : public MainWindowTest {
   // The convert button, then the job to its end; true when it ended. ANoticed tells
   // whether a message box came up before the conversion window closed (acknowledged).
   bool ConvertToTheEnd(bool& ANoticed) {
-    ClickMain(AudConvertX, AudConvertY);
-    const Window Progress = WaitForWindow(Dpy, "Conversion", 30);
+    const Window Progress = ClickMainForWindow(AudConvertX, AudConvertY, "Conversion");
     if (!Progress) {
+      SaveCapture(CaptureScreen(Dpy), testing::TempDir() + "x11-audio-no-conversion.png");
       ADD_FAILURE() << "the convert button started no conversion";
       return false;
     }

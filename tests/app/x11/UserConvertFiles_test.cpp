@@ -57,8 +57,7 @@ class UserConvertFiles : public MainWindowTest {
 
   // The convert button: the conversion window, or 0.
   Window Convert() {
-    ClickAt(Dpy, Main, Border + ConvConvertX, ClientTop + ConvConvertY);
-    return WaitForWindow(Dpy, "Conversion", 30);
+    return ClickMainForWindow(ConvConvertX, ConvConvertY, "Conversion");
   }
 
   std::string Folder;

@@ -105,8 +105,7 @@ class UserConvertShape : public MainWindowTest {
 
   // The convert button, then the job's end, a notice at its end acknowledged with Return.
   void ConvertAndWait() {
-    ClickMain(ShapeConvertX, ShapeConvertY);
-    const Window Progress = WaitForWindow(Dpy, "Conversion", 30);
+    const Window Progress = ClickMainForWindow(ShapeConvertX, ShapeConvertY, "Conversion");
     if (!Progress) SaveCapture(CaptureScreen(Dpy), testing::TempDir() + "x11-convert-shape-no-conversion.png");
     ASSERT_NE(Progress, 0u) << "the convert button started no conversion";
     const bool Ended = WaitForJobEnd(Dpy, Main, Progress, 150);

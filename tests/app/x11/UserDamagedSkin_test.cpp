@@ -290,8 +290,7 @@ TEST_F(UserCutSkinIni, StartsWholeAndAFileConverts) {
   const std::string Source = Program->Home().File("clip.mp4");
   vantrel::test::CopyMediaFile(vantrel::test::FixturePath("v.mp4"), Source);
   ASSERT_TRUE(AddThroughOpenDialog(Dpy, Main, Source));
-  ClickAt(Dpy, Main, Border + CutConvertX, ClientTop + CutConvertY);
-  const Window Progress = WaitForWindow(Dpy, "Conversion", 30);
+  const Window Progress = ClickForWindow(Dpy, Main, Border + CutConvertX, ClientTop + CutConvertY, "Conversion", 30);
   ASSERT_NE(Progress, 0u) << "the convert button started no conversion";
   ASSERT_TRUE(WaitForJobEnd(Dpy, Main, Progress, 150));
   EXPECT_EQ(FolderEntries(Program->Home().File("Documents/Quillmoor/Vantrel/Output")),

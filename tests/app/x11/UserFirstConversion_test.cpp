@@ -40,8 +40,7 @@ TEST_F(UserFirstConversion, AFileTypedIntoTheOpenDialogConvertsWithTheDefaultFor
 
   ASSERT_TRUE(AddThroughOpenDialog(Dpy, Main, Source));
 
-  ClickAt(Dpy, Main, Border + FirstConvertX, ClientTop + FirstConvertY);
-  const Window Progress = WaitForWindow(Dpy, "Conversion", 30);
+  const Window Progress = ClickForWindow(Dpy, Main, Border + FirstConvertX, ClientTop + FirstConvertY, "Conversion", 30);
   ASSERT_NE(Progress, 0u) << "the convert button started no conversion";
   // The job ends with a notice (the default format keeps no audio) that the user
   // acknowledges; then the progress window goes.

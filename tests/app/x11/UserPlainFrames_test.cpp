@@ -234,8 +234,7 @@ TEST_F(UserPlainFrames, ATitleTypedUnderTheFrenchLayoutNamesTheOutput) {
   ASSERT_TRUE(TypeText(Dpy, Title));
   PressKeys(Dpy, "Return");
 
-  ClickMain(PlainConvertX, PlainConvertY);
-  const Window Progress = WaitForWindow(Dpy, "Conversion", 30);
+  const Window Progress = ClickMainForWindow(PlainConvertX, PlainConvertY, "Conversion");
   ASSERT_NE(Progress, 0u) << "the convert button started no conversion";
   // The default format keeps no sound: the job ends with a notice.
   const Window Notice = WaitForPlainBox(150);

@@ -1,7 +1,8 @@
-// The user-level tests' pointer on a busy machine: a window that has just closed keeps
-// covering what lay below until the window manager takes its frame off, and a click aimed
-// below goes there only once it has. Plain windows of the test's own under openbox, the
-// window manager held still for a while as a loaded machine holds it.
+// The user-level tests' pointer and windows on a busy machine: a window that has just
+// closed keeps covering what lay below until the window manager takes its frame off, and a
+// click aimed below goes there only once it has; a window that shows only for a moment is
+// still seen once it has gone. Plain windows of the test's own under openbox, the window
+// manager held still for a while as a loaded machine holds it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -20,9 +21,10 @@ using namespace vantrel::x11apptest;
 // the window manager keeps (a user-given position), counting the button presses it gets.
 class TPlainWindow {
  public:
-  TPlainWindow(Display* Dpy, int X, int Y, int W, int H) : FDpy(Dpy) {
+  TPlainWindow(Display* Dpy, int X, int Y, int W, int H, const char* AName = "") : FDpy(Dpy) {
     FWindow = XCreateSimpleWindow(FDpy, DefaultRootWindow(FDpy), X, Y, static_cast<unsigned>(W),
                                   static_cast<unsigned>(H), 0, 0, 0xFFFFFF);
+    XStoreName(FDpy, FWindow, AName);
     XSizeHints Hints{};
     Hints.flags = USPosition | USSize;
     Hints.x = X;
@@ -119,6 +121,25 @@ TEST_F(UserPointerAim, AClickAimedBelowAClosingWindowReachesTheWindowBelow) {
       << "the click did not reach the lower window";
   WaitUntil([] { return false; }, 0.5);
   EXPECT_EQ(Presses + Lower->Presses(), 1) << "one click, one press";
+}
+
+// A window shown and taken off again before anyone looked (a short job's progress window
+// on a busy machine) has shown all the same; one that showed before the watch began and
+// is off now has not.
+TEST_F(UserPointerAim, AWindowShownForAMomentIsSeenOnceItHasGone) {
+  TPlainWindow Earlier(FOwn.get(), 300, 300, 120, 80, "Earlier");
+  ASSERT_NE(WaitForWindow(Dpy, "Earlier", 10), 0u);
+  Earlier.Unmap();
+  ASSERT_TRUE(WaitForUnmap(Dpy, Earlier.Id(), 10));
+
+  TShownWindows Shown(Dpy);
+  TPlainWindow Flash(FOwn.get(), 300, 300, 120, 80, "Flash");
+  ASSERT_NE(WaitForWindow(Dpy, "Flash", 10), 0u);
+  Flash.Unmap();
+  ASSERT_TRUE(WaitForUnmap(Dpy, Flash.Id(), 10));
+  ASSERT_EQ(FindWindow(Dpy, "Flash"), 0u);
+  EXPECT_EQ(Shown.WaitFor("Flash", 10), Flash.Id()) << "the window that showed for a moment was not seen";
+  EXPECT_EQ(Shown.WaitFor("Earlier", 0.5), 0u) << "a window that showed before the watch counted";
 }
 
 }  // namespace

@@ -223,6 +223,53 @@ Window WaitForWindow(Display* Dpy, const std::string& AName, double ASeconds) {
   return Found;
 }
 
+TShownWindows::TShownWindows(Display* ADpy) : FDpy(ADpy) {
+  const Window Root = DefaultRootWindow(FDpy);
+  XWindowAttributes A{};
+  if (XGetWindowAttributes(FDpy, Root, &A)) FRootMask = A.your_event_mask;
+  // A window manager takes each window that shows into a frame of its own (the root hears
+  // of the reparenting); without one, the window itself is mapped on the root.
+  XSelectInput(FDpy, Root, FRootMask | SubstructureNotifyMask);
+  XSync(FDpy, False);
+}
+
+TShownWindows::~TShownWindows() {
+  const Window Root = DefaultRootWindow(FDpy);
+  XSelectInput(FDpy, Root, FRootMask);
+  XSync(FDpy, False);
+  XEvent E;
+  while (XCheckWindowEvent(FDpy, Root, SubstructureNotifyMask, &E)) {
+  }
+}
+
+Window TShownWindows::WaitFor(const std::string& AName, double ASeconds) {
+  const Window Root = DefaultRootWindow(FDpy);
+  Window Found = 0;
+  WaitUntil(
+      [&] {
+        XEvent E;
+        while (XCheckWindowEvent(FDpy, Root, SubstructureNotifyMask, &E)) {
+          if (E.type == ReparentNotify && E.xreparent.parent != Root)
+            FShown.push_back(E.xreparent.window);
+          else if (E.type == MapNotify && !E.xmap.override_redirect)
+            FShown.push_back(E.xmap.window);
+        }
+        for (const Window W : FShown) {
+          const TXErrorTrap Trap(FDpy);
+          if (NameOfWindow(FDpy, W) == AName) return (Found = W) != 0;
+        }
+        return (Found = FindWindow(FDpy, AName)) != 0;
+      },
+      ASeconds);
+  return Found;
+}
+
+Window ClickForWindow(Display* Dpy, Window W, int X, int Y, const std::string& AName, double ASeconds) {
+  TShownWindows Shown(Dpy);
+  ClickAt(Dpy, W, X, Y);
+  return Shown.WaitFor(AName, ASeconds);
+}
+
 bool WaitForUnmap(Display* Dpy, Window W, double ASeconds) {
   // The program takes its window off at once; the window manager takes the frame round it
   // off when it gets to it, and until then the frame still covers what lay below, so a
@@ -655,6 +702,10 @@ void MainWindowTest::SetUp() {
 }
 
 void MainWindowTest::ClickMain(int X, int Y) { ClickAt(Dpy, Main, Border + X, ClientTop + Y); }
+
+Window MainWindowTest::ClickMainForWindow(int X, int Y, const std::string& AName, double ASeconds) {
+  return ClickForWindow(Dpy, Main, Border + X, ClientTop + Y, AName, ASeconds);
+}
 
 std::string CopiedFieldText(Display* Dpy, Window W, int X, int Y) {
   ClickAt(Dpy, W, X, Y);

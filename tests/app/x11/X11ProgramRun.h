@@ -130,6 +130,8 @@ class MainWindowTest : public UserLevelTest {
   void SetUp() override;
   // A click at (X, Y) of the main window's client area.
   void ClickMain(int X, int Y);
+  // The same click, then the window called AName it brings up (ClickForWindow).
+  Window ClickMainForWindow(int X, int Y, const std::string& AName, double ASeconds = 30);
 
   int Border = 0, ClientTop = 0;
 };
@@ -137,6 +139,28 @@ class MainWindowTest : public UserLevelTest {
 // The mapped top-level window called AName (inside its frame when a window manager runs),
 // or 0 when none appears within ASeconds.
 Window WaitForWindow(Display* Dpy, const std::string& AName, double ASeconds);
+
+// Notes the top-level windows that show from its making on, so that one shown only for a
+// moment (the progress window of a job that ends at once, gone before a look for viewable
+// windows comes round on a busy machine) is still seen after it has gone again.
+class TShownWindows {
+ public:
+  explicit TShownWindows(Display* ADpy);
+  ~TShownWindows();
+  TShownWindows(const TShownWindows&) = delete;
+  TShownWindows& operator=(const TShownWindows&) = delete;
+  // The window called AName that is up now or has shown since the watch began (the first
+  // one seen), waiting up to ASeconds; 0 when none has.
+  Window WaitFor(const std::string& AName, double ASeconds);
+
+ private:
+  Display* FDpy;
+  long FRootMask = 0;          // what this connection asked of the root before
+  std::vector<Window> FShown;  // in the order they showed
+};
+// A click at (X, Y) of W, then the window called AName that it brings up, even if that
+// shows only for a moment (TShownWindows); 0 when none shows within ASeconds.
+Window ClickForWindow(Display* Dpy, Window W, int X, int Y, const std::string& AName, double ASeconds);
 // Waits (up to 10 s) until the window's top band (its caption bar) shows at least
 // AColours different colours: a painted skin frame does, an unpainted window shows one.
 size_t WaitForPaintedCaption(Display* Dpy, Window W, size_t AColours);
