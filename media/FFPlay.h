@@ -661,7 +661,7 @@ class TCustomPlayer : public TFFBaseComponent {
   void ExpireSubtitles(TVideoState* AState);
   void BlendSubtitles(TVideoState* AState, TVideoPicture& APicture);
   std::function<void(double, Int64)> FShowHook;
-  std::function<void()> FPictureWork;  // tests: runs for each decoded picture kept
+  std::function<void(const TVideoState&)> FPictureWork;  // tests: runs for each decoded picture kept
   std::function<void()> FEventGate;  // tests: runs after each SDL event is taken
   std::atomic<Integer> FSDLQuits{0};
   std::atomic<bool> FSDLQuitOnMain{false};
@@ -746,9 +746,10 @@ void PlayerSurfaceSize(TCustomPlayer& APlayer, Integer& AWidth, Integer& AHeight
 void SetPlayerShowHook(TCustomPlayer& APlayer, std::function<void(double APTS, Int64 ANow)> AHook);
 // The player's own copy of SDL (tests replace entry points of it to make calls fail).
 TSDLLoader* PlayerSDL(TCustomPlayer& APlayer);
-// Called on the video thread for every decoded picture that goes on to the display,
-// before it is converted (tests: a slow picture step); empty: none.
-void SetPlayerPictureWork(TCustomPlayer& APlayer, std::function<void()> AWork);
+// Called on the video thread, with the state it plays, for every decoded picture that goes
+// on to the display, before it is converted (tests: a slow picture step, what the video
+// thread sees); empty: none.
+void SetPlayerPictureWork(TCustomPlayer& APlayer, std::function<void(const TVideoState&)> AWork);
 // Inside the show hook only (the data lock is held there): a surface pixel as RGB and
 // the shown overlay's luma and chroma at a picture position.
 bool PlayerShownPixel(TCustomPlayer& APlayer, Integer AX, Integer AY, uint8_t& AR, uint8_t& AG, uint8_t& AB);

@@ -510,7 +510,9 @@ struct TPlayerSurfaceAccess {
   }
   static void SetShowHook(TCustomPlayer& P, std::function<void(double, Int64)> AHook) { P.FShowHook = std::move(AHook); }
   static void SetEventGate(TCustomPlayer& P, std::function<void()> AGate) { P.FEventGate = std::move(AGate); }
-  static void SetPictureWork(TCustomPlayer& P, std::function<void()> AWork) { P.FPictureWork = std::move(AWork); }
+  static void SetPictureWork(TCustomPlayer& P, std::function<void(const TVideoState&)> AWork) {
+    P.FPictureWork = std::move(AWork);
+  }
   static TSDLLoader* SDL(TCustomPlayer& P) { return P.FSDL.get(); }
   static Integer SDLQuits(TCustomPlayer& P, bool& AOnMain) {
     AOnMain = P.FSDLQuitOnMain.load();
@@ -542,7 +544,7 @@ void SetPlayerShowHook(TCustomPlayer& APlayer, std::function<void(double, Int64)
 
 TSDLLoader* PlayerSDL(TCustomPlayer& APlayer) { return TPlayerSurfaceAccess::SDL(APlayer); }
 
-void SetPlayerPictureWork(TCustomPlayer& APlayer, std::function<void()> AWork) {
+void SetPlayerPictureWork(TCustomPlayer& APlayer, std::function<void(const TVideoState&)> AWork) {
   TPlayerSurfaceAccess::SetPictureWork(APlayer, std::move(AWork));
 }
 

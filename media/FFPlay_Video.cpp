@@ -290,7 +290,7 @@ void TCustomPlayer::VideoThread(TVideoState* S) {
       ff::av_frame_unref(Frame);
       continue;
     }
-    if (FPictureWork) FPictureWork();
+    if (FPictureWork) FPictureWork(*S);
     if (FDeinterlace.load()) DeinterlaceFrame(Frame);
     const Integer Queued = FilterAndQueue(S, Frame, Filtered);
     ff::av_frame_unref(Frame);

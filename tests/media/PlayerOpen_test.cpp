@@ -108,8 +108,8 @@ TEST_F(PlayerOpenTest, PacketQueueCountsAndOrder) {
 TEST_F(PlayerOpenTest, OpensVideoAndAudioStreams) {
   // The frame delay as the video thread sees it once its first picture told the rate.
   std::atomic<double> FrameDelay{-1};
-  detail::SetPlayerPictureWork(*Player, [&] {
-    if (FrameDelay.load() < 0) FrameDelay.store(Player->VideoState()->frame_delay);
+  detail::SetPlayerPictureWork(*Player, [&](const TVideoState& AState) {
+    if (FrameDelay.load() < 0) FrameDelay.store(AState.frame_delay);
   });
   ASSERT_TRUE(detail::PlayerOpenStream(*Player, FixturePath("v.mp4"), 0, false)) << Player->LastErrMsg();
   TVideoState* S = Player->VideoState();

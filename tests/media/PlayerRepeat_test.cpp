@@ -42,7 +42,7 @@ class PlayerLoopTest : public vantrel::test::PlayerHeadlessTest,
 TEST_P(PlayerLoopTest, PlayTimeWithLoopRestartsAndPlaysOn) {
   const int WorkMs = GetParam();
   if (WorkMs > 0)
-    detail::SetPlayerPictureWork(*Player, [WorkMs] {
+    detail::SetPlayerPictureWork(*Player, [WorkMs](const TVideoState&) {
       std::this_thread::sleep_for(std::chrono::milliseconds(WorkMs));
     });
   std::vector<Int64> Positions;

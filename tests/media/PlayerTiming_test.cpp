@@ -276,7 +276,8 @@ TEST(PlayerSync, ASlowPictureStepSkipsPicturesAndStaysWithTheSound) {
   ASSERT_TRUE(Player->LoadAVLib(Dir.Path(), true)) << Player->LastErrMsg();
   Player->framedrop = 1;
   // Each picture kept takes 100 ms: at most 10 of the 25 a second get through.
-  detail::SetPlayerPictureWork(*Player, [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); });
+  detail::SetPlayerPictureWork(*Player,
+                               [](const TVideoState&) { std::this_thread::sleep_for(std::chrono::milliseconds(100)); });
   using Clk = std::chrono::steady_clock;
   const Clk::time_point T0 = Clk::now();
   auto Secs = [T0] { return std::chrono::duration<double>(Clk::now() - T0).count(); };
