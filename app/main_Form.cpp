@@ -59,13 +59,15 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner), ProgramFolder(GetExeFo
     return true;
   };
 
-  Tarnwell = ::Create<media::TFFEncoder>(this);
-  Tarnwell->SetName("Tarnwell");
+  // The logger first: components go in the reverse order of their making, so the
+  // encoder and the players, whose threads log, have stopped before the logger goes.
   FFLogger = ::Create<media::TFFLogger>(this);
   FFLogger->SetName("FFLogger");
   FFLogger->OnLog = [](TObject*, Cardinal AThreadID, media::TLogLevel ALogLevel, const String& ALogMsg) {
     FFLoggerLog(MainUnit(), AThreadID, ALogLevel, ALogMsg);
   };
+  Tarnwell = ::Create<media::TFFEncoder>(this);
+  Tarnwell->SetName("Tarnwell");
 
   CreateImageLists();
   CreateMenus();

@@ -165,6 +165,11 @@ void TFFLogger::CallOnLog(const TLogInfo& AInfo) {
   if (FTriggerEventInMainThread) {
     // The arguments travel by value: several threads may deliver at once.
     CallInMainThread([this, AInfo] {
+      {
+        // A logger freed while the line waited for the main thread gets none of it.
+        std::lock_guard<std::recursive_mutex> G(GlobalLock);
+        if (Global != this) return;
+      }
       if (OnLog) OnLog(AInfo.Sender, AInfo.ThreadID, AInfo.LogLevel, AInfo.LogMsg);
     });
   } else if (OnLog) {

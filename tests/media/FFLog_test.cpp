@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <semaphore>
 #include <string>
@@ -261,4 +262,23 @@ TEST_F(LoggerTest, LinesLoggedUnderTheCodecLockArriveAfterItIsLeft) {
   Worker.join();
   EXPECT_EQ(Texts(), (TTexts{"opening codec", "engine line"}));
   for (const TLine& L : Lines) EXPECT_TRUE(L.OnMainThread);
+}
+
+// A thread's line waits for the main thread while the logger is freed (the program ends
+// during a conversion): the line goes nowhere, and nothing reads the freed logger.
+TEST_F(LoggerTest, ALineWaitingForTheMainThreadIsDroppedWhenItsLoggerIsFreed) {
+  std::atomic<bool> Queued{false};
+  SetMainThreadWakeup([&] { Queued = true; });
+  std::atomic<bool> Done{false};
+  TFFLogger* Placed = Logger.get();
+  std::thread Worker([&] {
+    Placed->Log(nullptr, llError, "late");
+    Done = true;
+  });
+  while (!Queued) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  SetMainThreadWakeup(nullptr);
+  Logger.reset();
+  while (!Done) CheckSynchronize(10);
+  Worker.join();
+  EXPECT_TRUE(Lines.empty()) << "a freed logger delivered " << Lines.front().Text;
 }

@@ -106,6 +106,21 @@ TEST_F(UserConvertFiles, ConvertingAgainAndCancellingKeepEveryEarlierOutput) {
   EXPECT_EQ(After.size(), 3u);
 }
 
+// The main window closed while a long clip converts: the program ends by itself, with
+// exit code 0, and leaves no partial output behind.
+TEST_F(UserConvertFiles, ClosingTheWindowDuringAConversionEndsTheProgramCleanly) {
+  const std::string Long = Program->Home().File("long.mp4");
+  vantrel::test::CopyMediaFile(vantrel::test::FixturePath("long.mp4"), Long);
+  ASSERT_TRUE(AddThroughOpenDialog(Dpy, Main, Long));
+  const Window Progress = Convert();
+  ASSERT_NE(Progress, 0u) << "the convert button started no conversion";
+  WaitForPaintedCaption(Dpy, Progress, 5);
+  ASSERT_FALSE(WaitForUnmap(Dpy, Progress, 1)) << "the conversion ended before the window was closed";
+  AskToClose(Dpy, Main);
+  EXPECT_EQ(Program->WaitExit(60), 0) << "the program did not end cleanly when closed during a conversion";
+  EXPECT_TRUE(ConvFolder(Folder).empty()) << "a partial output was left behind";
+}
+
 TEST_F(UserConvertFiles, ATrimTypedInTheTrimDialogGivesAnOutputOfTheSelection) {
   // Ten seconds whose picture gets lighter every second (luma 16 + 20 s).
   const std::string Source = Program->Home().File("tones.mp4");

@@ -249,14 +249,24 @@ Window TShownWindows::WaitFor(const std::string& AName, double ASeconds) {
       [&] {
         XEvent E;
         while (XCheckWindowEvent(FDpy, Root, SubstructureNotifyMask, &E)) {
-          if (E.type == ReparentNotify && E.xreparent.parent != Root)
-            FShown.push_back(E.xreparent.window);
-          else if (E.type == MapNotify && !E.xmap.override_redirect)
-            FShown.push_back(E.xmap.window);
+          if (E.type == ReparentNotify && E.xreparent.parent != Root) {
+            // Taken into a frame, not on the screen yet: it shows when the frame is mapped.
+            FShown.push_back({E.xreparent.window, E.xreparent.parent, false});
+          } else if (E.type == MapNotify && !E.xmap.override_redirect) {
+            bool Frame = false;
+            for (TShown& S : FShown)
+              if (S.Frame == E.xmap.window) S.Mapped = Frame = true;
+            if (!Frame) FShown.push_back({E.xmap.window, 0, true});
+          }
         }
-        for (const Window W : FShown) {
+        for (const TShown& S : FShown) {
           const TXErrorTrap Trap(FDpy);
-          if (NameOfWindow(FDpy, W) == AName) return (Found = W) != 0;
+          if (!S.Mapped || NameOfWindow(FDpy, S.Client) != AName) continue;
+          // On the screen now, or shown and gone again; still coming up: looked at again.
+          if (IsViewableNow(FDpy, S.Client) || S.Frame == 0 || !IsViewableNow(FDpy, S.Frame)) {
+            Found = S.Client;
+            return true;
+          }
         }
         return (Found = FindWindow(FDpy, AName)) != 0;
       },

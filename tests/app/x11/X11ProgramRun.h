@@ -154,9 +154,14 @@ class TShownWindows {
   Window WaitFor(const std::string& AName, double ASeconds);
 
  private:
+  struct TShown {
+    Window Client = 0;
+    Window Frame = 0;     // the window manager's frame round it; 0: mapped on the root itself
+    bool Mapped = false;  // the frame (or the window itself) has been mapped: it showed
+  };
   Display* FDpy;
   long FRootMask = 0;          // what this connection asked of the root before
-  std::vector<Window> FShown;  // in the order they showed
+  std::vector<TShown> FShown;  // in the order they were taken in or mapped
 };
 // A click at (X, Y) of W, then the window called AName that it brings up, even if that
 // shows only for a moment (TShownWindows); 0 when none shows within ASeconds.
