@@ -158,6 +158,7 @@ void TspSkinCustomControl::Paint() {
   GetSkinData();
   Integer W = Width(), H = Height();
   CalcSize(W, H);
+  // Without a picture there are no strips or client tiles to cut: the composed image stands in.
   if (FIndex != -1 && FForceBackground && ResizeMode == 1 && !FAlphaBlend && Picture)
     PaintFramedFast();
   else

@@ -19,18 +19,20 @@ void TspLabelSkinFont::LookUpLabelFont() {
 void TspLabelSkinFont::ApplyLabelFont(TCanvas* C, TFont* Font) {
   if (FIndex == -1) {
     C->Font()->Assign(FUseSkinFont ? FDefaultFont.get() : Font);
-    return;
-  }
-  if (FUseSkinFont) {
-    C->Font()->SetName(FontName);
-    C->Font()->SetStyle(FontStyle);
-    C->Font()->SetHeight(FontHeight);
   } else {
-    C->Font()->Assign(Font);
+    if (FUseSkinFont) {
+      C->Font()->SetName(FontName);
+      C->Font()->SetStyle(FontStyle);
+      C->Font()->SetHeight(FontHeight);
+    } else {
+      C->Font()->Assign(Font);
+    }
+    C->Font()->SetColor(FUseSkinColor ? FontColor : Font->Color());
   }
-  C->Font()->SetColor(FUseSkinColor ? FontColor : Font->Color());
+  C->Font()->SetCharset(SkinTextCharset(FSD, FDefaultFont.get()));
 }
 
+// Text runs left to right only: the platform has no right-to-left reading order to mirror.
 void TspLabelSkinFont::DrawLabelText(TCanvas* C, const String& Text, TRect& R, UINT Flags, Boolean Enabled,
                                      Boolean Ellipsis) {
   auto Draw = [&](TRect& Where) {
@@ -198,6 +200,7 @@ void TspSkinTextLabel::AdjustBounds() {
   DoDrawText(Measure->Canvas(), R, DT_EXPANDTABS | DT_CALCRECT | (FWordWrap ? DT_WORDBREAK : 0));
   R.Bottom -= Measure->Canvas()->TextHeight("A");
   Integer X = Left();
+  // Alignment is never mirrored: the platform reads every text left to right.
   if (FAlignment == taRightJustify) X = Left() + Width() - R.Right;
   SetBounds(X, Top(), R.Right, R.Bottom);
 }

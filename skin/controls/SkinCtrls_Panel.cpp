@@ -258,6 +258,7 @@ void TspSkinPanel::Paint() {
   } else if (FBorderStyle == bvNone && ResizeMode == 1 && !FCaptionMode && FForceBackground && !FAlphaBlend) {
     PaintClientTile(Canvas(), true);
   } else if (BGPictureIndex == -1 || !SkinActivePicture(FSD, BGPictureIndex)) {
+    // A background picture the skin does not hold draws the framed panel instead.
     TspSkinCustomControl::Paint();
   } else {
     PaintBackgroundPicture(Canvas());

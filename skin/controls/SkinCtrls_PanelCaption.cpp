@@ -33,6 +33,7 @@ void TspSkinPanel::SetCaptionFont(TCanvas* C) {
   } else {
     C->Font()->Assign(FDefaultFont.get());
   }
+  C->Font()->SetCharset(SkinTextCharset(FSD, FDefaultFont.get()));
 }
 
 Boolean TspSkinPanel::HasListImage() const {
@@ -53,6 +54,7 @@ Integer TspSkinPanel::CaptionImageHeight() const {
 
 Integer TspSkinPanel::CaptionContentWidth(TCanvas* C) {
   Integer W = C->TextWidth(Caption());
+  // A glyph makes room for the picture really drawn: the list's image when there is one.
   if (!FGlyph->Empty()) W += CaptionImageWidth() + FSpacing;
   return W;
 }
@@ -94,6 +96,7 @@ void TspSkinPanel::DrawDefaultImage(TBitmap* B) {
   if (FCheckedMode) R.Left += 20;
   if (FRollUpMode) R.Right -= 10;
   C->Font()->Assign(FDefaultFont.get());
+  C->Font()->SetCharset(SkinTextCharset(FSD, FDefaultFont.get()));
   const String Text = Caption();
   const Integer TY = R.Top + RectHeight(R) / 2 - C->TextHeight(Text) / 2;
   const Integer CW = CaptionContentWidth(C);

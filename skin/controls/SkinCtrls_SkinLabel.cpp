@@ -159,6 +159,7 @@ void TspSkinLabel::DrawLabelCaption(TCanvas* C, TRect R) {
     C->Font()->Assign(FDefaultFont.get());
     if (Skinned) C->Font()->SetColor(FontColor);
   }
+  C->Font()->SetCharset(SkinTextCharset(FSD, FDefaultFont.get()));
   String Text = Caption();
   if (FEllipsType == spetEllips) FitTextToWidth(C, Text, RectWidth(R));
   const Integer TW = C->TextWidth(Text);

@@ -153,6 +153,7 @@ void TspSkinButtonLabel::DrawLabel(TCanvas* C) {
     }
     C->Font()->SetColor(FMouseIn && !FGlowEffect ? ActiveFontColor : FontColor);
   }
+  C->Font()->SetCharset(SkinTextCharset(FSD, FDefaultFont.get()));
   const TColor GlowColour = (!Skinned || FUseCustomGlowColor) ? FCustomGlowColor : ActiveFontColor;
   if (FWebStyle) {
     TFontStyles S = C->Font()->Style();

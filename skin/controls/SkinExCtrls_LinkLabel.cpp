@@ -59,6 +59,7 @@ void TspSkinLinkLabel::DoDrawText(TRect& Rect, Integer Flags) {
   LookUpLabelFont();
   String Text = GetLabelText();
   if ((Flags & DT_CALCRECT) && (Text.empty() || (ShowAccelChar() && Text == "&"))) Text += ' ';
+  // Text runs left to right only: the platform has no right-to-left reading order to mirror.
   if (!ShowAccelChar()) Flags |= DT_NOPREFIX;
   TRect R = Rect;
   if (FGlowEffect) R = ::Rect(R.Left, R.Top + FGlowSize, R.Right, R.Bottom + FGlowSize);
@@ -80,6 +81,8 @@ void TspSkinLinkLabel::DoDrawText(TRect& Rect, Integer Flags) {
     Hover = ActiveFontColor;
     C->Font()->SetColor(FMouseIn && !FGlowEffect ? ActiveFontColor : FontColor);
   }
+  C->Font()->SetCharset(SkinTextCharset(FSD, FDefaultFont.get()));
+  // UseUnderLine rules in every state, the disabled plain look included.
   TFontStyles S = C->Font()->Style();
   if (FUseUnderLine)
     S.Include(fsUnderline);

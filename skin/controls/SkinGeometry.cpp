@@ -30,6 +30,10 @@ TBitmap* SkinActivePicture(TspSkinData* SD, Integer Index) {
   return SD->FActivePictures.Items(Index);
 }
 
+TFontCharset SkinTextCharset(TspSkinData* SD, TFont* Default) {
+  return SD && SD->ResourceStrData() ? SD->ResourceStrData()->CharSet() : Default->Charset();
+}
+
 void DrawBlendedOverBackground(TControl* Control, TBitmap* Image, Byte Value, TCanvas* Target) {
   auto Back = CreateOwned<TBitmap>();
   Back->SetPixelFormat(pf24bit);

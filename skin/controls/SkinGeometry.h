@@ -52,6 +52,9 @@ class TspSkinGeometry {
 
 // Picture number Index of the skin's active pictures; nil when there is none.
 TBitmap* SkinActivePicture(TspSkinData* SD, Integer Index);
+// The character set a skinned text takes: the skin's text table's when it has one, else
+// Default's.
+TFontCharset SkinTextCharset(TspSkinData* SD, TFont* Default);
 // Draws Image on Target over what lies behind Control, each channel
 // Value / 255 of the image and the rest of the background, rounded.
 void DrawBlendedOverBackground(TControl* Control, TBitmap* Image, Byte Value, TCanvas* Target);
