@@ -820,9 +820,10 @@ class TspSkinButton : public TspSkinCustomControl, public TspButtonSkinLook {
   // Canvas font and colour of a state image.
   void SetButtonFont(TCanvas* C, Boolean ADown, Boolean AMouseIn);
   // Glyph, image or images-menu picture and the caption inside R.
-  // ImageShift and GlyphShift: the pressed offset of an image-list picture and of the glyph.
-  void DrawButtonContent(TCanvas* C, const TRect& R, Boolean ADown, Boolean AMouseIn, Boolean ImageShift,
-                         Boolean GlyphShift);
+  // ListShift: the pressed offset of an image-list picture; Shift: that of the images
+  // menu's picture and of the glyph.
+  void DrawButtonContent(TCanvas* C, const TRect& R, Boolean ADown, Boolean AMouseIn, Boolean ListShift,
+                         Boolean Shift);
   // The whole button (skinned, morphing or plain) drawn on Target.
   void PaintButton(TCanvas* Target);
   // The glow picture and its mask at the button's size; false when the mode shows none.
@@ -859,7 +860,7 @@ class TspSkinButton : public TspSkinCustomControl, public TspButtonSkinLook {
   std::unique_ptr<TBitmap> FGlyph;
   TspNumGlyphs FNumGlyphs = 1;
   Integer FMargin = -1;
-  Integer FSpacing = 1;
+  Integer FSpacing = 1;  // no form file stores it, so a spacing of 4 stays 4 like any other
   TspButtonLayout FLayout = blGlyphLeft;
   TOwned<TTimer> MorphTimer;
   TCustomImageList* FImageList = nullptr;
@@ -991,7 +992,7 @@ class TspSkinSpeedButton : public TspGraphicSkinCustomControl, public TspButtonS
   std::unique_ptr<TBitmap> FGlyph;
   TspNumGlyphs FNumGlyphs = 1;
   Integer FMargin = -1;
-  Integer FSpacing = 1;
+  Integer FSpacing = 1;  // no form file stores it, so a spacing of 4 stays 4 like any other
   TspButtonLayout FLayout = blGlyphLeft;
   TOwned<TTimer> MorphTimer;
   Integer FWidthWithCaption = 0;

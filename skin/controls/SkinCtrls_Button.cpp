@@ -130,7 +130,7 @@ void TspSkinButton::ReDraw() {
 void TspSkinButton::ButtonClick() {
   if (FCanFocused)
     if (TCustomForm* Form = GetParentForm(this)) Form->SetModalResult(FModalResult);
-  // A handler of the button's own wins over the linked action's.
+  // Handlers cannot be compared with the action's, so the button's own, when set, runs instead.
   if (OnClick) {
     OnClick(this);
     return;
@@ -458,6 +458,7 @@ Boolean TspSkinButton::GlowAllowed() {
 Boolean TspSkinButton::GlowPictures(TOwned<TBitmap>& G, TOwned<TBitmap>& M, TBitmap*& GP, TBitmap*& MP) {
   TBitmap* SG = SkinActivePicture(FSD, GlowLayerPictureIndex);
   TBitmap* SM = SkinActivePicture(FSD, GlowLayerMaskPictureIndex);
+  // A glow whose picture or mask the skin lacks has no opacity to show with: none shows.
   if (!SG || !SM) return false;
   const Integer DW = Width() - RectWidth(SkinRect), DH = Height() - RectHeight(SkinRect);
   // Stretches (mode 1) or widens (mode 2) one picture to the button's size.

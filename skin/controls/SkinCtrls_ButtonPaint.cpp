@@ -66,17 +66,18 @@ Integer TspSkinButton::GetGlyphNum(Boolean ADown, Boolean AMouseIn) {
 }
 
 void TspSkinButton::DrawButtonContent(TCanvas* C, const TRect& R, Boolean ADown, Boolean AMouseIn,
-                                      Boolean ImageShift, Boolean GlyphShift) {
+                                      Boolean ListShift, Boolean Shift) {
   TspImagesMenuItem* Sel = FSkinImagesMenu && FUseImagesMenuImage ? FSkinImagesMenu->SelectedItem() : nullptr;
+  // An images menu without pictures has none to show: the button's own picture stands in.
   if (Sel && FSkinImagesMenu->Images())
     DrawImageAndText(C, R, FMargin, FSpacing, FLayout, FUseImagesMenuCaption ? Sel->Caption() : Caption(),
-                     Sel->ImageIndex(), FSkinImagesMenu->Images(), ImageShift, Enabled(), false, 0);
+                     Sel->ImageIndex(), FSkinImagesMenu->Images(), Shift, Enabled(), false, 0);
   else if (FImageList && FImageIndex >= 0 && FImageIndex < FImageList->Count())
-    DrawImageAndText(C, R, FMargin, FSpacing, FLayout, Caption(), FImageIndex, FImageList, ImageShift, Enabled(),
+    DrawImageAndText(C, R, FMargin, FSpacing, FLayout, Caption(), FImageIndex, FImageList, ListShift, Enabled(),
                      false, 0);
   else
     DrawGlyphAndText(C, R, FMargin, FSpacing, FLayout, Caption(), FGlyph.get(), FNumGlyphs,
-                     GetGlyphNum(ADown, AMouseIn), GlyphShift, false, 0);
+                     GetGlyphNum(ADown, AMouseIn), Shift, false, 0);
 }
 
 void TspSkinButton::DrawDefaultImage(TBitmap* B) {

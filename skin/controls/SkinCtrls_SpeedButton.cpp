@@ -394,6 +394,7 @@ void TspSkinSpeedButton::SetButtonFont(TCanvas* C, Boolean ADown, Boolean AMouse
 void TspSkinSpeedButton::DrawButtonContent(TCanvas* C, const TRect& R, Boolean ADown, Boolean AMouseIn,
                                            Boolean ToolBarHot, Boolean Shift) {
   TspImagesMenuItem* Sel = FSkinImagesMenu && FUseImagesMenuImage ? FSkinImagesMenu->SelectedItem() : nullptr;
+  // An images menu without pictures has none to show: the button's own picture stands in.
   if (Sel && FSkinImagesMenu->Images()) {
     DrawImageAndText(C, R, FMargin, FSpacing, FLayout, FUseImagesMenuCaption ? Sel->Caption() : CaptionToDraw(),
                      Sel->ImageIndex(), FSkinImagesMenu->Images(), false, Enabled(), FDrawColorMarker,
@@ -410,6 +411,7 @@ void TspSkinSpeedButton::DrawButtonContent(TCanvas* C, const TRect& R, Boolean A
       List = Bar->DisabledImages();
       ListEnabled = true;  // it already is the disabled picture
     }
+    // A tool bar without the list asked for has no picture to give: the button's own stands in.
     if (List) {
       DrawImageAndText(C, R, FMargin, FSpacing, FLayout, CaptionToDraw(), FImageIndex, List, false, ListEnabled,
                        FDrawColorMarker, FColorMarkerValue);
@@ -428,6 +430,7 @@ void TspSkinSpeedButton::DrawButtonContent(TCanvas* C, const TRect& R, Boolean A
 void TspSkinSpeedButton::DrawDefaultImage(TBitmap* B) {
   TspGraphicSkinCustomControl::DrawDefaultImage(B);
   TCanvas* C = B->Canvas();
+  // A disabled button's caption is grey whatever its picture comes from, the images menu too.
   SetPlainFont(C, FSD, DefaultFont(), Enabled());
   const TRect R = ClientRect();
   DrawPlainFace(C, R, ShowsPressed() ? spfsPressed : FMouseIn ? spfsHot : spfsNormal);

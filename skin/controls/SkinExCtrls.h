@@ -76,7 +76,7 @@ class TspSkinButtonLabel : public TGraphicControl, public TspLabelSkinFont {
   std::unique_ptr<TBitmap> FGlyph;
   TspNumGlyphs FNumGlyphs = 1;
   Integer FMargin = -1;
-  Integer FSpacing = 1;
+  Integer FSpacing = 1;  // no form file stores it, so a spacing of 4 stays 4 like any other
   TspButtonLayout FLayout = blGlyphLeft;
   TCustomImageList* FImageList = nullptr;
   Integer FImageIndex = -1;
