@@ -49,7 +49,7 @@ void TspSkinMenuButton::WndProc(TMessage& Message) {
       if (OnClick) OnClick(this);
       return;
     }
-    // Enter clicks once, on key-down in the push button's handling.
+    // Enter clicks once, on key-down in the push button: a click on its release would run the action twice.
   }
   TspMenuTrackButton::WndProc(Message);
 }

@@ -22,14 +22,16 @@ void TspSkinMenuButton::DrawPartsStyle(TBitmap* B, Boolean Stretch) {
   const TRect N = SkinRect;
   const TRect A = IsRectEmpty(&ActiveSkinRect) ? N : ActiveSkinRect;
   const TRect P = IsRectEmpty(&DownSkinRect) ? A : DownSkinRect;
-  const Boolean Shift = FDown && FMouseIn;
+  // The menu a track part opened leaves the main part active, not pressed.
+  const Boolean Shift = FDown && FMouseIn && !(FTrackButtonMode && FMenuTracked);
   if (FTrackButtonMode) {
     const TRect Main = FMenuTracked ? A : Shift ? P : FMouseIn ? A : N;
     ComposeTrackParts(B, Main, FMenuTracked ? P : Main, Stretch);
   } else {
+    // Points made for the button's size, as for the parts: the kept ones move only along the resize axis.
     ComposePart(B, Picture, Shift ? P : FMouseIn ? A : N, Width(), Height(), Stretch);
   }
-  TRect TextRect = NewClRect;
+  TRect TextRect = ClientRect();
   TextRect.Right -= MenuButtonTrackSize;
   TCanvas* C = B->Canvas();
   SetButtonFont(C, Shift, FMouseIn);

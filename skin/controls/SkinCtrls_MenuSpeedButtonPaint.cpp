@@ -7,7 +7,7 @@ void TspSkinMenuSpeedButton::Paint() {
   if (Width() <= 0 || Height() <= 0) return;
   GetSkinData();
   if (FMouseIn || FDown || FMenuTracked || !FFlat)
-    PaintStateImage();
+    TspSkinSpeedButton::Paint();
   else
     PaintFlatMenu();
 }
@@ -42,11 +42,12 @@ void TspSkinMenuSpeedButton::DrawPartsStyle(TBitmap* B, Boolean Stretch, Boolean
   if (FTrackButtonMode && (FMenuTracked || Pictured)) {
     ComposeTrackParts(B, FMenuTracked ? A : Whole, FMenuTracked ? P : Whole, Stretch);
   } else if (!FTrackButtonMode && Pictured) {
+    // Points made for the button's size, as for the parts: the kept ones move only along the resize axis.
     ComposePart(B, Picture, Whole, Width(), Height(), Stretch);
   }
   TCanvas* C = B->Canvas();
   SetButtonFont(C, ADown, AMouseIn);
-  TRect TextRect = NewClRect;
+  TRect TextRect = ClientRect();
   TextRect.Right -= MenuButtonTrackSize;
   DrawButtonContent(C, TextRect, ADown, AMouseIn, true);
   const TRect M = MarkerRect(false);
@@ -179,6 +180,6 @@ void TspSkinMenuSpeedButton::DrawDefaultImage(TBitmap* B) {
     DrawPlainFace(C, Whole, Shift ? spfsPressed : FMouseIn ? spfsHot : spfsNormal);
   }
   C->Brush()->SetStyle(bsClear);
-  DrawButtonContent(C, RestOfStrip(), Shift, FMouseIn, true, Shift);
+  DrawButtonContent(C, RestOfStrip(), FDown, FMouseIn, true, Shift);
   DrawDropDownArrow(C, MarkerRect(Shift || FMenuTracked), clBtnText);
 }

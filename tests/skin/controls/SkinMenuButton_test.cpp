@@ -68,6 +68,14 @@ class SkinMenuButtonTest : public SkinFormFixture {
     FS->HideSkinMenu();
     Session.PumpUntilIdle();
   }
+  // The top-left pixel of Colour in a control as the screen shows it, (-1, -1) when none.
+  TPoint FirstPixelOf(TControl* C, TColor Colour) {
+    const auto Shot = ShotOf(C);
+    for (int Y = 0; Y < C->Height(); ++Y)
+      for (int X = 0; X < C->Width(); ++X)
+        if (Shot.At(X, Y) == static_cast<vantrel::skingen::Colour>(ColorToRGB(Colour))) return Point(X, Y);
+    return Point(-1, -1);
+  }
 };
 
 TEST_F(SkinMenuButtonTest, APressAnywhereOpensTheMenuKeepsTheButtonDownAndNeverClicks) {
@@ -254,6 +262,104 @@ TEST_F(SkinMenuButtonTest, UnskinnedAPressedMenuSpeedButtonShiftsItsGlyph) {
   EXPECT_EQ(Down.X, Up.X + 1);
   EXPECT_EQ(Down.Y, Up.Y + 1);
   ReleaseAt(B, 5, 5);
+}
+
+// A glyph of 8 x 8: a one-pixel frame in the see-through colour (its bottom-left pixel's)
+// around a solid centre.
+TOwned<TBitmap> FramedGlyph(TColor Centre) {
+  auto G = CreateOwned<TBitmap>();
+  G->SetSize(8, 8);
+  G->Canvas()->Brush()->SetColor(clWhite);
+  G->Canvas()->FillRect(Rect(0, 0, 8, 8));
+  G->Canvas()->Brush()->SetColor(Centre);
+  G->Canvas()->FillRect(Rect(1, 1, 7, 7));
+  return G;
+}
+
+// In the tool style the glyph is laid out in the button less its track strip, so a margin
+// of 0 puts it at the button's left edge; while the track part's menu is open the main
+// part is only active, so the glyph stays where it was, and a press on the main part
+// moves it one pixel right and down.
+TEST_F(SkinMenuButtonTest, TheToolStyleLaysItsGlyphFromTheButtonsEdgeAndShiftsItOnlyWhenPressed) {
+  auto* B = AddButton();
+  B->SetSkinDataName("toolbutton");
+  B->SetTrackButtonMode(true);
+  B->SetSkinPopupMenu(Menu);
+  auto* Sp = AddSpeed();
+  Sp->SetSkinDataName("toolbutton");
+  Sp->SetTrackButtonMode(true);
+  Sp->SetSkinPopupMenu(Menu);
+  const auto G = FramedGlyph(clRed);
+  B->SetGlyph(G.get());
+  B->SetMargin(0);
+  Sp->SetGlyph(G.get());
+  Sp->SetMargin(0);
+  ShowForm();
+  EXPECT_EQ(FirstPixelOf(B, clRed).X, 1);  // the glyph's frame at 0, its centre from 1
+  EXPECT_EQ(FirstPixelOf(Sp, clRed).X, 1);
+  const TPoint Rest = FirstPixelOf(B, clRed);
+  PressAt(B, B->Width() - 5, 10);
+  ASSERT_TRUE(B->MenuTracked());
+  EXPECT_EQ(FirstPixelOf(B, clRed), Rest);
+  ReleaseAt(B, B->Width() - 5, 10);
+  CloseMenu();
+  PressAt(B, 20, 10);
+  ASSERT_TRUE(B->Down());
+  EXPECT_EQ(FirstPixelOf(B, clRed), Point(Rest.X + 1, Rest.Y + 1));
+  ReleaseAt(B, 20, 10);
+}
+
+// Unskinned, a menu speed button whose track part opened the menu is down under the
+// pointer: its glyph strip shows the pressed picture (the third of four).
+TEST_F(SkinMenuButtonTest, UnskinnedTheTrackedMenuSpeedButtonShowsItsPressedGlyph) {
+  auto* B = AddSpeed();
+  B->SetSkinData(nullptr);
+  B->SetSkinPopupMenu(Menu);
+  B->SetTrackButtonMode(true);
+  const TColor Pictures[] = {clRed, clLime, clBlue, clYellow};
+  auto Strip = CreateOwned<TBitmap>();
+  Strip->SetSize(32, 8);
+  for (int I = 0; I < 4; ++I) {
+    const auto G = FramedGlyph(Pictures[I]);
+    Strip->Canvas()->Draw(8 * I, 0, G.get());
+  }
+  B->SetGlyph(Strip.get());
+  B->SetNumGlyphs(4);
+  ShowForm();
+  PressAt(B, B->Width() - 5, 10);
+  ASSERT_TRUE(B->MenuTracked());
+  for (int I = 0; I < 4; ++I) {
+    SCOPED_TRACE(I);
+    EXPECT_EQ(FirstPixelOf(B, Pictures[I]).X >= 0, I == 2);
+  }
+  CloseMenu();
+}
+
+// A flat menu speed button held down after the pointer left it, with or without a skin,
+// shows the flat resting look: what lies behind it shows through and no marker is drawn.
+TEST_F(SkinMenuButtonTest, AFlatMenuSpeedButtonLeftWhileHeldShowsTheRestingLook) {
+  for (bool Skinned : {true, false}) {
+    SCOPED_TRACE(Skinned);
+    auto* B = AddSpeed();
+    if (!Skinned) B->SetSkinData(nullptr);
+    B->SetFlat(true);
+    B->SetVisible(false);
+    ShowForm();
+    const auto Behind = ShotOf(B);
+    B->SetVisible(true);
+    Session.PumpUntilIdle();
+    PressAt(B, 10, 10);
+    Session.Move(2, 390);
+    Session.PumpUntilIdle();
+    ASSERT_TRUE(B->Down());
+    const auto Shot = ShotOf(B);
+    for (int Y = 0; Y < B->Height(); ++Y)
+      for (int X = 0; X < B->Width(); ++X) ASSERT_EQ(Shot.At(X, Y), Behind.At(X, Y)) << X << "," << Y;
+    Session.Release(2, 390);
+    Session.PumpUntilIdle();
+    EXPECT_TRUE(Log.empty());  // released away from it: no click
+    B->Free();
+  }
 }
 
 TEST_F(SkinMenuButtonTest, TheDefaultSkinsMenuButtonsShowTheirLooksWhileTheMenuIsOpen) {
