@@ -70,7 +70,7 @@ void TspPageAccess::Clear() {
   std::vector<TspSkinPage*> Pages;
   Pages.swap(Notebook->FPageList);
   for (TspSkinPage* Page : Pages) Page->Free();
-  Notebook->FPageIndex = -1;
+  Notebook->FPageIndex = -1;  // no page is current once all are gone
   if (Notebook->FButtonsMode) Notebook->RebuildButtons();
   Notebook->PagesModified();
 }
@@ -99,6 +99,7 @@ void TspPageButton::ButtonClick() {
 
 // --- notebook --------------------------------------------------------------------------
 
+// Pages are made in code: no form file is read, so none replaces the first page on loading.
 TspSkinNotebook::TspSkinNotebook(TComponent* AOwner)
     : TspSkinPanel(AOwner), FAccess(std::make_unique<TspPageAccess>(this)) {
   ControlStyle.Exclude(csAcceptsControls);
@@ -196,8 +197,8 @@ void TspSkinNotebook::FreeButtons() {
 }
 
 void TspSkinNotebook::RebuildButtons() {
+  FreeButtons();  // with no pages left the buttons of the freed ones go too, none are made
   if (FPageList.empty()) return;
-  FreeButtons();
   for (Integer I = 0; I < static_cast<Integer>(FPageList.size()); ++I) {
     auto* B = ::Create<TspPageButton>(this, I, this);
     FButtons.push_back(B);
@@ -247,6 +248,7 @@ void TspSkinNotebook::Loaded() {
   for (TspSkinPage* Page : FPageList) {
     Page->DisableAlign();
     Page->HandleNeeded();
+    Page->ControlState.Exclude(csAlignmentNeeded);
     Page->EnableAlign();
   }
 }

@@ -118,6 +118,26 @@ TEST_F(SkinNotebookTest, PageButtonsStackAroundTheCurrentPageAndSelectTheirPage)
   EXPECT_EQ(Book->ButtonCount(), 0);
 }
 
+// Once the pages are gone, no button of theirs is left on the notebook to show or click.
+TEST_F(SkinNotebookTest, NoPageButtonOutlivesItsPage) {
+  Book->Pages()->Add("Audio");
+  Book->SetButtonsMode(true);
+  ASSERT_EQ(Book->ButtonCount(), 2);
+  const auto ButtonChildren = [this] {
+    int N = 0;
+    for (int I = 0; I < Book->ControlCount(); ++I) N += dynamic_cast<TspPageButton*>(Book->Controls(I)) ? 1 : 0;
+    return N;
+  };
+  Book->Pages()->Clear();
+  EXPECT_EQ(Book->ButtonCount(), 0);
+  EXPECT_EQ(ButtonChildren(), 0);
+  Book->Pages()->Add("Video");
+  ASSERT_EQ(Book->ButtonCount(), 1);
+  Book->Pages()->Delete(0);  // the last page
+  EXPECT_EQ(Book->ButtonCount(), 0);
+  EXPECT_EQ(ButtonChildren(), 0);
+}
+
 TEST_F(SkinNotebookTest, TheFocusFollowsThePageAndAShownPageBecomesCurrent) {
   Book->Pages()->Add("Second");
   auto* OnSecond = Create<TEdit>(Form.get());
