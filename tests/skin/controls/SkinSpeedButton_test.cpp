@@ -87,15 +87,44 @@ TEST_F(SkinSpeedButtonTest, AFlatButtonShowsItsSkinOnlyUnderThePointerOrDownInAG
   EXPECT_EQ(PixelAt(B, 3, 3), static_cast<sg::Colour>(ColorToRGB(clWhite)));  // the form shows through
   MoveOnto(B);
   EXPECT_EQ(PixelAt(B, 6, 6), ToolFill("activeskinrect"));
-  Session.Advance(200);
-  EXPECT_EQ(B->AnimationFrame(), 0);
-  EXPECT_DOUBLE_EQ(B->MorphFactor(), 0);  // a flat button never morphs
   MoveAway();
   EXPECT_EQ(PixelAt(B, 3, 3), static_cast<sg::Colour>(ColorToRGB(clWhite)));
   B->SetGroupIndex(1);
   B->SetDown(true);
   Session.PumpUntilIdle();
   EXPECT_EQ(PixelAt(B, 6, 6), ToolFill("downskinrect"));
+}
+
+// On a descriptor that fades or animates a button that is not flat, a flat button under the
+// pointer shows the active picture at once and neither fades nor animates.
+TEST_F(SkinSpeedButtonTest, AFlatButtonNeitherFadesNorAnimates) {
+  const char* Names[] = {"resizebutton", sg::AnimatedButton};
+  TspSkinSpeedButton* Framed[2];
+  TspSkinSpeedButton* Flat[2];
+  for (int I = 0; I < 2; ++I) {
+    Framed[I] = AddSpeed(Form.get(), 40 + 120 * I, 40, 90, 30);
+    Flat[I] = AddSpeed(Form.get(), 40 + 120 * I, 100, 90, 30);
+    Flat[I]->SetFlat(true);
+    for (TspSkinSpeedButton* B : {Framed[I], Flat[I]}) {
+      B->SetSkinDataName(Names[I]);
+      B->ChangeSkinData();
+    }
+  }
+  ShowForm();
+  for (int I = 0; I < 2; ++I) {
+    SCOPED_TRACE(Names[I]);
+    MoveOnto(Framed[I]);
+    Session.Advance(sg::AnimationInterval);
+    const bool Fades = Framed[I]->MorphFactor() > 0 && Framed[I]->MorphFactor() < 1;
+    EXPECT_TRUE(Fades || Framed[I]->AnimationFrame() > 0);  // the descriptor does fade or animate
+    MoveOnto(Flat[I]);
+    Session.Advance(sg::AnimationInterval);
+    EXPECT_DOUBLE_EQ(Flat[I]->MorphFactor(), 0);
+    EXPECT_EQ(Flat[I]->AnimationFrame(), 0);
+    EXPECT_EQ(PixelAt(Flat[I], 6, Flat[I]->Height() / 2),
+              sg::TestPieceColour(false, Names[I], "activeskinrect", sg::Piece::Fill));
+    MoveAway();
+  }
 }
 
 TEST_F(SkinSpeedButtonTest, AFramedButtonShowsThePictureOfEachStateAndFadesBetweenThem) {
