@@ -321,6 +321,15 @@ char32_t LowerCaseChar(char32_t C) {
   return static_cast<char32_t>(F ? F->tolower(W) : std::towlower(static_cast<wint_t>(W)));
 }
 
+bool AnsiSameText(const String& S1, const String& S2) {
+  if (S1 == S2) return true;
+  const std::u32string A = Utf8ToCodePoints(S1), B = Utf8ToCodePoints(S2);
+  if (A.size() != B.size()) return false;
+  for (size_t I = 0; I < A.size(); ++I)
+    if (A[I] != B[I] && UpperCaseChar(A[I]) != UpperCaseChar(B[I])) return false;
+  return true;
+}
+
 bool IsLetterChar(char32_t C) {
   const std::ctype<wchar_t>* F = UnicodeCaseFacet();
   const wchar_t W = static_cast<wchar_t>(C);

@@ -78,5 +78,8 @@ String StringOfChar(char Ch, Integer Count);
 // C.UTF-8 locale's); a code point without one comes back unchanged.
 char32_t UpperCaseChar(char32_t C);
 char32_t LowerCaseChar(char32_t C);
+// Whether the two texts are equal letter for letter without regard to case, by the same
+// case mapping (any letter, not only ASCII).
+bool AnsiSameText(const String& S1, const String& S2);
 // Whether the code point is a letter (the same locale's classification).
 bool IsLetterChar(char32_t C);

@@ -7,24 +7,11 @@
 #include "platform/ui/Timers.h"
 #include "skin/controls/SkinGeometry.h"
 #include "skin/core/bitmaps/spEffBmp.h"
+#include "skin/core/bitmaps/spEffBmp_EffectKinds.h"
 #include "skin/core/drawing/SPUtils.h"
 #include "skin/forms/FormSkin.h"
 
 namespace {
-
-// The looks of an object as two work images of the object's size, cross-faded by a
-// morph kind.
-void MorphObjectImage(TspEffectBmp* Normal, TspEffectBmp* Target, TMorphKind Kind, Double Kf) {
-  switch (Kind) {
-    case mkDefault: Normal->Morph(Target, Kf); break;
-    case mkGradient: Normal->MorphGrad(Target, Kf); break;
-    case mkLeftGradient: Normal->MorphLeftGrad(Target, Kf); break;
-    case mkRightGradient: Normal->MorphRightGrad(Target, Kf); break;
-    case mkLeftSlide: Normal->MorphLeftSlide(Target, Kf); break;
-    case mkRightSlide: Normal->MorphRightSlide(Target, Kf); break;
-    case mkPush: Normal->MorphPush(Target, Kf); break;
-  }
-}
 
 // A 24-bit bitmap of W x H holding rectangle R of Source (stretched to fit).
 TOwned<TBitmap> ObjectLookImage(TBitmap* Source, const TRect& R, Integer W, Integer H) {
@@ -106,7 +93,7 @@ void TspActiveSkinObject::Draw(TCanvas* Cnvs, Boolean UpDate) {
 void TspActiveSkinObject::DrawMorphed(TCanvas* Cnvs, TBitmap* Normal, TBitmap* Target) {
   auto NormalEffect = CreateOwned<TspEffectBmp>(Normal->Handle());
   auto TargetEffect = CreateOwned<TspEffectBmp>(Target->Handle());
-  MorphObjectImage(NormalEffect.get(), TargetEffect.get(), MorphKind, FMorphKf);
+  vantrel::skin::MorphByKind(NormalEffect.get(), TargetEffect.get(), MorphKind, FMorphKf);
   NormalEffect->Draw(Cnvs->Handle(), ObjectRect.Left, ObjectRect.Top);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/win/WindowDc.h"
 #include "platform/win/WindowRegion.h"
 #include "skin/core/bitmaps/spEffBmp.h"
+#include "skin/core/bitmaps/spEffBmp_EffectKinds.h"
 #include "skin/core/drawing/SPUtils.h"
 #include "skin/forms/FormSkin.h"
 #include "skin/forms/FormSkinLayerBorder.h"
@@ -19,25 +20,13 @@
 
 namespace {
 
-// The skin's effect for an inactive frame rendered from the active picture.
-void ApplyInActiveFrameEffect(TspEffectBmp* B, TspInActiveEffect Effect) {
-  switch (Effect) {
-    case ieBrightness: B->ChangeBrightness(0.5); break;
-    case ieDarkness: B->ChangeDarkness(0.3); break;
-    case ieGrayScale: B->GrayScale(); break;
-    case ieNoise: B->AddMonoNoise(50); break;
-    case ieSplitBlur: B->SplitBlur(1); break;
-    case ieInvert: B->Invert(); break;
-  }
-}
-
 // Draws a border strip at (X, Y) of DC, through the inactive effect when one is given.
 void DrawFrameStrip(HDC DC, TBitmap* Strip, Integer X, Integer Y, Boolean WithEffect,
                     TspInActiveEffect Effect) {
   if (Strip->Empty()) return;
   if (WithEffect) {
     auto E = CreateOwned<TspEffectBmp>(Strip->Handle());
-    ApplyInActiveFrameEffect(E.get(), Effect);
+    vantrel::skin::ApplyInActiveEffect(E.get(), Effect);
     E->Draw(DC, X, Y);
     return;
   }

@@ -18,6 +18,7 @@ class TCanvas;
 class TBitmap;
 class TGraphic;
 class TStream;
+class TspBitmapLink;
 
 // The pixel of the working bitmaps: alpha in the top byte, then red, green, blue (bytes
 // blue, green, red, alpha in memory). Not premultiplied.
@@ -154,6 +155,10 @@ class TspBitmap : public TPersistent {
   void SetPixelValue(Integer X, Integer Y, TspColor Value);
 
   void Assign(TPersistent* Source) override;
+  // A new link (the caller owns it) to Rect of this bitmap, named after the bitmap; the
+  // string form reads the rectangle with TextToRect.
+  TOwned<TspBitmapLink> GetBitmapLink(const TRect& Rect);
+  TOwned<TspBitmapLink> GetBitmapLink(const String& Rect);
   void LoadFromResource(const String& ResFileName, const String& ResName);
   // Name (UTF-16 code units), width, height, pixels top row first; a negative height
   // means rows stored bottom-up.

@@ -8,6 +8,7 @@
 
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Utf8.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/Graphics.h"
 #include "platform/win/Resources.h"
 #include "skin/core/bitmaps/spEffBmp.h"
@@ -188,6 +189,8 @@ void TspBitmap::Assign(TPersistent* Source) {
   if (auto* bmp = dynamic_cast<TBitmap*>(Source)) {
     if (bmp->PixelFormat() == pf32bit && bmp->HandleType() == bmDIB && bmp->HandleAllocated()) {
       SetSize(bmp->Width(), bmp->Height());
+      // A source without pixels (or one this bitmap could not take the size of) is not
+      // read: this bitmap stays as it was.
       if (Empty() || bmp->Width() != FWidth || bmp->Height() != FHeight) return;
       for (Integer y = 0; y < FHeight; ++y)
         std::memcpy(GetScanLinePtr(y), bmp->ScanLine(y), static_cast<size_t>(FWidth) * 4);
@@ -202,7 +205,7 @@ void TspBitmap::Assign(TPersistent* Source) {
   }
   if (auto* pic = dynamic_cast<TPicture*>(Source)) {
     TGraphic* g = pic->Graphic();
-    if (!g) return;
+    if (!g) return;  // an empty picture has nothing to give
     if (auto* bmp = dynamic_cast<TBitmap*>(g)) {
       SetSize(bmp->Width(), bmp->Height());
       if (Empty() || bmp->Width() != FWidth || bmp->Height() != FHeight) return;
@@ -223,6 +226,12 @@ void TspBitmap::Assign(TPersistent* Source) {
 }
 
 void TspBitmap::AssignTo(TPersistent* Dest) {
+  if (auto* clipboard = dynamic_cast<TClipboard*>(Dest)) {
+    auto tmp = CreateOwned<TBitmap>();
+    AssignTo(tmp.get());
+    clipboard->Assign(tmp.get());
+    return;
+  }
   TBitmap* target = dynamic_cast<TBitmap*>(Dest);
   if (!target)
     if (auto* pic = dynamic_cast<TPicture*>(Dest)) target = pic->Bitmap();
@@ -236,36 +245,26 @@ void TspBitmap::AssignTo(TPersistent* Dest) {
 }
 
 void TspBitmap::LoadFromResource(const String& /*ResFileName*/, const String& ResName) {
-  // Resources live in the program's own table: no resource file is loaded here, and
-  // module 0 searches that table.
+  // There are no resource files to open here: every name is looked up in the program's own
+  // resource table (module 0).
   HRSRC res = FindResourceW(nullptr, ResName.c_str(), RT_BITMAP);
   if (!res) return;
-  HGLOBAL data = LoadResource(nullptr, res);
-  const auto* bytes = static_cast<const Byte*>(LockResource(data));
-  const DWORD size = SizeofResource(nullptr, res);
-  if (!bytes || size < sizeof(BITMAPINFOHEADER)) return;
+  const auto* bytes = static_cast<const Byte*>(LockResource(LoadResource(nullptr, res)));
+  // The header is read as from a stream: a resource too short for it is a read error.
+  if (!bytes || SizeofResource(nullptr, res) < sizeof(BITMAPINFOHEADER))
+    throw EReadError("Stream read error");
   BITMAPINFOHEADER header;
   std::memcpy(&header, bytes, sizeof header);
 
+  // 32 bits keep their alpha through the class library's loader; other depths come as a
+  // device bitmap, and the class library's loader takes over when that fails. Its errors
+  // pass on to the caller.
   auto bmp = CreateOwned<TBitmap>();
-  const Int64 rowBytes = static_cast<Int64>(header.biWidth) * 4;
-  const Int64 rows = header.biHeight < 0 ? -static_cast<Int64>(header.biHeight) : header.biHeight;
-  if (header.biBitCount == 32 && header.biWidth > 0 && rows > 0 &&
-      header.biSize + rowBytes * rows <= size) {
-    // Straight from the packed DIB, alpha kept.
-    bmp->SetPixelFormat(pf32bit);
-    bmp->SetSize(header.biWidth, static_cast<Integer>(rows));
-    const Byte* pixels = bytes + header.biSize;
-    for (Int64 y = 0; y < rows; ++y) {
-      const Int64 from = header.biHeight > 0 ? rows - 1 - y : y;
-      std::memcpy(bmp->ScanLine(static_cast<Integer>(y)), pixels + from * rowBytes,
-                  static_cast<size_t>(rowBytes));
-    }
-  } else {
-    HBITMAP h = LoadBitmapW(nullptr, ResName.c_str());
-    if (!h) return;
+  HBITMAP h = header.biBitCount == 32 ? nullptr : LoadBitmapW(nullptr, ResName.c_str());
+  if (h)
     bmp->SetHandle(h);
-  }
+  else
+    bmp->LoadFromResourceName(nullptr, ResName);
   Assign(bmp.get());
 }
 
@@ -329,6 +328,8 @@ void TspBitmap::LoadFromStream(TStream& Stream) {
 
 void TspBitmap::SaveToStream(TStream& Stream) const {
   WriteStringToStream(Stream, FName);
+  // A bitmap whose last resize failed keeps its old size but has no pixels: it is
+  // stored as 0 x 0, so that no reader expects pixel bytes that are not there.
   const bool hasPixels = FBits != nullptr;
   WriteInt32(Stream, hasPixels ? FWidth : 0);
   WriteInt32(Stream, hasPixels ? FHeight : 0);

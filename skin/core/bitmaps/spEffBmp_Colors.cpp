@@ -1,6 +1,6 @@
 // Colour values of the working bitmap and the hue, saturation and brightness changes done
 // per pixel through HSL. Expressions are evaluated in extended precision and take single
-// precision where they are stored in a single, as the original arithmetic does.
+// precision where they are stored in a single.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -128,7 +128,7 @@ TspColor ChangeColorSat(TspColor C, Integer Delta) {
 }
 
 TspColor ChangeColorBrightness(TspColor C, Integer Delta) {
-  // The sums are 16-bit signed values, as in the original: they wrap, they are not clamped.
+  // The sums are 16-bit signed values: they wrap, they are not clamped.
   auto add = [Delta](TspColor channel) {
     return static_cast<SmallInt>(static_cast<uint16_t>(channel + static_cast<uint32_t>(Delta)));
   };

@@ -122,6 +122,8 @@ void TspEffectBmp::Resize(TspEffectBmp* Dst) const {
 void TspEffectBmp::CopyRect(const TspEffectBmp* BMP, const TRect& Rct, Integer StartX,
                             Integer StartY) {
   if (!BMP || !Bits || !BMP->Bits) return;
+  // The left and top edges are kept inside this bitmap and pixels BMP does not have are
+  // skipped, so no copy reaches outside either bitmap.
   const Integer Right = std::min(Rct.Right, Width - 1);
   const Integer Bottom = std::min(Rct.Bottom, Height - 1);
   for (Integer y = std::max(Rct.Top, 0); y <= Bottom; ++y) {

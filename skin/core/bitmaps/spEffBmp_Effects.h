@@ -182,11 +182,6 @@ class TspBitmapLink : public TPersistent {
   Boolean FMasked = false;
 };
 
-// A new link to Rect of Bitmap, named after the bitmap (TspBitmap.GetBitmapLink); the
-// string form reads the rectangle with TextToRect.
-TOwned<TspBitmapLink> GetBitmapLink(TspBitmap* Bitmap, const TRect& Rect);
-TOwned<TspBitmapLink> GetBitmapLink(TspBitmap* Bitmap, const String& Rect);
-
 // Four integers separated by blanks or any of "(),:;=" into Left, Top, Right, Bottom;
 // (0, 0, 0, 0) when any of them does not convert. Never raises.
 void TextToRect(const String& S, TRect& R);

@@ -148,18 +148,21 @@ void TspEffectBmp::AddColorNoise(Integer Amount, const vantrel::skin::TRandomFun
 }
 
 void TspEffectBmp::Rotate90_1(TspEffectBmp* Dst) const {
+  // A target of another shape would be written past its end: it is left alone.
   if (!Dst || !Bits || Dst->Width != Height || Dst->Height != Width) return;
   for (Integer y = 0; y < Height; ++y)
     for (Integer x = 0; x < Width; ++x) Dst->SetPixelRGB(y, Width - 1 - x, GetPixelRGB(x, y));
 }
 
 void TspEffectBmp::Rotate90_2(TspEffectBmp* Dst) const {
+  // A target of another shape would be written past its end: it is left alone.
   if (!Dst || !Bits || Dst->Width != Height || Dst->Height != Width) return;
   for (Integer y = 0; y < Height; ++y)
     for (Integer x = 0; x < Width; ++x) Dst->SetPixelRGB(Height - 1 - y, x, GetPixelRGB(x, y));
 }
 
 void TspEffectBmp::FlipVert(TspEffectBmp* Dst) const {
+  // As for the rotations: only a target of this size is written.
   if (!Dst || !Bits || Dst->Width != Width || Dst->Height != Height) return;
   for (Integer y = 0; y < Height; ++y)
     for (Integer x = 0; x < Width; ++x) Dst->SetPixelRGB(x, Height - 1 - y, GetPixelRGB(x, y));

@@ -92,7 +92,7 @@ void TspBitmapLink::CheckingMasked() { CheckingMasked(::Rect(0, 0, 0, 0)); }
 
 void TspBitmapLink::CheckingMasked(const TRect& Margin) {
   FMasked = FMaskedBorder = FMaskedAngles = false;
-  if (!FImage) return;
+  if (!FImage) return;  // no image, no pixels to read
   const TRect& M = Margin;
   const Int64 w = Int64{FRect.Right} - FRect.Left;
   const Int64 h = Int64{FRect.Bottom} - FRect.Top;
@@ -133,18 +133,18 @@ void TspBitmapLink::Draw(TspBitmap* Bitmap, Integer X, Integer Y) const {
   FImage->Draw(Bitmap, X, Y, FRect);
 }
 
-TOwned<TspBitmapLink> GetBitmapLink(TspBitmap* Bitmap, const TRect& Rect) {
+TOwned<TspBitmapLink> TspBitmap::GetBitmapLink(const TRect& Rect) {
   TOwned<TspBitmapLink> Link(TspBitmapLink::Create());
-  Link->SetImage(Bitmap);
-  if (Bitmap) Link->SetName(Bitmap->Name());
+  Link->SetImage(this);
+  Link->SetName(FName);
   Link->SetRect(Rect);
   return Link;
 }
 
-TOwned<TspBitmapLink> GetBitmapLink(TspBitmap* Bitmap, const String& Rect) {
+TOwned<TspBitmapLink> TspBitmap::GetBitmapLink(const String& Rect) {
   TRect R;
   TextToRect(Rect, R);
-  return GetBitmapLink(Bitmap, R);
+  return GetBitmapLink(R);
 }
 
 void TextToRect(const String& S, TRect& R) {

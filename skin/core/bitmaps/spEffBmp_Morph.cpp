@@ -91,6 +91,8 @@ void TspEffectBmp::MorphRect(const TspEffectBmp* BMP, Double Kf, const TRect& Rc
                              Integer StartY) {
   if (!BMP || !Bits || !BMP->Bits) return;
   const double K = LimitFactor(Kf);
+  // Clipped to both bitmaps: an area reaching past either edge never reads or writes
+  // outside them.
   const Integer Top = std::max(Rct.Top, 0), Bottom = std::min(Rct.Bottom, Height);
   const Integer Left = std::max(Rct.Left, 0), Right = std::min(Rct.Right, Width);
   for (Integer y = Top; y < Bottom; ++y) {
@@ -109,6 +111,7 @@ void TspEffectBmp::MorphRect(const TspEffectBmp* BMP, Double Kf, const TRect& Rc
 void TspEffectBmp::MorphHGrad(const TspEffectBmp* BMP, Double Kf) {
   if (!SameSize(*this, BMP)) return;
   const Integer W = Width;
+  // Kf is limited here too: a negative factor would start the band past the right edge.
   const Integer k = RoundScaled(W, LimitFactor(Kf));
   const Integer g = (W - k) / 2;
   const double Step = g == 0 ? 1.0 : 1.0 / g;
@@ -120,6 +123,7 @@ void TspEffectBmp::MorphHGrad(const TspEffectBmp* BMP, Double Kf) {
 void TspEffectBmp::MorphVGrad(const TspEffectBmp* BMP, Double Kf) {
   if (!SameSize(*this, BMP)) return;
   const Integer H = Height;
+  // Limited as in MorphHGrad: the band stays inside the picture.
   const Integer k = RoundScaled(H, LimitFactor(Kf));
   const Integer g = (H - 1 - k) / 2;
   const double Step = g == 0 ? 0.0 : 1.0 / g;

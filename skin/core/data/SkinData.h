@@ -145,7 +145,7 @@ class TspResourceStrData : public TComponent {
   void SetCharSet(TFontCharset Value) { FCharSet = Value; }
 
   // The text after the first "=" of the first line whose name (the text before its first
-  // "=") equals ResName without regard to case; empty when there is none.
+  // "=") equals ResName without regard to case (of any letter); empty when there is none.
   String GetResStr(const String& ResName) const;
 
  private:

@@ -26,8 +26,8 @@ void TspSkinData::VisitPictureNameKeys(SkinKeyVisitor& V) {
   for (const FramePicture& P : FramePictures()) V.Str(P.Key, *P.Name, "", "");
 }
 
-// In the writer's order. Reading needs no order of its own: the frame fix-ups run after
-// every key has been read.
+// In the writer's order. Reading needs no order of its own: every key is read on its own,
+// and the frame fix-ups run after all of them.
 void TspSkinData::VisitFormInfoKeys(SkinKeyVisitor& V) {
   V.Corners(LTPoint, RTPoint, LBPoint, RBPoint);
   V.Rect("clientrect", ClRect);

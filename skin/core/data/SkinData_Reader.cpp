@@ -219,8 +219,20 @@ void TspSkinData::ReadCursors(TCustomIniFile* IniFile, SkinFileSource& Files) {
 void TspSkinData::ReadFormInfo(TCustomIniFile* IniFile) {
   ReadSectionKeys(IniFile, "FORMINFO", [this](SkinKeyVisitor& V) { VisitFormInfoKeys(V); });
 
+  // The corner points of a real 9-part frame lie within the client rectangle's bounds.
+  if (RBPoint.X != LTPoint.X && RBPoint.Y != LTPoint.Y) {
+    LTPoint.X = std::max(LTPoint.X, ClRect.Left);
+    LBPoint.X = std::max(LBPoint.X, ClRect.Left);
+    LTPoint.Y = std::max(LTPoint.Y, ClRect.Top);
+    RTPoint.Y = std::max(RTPoint.Y, ClRect.Top);
+    RTPoint.X = std::min(RTPoint.X, ClRect.Right);
+    RBPoint.X = std::min(RBPoint.X, ClRect.Right);
+    LBPoint.Y = std::min(LBPoint.Y, ClRect.Bottom);
+    RBPoint.Y = std::min(RBPoint.Y, ClRect.Bottom);
+  }
+
   // A masked frame: the mask covers at least the client area, and the hit-test corners
-  // the skin leaves open are the frame's corners.
+  // the skin leaves open are the frame's corners as they stand now.
   if (!FMaskName.empty()) {
     if (IsEmptyRect(MaskRectArea)) {
       MaskRectArea = ClRect;
@@ -235,18 +247,6 @@ void TspSkinData::ReadFormInfo(TCustomIniFile* IniFile) {
     DefaultHitTestPoint(HitTestLBPoint, LBPoint);
     DefaultHitTestPoint(HitTestRBPoint, RBPoint);
   }
-  // The corner points of a real 9-part frame lie within the client rectangle's bounds.
-  if (RBPoint.X != LTPoint.X && RBPoint.Y != LTPoint.Y) {
-    LTPoint.X = std::max(LTPoint.X, ClRect.Left);
-    LBPoint.X = std::max(LBPoint.X, ClRect.Left);
-    LTPoint.Y = std::max(LTPoint.Y, ClRect.Top);
-    RTPoint.Y = std::max(RTPoint.Y, ClRect.Top);
-    RTPoint.X = std::min(RTPoint.X, ClRect.Right);
-    RBPoint.X = std::min(RBPoint.X, ClRect.Right);
-    LBPoint.Y = std::min(LBPoint.Y, ClRect.Bottom);
-    RBPoint.Y = std::min(RBPoint.Y, ClRect.Bottom);
-  }
-
 }
 
 void TspSkinData::ReadAreas(TCustomIniFile* IniFile) {

@@ -164,7 +164,7 @@ String TspResourceStrData::GetResStr(const String& ResName) const {
     const String Line = FResStrs->Get(i);
     const size_t Eq = Line.find('=');
     if (Eq == String::npos) continue;  // a line without "=" has no name
-    if (SameText(Line.substr(0, Eq), ResName)) return Line.substr(Eq + 1);
+    if (AnsiSameText(Line.substr(0, Eq), ResName)) return Line.substr(Eq + 1);
   }
   return String();
 }

@@ -36,6 +36,8 @@ Integer ReadInt32(TStream* S);
 
 }  // namespace vantrel::skin
 
+// Forms are built in code in this program, so a block is never kept in a form file: it
+// comes from a skin, a folder, a file or a stream.
 class TspCompressedStoredSkin : public TComponent {
   VANTREL_CLASS(TspCompressedStoredSkin)
   explicit TspCompressedStoredSkin(TComponent* AOwner);
@@ -43,7 +45,8 @@ class TspCompressedStoredSkin : public TComponent {
 
   const String& Description() const { return FDescription; }
   void SetDescription(const String& Value) { FDescription = Value; }
-  // Only remembered: a stored skin is filled by the load routines below.
+  // Only remembered: naming a file loads it only in a form designer, which this program
+  // does not have; a stored skin is filled by the load routines below.
   const String& FileName() const { return FFileName; }
   void SetFileName(const String& Value) { FFileName = Value; }
   const String& CompressedFileName() const { return FCompressedFileName; }
@@ -94,6 +97,7 @@ class TspSkinListItem : public TCollectionItem {
   TspCompressedStoredSkin* Skin() const { return FSkin.get(); }
   const String& Description() const { return FDescription; }
   void SetDescription(const String& Value) { FDescription = Value; }
+  // Only remembered, as the stored skin's own names are: no designer loads them here.
   const String& FileName() const { return FFileName; }
   void SetFileName(const String& Value) { FFileName = Value; }
   const String& CompressedFileName() const { return FCompressedFileName; }

@@ -61,6 +61,7 @@ TRect Moved(const TRect& R, Integer DX, Integer DY) {
 Integer GlowText(TextKind Kind, bool Thick, TCanvas* Canvas, const TRect& R, const String& Text,
                  Integer Flags, Integer Offset, TColor GlowColor, Integer GlowSize) {
   if (!Canvas) return 0;
+  // A negative glow size counts as none: it would shrink the glow bitmap below the text.
   const Integer g = std::max(GlowSize, 0);
   if (TOwned<TspBitmap> B = RedTextBitmap(Canvas, RectWidth(R) + 2 * g, RectHeight(R) + 2 * g)) {
     const TRect T = Rect(g, g, B->Width() - g, B->Height() - g);
@@ -205,6 +206,7 @@ void DrawImageGlowMask(TspBitmap* Bitmap, TCustomImageList* ImageList, Integer I
 void DrawPngGlowMask(TspBitmap* Bitmap, TPngImage* Png, Integer Offset) {
   if (!Bitmap || !Png || Png->Empty()) return;
   // A picture without an alpha channel counts by its transparent colour, else as opaque.
+  // Pixels that fall past Bitmap's edge are dropped.
   for (Integer y = 0; y < Png->Height(); ++y)
     for (Integer x = 0; x < Png->Width(); ++x)
       if (Png->PixelAlpha(x, y) != 0) Bitmap->SetPixelValue(Offset + x, Offset + y, kRed);

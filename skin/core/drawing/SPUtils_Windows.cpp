@@ -2,8 +2,10 @@
 // control into a canvas (so a skinned control can look transparent) and the contents and
 // constant alpha of layered windows.
 #include "platform/ui/Controls.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/Graphics.h"
 #include "platform/win/Layered.h"
+#include "platform/win/MessageQueue.h"
 #include "skin/core/drawing/SPUtils.h"
 #include "skin/core/bitmaps/spEffBmp.h"
 
@@ -23,10 +25,6 @@ class PaintCopyFlag {
   TControl* FControl;
 };
 
-// Forms are the controls without a parent control: their own content is not copied,
-// only their background.
-bool IsForm(TWinControl* Control) { return Control->Parent() == nullptr; }
-
 }  // namespace
 
 void CopyParentImage(TControl* Control, TCanvas* Canvas) {
@@ -40,8 +38,15 @@ void CopyParentImage(TControl* Control, TCanvas* Canvas) {
     SavedDC Saved(DC);
     SetViewportOrgEx(DC, -Control->Left(), -Control->Top(), nullptr);
     IntersectClipRect(DC, 0, 0, Parent->ClientWidth(), Parent->ClientHeight());
-    Parent->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(DC), 0);
-    if (!IsForm(Parent)) Parent->PaintWindow(DC);
+    // Of a form only the background is copied, not its own painting; what shows on an
+    // MDI main form is its client window.
+    auto* Form = dynamic_cast<TCustomForm*>(Parent);
+    if (Form && Form->FormStyle() == fsMDIForm) {
+      SendMessage(Form->ClientHandle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(DC), 0);
+    } else {
+      Parent->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(DC), 0);
+      if (!Form) Parent->PaintWindow(DC);
+    }
   }
   // Windowless controls come first in the list; those before Control lie under it.
   for (Integer I = 0; I < Parent->ControlCount(); ++I) {
@@ -59,6 +64,7 @@ void CopyParentImage(TControl* Control, TCanvas* Canvas) {
   }
 }
 
+// The layered-window calls belong to our own window layer, so they are always there.
 void SetLayeredAlpha(HWND Wnd, Integer Alpha) {
   SetLayeredWindowAttributes(Wnd, 0, static_cast<BYTE>(Alpha), LWA_ALPHA);
 }

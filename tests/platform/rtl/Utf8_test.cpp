@@ -97,6 +97,25 @@ TEST(Utf8, ByteAndCodePointIndexesConvert) {
   EXPECT_EQ(Utf8CharIndex(Mixed, Mixed.size()), 12);
 }
 
+TEST(Utf8, AnsiSameTextComparesEveryLetterWithoutRegardToCase) {
+  struct Case {
+    const char* A;
+    const char* B;
+    bool Same;
+  } Cases[] = {
+      {"Video.MP4", "video.mp4", true},
+      {"\xC3\xBC", "\xC3\x9C", true},                // u with diaeresis, small and capital
+      {"\xD0\xB4\xD0\xB0", "\xD0\x94\xD0\x90", true},  // Cyrillic de, a
+      {"\xC3\xBC", "u", false},
+      {"abc", "abcd", false},
+      {"", "", true},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(std::string(C.A) + " / " + C.B);
+    EXPECT_EQ(AnsiSameText(C.A, C.B), C.Same);
+  }
+}
+
 TEST(Utf8, AsciiCaseHelpersLeaveOtherBytesAlone) {
   EXPECT_EQ(UpperCase("abc\xC3\xBCz"), "ABC\xC3\xBCZ");
   EXPECT_EQ(LowerCase("ABC\xC3\x9CZ"), "abc\xC3\x9Cz");

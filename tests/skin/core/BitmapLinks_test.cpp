@@ -235,13 +235,13 @@ TEST(TspBitmapLink, DrawPutsTheRectangleUnscaledAtXY) {
 TEST(TspBitmapLink, GetBitmapLinkNamesTheLinkAfterTheBitmap) {
   Picture P(8, 8);
   P.Bmp.SetName("panel");
-  auto A = GetBitmapLink(&P.Bmp, Rect(1, 2, 3, 4));
+  auto A = P.Bmp.GetBitmapLink(Rect(1, 2, 3, 4));
   EXPECT_EQ(A->Image(), &P.Bmp);
   EXPECT_EQ(A->Name(), "panel");
   EXPECT_EQ(A->Rect(), Rect(1, 2, 3, 4));
-  auto B = GetBitmapLink(&P.Bmp, String("5, 6, 7, 8"));
+  auto B = P.Bmp.GetBitmapLink(String("5, 6, 7, 8"));
   EXPECT_EQ(B->Rect(), Rect(5, 6, 7, 8));
-  auto C = GetBitmapLink(&P.Bmp, String("(5, 6, 7, 8)"));
+  auto C = P.Bmp.GetBitmapLink(String("(5, 6, 7, 8)"));
   EXPECT_EQ(C->Rect(), Rect(0, 0, 0, 0));
   EXPECT_FALSE(C->Assigned());
 }

@@ -6,6 +6,7 @@
 
 #include "platform/display/HeadlessSession.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/Graphics.h"
 #include "skin/core/drawing/SPUtils.h"
 #include "tests/support/UiTestControls.h"
@@ -27,6 +28,20 @@ class TPaintingForm : public TTestForm {
   void Paint() override {
     Canvas()->Brush()->SetColor(clRed);
     Canvas()->FillRect(Rect(0, 0, Width(), 10));
+  }
+};
+
+// A real form that paints a red band at its top over its background.
+class TBandForm : public TForm {
+  VANTREL_CLASS(TBandForm)
+  explicit TBandForm(TComponent* AOwner) : TForm(AOwner) {}
+
+ protected:
+  void PaintWindow(HDC DC) override {
+    const TRect Band = Rect(0, 0, Width(), 10);
+    HBRUSH Red = CreateSolidBrush(clRed);
+    FillRect(DC, &Band, Red);
+    DeleteObject(Red);
   }
 };
 
@@ -115,9 +130,31 @@ TEST_F(CopyParentImageTest, TheParentsContentIsCopiedUnlessItIsAForm) {
   EXPECT_EQ(At(Image.get(), 2, 2), RgbOf(clRed));  // the panel's Paint
   EXPECT_EQ(At(Image.get(), 15, 15), RgbOf(clBlue));
 
-  auto* OnForm = Add<TTestShape>(Form.get(), Bounds(150, 0, 20, 20), clLime);
+  // A window without a parent that is no form still has its content copied.
+  auto* OnTopLevel = Add<TTestShape>(Form.get(), Bounds(150, 0, 20, 20), clLime);
+  Copy(OnTopLevel);
+  EXPECT_EQ(At(Image.get(), 2, 2), RgbOf(clRed));
+  EXPECT_EQ(At(Image.get(), 2, 15), RgbOf(clWhite));
+
+  auto RealForm = CreateOwned<TBandForm>(nullptr);
+  RealForm->SetBounds(0, 0, 200, 150);
+  RealForm->SetColor(clWhite);
+  auto* OnForm = Add<TTestShape>(RealForm.get(), Bounds(150, 0, 20, 20), clLime);
+  RealForm->Handle();
   Copy(OnForm);
   EXPECT_EQ(At(Image.get(), 2, 2), RgbOf(clWhite));  // background only, no red band
+}
+
+TEST_F(CopyParentImageTest, OnAnMdiMainFormTheClientWindowIsWhatLiesUnder) {
+  auto Main = CreateOwned<TForm>(nullptr);
+  Main->SetFormStyle(fsMDIForm);
+  Main->SetBounds(0, 0, 200, 150);
+  Main->SetColor(clRed);
+  auto* OnMain = Add<TTestShape>(Main.get(), Bounds(30, 30, 20, 20), clLime);
+  Main->Handle();
+  ASSERT_TRUE(Main->ClientHandle());
+  Copy(OnMain);
+  EXPECT_EQ(At(Image.get(), 5, 5), RgbOf(ColorToRGB(clAppWorkSpace)));
 }
 
 TEST_F(CopyParentImageTest, ThePaintCopyFlagIsClearedAlsoWhenAPainterThrows) {

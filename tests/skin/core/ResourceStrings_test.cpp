@@ -75,4 +75,28 @@ TEST(ResourceStrings, AssignedLinesReplaceTheTableAndTextsMayHoldEquals) {
   EXPECT_EQ(R->CharSet(), 204);
 }
 
+// A translated table may name its texts in any script: the names match without regard to
+// case there too, letter for letter.
+TEST(ResourceStrings, NamesOutsideAsciiMatchWithoutRegardToCase) {
+  auto R = CreateOwned<TspResourceStrData>(nullptr);
+  TStringList Lines;
+  Lines.Add("ÜBERSCHRIFT=Titel");
+  Lines.Add("ДИАЛОГ_ОК=Готово");
+  R->SetResStrings(&Lines);
+  struct Case {
+    const char* Name;
+    const char* Text;
+  } Cases[] = {
+      {"überschrift", "Titel"},
+      {"ÜberSchrift", "Titel"},
+      {"uberschrift", ""},  // a letter with a mark is another letter
+      {"диалог_ок", "Готово"},
+      {"Диалог_Ок", "Готово"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    EXPECT_EQ(R->GetResStr(C.Name), C.Text);
+  }
+}
+
 }  // namespace

@@ -295,6 +295,16 @@ TEST_F(SkinFolderTest, FormInfoIsAdjustedAfterReading) {
          EXPECT_EQ(PointText(S.HitTestLBPoint), "12,28");
          EXPECT_EQ(PointText(S.HitTestRBPoint), "28,28");
        }},
+      {"open hit-test corners take the corners pulled into the client rectangle",
+       "lefttoppoint=5,5\nrighttoppoint=45,3\nleftbottompoint=3,45\nrightbottompoint=40,40\n"
+       "clientrect=10,10,30,30\nhittestlefttoppoint=0,7\nhittestrightbottompoint=33,0\n",
+       "mask.bmp",
+       [](TspSkinData& S) {
+         EXPECT_EQ(PointText(S.HitTestLTPoint), "10,10");
+         EXPECT_EQ(PointText(S.HitTestRTPoint), "30,10");
+         EXPECT_EQ(PointText(S.HitTestLBPoint), "10,30");
+         EXPECT_EQ(PointText(S.HitTestRBPoint), "30,30");
+       }},
       {"mask area widened to the client rectangle",
        "clientrect=10,10,30,30\nmaskrectarea=20,0,25,50\n", "mask.bmp",
        [](TspSkinData& S) { EXPECT_EQ(RectText(S.MaskRectArea), "10,0,30,50"); }},

@@ -5,6 +5,7 @@
 
 #include "platform/rtl/Streams.h"
 #include "platform/ui/Graphics.h"
+#include "platform/win/Resources.h"
 #include "skin/core/bitmaps/spEffBmp.h"
 
 namespace {
@@ -403,4 +404,36 @@ TEST(TspBitmap, AssignFromPlatformBitmaps) {
 
   auto font = CreateOwned<TFont>();
   EXPECT_THROW(b.Assign(font.get()), EConvertError);
+}
+
+// A bitmap resource of the program comes in opaque, pixel for pixel as its packed DIB
+// holds it; a name the program has no resource of changes nothing.
+TEST(TspBitmap, LoadFromResourceTakesTheProgramsBitmapResource) {
+  HRSRC Res = FindResourceW(nullptr, "SP_FLOPPY", RT_BITMAP);
+  ASSERT_TRUE(Res);
+  const auto* Packed = static_cast<const Byte*>(LockResource(LoadResource(nullptr, Res)));
+  BITMAPINFOHEADER H;
+  std::memcpy(&H, Packed, sizeof H);
+  ASSERT_EQ(H.biBitCount, 24);
+  ASSERT_GT(H.biHeight, 0);  // rows bottom-up
+  const Integer Stride = (H.biWidth * 3 + 3) / 4 * 4;
+
+  TspBitmap B;
+  B.LoadFromResource("unused.dll", "SP_FLOPPY");
+  ASSERT_EQ(B.Width(), H.biWidth);
+  ASSERT_EQ(B.Height(), H.biHeight);
+  EXPECT_FALSE(B.AlphaBlend());
+  for (Integer y = 0; y < B.Height(); ++y)
+    for (Integer x = 0; x < B.Width(); ++x) {
+      const Byte* P = Packed + H.biSize + static_cast<size_t>(H.biHeight - 1 - y) * Stride + 3 * x;
+      const TspColor Want = 0xFF000000u | P[2] << 16 | P[1] << 8 | P[0];
+      ASSERT_EQ(B.GetPixelValue(x, y), Want) << x << "," << y;
+    }
+
+  TspBitmap Kept;
+  Kept.SetSize(2, 2);
+  Kept.Clear(0x12345678);
+  EXPECT_NO_THROW(Kept.LoadFromResource("", "NO_SUCH_PICTURE"));
+  EXPECT_EQ(Kept.Width(), 2);
+  EXPECT_EQ(Kept.GetPixelValue(1, 1), 0x12345678u);
 }
