@@ -103,14 +103,14 @@ void TspSkinCustomComboBox::EditWindowProcHook(TMessage& Message) {
     case WM_SETFOCUS:
       if (ActiveLook) {
         SetEditFontColor(ActiveFontColor);
-        FEdit->Invalidate();
+        Invalidate();
       }
       break;
     case WM_KILLFOCUS:
       if (Open) CloseUp(false);
       if (ActiveLook) {
         SetEditFontColor(FontColor);
-        FEdit->Invalidate();
+        Invalidate();
       }
       break;
     case CM_WANTSPECIALKEY:
