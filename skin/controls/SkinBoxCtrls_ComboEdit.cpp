@@ -28,14 +28,16 @@ void TspSkinCustomComboBox::SetStyle(TspSkinCustomComboBoxStyle Value) {
   FStyle = Value;
   if (Value == spcbEditStyle) {
     CreateEditControl();
-    if (TabStop()) {
-      SetTabStop(false);
-      FEdit->SetTabStop(true);
-    } else {
-      FEdit->SetTabStop(false);
+    if (!ComponentState().Contains(csDesigning)) {
+      if (TabStop()) {
+        SetTabStop(false);
+        FEdit->SetTabStop(true);
+      } else {
+        FEdit->SetTabStop(false);
+      }
+      FEdit->SetText(Text());
+      if (Focused()) FEdit->SetFocus();
     }
-    FEdit->SetText(Text());
-    if (Focused()) FEdit->SetFocus();
   } else {
     FreeEditControl();
   }

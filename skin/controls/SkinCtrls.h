@@ -1776,6 +1776,7 @@ class TspSkinCustomRadioGroup : public TspSkinGroupBox {
   void UpdateButtonsFont();
   void SetSkinData(TspSkinData* Value) override;
   void ChangeSkinData() override;
+  void Loaded() override;
 
  protected:
   friend class TspGroupButton;
@@ -1791,6 +1792,8 @@ class TspSkinCustomRadioGroup : public TspSkinGroupBox {
   std::unique_ptr<TStringList> FItems;
   Integer FItemIndex = -1;
   Integer FColumns = 1;
+  // Forms are built in code, never read from a stream: this stays false, and the group
+  // needs no stream-reading step nor a guard keeping its buttons out of a stream.
   Boolean FReading = false;
   Boolean FUpdating = false;
   TCustomImageList* FImages = nullptr;
@@ -1961,6 +1964,7 @@ class TspSkinCustomTreeView : public TspSkinViewBase<TCustomTreeView, TspDataSki
   VANTREL_CLASS(TspSkinCustomTreeView)
   explicit TspSkinCustomTreeView(TComponent* AOwner);
 
+  void Loaded() override;
   void ChangeSkinData() override;
   void UpDateScrollBars() override;
 
@@ -1994,6 +1998,7 @@ class TspSkinCustomListView : public TspSkinViewBase<TCustomListView, TspDataSki
 
   TspDrawHeaderSectionEvent OnDrawHeaderSection;
 
+  void Loaded() override;
   void ChangeSkinData() override;
   void UpDateScrollBars() override;
 
