@@ -169,6 +169,7 @@ class TspSkinCustomEdit : public TspCustomEdit {
   void SetParentImage();
   void Invalidate() override;
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+  void Loaded() override;
   Integer GetEditHeight();
   void AdjustHeight();
   void CalcEditRect();

@@ -256,9 +256,14 @@ void TspSkinCustomEdit::CreateParams(TCreateParams& Params) {
 
 void TspSkinCustomEdit::CreateWnd() {
   TspCustomEdit::CreateWnd();
-  // What a form file's loading step would do: the skin's character set.
+  // As Loaded does: forms are built in code, so the window's creation takes the skin's character set too.
   if (FSD && FSD->ResourceStrData()) Font()->SetCharset(FSD->ResourceStrData()->CharSet());
   CalcImageButtons(true);
+}
+
+void TspSkinCustomEdit::Loaded() {
+  TspCustomEdit::Loaded();
+  if (FSD && FSD->ResourceStrData()) Font()->SetCharset(FSD->ResourceStrData()->CharSet());
 }
 
 TColor TspSkinCustomEdit::StateFontColor() {
