@@ -171,6 +171,10 @@ class TComponent : public TPersistent {
   virtual void Notification(TComponent* AComponent, TOperation Operation);
   // Called once the component's properties are set; clears csLoading.
   virtual void Loaded();
+  // Puts the component in or out of the designer's state (csDesigning), where controls
+  // name their skins after their orientation or kind; with SetChildren, everything it
+  // owns too. A designed owner passes the state on to every component it takes.
+  void SetDesigning(Boolean Value, Boolean SetChildren = true);
 
  protected:
   virtual void ValidateRename(TComponent* AComponent, const String& CurName, const String& NewName);

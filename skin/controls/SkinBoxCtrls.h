@@ -169,6 +169,7 @@ class TspSkinCustomEdit : public TspCustomEdit {
   void SetParentImage();
   void Invalidate() override;
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+  void Loaded() override;
   Integer GetEditHeight();
   void AdjustHeight();
   void CalcEditRect();
@@ -186,12 +187,15 @@ class TspSkinCustomEdit : public TspCustomEdit {
   void CMFontChanged(TWMNoParams& Message) override;
 
   Boolean Skinned() const { return FIndex != -1; }
+  Boolean Designing() const { return ComponentState().Contains(csDesigning); }
   void DefaultFontChanged(TObject* Sender);
   // The text colour for the enabled state, the focus and the pointer.
   TColor StateFontColor();
   LRESULT HitTest(TPoint ScreenPoint);
   void NCButtonDown(LRESULT Hit, Boolean Double);
   void NCButtonUp(LRESULT Hit, TMessage& Message);
+  // In the designer, where an image button's change must reach the frame at once.
+  void RefreshFrameWhileDesigning();
 
   // Painting (SkinBoxCtrls_SkinEditPaint.cpp).
   void DrawEditBackground(HDC DC);
@@ -286,6 +290,7 @@ class TspSkinMemo : public TMemo {
   void SetParentImage();
   void CreateSysPopupMenu();
   void Invalidate() override;
+  void Loaded() override;
 
  protected:
   void CreateParams(TCreateParams& Params) override;

@@ -36,7 +36,7 @@ TspSkinCustomComboBox::TspSkinCustomComboBox(TComponent* AOwner) : TspSkinCustom
   SetBounds(Left(), Top(), 120, 20);
   FListBox = ::Create<TspPopupListBox>(this);
   FListBox->SetVisible(false);
-  FListBox->SetParent(this);
+  if (!ComponentState().Contains(csDesigning)) FListBox->SetParent(this);
   FListBox->ListBox->SetTabStop(false);
   FListBox->ListBox->OnMouseMove = [this](TObject* Sender, TShiftState Shift, Integer X, Integer Y) {
     ListBoxHotTrack(Sender, Shift, X, Y);
@@ -158,7 +158,8 @@ void TspSkinCustomComboBox::DropDown() {
   const TPoint Origin = Parent() ? Parent()->ClientToScreen(Point(Left(), Top())) : Point(Left(), Top());
   TRect R;
   GetMonitorArea(Handle(), true, R);
-  // No room below in the work area: the list opens above, its bottom on the control's top.
+  // No room below in the work area: the list opens above, its bottom on the control's top;
+  // either way it is kept inside the work area.
   const TPoint P = vantrel::win::PlacePopup({W, H}, Bounds(Origin.X, Origin.Y, Width(), Height()), Origin.X, false, R);
   if (FEdit) FEdit->SetFocus();
   TspListBox* L = FListBox->ListBox;

@@ -28,14 +28,16 @@ void TspSkinCustomComboBox::SetStyle(TspSkinCustomComboBoxStyle Value) {
   FStyle = Value;
   if (Value == spcbEditStyle) {
     CreateEditControl();
-    if (TabStop()) {
-      SetTabStop(false);
-      FEdit->SetTabStop(true);
-    } else {
-      FEdit->SetTabStop(false);
+    if (!ComponentState().Contains(csDesigning)) {
+      if (TabStop()) {
+        SetTabStop(false);
+        FEdit->SetTabStop(true);
+      } else {
+        FEdit->SetTabStop(false);
+      }
+      FEdit->SetText(Text());
+      if (Focused()) FEdit->SetFocus();
     }
-    FEdit->SetText(Text());
-    if (Focused()) FEdit->SetFocus();
   } else {
     FreeEditControl();
   }
@@ -103,14 +105,14 @@ void TspSkinCustomComboBox::EditWindowProcHook(TMessage& Message) {
     case WM_SETFOCUS:
       if (ActiveLook) {
         SetEditFontColor(ActiveFontColor);
-        FEdit->Invalidate();
+        Invalidate();
       }
       break;
     case WM_KILLFOCUS:
       if (Open) CloseUp(false);
       if (ActiveLook) {
         SetEditFontColor(FontColor);
-        FEdit->Invalidate();
+        Invalidate();
       }
       break;
     case CM_WANTSPECIALKEY:

@@ -136,6 +136,7 @@ void TspSkinCustomListBox::SetAlignment(TAlignment Value) {
 
 void TspSkinCustomListBox::SetDefaultItemHeight(Integer Value) {
   FDefaultItemHeight = Value;
+  // Rows of at least one pixel: the list divides its height by theirs.
   if (FIndex == -1 || !FUseSkinItemHeight) ListBox->SetItemHeight(std::max(1, Value));
 }
 
@@ -365,6 +366,7 @@ void TspSkinCustomListBox::CreateScrollBar() {
       HScrollBar->FBoth = true;
     }
   }
+  // The layout gives room only to a visible bar: it runs again once the bar shows.
   ArrangeParts();
   ScrollBar->SetVisible(true);
   ArrangeParts();

@@ -334,6 +334,7 @@ void TspSkinCustomListBox::DrawSkinImage(TBitmap* B) {
     }
     C->TextRect(R, X, Y, Text);
   }
+  // Without a caption its buttons' places are not kept up to date: none are drawn.
   if (FShowCaptionButtons && FCaptionMode)
     for (Integer I = 0; I < 3; ++I) DrawCaptionButton(C, I);
 }

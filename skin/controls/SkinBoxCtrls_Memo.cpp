@@ -41,7 +41,7 @@ void TspSkinMemo::SetSkinData(TspSkinData* Value) {
   if (FSD) FSD->RemoveFreeNotification(this);
   FSD = Value;
   if (FSD) FSD->FreeNotification(this);
-  if (FSD && !FSD->Empty) ChangeSkinData();
+  if (FSD && !FSD->Empty && !ComponentState().Contains(csDesigning)) ChangeSkinData();
 }
 
 void TspSkinMemo::SetDefaultFont(TFont* Value) {
@@ -262,6 +262,11 @@ void TspSkinMemo::CMMouseLeave(TWMNoParams& Message) {
   FMouseIn = false;
   if (!Focused()) HotChanged(false);
   if (OnMouseLeave) OnMouseLeave(this);
+}
+
+void TspSkinMemo::Loaded() {
+  TMemo::Loaded();
+  UpDateScrollRange();
 }
 
 void TspSkinMemo::Change() {

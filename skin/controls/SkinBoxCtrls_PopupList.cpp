@@ -21,6 +21,7 @@ TspPopupListBox::TspPopupListBox(TComponent* AOwner) : TspSkinCustomListBox(AOwn
   ControlStyle.Include(csAcceptsControls);
   ControlStyle.Include(csNoDesignVisible);
   ControlStyle.Include(csReplicatable);
+  // A custom control has no 3D-border flags to clear: CreateParams sets the popup's styles outright.
   SetVisible(false);
 }
 

@@ -44,7 +44,7 @@ void TspSkinCustomEdit::SetSkinData(TspSkinData* Value) {
   if (FSD) FSD->RemoveFreeNotification(this);
   FSD = Value;
   if (FSD) FSD->FreeNotification(this);
-  if (FSD && !FSD->Empty) ChangeSkinData();
+  if (FSD && !FSD->Empty && !Designing()) ChangeSkinData();
 }
 
 void TspSkinCustomEdit::SetDefaultColor(TColor Value) {
@@ -73,6 +73,7 @@ void TspSkinCustomEdit::SetDefaultHeight(Integer Value) {
 void TspSkinCustomEdit::SetButtonMode(Boolean Value) {
   FButtonMode = Value;
   RecreateWnd();
+  if (Designing() && !ComponentState().Contains(csLoading)) FSkinDataName = Value ? "buttonedit" : "edit";
 }
 
 void TspSkinCustomEdit::SetAlphaBlend(Boolean Value) {
@@ -106,11 +107,20 @@ void TspSkinCustomEdit::SetImages(TCustomImageList* Value) {
 void TspSkinCustomEdit::SetLeftImageIndex(Integer Value) {
   FLeftImageIndex = Value;
   CalcImageButtons(true);
+  RefreshFrameWhileDesigning();
 }
 
 void TspSkinCustomEdit::SetRightImageIndex(Integer Value) {
   FRightImageIndex = Value;
   CalcImageButtons(true);
+  RefreshFrameWhileDesigning();
+}
+
+void TspSkinCustomEdit::RefreshFrameWhileDesigning() {
+  if (!Designing() || Align() != alNone) return;
+  // One pixel narrower and back: the frame is measured and drawn again.
+  SetWidth(Width() - 1);
+  SetWidth(Width() + 1);
 }
 
 void TspSkinCustomEdit::Notification(TComponent* AComponent, TOperation Operation) {
@@ -246,9 +256,14 @@ void TspSkinCustomEdit::CreateParams(TCreateParams& Params) {
 
 void TspSkinCustomEdit::CreateWnd() {
   TspCustomEdit::CreateWnd();
-  // What a form file's loading step would do: the skin's character set.
+  // As Loaded does: forms are built in code, so the window's creation takes the skin's character set too.
   if (FSD && FSD->ResourceStrData()) Font()->SetCharset(FSD->ResourceStrData()->CharSet());
   CalcImageButtons(true);
+}
+
+void TspSkinCustomEdit::Loaded() {
+  TspCustomEdit::Loaded();
+  if (FSD && FSD->ResourceStrData()) Font()->SetCharset(FSD->ResourceStrData()->CharSet());
 }
 
 TColor TspSkinCustomEdit::StateFontColor() {
@@ -288,6 +303,7 @@ void TspSkinCustomEdit::ChangeSkinData() {
 // --- hit testing and the buttons of the frame ------------------------------------------------
 
 LRESULT TspSkinCustomEdit::HitTest(TPoint ScreenPoint) {
+  if (Designing()) return -1;
   TPoint P = ScreenToClient(ScreenPoint);
   if (FImages) {
     if (FLeftImageIndex >= 0 && PtInRect(&LeftButton.R, P)) {
@@ -350,7 +366,7 @@ void TspSkinCustomEdit::NCButtonUp(LRESULT Hit, TMessage& Message) {
     if (OnRightButtonClick) OnRightButtonClick(this);
     return;
   }
-  if (FButtonMode && Hit == HitEditButton) {
+  if (FButtonMode && !Designing() && Hit == HitEditButton) {
     FButtonDown = false;
     RePaintNC();
     if (!Focused()) SetFocus();
@@ -416,7 +432,8 @@ void TspSkinCustomEdit::Dispatch(TMessage& Message) {
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONDBLCLK: {
       const auto Hit = static_cast<LRESULT>(Message.WParam);
-      if ((FImages && (Hit == HitLeftImage || Hit == HitRightImage)) || (FButtonMode && Hit == HitEditButton)) {
+      if ((FImages && (Hit == HitLeftImage || Hit == HitRightImage)) ||
+          (FButtonMode && !Designing() && Hit == HitEditButton)) {
         NCButtonDown(Hit, Message.Msg == WM_NCLBUTTONDBLCLK);
         return;
       }
@@ -430,7 +447,7 @@ void TspSkinCustomEdit::Dispatch(TMessage& Message) {
       NCButtonUp(static_cast<LRESULT>(Message.WParam), Message);
       return;
     case WM_NCMOUSEMOVE:
-      if (FButtonMode) {
+      if (FButtonMode && !Designing()) {
         const Boolean Over = static_cast<LRESULT>(Message.WParam) == HitEditButton;
         if (Over != FButtonActive) {
           FButtonActive = Over;
@@ -515,7 +532,7 @@ void TspSkinCustomEdit::CMEnabledChanged(TWMNoParams& Message) {
 
 void TspSkinCustomEdit::CMFontChanged(TWMNoParams& Message) {
   TspCustomEdit::CMFontChanged(Message);
-  if (FUseSkinFont) return;
+  if (FUseSkinFont || (Designing() && ComponentState().Contains(csLoading))) return;
   AdjustHeight();
   if (FIndex == -1) RecreateWnd();
 }

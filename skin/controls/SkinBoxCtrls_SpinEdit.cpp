@@ -431,7 +431,7 @@ void TspSkinSpinEdit::HitTestButtons(Integer X, Integer Y) {
 
 void TspSkinSpinEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   HitTestButtons(X, Y);
-  if (ActiveButton != -1 && Button == mbLeft) {
+  if (ActiveButton != -1) {
     CaptureButton = ActiveButton;
     TspCBButtonX& B = Buttons[ActiveButton];
     B.MouseIn = true;

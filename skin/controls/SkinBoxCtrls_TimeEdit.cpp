@@ -160,7 +160,7 @@ void TspSkinTimeEdit::SetMilliseconds(Integer Value) {
     SetText(ResetText());
     return;
   }
-  // The text takes the form the flags give it.
+  // In the form the flags give the mask, which would cut a longer text to it anyway.
   const Integer H = Value / 3600000, M = Value / 60000 % 60, S = Value / 1000 % 60, Ms = Value % 1000;
   if (FShowMSec)
     SetText(TimeText("%02d:%02d:%02d.%03d", H, M, S, Ms));

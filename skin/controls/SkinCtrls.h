@@ -1777,6 +1777,7 @@ class TspSkinCustomRadioGroup : public TspSkinGroupBox {
   void UpdateButtonsFont();
   void SetSkinData(TspSkinData* Value) override;
   void ChangeSkinData() override;
+  void Loaded() override;
 
  protected:
   friend class TspGroupButton;
@@ -1792,6 +1793,8 @@ class TspSkinCustomRadioGroup : public TspSkinGroupBox {
   std::unique_ptr<TStringList> FItems;
   Integer FItemIndex = -1;
   Integer FColumns = 1;
+  // Forms are built in code, never read from a stream: this stays false, and the group
+  // needs no stream-reading step nor a guard keeping its buttons out of a stream.
   Boolean FReading = false;
   Boolean FUpdating = false;
   TCustomImageList* FImages = nullptr;
@@ -1962,6 +1965,7 @@ class TspSkinCustomTreeView : public TspSkinViewBase<TCustomTreeView, TspDataSki
   VANTREL_CLASS(TspSkinCustomTreeView)
   explicit TspSkinCustomTreeView(TComponent* AOwner);
 
+  void Loaded() override;
   void ChangeSkinData() override;
   void UpDateScrollBars() override;
 
@@ -1995,6 +1999,7 @@ class TspSkinCustomListView : public TspSkinViewBase<TCustomListView, TspDataSki
 
   TspDrawHeaderSectionEvent OnDrawHeaderSection;
 
+  void Loaded() override;
   void ChangeSkinData() override;
   void UpDateScrollBars() override;
 

@@ -462,6 +462,8 @@ void TspSkinCheckRadioBox::PaintFlat(Boolean Skinned) {
   C->Brush()->SetStyle(bsClear);
   const Integer TextLeft = Skinned ? RectWidth(CheckImageRect) + 7 : PlainTextLeft;
   const Integer ImageGap = Skinned ? 8 : 5;
+  // Wrapped text follows the image at once in the plain look, 8 pixels on in the skinned.
+  const Integer WrapImageGap = Skinned ? ImageGap : 0;
   const bool HasImage = FImages && FImageIndex >= 0 && FImageIndex < FImages->Count();
   const String Text = Caption();
   TRect TR, WR;
@@ -470,7 +472,7 @@ void TspSkinCheckRadioBox::PaintFlat(Boolean Skinned) {
     DrawText(C->Handle(), Text, -1, &TR, DT_CALCRECT);
     OffsetRect(&TR, TextLeft, H / 2 - RectHeight(TR) / 2);
   } else {
-    WR = Rect(TextLeft + (HasImage ? FImages->Width() + ImageGap : 0), 0, W, H);
+    WR = Rect(TextLeft + (HasImage ? FImages->Width() + WrapImageGap : 0), 0, W, H);
     TRect M = WR;
     DrawText(C->Handle(), Text, -1, &M, DT_CALCRECT | DT_EXPANDTABS | DT_WORDBREAK);
     const Integer MH = RectHeight(M);

@@ -175,7 +175,7 @@ TRect TspSkinGauge::GetAnimationFrameRect() {
   const TRect& S = ProgressAnimationSkinRect;
   const Integer N = ProgressAnimationCountFrames;
   const Integer F = FAnimationFrame;
-  if (N <= 0) return S;
+  if (N <= 0) return S;  // no frames in the strip: all of it, rather than a division by zero
   if (RectWidth(S) > RectWidth(ProgressRect)) {
     const Integer FW = RectWidth(S) / N;
     return Rect(S.Left + FW * (F - 1), S.Top, S.Left + FW * F, S.Bottom);

@@ -164,6 +164,7 @@ void TspSkinCustomRadioGroup::SetButtonCount(Integer Value) {
 void TspSkinCustomRadioGroup::UpdateButtons() {
   SetButtonCount(FItems->Count());
   for (size_t I = 0; I < FButtons.size(); ++I) FButtons[I]->SetCaption(FItems->Strings(static_cast<Integer>(I)));
+  // An index past the buttons checks none (only a stream's value could leave one there).
   if (FItemIndex >= 0 && FItemIndex < static_cast<Integer>(FButtons.size())) {
     FUpdating = true;
     try {
@@ -204,6 +205,7 @@ void TspSkinCustomRadioGroup::ArrangeButtons() {
   HDWP Batch = HandleAllocated() ? BeginDeferWindowPos(Count) : nullptr;
   for (Integer I = 0; I < Count; ++I) {
     TspGroupButton* B = FButtons[static_cast<size_t>(I)];
+    // No right-to-left mode (nor a flip of the children): the columns always run from the left.
     const Integer L = (I / PerColumn) * W + R.Left + 1;
     const Integer T = (I % PerColumn) * H + R.Top;
     if (Batch)
@@ -218,6 +220,11 @@ void TspSkinCustomRadioGroup::ArrangeButtons() {
 void TspSkinCustomRadioGroup::SetSkinData(TspSkinData* Value) {
   TspSkinGroupBox::SetSkinData(Value);
   for (TspGroupButton* B : FButtons) B->SetSkinData(Value);
+}
+
+void TspSkinCustomRadioGroup::Loaded() {
+  TspSkinGroupBox::Loaded();
+  ArrangeButtons();
 }
 
 void TspSkinCustomRadioGroup::ChangeSkinData() {

@@ -42,7 +42,8 @@ TspSkinScrollBar::TspSkinScrollBar(TComponent* AOwner) : TspSkinCustomControl(AO
 // --- Range and position ----------------------------------------------------------------
 
 Integer TspSkinScrollBar::ClampPosition(Integer Value) const {
-  // The upper bound first, then Min: a page larger than the range leaves Min.
+  // The upper bound first, then Min: a page larger than the range leaves Min, never a
+  // position before it that would scroll an owner's list before its first line.
   if (FPageSize != 0) {
     if (Value > FMax - FPageSize + 1) Value = FMax - FPageSize + 1;
   } else if (Value > FMax) {
@@ -60,6 +61,7 @@ void TspSkinScrollBar::SetMin(Integer Value) {
 
 void TspSkinScrollBar::SetMax(Integer Value) {
   FMax = Value;
+  // The same clamp as any write: a range not starting at 0 keeps a position that still fits.
   FPosition = ClampPosition(FPosition);
   Repaint();
 }
@@ -73,6 +75,7 @@ void TspSkinScrollBar::SetPosition(Integer Value) {
 }
 
 void TspSkinScrollBar::SetPageSize(Integer Value) {
+  // Measured from Min, so a range not starting at 0 takes every page that fits after Position.
   if ((FPosition - FMin) + Value <= FMax - FMin + 1) FPageSize = Value;
   Repaint();
 }

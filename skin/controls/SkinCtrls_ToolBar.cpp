@@ -119,8 +119,14 @@ void TspSkinToolBar::SetSkinDataName(const String& Value) {
   // Only the designer renames the buttons; at run time each keeps the name it was given.
   if (!ComponentState().Contains(csDesigning) || ComponentState().Contains(csLoading)) return;
   const ToolButtonNames& Names = ToolButtonNamesFor(Value);
-  for (Integer I = 0; I < ControlCount(); ++I)
-    if (auto* B = dynamic_cast<TspSkinSpeedButton*>(Controls(I))) B->SetSkinDataName(Names.SpeedButton);
+  for (Integer I = 0; I < ControlCount(); ++I) {
+    auto* B = dynamic_cast<TspSkinSpeedButton*>(Controls(I));
+    if (!B) continue;
+    auto* Menu = dynamic_cast<TspSkinMenuSpeedButton*>(B);
+    B->SetSkinDataName(!Menu                     ? Names.SpeedButton
+                       : Menu->TrackButtonMode() ? Names.TrackMenuButton
+                                                 : Names.MenuButton);
+  }
 }
 
 // --- layout ----------------------------------------------------------------------------
@@ -362,6 +368,7 @@ void TspSkinToolBar::WndProc(TMessage& Message) {
         break;
     }
   }
+  // Only a bar that scrolls keeps a range: arrows it never shows would widen its children's area.
   if (Message.Msg == WM_WINDOWPOSCHANGING && CanScroll && HandleAllocated() && Align() == alNone) UpdateScrollInfo();
   TspSkinPanel::WndProc(Message);
 }

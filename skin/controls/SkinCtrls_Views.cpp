@@ -78,7 +78,7 @@ template <class TView, class TData>
 void TspSkinViewBase<TView, TData>::SetSkinData(TspSkinData* Value) {
   FSD = Value;
   if (FSD) FSD->FreeNotification(this);
-  if (FSD && !FSD->Empty) ChangeSkinData();
+  if (FSD && !FSD->Empty && !this->ComponentState().Contains(csDesigning)) ChangeSkinData();
 }
 
 template <class TView, class TData>
@@ -145,6 +145,7 @@ void TspSkinViewBase<TView, TData>::RefreshBars() {
   if (FHScrollBar) FHScrollBar->SetAlign(FHScrollBar->Align());
 }
 
+// The rows also take the skin's selection colours, so a selection looks as in the skin's other lists.
 template <class TView, class TData>
 void TspSkinViewBase<TView, TData>::SendSelectionColors(UINT Msg) {
   if (!this->HandleAllocated()) return;
@@ -160,6 +161,11 @@ template class TspSkinViewBase<TCustomListView, TspDataSkinListView>;
 // --- Tree view ---------------------------------------------------------------------------
 
 TspSkinCustomTreeView::TspSkinCustomTreeView(TComponent* AOwner) : TspSkinViewBase(AOwner, "treeview") {}
+
+void TspSkinCustomTreeView::Loaded() {
+  TspSkinViewBase::Loaded();
+  ChangeSkinData();
+}
 
 void TspSkinCustomTreeView::ChangeSkinData() {
   if (ComponentState().Contains(csLoading)) return;
@@ -286,6 +292,13 @@ void TspSkinCustomListView::BeforeDestruction() {
   // The header's own procedure goes back before its window and the thunk go.
   UnsubclassHeader();
   TspSkinViewBase::BeforeDestruction();
+}
+
+void TspSkinCustomListView::Loaded() {
+  FInCheckScrollBars = true;
+  TspSkinViewBase::Loaded();
+  FInCheckScrollBars = false;
+  ChangeSkinData();
 }
 
 void TspSkinCustomListView::ChangeSkinData() {

@@ -207,6 +207,26 @@ TEST(Classes, DeletingAComponentDirectlyStillLeavesItsOwnerAndFreesItsOwn) {
   EXPECT_NE(std::find(Log.begin(), Log.end(), "~A1"), Log.end());
 }
 
+TEST(Classes, TheDesignersStateReachesWhatTheComponentOwnsAndWillTake) {
+  TLog Log;
+  TOwned<TProbe> Root(NewProbe(nullptr, "Root", Log));
+  TProbe* A = NewProbe(Root.get(), "A", Log);
+  TProbe* A1 = NewProbe(A, "A1", Log);
+  A->SetDesigning(true, false);
+  EXPECT_TRUE(A->ComponentState().Contains(csDesigning));
+  EXPECT_FALSE(A1->ComponentState().Contains(csDesigning));
+  EXPECT_FALSE(Root->ComponentState().Contains(csDesigning));
+  Root->SetDesigning(true);
+  EXPECT_TRUE(A1->ComponentState().Contains(csDesigning));
+  // A component made for a designed owner is designed too.
+  TProbe* B = NewProbe(Root.get(), "B", Log);
+  EXPECT_TRUE(B->ComponentState().Contains(csDesigning));
+  Root->SetDesigning(false);
+  for (TComponent* C : {static_cast<TComponent*>(Root.get()), static_cast<TComponent*>(A),
+                        static_cast<TComponent*>(A1), static_cast<TComponent*>(B)})
+    EXPECT_FALSE(C->ComponentState().Contains(csDesigning)) << C->Name();
+}
+
 TEST(Classes, FreeNotificationReachesComponentsOfOtherOwnersBothWays) {
   TLog Log;
   TOwned<TProbe> FormA(NewProbe(nullptr, "FormA", Log));

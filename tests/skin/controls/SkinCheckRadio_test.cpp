@@ -347,6 +347,40 @@ TEST_F(SkinCheckRadioTest, AFocusedFlatBoxWithAnImageAndNoCaptionFramesTheImage)
   EXPECT_EQ(B->Images(), nullptr);
 }
 
+// In the plain flat look a wrapped caption starts right after the image, where a single
+// line starts five pixels further on.
+TEST_F(SkinCheckRadioTest, APlainWrappedCaptionFollowsTheImageAtOnce) {
+  auto* Images = Create<TCustomImageList>(Form.get());
+  Images->SetWidth(16);
+  Images->SetHeight(16);
+  auto Pic = CreateOwned<TBitmap>();
+  Pic->SetPixelFormat(pf24bit);
+  Pic->SetSize(16, 16);
+  Pic->Canvas()->Brush()->SetColor(clLime);
+  Pic->Canvas()->FillRect(Rect(0, 0, 16, 16));
+  Images->Add(Pic.get(), nullptr);
+  auto* B = AddBox(false, true);
+  B->SetCaption("Hello");
+  B->SetImages(Images);
+  B->SetImageIndex(0);
+  ShowForm();
+  // The first columns ink reaches, right of the image (which ends at 22 + 16).
+  const auto FirstInk = [&] {
+    const TControlShot Shot = ShotOf(B);
+    for (int X = 22 + 16; X < B->Width(); ++X)
+      for (int Y = 0; Y < B->Height(); ++Y) {
+        const sg::Colour P = Shot.At(X, Y);
+        if (P != SysColourOf(clWhite) && P != SysColourOf(clLime)) return X;
+      }
+    return -1;
+  };
+  const int SingleLine = FirstInk();
+  ASSERT_GE(SingleLine, 22 + 16 + 5);
+  B->SetWordWrap(true);
+  Session.PumpUntilIdle();
+  EXPECT_EQ(FirstInk(), SingleLine - 5);
+}
+
 // A box linked to an action takes over the action's check mark when linked and whenever it
 // changes; a change of something else leaves the box (and its click event) alone.
 TEST_F(SkinCheckRadioTest, ALinkedActionsCheckMarkIsTakenOver) {

@@ -703,6 +703,28 @@ TEST_F(SkinComboBoxTest, AnEditStyleComboSkinnedAfterItsStyleShowsTheSkinThrough
   EXPECT_EQ(PixelAt(E, X, Y), sg::TestPieceColour(false, "combobox", "skinrect", sg::Piece::Fill));
 }
 
+// The box shows its active picture while its edit has the focus, also when the focus goes
+// straight to the edit (as the Tab key sends it) and the pointer is elsewhere.
+TEST_F(SkinComboBoxTest, AnEditStyleBoxShowsItsActivePictureWhileItsEditIsFocused) {
+  auto* C = AddCombo(true);
+  C->SetStyle(spcbEditStyle);
+  auto* Other = AddCombo(false);
+  Other->SetTop(200);
+  ShowForm();
+  Session.Move(2, 390);
+  Focus(Other);
+  TspCustomEdit* E = C->Edit();
+  ASSERT_NE(E, nullptr);
+  const int X = C->CBItem.R.Left + RectWidth(C->CBItem.R) / 2;
+  const auto Edge = [&](const char* Key) { return sg::TestPieceColour(false, "combobox", Key, sg::Piece::Ring); };
+  ASSERT_NE(Edge("skinrect"), Edge("activeskinrect"));
+  EXPECT_EQ(PixelAt(C, X, 0), Edge("skinrect"));
+  Focus(E);
+  EXPECT_EQ(PixelAt(C, X, 0), Edge("activeskinrect"));
+  Focus(Other);
+  EXPECT_EQ(PixelAt(C, X, 0), Edge("skinrect"));
+}
+
 // The background erase of an edit-style combo paints the whole control and then its edit's
 // text into the given device context.
 TEST_F(SkinComboBoxTest, TheEraseGetsTheWholeComboAndItsEditText) {

@@ -125,6 +125,25 @@ TEST_F(SkinSkinnedEditTest, TheSkinSetsHeightFrameAndColours) {
   EXPECT_EQ(WindowPixel(E, E->Width() - 8, Mid), Fill);
 }
 
+// The button mode names the edit's skin only in the designer; a running program keeps the
+// name it gave. Nor does a skin restyle a designed edit.
+TEST_F(SkinSkinnedEditTest, TheButtonModeNamesTheSkinOnlyInTheDesigner) {
+  auto* E = AddSkinEdit(false);
+  E->SetButtonMode(true);
+  EXPECT_EQ(E->SkinDataName(), "edit");
+  E->SetSkinDataName("tooledit");
+  E->SetButtonMode(false);
+  EXPECT_EQ(E->SkinDataName(), "tooledit");
+  E->SetDesigning(true);
+  E->SetButtonMode(true);
+  EXPECT_EQ(E->SkinDataName(), "buttonedit");
+  E->SetButtonMode(false);
+  EXPECT_EQ(E->SkinDataName(), "edit");
+  ASSERT_NE(static_cast<TColor>(sg::TestFontColour(false, "edit", "fontcolor")), clBlack);
+  E->SetSkinData(Skin);
+  EXPECT_EQ(E->Font()->Color(), clBlack);
+}
+
 TEST_F(SkinSkinnedEditTest, TheEditButtonClicksOnlyOnARelease) {
   auto* E = AddSkinEdit(false, true);
   ShowForm();

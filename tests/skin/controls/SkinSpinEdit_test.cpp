@@ -158,6 +158,33 @@ TEST_F(SkinSpinEditTest, AHeldButtonRepeatsAndTheReleaseStepsOnceMore) {
   EXPECT_EQ(Log.back(), "down");
 }
 
+// The arrows press with any mouse button: held they repeat, released over the button
+// they step once more and tell it.
+TEST_F(SkinSpinEditTest, EveryMouseButtonPressesTheArrows) {
+  auto* S = AddSpin();
+  ShowForm();
+  const TPoint Up = S->ClientToScreen(Point(110, 5)), Down = S->ClientToScreen(Point(110, 14));
+  for (const int Button : {vantrel::win::rbRight, vantrel::win::rbMiddle}) {
+    SCOPED_TRACE(Button == vantrel::win::rbRight ? "right button" : "middle button");
+    S->SetValue(10);
+    Log.clear();
+    Session.Move(Up.X, Up.Y);
+    Session.Press(Up.X, Up.Y, Button);
+    Session.PumpUntilIdle();
+    Session.Advance(600);
+    EXPECT_EQ(S->Value(), 11);
+    Session.Release(Up.X, Up.Y, Button);
+    Session.PumpUntilIdle();
+    EXPECT_EQ(S->Value(), 12);
+    Session.Move(Down.X, Down.Y);
+    Session.Press(Down.X, Down.Y, Button);
+    Session.Release(Down.X, Down.Y, Button);
+    Session.PumpUntilIdle();
+    EXPECT_EQ(S->Value(), 11);
+    EXPECT_EQ(Log, (std::vector<std::string>{"change", "change", "up", "change", "down"}));
+  }
+}
+
 TEST_F(SkinSpinEditTest, AStretchedSkinnedPairIsSplitInItsMiddle) {
   auto* S = AddSpin(true);
   ShowForm();
