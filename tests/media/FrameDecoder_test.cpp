@@ -174,6 +174,8 @@ TEST_F(FrameDecoderTest, BackwardStepOverAKeyFrameWhoseSeekLandsOnTheCurrentPict
   EXPECT_EQ(Decoded, 9);
 }
 
+namespace {
+
 // Clips whose frame rate reads far above what their pictures have, made here with ffmpeg:
 // 50 pictures of 64 x 48, a key frame every 10.
 class OddFrameRateTest : public FrameDecoderTest {
@@ -214,6 +216,8 @@ class OddFrameRateTest : public FrameDecoderTest {
   }
   vantrel::test::TTempDir Dir;
 };
+
+}  // namespace
 
 // Stepping back by frames gets nowhere when a frame lasts less than a microsecond: the
 // steps end with the engine's error instead of seeking to the same time for ever, and
