@@ -262,6 +262,8 @@ class TFFDecoder : public TCustomDecoder {
   Int64 GetPosition();
   Int64 InputPosition() const;  // -1 without an I/O context
   Int64 StreamFrameDuration(Integer AIndex) const;
+  // The time Seek hands the demuxer for APTS microseconds (not a byte position).
+  Int64 SeekTimestamp(Int64 APTS) const;
   // A failed packet read that is not the end of the input: reported, true. False at the
   // end of the input (nothing reported: the decoder is drained first).
   bool ReadFailed(Integer AResult);

@@ -250,16 +250,18 @@ void TFFDecoder::ResetFrameInfo() {
 // ---------------------------------------------------------------------------------------
 // Seeking
 
+Int64 TFFDecoder::SeekTimestamp(Int64 APTS) const {
+  Int64 TS = std::max<Int64>(APTS, 0);
+  if (FSeekIndex >= 0) TS = ff::av_rescale_q(TS, MicroBase, FFileHandle->streams[FSeekIndex]->time_base);
+  if (FStartTime > 0) TS += FStartTime;
+  return TS;
+}
+
 bool TFFDecoder::Seek(Int64 APTS, TSeekFlags ASeekFlags) {
   if (!CanSeek()) return false;
   if (FFileHandle->pb)
     LogMessage(AV_LOG_DEBUG, Format("current position %d bytes", {InputPosition()}));
-  Int64 TS = std::max<Int64>(APTS, 0);
-  if (!ASeekFlags.Contains(sfByte)) {
-    if (FSeekIndex >= 0)
-      TS = ff::av_rescale_q(TS, MicroBase, FFileHandle->streams[FSeekIndex]->time_base);
-    if (FStartTime > 0) TS += FStartTime;
-  }
+  const Int64 TS = ASeekFlags.Contains(sfByte) ? std::max<Int64>(APTS, 0) : SeekTimestamp(APTS);
   // Both decoders start afresh; what was decoded before the seek is gone.
   if (FCodec) ff::avcodec_flush_buffers(FCodec);
   if (FAudioCodec) ff::avcodec_flush_buffers(FAudioCodec);
@@ -485,15 +487,38 @@ bool TFFDecoder::DecodePreviousKeyFrame(Integer AStreamIndex) {
   // Where the current picture (or, after a seek, the previous one) was read from.
   const Int64 P = FPicture.Position >= 0 ? FPicture.Position : FLastPos;
   // Steps back one frame duration more each time until a picture before Base comes out;
-  // once the target has passed the start of the stream there is nothing earlier.
-  for (Int64 N = 1;; ++N) {
+  // once the target has passed the start of the stream there is nothing earlier. With a
+  // frame duration below a microsecond (a damaged header can give a million frames a
+  // second, or a negative rate) no step gets anywhere: the search ends at once.
+  if (D < 1)
+    LogMessage(AV_LOG_WARNING, Format("frame duration of stream #%d is %d microseconds.", {Index, D}));
+  Int64 LastTS = NoPTSValue;
+  bool LastDecoded = false;
+  for (Int64 N = 1; D >= 1; ++N) {
+    // A step finer than the stream's time base hands the demuxer the time it had before,
+    // which can only find what it found: the search goes on from the first step that
+    // gets past that time, or below the start of the stream.
+    Int64 TS = SeekTimestamp(Base - N * D);
+    if (TS == LastTS && Base >= N * D) {
+      auto Past = [&](Int64 K) { return Base < K * D || SeekTimestamp(Base - K * D) != LastTS; };
+      Int64 Lo = N, Hi = std::max(N + 1, Base / D + 1);  // Past(Hi) holds, Past(Lo) does not
+      while (Hi - Lo > 1) {
+        const Int64 Mid = Lo + (Hi - Lo) / 2;
+        (Past(Mid) ? Hi : Lo) = Mid;
+      }
+      N = Hi;
+      TS = SeekTimestamp(Base - N * D);
+    }
+    if (TS == LastTS && LastDecoded) break;
+    LastTS = TS;
     const Int64 Before = InputPosition();
     Seek(Base - N * D, {sfBackward});
     const Int64 After = InputPosition();
     // A seek that left the input at or after the current picture did not get before
     // it: one frame further back, without decoding. A demuxer that moves the input
     // only on its next read (the position did not change) is judged by the picture.
-    if (P > 0 && Base >= N * D && After != Before && After >= P) continue;
+    LastDecoded = !(P > 0 && Base >= N * D && After != Before && After >= P);
+    if (!LastDecoded) continue;
     const bool WasAtEnd = FEOF;
     const bool Decoded = Decode(Index);
     if (Decoded && (FPicture.PTS < Base || FPicture.PTS <= 0)) return true;

@@ -11,6 +11,7 @@
 #include "media/AVFormatAPI.h"
 #include "media/AVUtilAPI.h"
 #include "media/FFLoad.h"
+#include "platform/rtl/FileKind.h"
 #include "platform/rtl/Utf8.h"
 
 namespace vantrel::media {
@@ -82,6 +83,21 @@ int64_t UnicodeSeek(void* AOpaque, int64_t APos, int AWhence) {
   return R < 0 ? AVERROR(errno) : R;
 }
 
+// What FFmpeg is told of an input that is no regular file: a folder says so; anything
+// else (a named pipe, a socket, a device) holds no media file that could be read whole.
+int NotAFileError(rtl::TFileKind AKind) {
+  return AKind == rtl::TFileKind::Directory ? AVERROR(EISDIR) : AVERROR_INVALIDDATA;
+}
+
+// 0 when the user's input AFileName may be opened: a protocol name, a regular file, or a
+// name that cannot be looked at (the open then tells why); else why not. Opening a pipe
+// without a writer would wait for one, and a device may be read for ever.
+int CheckInputName(const String& AFileName) {
+  if (HasKnownPrefix(AFileName)) return 0;
+  const rtl::TFileKind Kind = rtl::FileKind(AFileName);
+  return Kind == rtl::TFileKind::Directory || Kind == rtl::TFileKind::Special ? NotAFileError(Kind) : 0;
+}
+
 bool IsUnicodeIO(const AVIOContext* AContext) {
   return AContext && AContext->read_packet == UnicodeRead;
 }
@@ -95,8 +111,22 @@ int OpenUnicodeIO(AVIOContext** AContext, const String& APath, int AFlags) {
   else if (AFlags & AVIO_FLAG_WRITE)
     Mode = O_WRONLY | O_CREAT | O_TRUNC;
   auto File = std::make_unique<TUnicodeFile>();
-  File->Fd = ::open(APath.c_str(), Mode | O_CLOEXEC, 0666);
+  // Opened without waiting: a named pipe without a writer (or, for an output, without a
+  // reader) would hold the open until one comes.
+  File->Fd = ::open(APath.c_str(), Mode | O_CLOEXEC | O_NONBLOCK, 0666);
   if (File->Fd < 0) return AVERROR(errno);
+  // An input is a regular file; an output may be a device or a pipe (written as it is).
+  const rtl::TFileKind Kind = rtl::FileKindOfHandle(File->Fd);
+  const int Status = ::fcntl(File->Fd, F_GETFL);
+  int Refused = 0;
+  if (!(AFlags & AVIO_FLAG_WRITE) && Kind != rtl::TFileKind::Regular)
+    Refused = NotAFileError(Kind);
+  else if (Status < 0 || ::fcntl(File->Fd, F_SETFL, Status & ~O_NONBLOCK) < 0)
+    Refused = AVERROR(errno);
+  if (Refused < 0) {
+    ::close(File->Fd);
+    return Refused;
+  }
   auto* Buffer = static_cast<unsigned char*>(ff::av_malloc(IOBufferSize));
   if (Buffer) {
     *AContext = ff::avio_alloc_context(Buffer, IOBufferSize, (AFlags & AVIO_FLAG_WRITE) ? 1 : 0,
@@ -169,8 +199,15 @@ String FromFFmpegFileName(const String& AName) {
 int OpenFFmpegInput(AVFormatContext** AContext, const String& AFileName,
                     const AVInputFormat* AFormat, AVDictionary** AOptions) {
   const String Name = ToFFmpegFileName(AFileName);
-  AVFormatContext* Ctx = *AContext ? *AContext : ff::avformat_alloc_context();
+  AVFormatContext* Ctx = *AContext;
   *AContext = nullptr;
+  // A demuxer that opens no file (a capture device, say) takes its name its own way.
+  const bool OpensNoFile = AFormat && (AFormat->flags & AVFMT_NOFILE);
+  if (const int Refused = OpensNoFile ? 0 : CheckInputName(AFileName); Refused < 0) {
+    if (Ctx) ff::avformat_free_context(Ctx);
+    return Refused;
+  }
+  if (!Ctx) Ctx = ff::avformat_alloc_context();
   if (!Ctx) return AVERROR(ENOMEM);
   SetInterruptCallback(Ctx);
   AVIOContext* Pb = nullptr;
@@ -203,6 +240,11 @@ void CloseFFmpegInput(AVFormatContext** AContext) {
 int OpenFFmpegIO(AVIOContext** AContext, const String& AFileName, int AFlags,
                  AVDictionary** AOptions) {
   const String Name = ToFFmpegFileName(AFileName);
+  if (!(AFlags & AVIO_FLAG_WRITE))
+    if (const int Refused = CheckInputName(AFileName); Refused < 0) {
+      *AContext = nullptr;
+      return Refused;
+    }
   if (IsUnicodeURL(Name)) return OpenUnicodeIO(AContext, FromUnicodeURL(Name), AFlags);
   const AVIOInterruptCB Interrupt{InterruptCallback, nullptr};
   return ff::avio_open2(AContext, Name.c_str(), AFlags, &Interrupt, AOptions);

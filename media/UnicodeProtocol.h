@@ -36,9 +36,12 @@ String FromFFmpegFileName(const String& AName);
 
 // avformat_open_input for the user's file name AFileName: converts it, points the
 // context's interrupt_callback at the engine's interrupt list and opens "unicode:"
-// names through our own I/O context. *AContext may hold a context made by
-// avformat_alloc_context; on failure it is freed and nil, as avformat_open_input does.
-// Returns FFmpeg's result (0 or a negative AVERROR). Close with CloseFFmpegInput.
+// names through our own I/O context. A name that is no regular file is refused before
+// anything opens it (a named pipe would wait for a writer, a device may never end):
+// AVERROR(EISDIR) for a folder, AVERROR_INVALIDDATA for a pipe, a socket or a device,
+// unless AFormat is a demuxer that opens no file itself. *AContext may hold a context
+// made by avformat_alloc_context; on failure it is freed and nil, as avformat_open_input
+// does. Returns FFmpeg's result (0 or a negative AVERROR). Close with CloseFFmpegInput.
 int OpenFFmpegInput(AVFormatContext** AContext, const String& AFileName,
                     const AVInputFormat* AFormat, AVDictionary** AOptions);
 // avformat_close_input, freeing our I/O context of a "unicode:" name too.
@@ -46,6 +49,8 @@ void CloseFFmpegInput(AVFormatContext** AContext);
 
 // avio_open2 for the user's file name AFileName with AVIO_FLAG_READ, _WRITE (created or
 // truncated) or _READ_WRITE (created, kept), interruptible through the interrupt list.
+// Read alone, a name that is no regular file is refused as by OpenFFmpegInput; a written
+// one may be a device or a pipe.
 int OpenFFmpegIO(AVIOContext** AContext, const String& AFileName, int AFlags,
                  AVDictionary** AOptions);
 // avio_closep for a context of OpenFFmpegIO (written data is flushed first).

@@ -21,9 +21,11 @@
 #include "platform/ui/Timers.h"
 #include "tests/app/MainWindowFixture.h"
 #include "platform/win/Shell.h"
+#include "tests/support/NotAFile.h"
 #include "tests/support/RealTimeModal.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UiTestControls.h"
+#include "tests/support/Watchdog.h"
 
 using namespace vantrel::app;
 
@@ -427,6 +429,44 @@ TEST_F(MainFileList, ADropOfRejectedFilesOnlyLeavesTheCommandsAsTheyWere) {
   EXPECT_TRUE(MainUnit().VideoFiles.empty());
   EXPECT_EQ(Boxes.size(), 1u);
   EXPECT_FALSE(M.SettingsButton->Enabled());
+}
+
+// Names that stand for no regular file (a named pipe nobody writes to, a socket, a device,
+// a folder named like a video), chosen in the open dialog or dropped: each gets the list's
+// box and a log line with the reason, none is added, and the window never waits on a pipe
+// (the watch lets such a wait go on and fails the test).
+TEST_F(MainFileList, NamesThatAreNoFileGetTheListsBoxAndNothingWaits) {
+  TMainForm& M = StartShown();
+  vantrel::test::TTempDir Dir;
+  const vantrel::test::TNotAFiles NotFiles(Dir);
+  std::vector<String> Paths, WantBoxes;
+  for (const vantrel::test::TNotAFile& N : NotFiles.All()) {
+    Paths.push_back(N.Path);
+    WantBoxes.push_back("File " + ExtractFileName(N.Path) + " is not a valid media file or its format is not supported.");
+  }
+  const TPoint At = M.sgList->ClientToScreen(Point(100, 60));
+  for (const bool Dropped : {false, true}) {
+    SCOPED_TRACE(Dropped ? "dropped" : "chosen in the open dialog");
+    Boxes.clear();
+    {
+      vantrel::test::TWatchdog Watch(Dropped ? "The drop" : "The add", std::chrono::seconds(30),
+                                     [&] { NotFiles.ReleasePipes(); });
+      if (Dropped) {
+        S.Session.Drop(Paths, At.X, At.Y);
+        S.Session.PumpUntilIdle();
+      } else {
+        AddThroughDialog(M, Paths);
+      }
+      EXPECT_FALSE(Watch.Fired()) << "the window waited on a pipe";
+    }
+    EXPECT_TRUE(MainUnit().VideoFiles.empty());
+    EXPECT_EQ(Boxes, WantBoxes);
+  }
+  for (const vantrel::test::TNotAFile& N : NotFiles.All())
+    EXPECT_EQ(LogCount("File load error: " + N.Path +
+                       (N.Folder ? ": Is a directory" : ": Invalid data found when processing input")),
+              2)
+        << N.Path;
 }
 
 // Selecting an entry shows its format with its profile's icon; a profile whose icon the

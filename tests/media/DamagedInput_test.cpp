@@ -1,13 +1,17 @@
 // Damaged inputs: a file whose streams cannot be described ends its own task with a
 // message naming the file and the stream, leaves no output, and the other tasks of the
-// list convert.
+// list convert; a name that stands for no regular file is refused before it is opened.
 #include "media/FFDecode.h"
+#include "media/FFPlay.h"
 #include "tests/media/EncoderTestEncoder.h"
 #include "tests/support/TranscodeProbe.h"
 
 #include "platform/rtl/FileUtils.h"
+#include "tests/media/PlayerTestKit.h"
 #include "tests/media/TaskTestEngine.h"
+#include "tests/support/NotAFile.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Watchdog.h"
 
 using namespace vantrel::media;
 using vantrel::test::FFProbeEntries;
@@ -150,3 +154,67 @@ TEST_F(DamagedInputTest, FilesWithNothingUsable) {
 }
 
 }  // namespace
+
+namespace {
+
+// A named pipe, a socket, a device or a folder named like a media file: the prober, the
+// player and the converter each refuse it with their own failure result before anything
+// opens it, so none waits on a pipe that nobody writes to (the watch lets such a wait go
+// on and fails the test).
+class NotAFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vantrel::test::UseHeadlessSDL(Dir.File("audio.raw"));
+    vantrel::test::CopyMediaFile(vantrel::test::SystemSDLFile(), Dir.File("libSDL-1.2.so.0"));
+    ASSERT_TRUE(Player->LoadAVLib(Dir.Path(), true)) << Player->LastErrMsg();
+    ASSERT_TRUE(Decoder->LoadAVLib(Dir.Path())) << Decoder->LastErrMsg();
+    ASSERT_TRUE(Encoder->LoadAVLib(Dir.Path())) << Encoder->LastErrMsg();
+  }
+  vantrel::test::TTempDir Dir;
+  vantrel::test::TTempDir Names;
+  vantrel::test::TNotAFiles NotFiles{Names};
+  TOwned<TFFDecoder> Decoder{TFFDecoder::Create(nullptr)};
+  TOwned<TCustomPlayer> Player = CreateOwned<TCustomPlayer>(nullptr);
+  TOwned<TFFEncoder> Encoder = CreateOwned<TFFEncoder>(nullptr);
+};
+
+}  // namespace
+
+TEST_F(NotAFileTest, ProberPlayerAndConverterRefuseWithoutWaiting) {
+  const struct {
+    const char* Who;
+    std::function<bool(const std::string&)> Open;
+    std::function<String()> Message;
+  } Openers[] = {
+      {"prober", [this](const std::string& F) { return Decoder->LoadFile(F, ""); },
+       [this] { return Decoder->LastErrMsg(); }},
+      {"player", [this](const std::string& F) { return detail::PlayerOpenStream(*Player, F, 0, false); },
+       [this] { return Player->LastErrMsg(); }},
+      {"converter", [this](const std::string& F) { return Encoder->AddTask(F, static_cast<TInputOptions*>(nullptr)) >= 0; },
+       [this] { return Encoder->LastErrMsg(); }},
+  };
+  for (const vantrel::test::TNotAFile& N : NotFiles.All()) {
+    for (const auto& O : Openers) {
+      SCOPED_TRACE(std::string(O.Who) + ": " + N.Path);
+      bool Opened = true;
+      {
+        vantrel::test::TWatchdog Watch(std::string(O.Who) + "'s open of " + N.Path, std::chrono::seconds(30),
+                                       [this] { NotFiles.ReleasePipes(); });
+        Opened = O.Open(N.Path);
+        EXPECT_FALSE(Watch.Fired()) << "the open waited for a writer";
+      }
+      EXPECT_FALSE(Opened);
+      EXPECT_EQ(O.Message(), N.Path + (N.Folder ? ": Is a directory" : ": Invalid data found when processing input"));
+    }
+  }
+  EXPECT_EQ(Player->VideoState(), nullptr);
+  EXPECT_EQ(Encoder->TasksCount(), 0);
+  // Each takes a media file afterwards.
+  const std::string Clip = Names.File("clip.mp4");
+  vantrel::test::CopyMediaFile(vantrel::test::FixturePath("v.mp4"), Clip);
+  for (const auto& O : Openers) {
+    SCOPED_TRACE(O.Who);
+    EXPECT_TRUE(O.Open(Clip)) << O.Message();
+  }
+  detail::PlayerCloseStream(*Player);
+}

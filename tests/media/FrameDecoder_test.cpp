@@ -11,9 +11,11 @@
 #include "media/FFDecode.h"
 #include "media/FFLoad.h"
 #include "media/FFLog.h"
+#include "tests/support/CommandOutput.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ProbeFixtures.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/Watchdog.h"
 
 using namespace vantrel::media;
 using vantrel::test::FixturePath;
@@ -170,6 +172,106 @@ TEST_F(FrameDecoderTest, BackwardStepOverAKeyFrameWhoseSeekLandsOnTheCurrentPict
   // Twelve steps back to the previous key frame; the first three seeks (0.44, 0.40 and
   // 0.36 s) left the input at or after the current picture and decoded nothing.
   EXPECT_EQ(Decoded, 9);
+}
+
+namespace {
+
+// Clips whose frame rate reads far above what their pictures have, made here with ffmpeg:
+// 50 pictures of 64 x 48, a key frame every 10.
+class OddFrameRateTest : public FrameDecoderTest {
+ protected:
+  // What ffmpeg makes is checked with ffprobe by the tests.
+  static void Run(const std::string& ACommand) {
+    vantrel::test::CommandOutput("ffmpeg -nostdin -hide_banner -loglevel error -y " + ACommand + " 2>&1");
+  }
+  // One picture per tick of a time base of 1/1048601 s: 1,048,601 frames a second, one
+  // frame shorter than a microsecond.
+  std::string MillionFramesASecond() {
+    const std::string Step = Dir.File("step.mp4"), Clip = Dir.File("million.mp4");
+    Run("-f lavfi -i testsrc=size=64x48:rate=25:duration=2 -c:v mpeg4 -g 10 "
+        "-bsf:v setts=ts=N:duration=1:time_base=1/1048601 -video_track_timescale 1048601 '" + Step + "'");
+    // The muxer gave the last picture the source's length; a copy makes it one tick too.
+    Run("-i '" + Step + "' -c copy -bsf:v setts=duration=1 -video_track_timescale 1048601 '" + Clip + "'");
+    return Clip;
+  }
+  // Matroska (times in milliseconds) whose header says a picture lasts 2 microseconds:
+  // read as 30,000 frames a second, a frame of 33 microseconds, while the pictures are
+  // 40 milliseconds apart.
+  std::string HeaderOfTwoMicroseconds() {
+    const std::string Clip = Dir.File("header.mkv");
+    Run("-f lavfi -i testsrc=size=64x48:rate=25:duration=2 -c:v mpeg4 -g 10 '" + Clip + "'");
+    std::string Bytes = vantrel::test::ReadFileBytes(Clip);
+    // The track's default duration, 40,000,000 ns as four bytes, becomes 2,000 ns.
+    const std::string Element("\x23\xE3\x83\x84\x02\x62\x5A\x00", 8);
+    const size_t At = Bytes.find(Element);
+    if (At == std::string::npos) return "";
+    Bytes.replace(At + 4, 4, std::string("\x00\x00\x07\xD0", 4));
+    vantrel::test::WriteFileBytes(Clip, Bytes);
+    return Clip;
+  }
+  // Decodes from the start up to picture AIndex (from 0).
+  void DecodeTo(int AIndex) {
+    ASSERT_TRUE(Decoder->Seek(0, {})) << Decoder->LastErrMsg();
+    for (int I = 0; I <= AIndex; ++I) ASSERT_TRUE(Decoder->Decode()) << I << ": " << Decoder->LastErrMsg();
+  }
+  vantrel::test::TTempDir Dir;
+};
+
+}  // namespace
+
+// Stepping back by frames gets nowhere when a frame lasts less than a microsecond: the
+// steps end with the engine's error instead of seeking to the same time for ever, and
+// the previous frame is never one after the current picture.
+TEST_F(OddFrameRateTest, StepsBackOnAMillionFramesASecondEnd) {
+  const std::string Clip = MillionFramesASecond();
+  ASSERT_EQ(vantrel::test::FFProbeEntries(Clip, "stream=avg_frame_rate,time_base"), "1048601/1\n1/1048601\n");
+  ASSERT_TRUE(Decoder->LoadFile(Clip)) << Decoder->LastErrMsg();
+  const struct {
+    const char* Step;
+    bool (TFFDecoder::*Call)(Integer);
+    int From;  // 10: a key frame, 15: a picture after it
+  } Cases[] = {{"previous key frame", &TFFDecoder::DecodePreviousKeyFrame, 10},
+               {"previous key frame", &TFFDecoder::DecodePreviousKeyFrame, 15},
+               {"previous frame", &TFFDecoder::DecodePreviousFrame, 10},
+               {"previous frame", &TFFDecoder::DecodePreviousFrame, 15}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::string(C.Step) + " from picture " + std::to_string(C.From));
+    DecodeTo(C.From);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Decoder->FrameInfo().IsKeyFrame, C.From == 10);
+    bool Stepped;
+    {
+      vantrel::test::TWatchdog Watch(std::string("The step to the ") + C.Step, std::chrono::seconds(60));
+      Stepped = (Decoder.get()->*C.Call)(-1);
+    }
+    EXPECT_FALSE(Stepped) << "now at " << Decoder->FrameInfo().PTS;
+    EXPECT_EQ(Decoder->LastErrMsg(),
+              "Could not seek to the previous key-frame. frame duration of stream #0 is 0 microseconds.");
+  }
+}
+
+// A step finer than the stream's time base hands the demuxer the same time more than
+// once; the search goes on past it and finds the key frame before the current picture.
+TEST_F(OddFrameRateTest, StepsFinerThanTheTimeBaseStillFindThePreviousKeyFrame) {
+  const std::string Clip = HeaderOfTwoMicroseconds();
+  ASSERT_EQ(vantrel::test::FFProbeEntries(Clip, "stream=avg_frame_rate,time_base"), "30000/1\n1/1000\n");
+  ASSERT_EQ(vantrel::test::FFProbeEntries(Clip, "packet=pts,flags").substr(0, 11), "0\nK_\n40\n__\n");
+  ASSERT_TRUE(Decoder->LoadFile(Clip)) << Decoder->LastErrMsg();
+  // Key frames at 0, 0.4, 0.8 s.
+  const struct {
+    int From;
+    Int64 Found;
+  } Cases[] = {{10, 0}, {15, 400000}, {20, 400000}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.From);
+    DecodeTo(C.From);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Decoder->FrameInfo().PTS, C.From * 40000);
+    vantrel::test::TWatchdog Watch("The step to the previous key frame", std::chrono::seconds(60));
+    ASSERT_TRUE(Decoder->DecodePreviousKeyFrame()) << Decoder->LastErrMsg();
+    EXPECT_EQ(Decoder->FrameInfo().PTS, C.Found);
+    EXPECT_TRUE(Decoder->FrameInfo().IsKeyFrame);
+  }
 }
 
 // A stream none of whose pictures decodes says why; one that ends after its pictures

@@ -1,8 +1,10 @@
-// File names handed to FFmpeg: the conversion table, the way back, and files with
-// non-Latin names or a ":" that really open, read and write.
+// File names handed to FFmpeg: the conversion table, the way back, files with non-Latin
+// names or a ":" that really open, read and write, and named pipes that are never waited on.
 #include "media/UnicodeProtocol.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include "media/FFLoad.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/Watchdog.h"
 
 using namespace vantrel::media;
 
@@ -144,4 +147,34 @@ TEST_F(FFmpegFileTest, OutputsWithAColonOrLatinNameGoThroughFFmpeg) {
     EXPECT_EQ(CloseFFmpegIO(&Pb), 0);
     EXPECT_EQ(ReadAll(Name), "data");
   }
+}
+
+// A named pipe nobody writes to is refused as an input before anything opens it, under a
+// Latin name and one our own I/O opens; as an output of our own I/O without a reader it
+// fails at once instead of waiting for one. The watch lets a wait go on and fails the test.
+TEST_F(FFmpegFileTest, NamedPipesAreNeverWaitedOn) {
+  const std::string Pipes[] = {Dir.File("pipe.mp4"), Dir.File("Канал.mp4")};
+  for (const std::string& P : Pipes) ASSERT_EQ(mkfifo(P.c_str(), 0600), 0) << P;
+  auto Release = [&] {
+    for (const std::string& P : Pipes)
+      if (const int Fd = open(P.c_str(), O_WRONLY | O_NONBLOCK); Fd >= 0) close(Fd);
+  };
+  for (const std::string& P : Pipes) {
+    SCOPED_TRACE(P);
+    vantrel::test::TWatchdog Watch("The open of " + P, std::chrono::seconds(30), Release);
+    AVFormatContext* Ctx = ff::avformat_alloc_context();
+    EXPECT_EQ(OpenFFmpegInput(&Ctx, P, nullptr, nullptr), AVERROR_INVALIDDATA);
+    EXPECT_EQ(Ctx, nullptr);
+    AVIOContext* Pb = nullptr;
+    EXPECT_EQ(OpenFFmpegIO(&Pb, P, AVIO_FLAG_READ, nullptr), AVERROR_INVALIDDATA);
+    EXPECT_EQ(Pb, nullptr);
+    EXPECT_FALSE(Watch.Fired()) << "the open waited for a writer";
+  }
+  vantrel::test::TWatchdog Watch("The output open of " + Pipes[1], std::chrono::seconds(30), [&] {
+    if (const int Fd = open(Pipes[1].c_str(), O_RDONLY | O_NONBLOCK); Fd >= 0) close(Fd);
+  });
+  AVIOContext* Pb = nullptr;
+  EXPECT_EQ(OpenFFmpegIO(&Pb, Pipes[1], AVIO_FLAG_WRITE, nullptr), AVERROR(ENXIO));
+  EXPECT_EQ(Pb, nullptr);
+  EXPECT_FALSE(Watch.Fired()) << "the open waited for a reader";
 }
