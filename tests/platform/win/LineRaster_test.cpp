@@ -13,8 +13,8 @@
 
 namespace {
 
-using Pixel = std::pair<int, int>;
-using PixelSet = std::set<Pixel>;
+using PixelPoint = std::pair<int, int>;
+using PixelSet = std::set<PixelPoint>;
 
 // The pixels of a one-pixel line from A to B, A included and B excluded: one pixel per
 // step along the longer axis, the other coordinate the exact quotient rounded to nearest
@@ -87,12 +87,12 @@ void ExpectOnly(const Target& T, const PixelSet& Expected, uint32_t Ink) {
     }
 }
 
-struct LineCase {
+struct RasterLineCase {
   const char* Name;
   POINT From, To;
 };
 
-const LineCase kLines[] = {
+const RasterLineCase kLines[] = {
     {"horizontal rightwards inside", {4, 3}, {20, 3}},
     {"horizontal leftwards inside", {20, 5}, {4, 5}},
     {"horizontal across both clip edges", {-5, 2}, {40, 2}},
@@ -120,7 +120,7 @@ const LineCase kLines[] = {
 
 TEST(LineRaster, SolidLinesCoverTheirPixelsOnceThroughTheClip) {
   for (const Depth& Dp : kDepths)
-    for (const LineCase& C : kLines)
+    for (const RasterLineCase& C : kLines)
       for (int Rop2 : {R2_COPYPEN, R2_NOT}) {
         SCOPED_TRACE(std::string(C.Name) + ", " + std::to_string(Dp.Bpp) + " bpp" + (Dp.BottomUp ? " bottom-up" : "") +
                      (Rop2 == R2_NOT ? ", inverting" : ""));
