@@ -159,6 +159,7 @@ void TspSkinCustomComboBox::DropDown() {
   TRect R;
   GetMonitorArea(Handle(), true, R);
   // No room below in the work area: the list opens above, its bottom on the control's top.
+  // Sideways, or with room on neither side, it is shifted in: no part is left off the screen.
   const TPoint P = vantrel::win::PlacePopup({W, H}, Bounds(Origin.X, Origin.Y, Width(), Height()), Origin.X, false, R);
   if (FEdit) FEdit->SetFocus();
   TspListBox* L = FListBox->ListBox;

@@ -18,6 +18,13 @@ bool MenuItemIsHeader(const TMenuItem& M) {
   return !M.Enabled() && C.size() > 2 && C.front() == '-' && C.back() == '-';
 }
 
+// The charset of item texts: the skin's text table's when it has one, else the menu's
+// default font's.
+TFontCharset MenuItemCharset(const TspSkinPopupWindow& Level) {
+  if (Level.SD && Level.SD->ResourceStrData()) return Level.SD->ResourceStrData()->CharSet();
+  return Level.ParentMenu->DefaultMenuItemFont()->Charset();
+}
+
 TOwned<TBitmap> MenuItemBitmap(Integer W, Integer H) {
   auto B = CreateOwned<TBitmap>();
   B->SetPixelFormat(pf24bit);
@@ -66,7 +73,7 @@ TspSkinMenuItem::TspSkinMenuItem(TspSkinPopupWindow* AParent, TMenuItem* AMenuIt
     ActivePicture = SD->FActivePictures.Items(Index);
   if (!ActivePicture) {
     // Without its picture the item has no skin rectangles; the shared descriptor stays as
-    // the skin has it.
+    // the skin has it, so one item never changes what every later menu reads of the skin.
     FSkinRect = NullRect();
     FActiveSkinRect = NullRect();
   }
@@ -219,8 +226,8 @@ void TspSkinMenuItem::DrawHeader(TCanvas* Cnvs, const TRect& R, const String& Ca
   TCanvas* C2 = B2->Canvas();
   C2->Font()->SetName(L->FontName);
   C2->Font()->SetHeight(L->FontHeight);
-  C2->Font()->SetStyle(L->FontStyle);
   C2->Font()->SetColor(L->FontColor);
+  C2->Font()->SetCharset(Cnvs->Font()->Charset());
   C2->Brush()->SetStyle(bsClear);
   RECT TR{0, L->ClRect.Top, RectWidth(R), RectHeight(L->SkinRect)};
   DrawText(C2->Handle(), Caption.substr(1, Caption.size() - 2), -1, &TR,
@@ -257,6 +264,7 @@ void TspSkinMenuItem::DrawSkinItem(TBitmap* B, Boolean AActive, Boolean AFrame) 
   } else {
     C->Font()->Assign(Parent->ParentMenu->DefaultMenuItemFont());
   }
+  C->Font()->SetCharset(MenuItemCharset(*Parent));
   TColor Colour = AActive ? MI->ActiveFontColor
                           : (MenuItem->Enabled() ? MI->FontColor : MI->UnEnabledFontColor);
   C->Font()->SetColor(Colour);
@@ -359,6 +367,7 @@ void TspSkinMenuItem::DefaultDraw(TCanvas* Cnvs) {
   TCanvas* C = B->Canvas();
   const Integer G = Parent->ImgL ? Parent->GlyphWidth : 19;
   C->Font()->Assign(Parent->ParentMenu->DefaultMenuItemFont());
+  C->Font()->SetCharset(MenuItemCharset(*Parent));
   const Boolean Hot = (Active || Down) && !IsSeparator();
   C->Brush()->SetStyle(bsSolid);
   if (Hot) {
