@@ -191,6 +191,7 @@ void TspSkinMenuItem::DrawCaption(TCanvas* Cnvs, const TRect& T, Integer GlyphW,
   const Integer H = M.Bottom - M.Top;
   const Integer Top = T.Top + RectHeight(T) / 2 - H / 2;
   RECT CR{M.Left, Top, M.Right + 2, Top + H};
+  // Left to right only: no form of this system reads right to left.
   DrawText(DC, MenuItem->Caption(), -1, &CR, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   if (MenuItem->ShortCut() != scNone) {
     RECT SR{T.Left + GlyphW, Top, T.Right - RightGap, Top + H};
@@ -230,6 +231,7 @@ void TspSkinMenuItem::DrawHeader(TCanvas* Cnvs, const TRect& R, const String& Ca
   C2->Font()->SetCharset(Cnvs->Font()->Charset());
   C2->Brush()->SetStyle(bsClear);
   RECT TR{0, L->ClRect.Top, RectWidth(R), RectHeight(L->SkinRect)};
+  // Left to right only, as every caption of an item.
   DrawText(C2->Handle(), Caption.substr(1, Caption.size() - 2), -1, &TR,
            DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   Cnvs->Draw(R.Left, R.Top + RectHeight(R) / 2 - RectHeight(L->SkinRect) / 2, B2.get());
