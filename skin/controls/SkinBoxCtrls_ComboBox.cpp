@@ -158,8 +158,8 @@ void TspSkinCustomComboBox::DropDown() {
   const TPoint Origin = Parent() ? Parent()->ClientToScreen(Point(Left(), Top())) : Point(Left(), Top());
   TRect R;
   GetMonitorArea(Handle(), true, R);
-  // No room below in the work area: the list opens above, its bottom on the control's top;
-  // either way it is kept inside the work area.
+  // No room below in the work area: the list opens above, its bottom on the control's top.
+  // Sideways, or with room on neither side, it is shifted in: no part is left off the screen.
   const TPoint P = vantrel::win::PlacePopup({W, H}, Bounds(Origin.X, Origin.Y, Width(), Height()), Origin.X, false, R);
   if (FEdit) FEdit->SetFocus();
   TspListBox* L = FListBox->ListBox;

@@ -209,6 +209,7 @@ void TspMDITab::DrawText(TCanvas* C, TRect R) {
   WideString Text = Child ? Child->Caption() : WideString();
   FitWideTextToWidth(C, Text, RectWidth(R));
   C->Brush()->SetStyle(bsClear);
+  // Left to right only: no control of this system reads right to left.
   DrawWideText(C, Text, R, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 

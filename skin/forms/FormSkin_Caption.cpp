@@ -24,7 +24,7 @@ void TspFormSkin::CreateDefaultCaptionButtons() {
     B->IDName = Row.Name;
     B->Command = Row.Command;
     B->SkinRectInAPicture = true;
-    B->SkinRect = B->ObjectRect = Rect(0, 0, 1, 1);
+    B->SkinRect = B->ObjectRect = B->ActiveSkinRect = B->DownRect = Rect(0, 0, 1, 1);
     ObjectList.push_back(B);
   }
   UpdateCaptionButtonStates();

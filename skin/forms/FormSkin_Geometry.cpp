@@ -257,9 +257,14 @@ void TspFormSkin::UpdateFormRegion(Boolean AUpdate) {
     return;
   }
   // The full layered border draws the frame outside the window: the window is its client,
-  // or while rolled up the frame data's rolled height of it (none when that is 0).
+  // or while rolled up the frame data's rolled height of it (none when that is 0, but for
+  // a row of one pixel on Windows 7).
   if (HasSkin() && FSupportNCArea && FForm->BorderStyle() != bsNone && UseFullLayeredBorder()) {
-    const Integer H = IsLayerFrameRolledUp() ? FSD->LayerFrame->RollUpFormHeight : FFormHeight;
+    Integer H = FFormHeight;
+    if (IsLayerFrameRolledUp()) {
+      H = FSD->LayerFrame->RollUpFormHeight;
+      if (H == 0 && FIsW7) H = 1;
+    }
     Apply(CreateRectRgn(0, 0, FFormWidth, std::max<Integer>(H, 0)));
     return;
   }

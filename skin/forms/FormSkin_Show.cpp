@@ -47,7 +47,7 @@ Boolean TspFormSkin::WMShowWindow(TMessage& Message) {
   if (FSkinnableForm && FSD && FSD->AnimationForAllWindows() && FAlphaBlendValue == 0) FAlphaBlendValue = 255;
   const HWND Wnd = FForm->Handle();
   if (FadeWanted() || (FSkinnableForm && UseLayeredShow())) {
-    if (FIsVistaOS && !DisableDWMAnimation) {
+    if (FSkinnableForm && FIsVistaOS && !DisableDWMAnimation) {
       SetDwmTransitions(Wnd, false);
       DisableDWMAnimation = true;
     }
@@ -177,15 +177,16 @@ void TspFormSkin::WMWindowPosChanged(TMessage& Message) {
   const auto* Pos = reinterpret_cast<const WINDOWPOS*>(Message.LParam);
   if (!Pos) return;
   if (Pos->flags & SWP_HIDEWINDOW) LayerWhileHiding();
-  if (!(Pos->flags & SWP_NOMOVE)) {
-    FFormLeft = Pos->x;
-    FFormTop = Pos->y;
-  }
-  if (!FSizing && FBorderLayerChangeSize && !(Pos->flags & SWP_NOSIZE)) {
+  // The form's own fields still hold where it was: they follow once this is passed on.
+  const bool Moved = Pos->x != FForm->Left() || Pos->y != FForm->Top();
+  FFormLeft = Pos->x;
+  FFormTop = Pos->y;
+  if (!FSizing && FBorderLayerChangeSize) {
     FFormWidth = Pos->cx;
     FFormHeight = Pos->cy;
   }
-  const bool Moved = !(Pos->flags & SWP_NOMOVE);
+  // Sized from the left or top edge: the border follows the new position here; a size
+  // from the other edges has placed it from WM_SIZING already.
   if (FSizing && Moved && FBorderLayer->Visible() && UseLayeredBorder())
     FBorderLayer->SetBoundsWithForm3(FFormLeft, FFormTop, FFormWidth, FFormHeight);
   if (!FSizing && !FBorderLayerChangeSize) {

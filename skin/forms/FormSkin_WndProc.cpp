@@ -292,10 +292,13 @@ Boolean TspFormSkin::WMNCHitTest(TMessage& Message) {
   return false;
 }
 
-Boolean TspFormSkin::WMNCPaint(TMessage&) {
+Boolean TspFormSkin::WMNCPaint(TMessage& Message) {
   if (!FSkinnableForm) return true;
   if (FForm->BorderStyle() == bsNone || IsMaximizedMDIChild() || !FSupportNCArea) return false;
-  if (FSkinSupport && FBorderLayer->FullBorder() && UseLayeredBorder()) return false;
+  if (FSkinSupport && FBorderLayer->FullBorder() && UseLayeredBorder()) {
+    Message.Result = 1;
+    return false;
+  }
   if (FSkinSupport) {
     if (!FStopPainting) PaintNCSkin(nullptr, false);
   } else if (!FStopPainting) {
@@ -361,6 +364,7 @@ Boolean TspFormSkin::WMSysCommand(TMessage& Message) {
   }
   if (Message.WParam == SC_KEYMENU) {
     if (!InMainMenu) {
+      // A menu still showing goes with its windows: none stays open over the main menu.
       if (SkinMenuVisible())
         SkinMenu->Hide();
       else

@@ -116,7 +116,8 @@ void TspSkinHintWindow::ActivateHintFromRect(const TRect& ARect, const String& A
     CalcHintSizeEx(Canvas(), Text, W, H, FspHint->FHintImageList, FspHint->FHintImageIndex, FspHint->FHintTitle);
   else
     CalcHintSize(Canvas(), Text, W, H);
-  // Centred on the rectangle, on the asked side while it fits on the screen.
+  // Centred on the rectangle, on the asked side while it fits on the screen, else on the
+  // other side: a hint pushed back from the edge would cover the rectangle it is about.
   const TPoint P = vantrel::win::PlacePopup({W, H}, ARect, ARect.Left + (ARect.Right - ARect.Left) / 2 - W / 2,
                                             ATop, HintWorkArea());
   ShowAt(Bounds(P.X, P.Y, W, H));
@@ -138,7 +139,7 @@ void TspSkinHintWindow::ShowAt(TRect R) {
   const Integer W = R.Right - R.Left, H = R.Bottom - R.Top;
   const TRect WA = HintWorkArea();
   // Past the right or bottom edge the hint goes to the other side of the pointer; whatever
-  // still sticks out is pushed back onto the screen.
+  // still sticks out, on any edge, is pushed back: no part of a hint is left off the screen.
   if (WA.Right < R.Right) OffsetRect(&R, -(W + 2), 0);
   if (WA.Bottom < R.Bottom) OffsetRect(&R, 0, -(H + 2));
   const TPoint In = vantrel::win::KeepInside(R, WA);

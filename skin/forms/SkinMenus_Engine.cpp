@@ -132,7 +132,8 @@ Integer TspSkinMenu::GetPopupIndex(const TspSkinPopupWindow* Window) const {
 void TspSkinMenu::Popup(TControl* APopupCtrl, TspSkinData* ASkinData, Integer StartIndex, const TRect& R,
                         TMenuItem* AItem, Boolean PopupUp) {
   FFirst = !FVisible;
-  // The menu that is open closes first and tells its own opener.
+  // The menu that is open closes first and tells its own opener: told to the new opener,
+  // the close would leave the old one pressed and the new menu closing unannounced.
   if (!FPopupList.empty()) CloseMenu(0);
   SetPopupCtrl(APopupCtrl);
   WorkArea = GetMenuWorkArea();
@@ -147,7 +148,7 @@ void TspSkinMenu::Popup(TControl* APopupCtrl, TspSkinData* ASkinData, Integer St
 void TspSkinMenu::Popup2(TControl* APopupCtrl, TspSkinData* ASkinData, Integer StartIndex, const TRect& R,
                          TMenuItem* AItem, TMenuItem* AItem2, Boolean PopupUp) {
   FFirst = !FVisible;
-  if (!FPopupList.empty()) CloseMenu(0);
+  if (!FPopupList.empty()) CloseMenu(0);  // as in Popup: the old opener hears its own close
   SetPopupCtrl(APopupCtrl);
   WorkArea = GetMenuWorkArea();
   SkinData = ASkinData;
@@ -207,8 +208,8 @@ void TspSkinMenu::CheckItem(TspSkinPopupWindow* Sender, TspSkinMenuItem* Item, B
   } else {
     TMenuItem* MenuItem = Item->MenuItem;
     if (TMenu* Menu = MenuItem->GetParentMenu()) Menu->DispatchCommand(MenuItem->Command());
-    // The item's OnClick may have closed its level (and freed the item): open the submenu
-    // only while that level is still open.
+    // The item's OnClick may have closed its level (and freed the item) or emptied the
+    // submenu: open it only while that level is still open and it has items to show.
     const Integer I = GetPopupIndex(Sender);
     if (I >= LevelCount()) return;
     bool Present = false;

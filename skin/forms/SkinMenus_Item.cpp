@@ -18,6 +18,13 @@ bool MenuItemIsHeader(const TMenuItem& M) {
   return !M.Enabled() && C.size() > 2 && C.front() == '-' && C.back() == '-';
 }
 
+// The charset of item texts: the skin's text table's when it has one, else the menu's
+// default font's.
+TFontCharset MenuItemCharset(const TspSkinPopupWindow& Level) {
+  if (Level.SD && Level.SD->ResourceStrData()) return Level.SD->ResourceStrData()->CharSet();
+  return Level.ParentMenu->DefaultMenuItemFont()->Charset();
+}
+
 TOwned<TBitmap> MenuItemBitmap(Integer W, Integer H) {
   auto B = CreateOwned<TBitmap>();
   B->SetPixelFormat(pf24bit);
@@ -66,7 +73,7 @@ TspSkinMenuItem::TspSkinMenuItem(TspSkinPopupWindow* AParent, TMenuItem* AMenuIt
     ActivePicture = SD->FActivePictures.Items(Index);
   if (!ActivePicture) {
     // Without its picture the item has no skin rectangles; the shared descriptor stays as
-    // the skin has it.
+    // the skin has it, so one item never changes what every later menu reads of the skin.
     FSkinRect = NullRect();
     FActiveSkinRect = NullRect();
   }
@@ -184,6 +191,7 @@ void TspSkinMenuItem::DrawCaption(TCanvas* Cnvs, const TRect& T, Integer GlyphW,
   const Integer H = M.Bottom - M.Top;
   const Integer Top = T.Top + RectHeight(T) / 2 - H / 2;
   RECT CR{M.Left, Top, M.Right + 2, Top + H};
+  // Left to right only: no form of this system reads right to left.
   DrawText(DC, MenuItem->Caption(), -1, &CR, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   if (MenuItem->ShortCut() != scNone) {
     RECT SR{T.Left + GlyphW, Top, T.Right - RightGap, Top + H};
@@ -219,10 +227,11 @@ void TspSkinMenuItem::DrawHeader(TCanvas* Cnvs, const TRect& R, const String& Ca
   TCanvas* C2 = B2->Canvas();
   C2->Font()->SetName(L->FontName);
   C2->Font()->SetHeight(L->FontHeight);
-  C2->Font()->SetStyle(L->FontStyle);
   C2->Font()->SetColor(L->FontColor);
+  C2->Font()->SetCharset(Cnvs->Font()->Charset());
   C2->Brush()->SetStyle(bsClear);
   RECT TR{0, L->ClRect.Top, RectWidth(R), RectHeight(L->SkinRect)};
+  // Left to right only, as every caption of an item.
   DrawText(C2->Handle(), Caption.substr(1, Caption.size() - 2), -1, &TR,
            DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   Cnvs->Draw(R.Left, R.Top + RectHeight(R) / 2 - RectHeight(L->SkinRect) / 2, B2.get());
@@ -257,6 +266,7 @@ void TspSkinMenuItem::DrawSkinItem(TBitmap* B, Boolean AActive, Boolean AFrame) 
   } else {
     C->Font()->Assign(Parent->ParentMenu->DefaultMenuItemFont());
   }
+  C->Font()->SetCharset(MenuItemCharset(*Parent));
   TColor Colour = AActive ? MI->ActiveFontColor
                           : (MenuItem->Enabled() ? MI->FontColor : MI->UnEnabledFontColor);
   C->Font()->SetColor(Colour);
@@ -359,6 +369,7 @@ void TspSkinMenuItem::DefaultDraw(TCanvas* Cnvs) {
   TCanvas* C = B->Canvas();
   const Integer G = Parent->ImgL ? Parent->GlyphWidth : 19;
   C->Font()->Assign(Parent->ParentMenu->DefaultMenuItemFont());
+  C->Font()->SetCharset(MenuItemCharset(*Parent));
   const Boolean Hot = (Active || Down) && !IsSeparator();
   C->Brush()->SetStyle(bsSolid);
   if (Hot) {

@@ -28,6 +28,7 @@ void TspSkinPopupMenu::Notification(TComponent* AComponent, TOperation Operation
   TPopupMenu::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
   if (AComponent == FSD) FSD = nullptr;
+  // The form and the frame component are watched too: a freed one is never reached again.
   if (AComponent == FComponentForm) FComponentForm = nullptr;
   if (AComponent == FSkinComponent) FSkinComponent = nullptr;
 }

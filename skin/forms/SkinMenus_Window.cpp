@@ -163,6 +163,8 @@ void TspSkinPopupWindow::CreateMenu(TMenuItem* AItem, TMenuItem* AItem2, Integer
   } else {
     F->Assign(ParentMenu->DefaultMenuItemFont());
   }
+  // A merged level (a form's menu with its MDI child's) takes the skin's text charset.
+  if (AItem2 && SD && SD->ResourceStrData()) F->SetCharset(SD->ResourceStrData()->CharSet());
   TMenu* Menu = AItem->GetParentMenu();
   if (Menu && Menu->AutoLineReduction() == maAutomatic) AItem->RethinkLines();
   ImgL = Menu ? Menu->Images() : nullptr;
@@ -316,7 +318,8 @@ void TspSkinPopupWindow::CalcPopupPosition(const TRect& R, Boolean PopupByItem, 
     else if (R.Left < WA.Left)
       X = WA.Left;
   }
-  // Whatever still sticks out (a menu wider than the room beside its item) is pushed back.
+  // Whatever still sticks out (a menu wider than the room beside its item) is pushed back
+  // inside the work area: no part of a menu is left off the screen.
   if (!IsRectEmpty(&WA)) {
     const TPoint In = vantrel::win::KeepInside(Bounds(X, Y, W, H), WA);
     X = In.X;
@@ -618,6 +621,7 @@ Boolean TspSkinPopupWindow::CanScroll(Integer Code) const {
 }
 
 void TspSkinPopupWindow::StartScroll() {
+  FWT->SetEnabled(false);
   ParentMenu->CloseMenu(ParentMenu->GetPopupIndex(this) + 1);
   SetTimer(Handle(), PopupScrollTimerId, PopupScrollInterval, nullptr);
 }
@@ -739,6 +743,7 @@ void TspSkinPopupWindow::PopupKeyDown(Integer CharCode) {
       const Integer Old = ActiveItem;
       It.MouseEnter(false);
       ActiveItem = static_cast<Integer>(I);
+      // An item that was already the active one keeps its highlight.
       if (Old >= 0 && Old != ActiveItem) ItemList[static_cast<size_t>(Old)]->MouseLeave();
       It.MouseDown(0, 0);  // may free this window
       return;

@@ -161,6 +161,30 @@ TEST_F(DefaultFrameTest, TheWindowShowsTheDefaultFrame) {
   EXPECT_EQ(Form->ClientRect(), Rect(0, 0, 394, 300 - 19 - 6));
 }
 
+// The plain frame's caption buttons answer the pointer at once: the button under it takes
+// the look a full repaint of the frame gives it, and gives it up when the pointer leaves.
+TEST_F(DefaultFrameTest, ACaptionButtonUnderThePointerTakesItsHotLookAtOnce) {
+  ShowForm();
+  TspActiveSkinObject* Close = nullptr;
+  for (TspActiveSkinObject* O : FS->ObjectList)
+    if (O->IDName == "closebutton") Close = O;
+  ASSERT_NE(Close, nullptr);
+  const TRect R = Close->ObjectRect;
+  const Integer PX = R.Left + 2, PY = R.Top + 2;  // inside the button, off its glyph
+  auto Seen = [&] { return SurfaceColour(S.Session.Capture(Form->Handle()), PX, PY); };
+  const TColor Normal = Seen();
+  S.Session.Move(100 + (R.Left + R.Right) / 2, 80 + (R.Top + R.Bottom) / 2);
+  S.Session.PumpUntilIdle();
+  const TColor Hot = Seen();
+  EXPECT_NE(Hot, Normal);
+  SendMessage(Form->Handle(), WM_NCPAINT, 0, 0);
+  EXPECT_EQ(Seen(), Hot);
+  S.Session.Move(300, 200);
+  S.Session.Advance(200);
+  S.Session.PumpUntilIdle();
+  EXPECT_EQ(Seen(), Normal);
+}
+
 // A form resized while hidden shows the frame of its new size once shown: rings on the
 // new right and bottom edges, nothing left of the old ones inside.
 TEST_F(DefaultFrameTest, AFormResizedWhileHiddenShowsTheFrameOfItsNewSize) {

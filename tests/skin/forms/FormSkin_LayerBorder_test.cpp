@@ -248,6 +248,8 @@ TEST_F(LayerBorderTest, AFullBorderMakesTheWholeFormClient) {
   // The client area is the whole window.
   EXPECT_EQ(Form->ClientWidth(), 400);
   EXPECT_EQ(Form->ClientHeight(), 300);
+  // A frame paint is answered as done: the border draws the frame.
+  EXPECT_EQ(SendMessage(Form->Handle(), WM_NCPAINT, 0, 0), 1);
 }
 
 TEST_F(LayerBorderTest, TheBlurMaskCornersBecomeRegionsAndTheSideRegionsFollowTheSize) {
@@ -354,6 +356,66 @@ TEST_F(LayerBorderMouseTest, ACornerDragSizesTheFormWithinItsLimits) {
   EXPECT_EQ(Form->Width(), 485);
   EXPECT_EQ(Form->Left(), Left + 15);
   EXPECT_FALSE(FS->FBorderLayerChangeSize);
+}
+
+// Sizing the form by its own frame: the border is placed for each step once, from the
+// proposed size when the right or bottom edge moves, and from the new position when the
+// left or top edge moves; after every step it surrounds the form.
+TEST_F(LayerBorderMouseTest, ALiveResizeBySideEdgesPlacesTheBorderOnceAStepAroundTheForm) {
+  UseLayerSkin();
+  FS->SetSizeable(true);
+  ShowFramed();
+  ASSERT_TRUE(LB->Visible());
+  ASSERT_EQ(SendMessage(Form->Handle(), WM_NCHITTEST, 0, MAKELPARAM(598, 250)), HTRIGHT);
+  ASSERT_EQ(SendMessage(Form->Handle(), WM_NCHITTEST, 0, MAKELPARAM(201, 250)), HTLEFT);
+  int InPosChanged = 0, PlacedThere = 0, Placed = 0, OutOfStep = 0;
+  const TWndMethod FormProc = Form->WindowProc;
+  Form->WindowProc = [&](TMessage& M) {
+    if (M.Msg != WM_WINDOWPOSCHANGED) return FormProc(M);
+    ++InPosChanged;
+    FormProc(M);
+    --InPosChanged;
+    // The frame's step is done: the side windows stand right beside the form.
+    if (WindowRectOf(LB->LeftBorder).Right != Form->Left() ||
+        WindowRectOf(LB->RightBorder).Left != Form->Left() + Form->Width())
+      ++OutOfStep;
+  };
+  const TWndMethod BorderProc = LB->RightBorder->WindowProc;
+  LB->RightBorder->WindowProc = [&](TMessage& M) {
+    if (M.Msg == WM_WINDOWPOSCHANGED) {
+      ++Placed;
+      if (InPosChanged > 0 && FS->FSizing) ++PlacedThere;
+    }
+    BorderProc(M);
+  };
+  struct Case {
+    const char* Edge;
+    TPoint From;
+    Integer DX;
+    TRect Bounds;
+    bool FromPositionChange;
+  } Cases[] = {
+      {"right", Point(598, 250), 20, Rect(200, 100, 440, 300), false},
+      {"left", Point(201, 250), -20, Rect(160, 100, 480, 300), true},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Edge);
+    PlacedThere = Placed = OutOfStep = 0;
+    // The sizing loop takes the queued input: press, two steps, release.
+    S.Session.Move(C.From.X, C.From.Y);
+    S.Session.PumpUntilIdle();
+    S.Session.Press(C.From.X, C.From.Y);
+    S.Session.Move(C.From.X + C.DX, C.From.Y);
+    S.Session.Move(C.From.X + 2 * C.DX, C.From.Y);
+    S.Session.Release(C.From.X + 2 * C.DX, C.From.Y);
+    S.Session.PumpUntilIdle();
+    EXPECT_EQ(Rect(Form->Left(), Form->Top(), Form->Width(), Form->Height()), C.Bounds);
+    EXPECT_GT(Placed, 0);
+    EXPECT_EQ(PlacedThere > 0, C.FromPositionChange) << PlacedThere << " of " << Placed;
+    EXPECT_EQ(OutOfStep, 0);
+  }
+  LB->RightBorder->WindowProc = BorderProc;
+  Form->WindowProc = FormProc;
 }
 
 TEST_F(LayerBorderMouseTest, ACaptionDragThroughTheTopWindowMovesTheFormWithSnapping) {
@@ -573,7 +635,8 @@ TEST_F(FullBorderMouseTest, AfterAResizeAndAMaximizeEachCaptionButtonIsWhereItIs
 }
 
 // The window's region is the whole window, the frame being outside it; rolled up it is the
-// frame data's rolled-up height of it, none when that is 0.
+// frame data's rolled-up height of it; a height of 0 leaves one row on Windows 7 (the
+// system this platform reports) and nothing on any other.
 TEST_F(FullBorderMouseTest, TheRegionIsTheWholeWindowAndRolledUpTheRolledUpHeight) {
   auto RegionBox = [&] {
     HRGN R = CreateRectRgn(0, 0, 0, 0);
@@ -585,12 +648,23 @@ TEST_F(FullBorderMouseTest, TheRegionIsTheWholeWindowAndRolledUpTheRolledUpHeigh
   };
   EXPECT_EQ(RegionBox(), Rect(0, 0, 400, 300));
   FS->SetBorderIcons(FS->BorderIcons() + TspBorderIcons{TspBorderIcon::biRollUp});
-  for (Integer Rolled : {20, 0}) {
-    SCOPED_TRACE(Rolled);
-    Skin->LayerFrame->RollUpFormHeight = Rolled;
+  const struct {
+    Integer Rolled;
+    Boolean W7;
+    TRect Expected;
+  } Cases[] = {
+      {20, true, Rect(0, 0, 400, 20)},
+      {0, true, Rect(0, 0, 400, 1)},
+      {20, false, Rect(0, 0, 400, 20)},
+      {0, false, Rect(0, 0, 0, 0)},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.Rolled << (C.W7 ? " on Windows 7" : " elsewhere"));
+    FS->FIsW7 = C.W7;
+    Skin->LayerFrame->RollUpFormHeight = C.Rolled;
     FS->SetRollUpState(true);
     S.Session.PumpUntilIdle();
-    EXPECT_EQ(RegionBox(), Rolled ? Rect(0, 0, 400, Rolled) : Rect(0, 0, 0, 0));
+    EXPECT_EQ(RegionBox(), C.Expected);
     FS->SetRollUpState(false);
     S.Session.PumpUntilIdle();
     EXPECT_EQ(RegionBox(), Rect(0, 0, 400, 300));
