@@ -189,7 +189,11 @@ void LoadCatalogue(TMainUnitState& State, const String& Folder) {
   State.CatalogueStream = std::make_unique<TMemoryStream>();
   State.CatalogueLines = std::make_unique<TStringList>();
   ReadInvertedFile(Base + "Formats.dat", State.CatalogueStream, *State.CatalogueLines);
-  CheckFormatLines(*State.CatalogueLines, Base + "Formats.dat");
+  // Blank lines after the closing line hold nothing: the two lines before the formats' end
+  // are the last two that do.
+  TStringList& Lines = *State.CatalogueLines;
+  while (Lines.Count() > 0 && Trim(Lines.Get(Lines.Count() - 1)).empty()) Lines.Delete(Lines.Count() - 1);
+  CheckFormatLines(Lines, Base + "Formats.dat");
   if (ProfilesMissing) ReportError(State, "Error loading profiles", CLM_LoadProfiles);
   try {
     for (Integer I = 3; I < State.CatalogueLines->Count() - 2; ++I) {

@@ -147,12 +147,14 @@ TEST(GeneratedCatalogue, FormatsFileIsComplementedTextWithHeaderAndTrailer) {
 TEST(CatalogueReader, FormatLinesSkipThreeHeadAndTwoTailLines) {
   // The file ends with its closing line; the line before it is skipped even when it is a
   // whole format line.
+  // Blank lines after it count for nothing.
   struct Case {
     int Lines;
     size_t Formats;
-  } Cases[] = {{5, 0}, {6, 1}, {7, 2}, {2, 0}};
+    const char* After;
+  } Cases[] = {{5, 0, ""}, {6, 1, ""}, {7, 2, ""}, {2, 0, ""}, {6, 1, "\r\n \r\n\r\n"}};
   for (const Case& C : Cases) {
-    SCOPED_TRACE(C.Lines);
+    SCOPED_TRACE(testing::Message() << C.Lines << " lines, then \"" << C.After << "\"");
     TTempDir Dir;
     std::string Text;
     for (int I = 0; I < C.Lines; ++I)
@@ -161,6 +163,7 @@ TEST(CatalogueReader, FormatLinesSkipThreeHeadAndTwoTailLines) {
                : I >= 3           ? WholeFormatLine("7")
                                   : std::string("head")) +
               "\r\n";
+    Text += C.After;
     WriteFileBytes(Dir.File("Formats.dat"), Invert(Text));
     WriteFileBytes(Dir.File("Profiles.dat"), "a\r\n<p height=\"300\">\r\nb\r\n</profile>\r\n");
     TMainUnitState S;
