@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -352,6 +353,16 @@ TEST_F(UserUnwritableSettings, ClosingSaysOnceThatTheSettingsCouldNotBeSaved) {
                          ? FindOtherWindow(Dpy, "Vantrel", Main)
                          : 0;
   ASSERT_NE(Box, 0u) << "no box came";
+  ASSERT_GE(WaitForPaintedCaption(Dpy, Box, 2), 2u);
+  // The box draws its text: most of it is painted, not left black.
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const TCapture Shot = CaptureWindow(Dpy, Box);
+        const auto Black = std::count(Shot.Pixels.begin(), Shot.Pixels.end(), 0u);
+        return Shot.Width > 0 && Black * 2 < static_cast<long>(Shot.Pixels.size());
+      },
+      10))
+      << "the box was not painted";
   SaveCapture(CaptureScreen(Dpy), testing::TempDir() + "x11-unwritable-settings-box.png");
   EXPECT_LT(WindowSize(Dpy, Box).Width, 792);
   ASSERT_TRUE(AcknowledgeBox(Dpy, Box));
