@@ -106,7 +106,6 @@ extern const std::array<String TFormat::*, LastEditedCount> LastEditedFields;
 inline constexpr const char* CLM_LoadProfiles = "CLM_LoadProfiles";
 inline constexpr const char* CLM_LoadFormats = "CLM_LoadFormats";
 inline constexpr const char* CLM_InitProfiles = "CLM_InitProfiles";
-inline constexpr const char* CLM_RegDataWrite = "CLM_RegDataWrite";
 inline constexpr const char* CLM_FFAVLibLoad = "CLM_FFAVLibLoad";
 inline constexpr const char* CLM_SetCropFilters = "CLM_SetCropFilters";
 inline constexpr const char* CLM_FFAddTaskToMerged = "CLM_FFAddTaskToMerged";
@@ -131,6 +130,8 @@ class TMainWindowSeam {
   virtual String FirstChosenFile() = 0;
   // Handed to the settings store before it replaces its file; empty in the program.
   virtual std::function<void(const String&)> SettingsCommitHook() { return {}; }
+  // Says, once and in plain words, that the settings could not be saved.
+  virtual void ShowSettingsProblem(const String& Text) { static_cast<void>(Text); }
 };
 
 struct TErrorReport {
@@ -203,13 +204,22 @@ void FFLoggerLog(TMainUnitState& State, Cardinal AThreadID, media::TLogLevel ALo
 // Returns the value; End receives the position of its closing quote (0 when none).
 String CatalogueValue(const String& Line, const String& Key, Integer From, Integer* End = nullptr);
 
+// Loads a picture file of the program's own (a BMP file is read by its name's extension). An
+// empty file holds no picture and raises; every error's text names the file.
+void LoadPictureFile(TPicture& Picture, const String& FileName);
 // Loads the *.bmp files of Folder as profile icons.
 void LoadProfileIcons(TMainUnitState& State, const String& Folder);
-// Reads Profiles.dat into Profiles and ChooserHeight; raises on failure.
+// Reads Profiles.dat into Profiles and ChooserHeight; raises on failure, also for a file cut
+// short (no closing line) or a profile line without all its values.
 void ReadProfiles(TMainUnitState& State, const String& FileName);
 void AppendAllProfiles(TMainUnitState& State);
 void ParseFormatLine(TMainUnitState& State, const String& Line, Integer Index);
+// Raises, naming FileName and what is wrong, unless the lines of Formats.dat are whole: the
+// file ends with its closing line and every format line carries all its values.
+void CheckFormatLines(const TStrings& Lines, const String& FileName);
 // Reads the catalogue folder (icons, profiles, formats) with the reports of a failing step.
+// A catalogue that is missing or damaged raises, its text naming the file and what is wrong;
+// a missing profile list alone is reported, once the formats are known to be whole.
 void LoadCatalogue(TMainUnitState& State, const String& Folder);
 
 // The first icon whose ID equals ID (ignoring letter case when asked); -1 when none does.
@@ -224,9 +234,10 @@ void DistributeFormats(TMainUnitState& State, TMainWindowSeam& Window);
 // The key of the saved settings under HKEY_CURRENT_USER.
 inline constexpr const char* SettingsKeyPath = "Software\\Quillmoor\\Vantrel";
 
-// Reads the saved settings into the state and the window; a value of the wrong type raises.
+// Reads the saved settings into the state and the window; a value of the wrong type, or a
+// folder or pipe in place of the settings file, raises.
 void ReadSettings(TMainUnitState& State, TMainWindowSeam& Window);
-// Writes the settings when they were read; a failure is reported.
+// Writes the settings when they were read; a failure is said through the window.
 void SaveSettings(TMainUnitState& State, TMainWindowSeam& Window);
 
 }  // namespace vantrel::app
@@ -511,6 +522,7 @@ class TMainForm : public TForm, public TMainWindowSeam {
   void SetDestinationFolder(const String& Folder) override;
   void SetOpenDialogFolder(const String& Folder) override;
   String FirstChosenFile() override;
+  void ShowSettingsProblem(const String& Text) override;
 
   void FormCreate(TObject* Sender);
   // Set when the creation steps stopped at a damaged skin or format catalogue: the program

@@ -1,12 +1,17 @@
 // The format catalogue of the main window's unit: icons, profiles, formats and the
 // distribution of the formats to the profiles.
+#include <utility>
+
 #include "app/Decryptor.h"
 #include "app/main.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileKinds.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/NumConv.h"
 #include "platform/rtl/SysEnv.h"
 #include "platform/rtl/Utf8.h"
+#include "platform/ui/Graphics.h"
 
 namespace vantrel::app {
 
@@ -60,6 +65,18 @@ bool CatalogueOffers(const String& List, const String& Own, const String& Value)
 }
 
 
+// Raises the damage of a catalogue file: the file and what is wrong with it.
+[[noreturn]] void CatalogueDamaged(const String& File, const String& What) { throw EReadError(File + ": " + What); }
+
+// The name of a value as the user knows it from the file: its key without "=" and blanks.
+String ValueName(const char* Key) { return Trim(String(Key).substr(0, String(Key).find('='))); }
+
+// Says that line Index (0-based) of File lacks the value of Key or has it cut off.
+[[noreturn]] void LineNotWhole(const String& File, Integer Index, const char* Kind, const char* Key) {
+  CatalogueDamaged(File, Format("line %d is not a whole %s line: its \"%s\" value is missing or cut off",
+                                {Index + 1, String(Kind), ValueName(Key)}));
+}
+
 void ApplyLastEdited(const TMainUnitState& State, TFormat& Format) {
   const auto& V = State.LastEditedValues;
   // Saved codecs that the format does not offer belong to another catalogue: keep the format.
@@ -85,6 +102,17 @@ String CatalogueValue(const String& Line, const String& Key, Integer From, Integ
   return Line.substr(ValueStart, Quote - ValueStart);
 }
 
+void LoadPictureFile(TPicture& Picture, const String& FileName) {
+  try {
+    // An empty BMP file reads as an empty picture, which would show nothing at all.
+    if (IsRegularFile(FileName) && FileSize(FileName) == 0) throw EInvalidGraphic("The picture file is empty");
+    Picture.LoadFromFile(FileName);
+  } catch (Exception& E) {
+    if (E.Message().find(FileName) == String::npos) E.SetMessage(FileName + ": " + E.Message());
+    throw;
+  }
+}
+
 void LoadProfileIcons(TMainUnitState& State, const String& Folder) {
   TSearchRec F;
   if (FindFirst(IncludeTrailingPathDelimiter(Folder) + "*.bmp", faAnyFile, F) != 0) return;
@@ -95,7 +123,7 @@ void LoadProfileIcons(TMainUnitState& State, const String& Folder) {
   do {
     TProfileIcon Icon;
     Icon.Picture = std::make_unique<TPicture>();
-    Icon.Picture->LoadFromFile(IncludeTrailingPathDelimiter(Folder) + F.Name);
+    LoadPictureFile(*Icon.Picture, IncludeTrailingPathDelimiter(Folder) + F.Name);
     Icon.ID = F.Name.size() >= 4 ? F.Name.substr(0, F.Name.size() - 4) : String();
     State.ProfileIcons.push_back(std::move(Icon));
   } while (FindNext(F) == 0);
@@ -104,17 +132,24 @@ void LoadProfileIcons(TMainUnitState& State, const String& Folder) {
 void ReadProfiles(TMainUnitState& State, const String& FileName) {
   TStringList Lines;
   Lines.LoadFromFile(FileName);
-  if (Lines.Count() < 2) throw EReadError("The profile list \"" + FileName + "\" is too short");
-  State.ChooserHeight = StrToInt(CatalogueValue(Lines.Get(1), "height=", 1));
-  for (Integer I = 3; I < Lines.Count(); ++I) {
+  if (Lines.Count() < 2) CatalogueDamaged(FileName, "the file is cut short: it ends before line 2");
+  if (!TryStrToInt(CatalogueValue(Lines.Get(1), "height=", 1), State.ChooserHeight))
+    CatalogueDamaged(FileName, "line 2 holds no \"height\" number");
+  // A list that ends with the file, before its closing line, was cut short: the profiles
+  // after the cut would be missing without a word.
+  for (Integer I = 3;; ++I) {
+    if (I >= Lines.Count())
+      CatalogueDamaged(FileName, "the file ends without its closing line \"</profile>\": it is cut short or damaged");
     const String Line = Trim(Lines.Get(I));
     if (Line.find("</profile>") != String::npos) break;
     if (Line.find("<category id=\"") == String::npos) continue;
     TProfile P;
-    Integer End = 0;
-    P.ID = CatalogueValue(Line, "<category id=", 1, &End);
-    P.Title = CatalogueValue(Line, "title=", End, &End);
-    P.Icon = CatalogueValue(Line, "icon=", End);
+    Integer End = 1;  // the ID is searched from the line's start, each later value from the quote before it
+    for (const auto& [Key, Field] : {std::pair{"<category id=", &TProfile::ID}, std::pair{"title=", &TProfile::Title},
+                                     std::pair{"icon=", &TProfile::Icon}}) {
+      P.*Field = CatalogueValue(Line, Key, End, &End);
+      if (End == 0) LineNotWhole(FileName, I, "profile", Key);
+    }
     State.Profiles.push_back(std::move(P));
   }
 }
@@ -129,18 +164,37 @@ void ParseFormatLine(TMainUnitState& State, const String& Line, Integer Index) {
     Format.*A.Field = CatalogueValue(Line, A.Key, 1);
 }
 
+void CheckFormatLines(const TStrings& Lines, const String& FileName) {
+  // A file cut short loses its last formats without a word: its closing line tells.
+  if (Lines.Count() == 0 || Trim(Lines.Get(Lines.Count() - 1)) != "</formats>")
+    CatalogueDamaged(FileName, "the file ends without its closing line \"</formats>\": it is cut short or damaged");
+  for (Integer I = 3; I < Lines.Count() - 2; ++I)
+    for (const CatalogueAttribute& A : CatalogueAttributes) {
+      Integer End = 0;
+      CatalogueValue(Lines.Get(I), A.Key, 1, &End);
+      if (End == 0) LineNotWhole(FileName, I, "format", A.Key);
+    }
+}
+
 void LoadCatalogue(TMainUnitState& State, const String& Folder) {
   const String Base = IncludeTrailingPathDelimiter(Folder);
+  if (!DirectoryExists(Folder)) CatalogueDamaged(ExcludeTrailingPathDelimiter(Folder), "the folder is missing");
   LoadProfileIcons(State, Base + "Icons");
-  try {
-    ReadProfiles(State, Base + "Profiles.dat");
-  } catch (const std::exception&) {
-    ReportError(State, "Error loading profiles", CLM_LoadProfiles);
-  }
+  // A profile list that is there must be whole. Its absence alone is reported, but only
+  // once the formats are known to be whole, so that a damaged catalogue is said alone.
+  const String ProfilesFile = Base + "Profiles.dat";
+  const bool ProfilesMissing = !PathExists(ProfilesFile);
+  if (!ProfilesMissing) ReadProfiles(State, ProfilesFile);
   AppendAllProfiles(State);
   State.CatalogueStream = std::make_unique<TMemoryStream>();
   State.CatalogueLines = std::make_unique<TStringList>();
   ReadInvertedFile(Base + "Formats.dat", State.CatalogueStream, *State.CatalogueLines);
+  // Blank lines after the closing line hold nothing: the two lines before the formats' end
+  // are the last two that do.
+  TStringList& Lines = *State.CatalogueLines;
+  while (Lines.Count() > 0 && Trim(Lines.Get(Lines.Count() - 1)).empty()) Lines.Delete(Lines.Count() - 1);
+  CheckFormatLines(Lines, Base + "Formats.dat");
+  if (ProfilesMissing) ReportError(State, "Error loading profiles", CLM_LoadProfiles);
   try {
     for (Integer I = 3; I < State.CatalogueLines->Count() - 2; ++I) {
       State.AllFormats.emplace_back();

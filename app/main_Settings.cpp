@@ -73,7 +73,10 @@ void SaveSettings(TMainUnitState& State, TMainWindowSeam& Window) {
         Reg.WriteString(LastEditedNames[I], F.*LastEditedFields[I]);
     }
   } catch (const std::exception&) {
-    ReportError(State, "Error writing data to Registry", CLM_RegDataWrite);
+    // Said in plain words, not as a fault of the program to be reported: nothing else is
+    // lost, and the user can mend the file.
+    Window.ShowSettingsProblem("Vantrel could not save its settings: the file " + TRegistry::StoreFileName() +
+                               " cannot be written.");
   }
 }
 

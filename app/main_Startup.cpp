@@ -15,8 +15,12 @@
 #include "app/profilechoosing.h"
 #include "app/settings.h"
 #include "media/FFEncode.h"
+#include "platform/rtl/FileKinds.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/NumConv.h"
 #include "platform/rtl/Registry.h"
+#include "platform/rtl/Streams.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/PngImage.h"
 #include "platform/win/DragDrop.h"
@@ -25,6 +29,8 @@
 #include "skin/controls/SkinGrids.h"
 #include "skin/core/bitmaps/sppngimagelist.h"
 #include "skin/core/data/SkinData.h"
+#include "skin/core/data/SkinDescriptors.h"
+#include "skin/core/data/SkinIniFile.h"
 #include "skin/dialogs/SkinShellDialogs.h"
 #include "skin/forms/FormSkin.h"
 
@@ -71,7 +77,7 @@ constexpr const char* DocumentFolders[] = {"Quillmoor", "Quillmoor/Vantrel", "Qu
 // The program's icon, on every window without one of its own and in the task list, taken
 // before any frame draws it; a skin folder without one leaves the desktop's generic icon.
 void LoadProgramIcon(const String& SkinFolder) {
-  if (!FileExists(SkinFolder + "appicon.png")) return;
+  if (!PathExists(SkinFolder + "appicon.png")) return;
   TPngImage Icon;
   Icon.LoadFromFile(SkinFolder + "appicon.png");
   Application->Icon()->Assign(&Icon);
@@ -93,28 +99,36 @@ String Sentence(String Text) {
   return Text;
 }
 
-// Says once, in a box and on the standard error, what went wrong at the start.
-void ReportStartProblem(const String& Text) {
+// Says once, in a box and on the standard error, what went wrong.
+void ReportProblem(const String& Text) {
   std::fprintf(stderr, "%s\n", Text.c_str());
   Application->MessageBox(Text, "Vantrel", MB_OK | MB_ICONERROR);
 }
 
 void ReportUnusableSkin(const String& Problem) {
-  ReportStartProblem("Vantrel cannot start: its skin is damaged.\n\n" + Sentence(Problem));
+  ReportProblem("Vantrel cannot start: its skin is damaged.\n\n" + Sentence(Problem));
 }
 
-// The Index-th picture of the icon folder in the order the folder lists them (the order in
-// which the catalogue loads them); empty when there are fewer.
-String ListedIconFile(const String& IconFolder, size_t Index) {
-  TSearchRec F;
-  if (FindFirst(IconFolder + "*.bmp", faAnyFile, F) != 0) return String();
-  struct CloseSearch {
-    TSearchRec& R;
-    ~CloseSearch() { FindClose(R); }
-  } Guard{F};
-  for (size_t I = 0; I < Index; ++I)
-    if (FindNext(F) != 0) return String();
-  return IconFolder + F.Name;
+// A skin.ini cut short still loads when its lists survived the cut: the descriptors it lists
+// then lack their sections, or the list lacks entries, and their controls draw nothing of
+// the skin. Raises, naming what is missing.
+void CheckSkinIsWhole(TspSkinData& Skin, const String& SkinFile) {
+  const auto Cut = [&](const String& What) {
+    throw Exception(SkinFile + ": " + What + ": the file is cut short or damaged");
+  };
+  vantrel::skin::SkinIniFile Ini(SkinFile);
+  for (const char* List : {"SKINOBJECTS", "SKINCONTROLS"}) {
+    const Integer Count = Ini.ReadInteger(List, "count", 0);
+    for (Integer I = 0; I < Count; ++I)
+      if (!Ini.Value(List, IntToStr(I)))
+        Cut(Format("[%s] lists %d entries, but entry %d is missing", {String(List), Count, I}));
+  }
+  const auto Described = [&](const String& Name, bool Has) {
+    if (!Has) Cut("the section [" + Name + "] of a listed element is missing");
+  };
+  for (Integer I = 0; I < Skin.ObjectList.Count(); ++I)
+    Described(Skin.ObjectList[I]->IDName, Skin.ObjectList[I]->Described);
+  for (Integer I = 0; I < Skin.CtrlList.Count(); ++I) Described(Skin.CtrlList[I]->IDName, Skin.CtrlList[I]->Described);
 }
 
 // Reads the catalogue; false, having said why, when it offers no format to convert to. A
@@ -122,19 +136,15 @@ String ListedIconFile(const String& IconFolder, size_t Index) {
 bool LoadFormatCatalogue(TMainUnitState& State, const String& Folder) {
   const String Base = IncludeTrailingPathDelimiter(Folder);
   const auto Report = [](const String& Problem) {
-    ReportStartProblem("Vantrel cannot start: its format catalogue is missing or damaged.\n\n" + Sentence(Problem));
+    ReportProblem("Vantrel cannot start: its format catalogue is missing or damaged.\n\n" + Sentence(Problem));
   };
   try {
     LoadCatalogue(State, Folder);
   } catch (const std::exception& E) {
     String Problem = E.what();
-    // A text that does not name its file: a picture of the icon folder fails before the
-    // formats are read, and then it is the first the folder lists after those that loaded.
-    if (Problem.find(Base) == String::npos) {
-      const String File = State.CatalogueLines ? Base + "Formats.dat"
-                                               : ListedIconFile(Base + "Icons/", State.ProfileIcons.size());
-      Problem = (File.empty() ? Base : File) + ": " + Problem;
-    }
+    // A text that does not name its file: the formats fail once they are being read.
+    if (Problem.find(ExcludeTrailingPathDelimiter(Base)) == String::npos)
+      Problem = (State.CatalogueLines ? Base + "Formats.dat" : ExcludeTrailingPathDelimiter(Base)) + ": " + Problem;
     Report(Problem);
     return false;
   }
@@ -174,8 +184,11 @@ void ReadSavedSettings(TMainUnitState& State, TMainForm& Window) {
     State.LastEditedProfileInd = Start.LastEditedProfileInd;
     State.LastEditedFormatInd = Start.LastEditedFormatInd;
     State.LastEditedValues = Start.LastEditedValues;
-    ReportStartProblem("Vantrel could not read its saved settings.\n\n" + Sentence(TRegistry::StoreFileName() + ": " + E.what()) +
-                       "\n\nIt starts with its first settings and leaves that file as it is.");
+    const String File = TRegistry::StoreFileName();
+    const String Problem = E.what();
+    ReportProblem("Vantrel could not read its saved settings.\n\n" +
+                  Sentence(Problem.find(File) == String::npos ? File + ": " + Problem : Problem) +
+                  "\n\nIt starts with its first settings and leaves that file as it is.");
   }
 }
 
@@ -190,8 +203,7 @@ void TMainForm::LoadSkinPictures(const String& SkinFolder) {
       (this->*L.List)->PngImages()->Items(Index++)->SetPngImage(&Png);
     }
   }
-  for (const TImagePicture& P : SkinImagePictures)
-    LoadSkinFile(SkinFolder + P.File, [&] { (this->*P.Image)->Picture()->LoadFromFile(SkinFolder + P.File); });
+  for (const TImagePicture& P : SkinImagePictures) LoadPictureFile(*(this->*P.Image)->Picture(), SkinFolder + P.File);
   imgProfileField->SetPicture(ProfileComboImage->Picture());
 }
 
@@ -202,14 +214,18 @@ bool TMainForm::LoadSkinFolder(const String& SkinFolder) {
   const String SkinFile = SkinFolder + "skin.ini";
   try {
     spSkinData1->LoadFromFile(SkinFile);
-    if (spSkinData1->Empty && FileExists(SkinFile))
+    if (spSkinData1->Empty && PathExists(SkinFile)) {
+      // Something the store could not read: opening it says why (a folder, a pipe, no
+      // right to read); a file that opens is no whole skin description.
+      TFileStream Probe(SkinFile, fmOpenRead | fmShareDenyWrite);
       throw Exception(SkinFile + ": the file is not a complete skin description");
+    }
+    if (!spSkinData1->Empty) CheckSkinIsWhole(*spSkinData1, SkinFile);
     LoadSkinFile(SkinFolder + "appicon.png", [&] { LoadProgramIcon(SkinFolder); });
     LoadSkinPictures(SkinFolder);
     for (const auto& [File, Image] : {std::pair{"gettingstarted.bmp", GettingStartedImage},
                                       std::pair{"preview.bmp", imgPlayerArea}})
-      if (FileExists(SkinFolder + File))
-        LoadSkinFile(SkinFolder + File, [&] { Image->Picture()->LoadFromFile(SkinFolder + File); });
+      if (PathExists(SkinFolder + File)) LoadPictureFile(*Image->Picture(), SkinFolder + File);
   } catch (const Exception& E) {
     ReportUnusableSkin(E.Message());
     return false;
@@ -267,8 +283,8 @@ void TMainForm::FormCreate(TObject*) {
     sgList->SetColWidths(Col, FileListColumnWidths[Col]);
   sgList->SetRowHeights(0, 20);
   // (The two pictures were loaded with the skin.)
-  if (!FileExists(SkinFolder + "gettingstarted.bmp")) GettingStartedPanel->SetVisible(false);
-  if (!FileExists(SkinFolder + "preview.bmp")) panPlayerArea->SetVisible(false);
+  if (!PathExists(SkinFolder + "gettingstarted.bmp")) GettingStartedPanel->SetVisible(false);
+  if (!PathExists(SkinFolder + "preview.bmp")) panPlayerArea->SetVisible(false);
   State.JpegSnapshotCounter = 1;
   State.BmpSnapshotCounter = 1;
 
@@ -315,5 +331,7 @@ void TMainForm::SetDestinationFolder(const String& Folder) { edDestinationFolder
 void TMainForm::SetOpenDialogFolder(const String& Folder) { dlgopen->SetInitialDir(Folder); }
 
 String TMainForm::FirstChosenFile() { return dlgopen->Files()->Count() > 0 ? dlgopen->Files()->Get(0) : String(); }
+
+void TMainForm::ShowSettingsProblem(const String& Text) { ReportProblem(Text); }
 
 }  // namespace vantrel::app

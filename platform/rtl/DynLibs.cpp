@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include "platform/rtl/FileKinds.h"
+
 namespace {
 
 thread_local String tLastError;
@@ -26,6 +28,12 @@ int SystemFlags(int Flags) {
 TLibHandle LoadDynLibrary(const String& FileName, int Flags) {
   if (FileName.empty()) {
     tLastError = "empty library file name";
+    return nullptr;
+  }
+  // A library is read from a regular file only: a named pipe in its place would hold the
+  // load for good.
+  if (FileName.find('/') != String::npos && PathExists(FileName) && !IsRegularFile(FileName)) {
+    tLastError = FileName + ": not a regular file";
     return nullptr;
   }
   void* Lib = ::dlopen(FileName.c_str(), SystemFlags(Flags));

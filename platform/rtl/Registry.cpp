@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileKinds.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumConv.h"
@@ -93,10 +94,11 @@ namespace vantrel::rtl::detail {
 
 class RegStore {
  public:
-  // Reads the file; a missing file is an empty store.
+  // Reads the file; a missing file is an empty store, while a folder or a pipe in its place
+  // cannot be read.
   void Load(const String& FileName) {
     FKeys.clear();
-    if (FileName.empty() || !FileExists(FileName)) return;
+    if (!PathExists(FileName)) return;
     TStringList Lines;
     try {
       Lines.LoadFromFile(FileName);

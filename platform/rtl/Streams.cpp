@@ -210,27 +210,36 @@ TFileStream::TFileStream(const String& FileName, Word Mode, Cardinal Rights)
       default: Flags |= O_RDONLY; break;
     }
   }
+  const bool ReadOnly = !Create && (Mode & 3) != fmOpenWrite && (Mode & 3) != fmOpenReadWrite;
   int Err = 0;
+  String Reason;
   if (FileName.empty()) {
     Err = ENOENT;
   } else {
-    FHandle = ::open(FileName.c_str(), Flags, static_cast<mode_t>(Rights));
+    // The open itself never waits: a named pipe without a writer would hold it for good.
+    FHandle = ::open(FileName.c_str(), Flags | O_NONBLOCK, static_cast<mode_t>(Rights));
     if (FHandle < 0) {
       Err = errno;
     } else {
-      // A folder opens for reading on Linux, but is no file to stream.
+      // A folder opens for reading on Linux, but is no file to stream; and a file is read
+      // only from a regular file, never from a pipe, socket or device.
       struct stat St {};
-      if (::fstat(FHandle, &St) == 0 && S_ISDIR(St.st_mode)) {
+      if (::fstat(FHandle, &St) == 0 && S_ISDIR(St.st_mode))
         Err = EISDIR;
+      else if (ReadOnly && !S_ISREG(St.st_mode))
+        Reason = "Not a regular file";
+      if (Err != 0 || !Reason.empty()) {
         ::close(FHandle);
         FHandle = -1;
+      } else {
+        ::fcntl(FHandle, F_SETFL, ::fcntl(FHandle, F_GETFL) & ~O_NONBLOCK);
       }
     }
   }
-  if (Err != 0) {
-    if (Create)
-      throw EFCreateError(Format("Cannot create file \"%s\". %s", {FileName, SysErrorMessage(Err)}));
-    throw EFOpenError(Format("Cannot open file \"%s\". %s", {FileName, SysErrorMessage(Err)}));
+  if (Err != 0 || !Reason.empty()) {
+    if (Reason.empty()) Reason = SysErrorMessage(Err);
+    if (Create) throw EFCreateError(Format("Cannot create file \"%s\". %s", {FileName, Reason}));
+    throw EFOpenError(Format("Cannot open file \"%s\". %s", {FileName, Reason}));
   }
 }
 

@@ -92,7 +92,8 @@ class THandleStream : public TStream {
 };
 
 // Raises EFCreateError "Cannot create file \"%s\". %s" or EFOpenError
-// "Cannot open file \"%s\". %s" with the system's text.
+// "Cannot open file \"%s\". %s" with the system's text. Opening never waits; a file opened
+// only to be read must be a regular file ("Not a regular file" otherwise).
 class TFileStream : public THandleStream {
   VANTREL_CLASS(TFileStream)
 

@@ -2,11 +2,15 @@
 // distribution of formats to profiles.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <sstream>
 
 #include "app/Decryptor.h"
 #include "app/main.h"
+#include "tests/support/NamedPipe.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
 
@@ -53,6 +57,39 @@ std::string Invert(std::string S) {
 }
 
 std::string CatalogueFolder() { return vantrel::test::BinDir() + "/video-converter-profiles"; }
+
+// A format line with all 25 values, as the catalogue's readme of keys lists them.
+std::string WholeFormatLine(const std::string& ID) {
+  static const char* const Keys[] = {"name=", "description=", "icon=", "format_ext=", "audio_format=",
+                                     "video_codec_name=", "width=", "height=", "keep_ori_frame_rate=",
+                                     " frame_rate=", "video_bitrate=", "audio_codec_name=", "sample_rate=",
+                                     "channel=", "audio_bitrate=", "extra_param=", "video_codecs=",
+                                     "resolutions=", "frame_rates=", "video_bitrates=", "audio_codecs=",
+                                     "sample_rates=", "channels=", "audio_bitrates="};
+  std::string Line = "<format id=\"" + ID + "\"";
+  for (const char* Key : Keys) Line += (Key[0] == ' ' ? "" : " ") + std::string(Key) + "\"x\"";
+  return Line + " />";
+}
+
+// A copy of the generated catalogue in a scratch folder of its own.
+std::string CopyOfCatalogue(const TTempDir& Dir) {
+  const std::string Copy = Dir.File("video-converter-profiles");
+  std::filesystem::copy(CatalogueFolder(), Copy, std::filesystem::copy_options::recursive);
+  return Copy;
+}
+
+// The catalogue's text of File (stored with every byte inverted) changed by Change.
+void EditInvertedFile(const std::string& File, const std::function<std::string(std::string)>& Change) {
+  WriteFileBytes(File, Invert(Change(Invert(vantrel::test::ReadFileBytes(File)))));
+}
+
+// Text without the first occurrence of Part.
+std::string Without(std::string Text, const std::string& Part) {
+  const size_t At = Text.find(Part);
+  EXPECT_NE(At, std::string::npos) << Part;
+  if (At != std::string::npos) Text.erase(At, Part.size());
+  return Text;
+}
 
 class RecordingWindow : public TMainWindowSeam {
  public:
@@ -108,16 +145,25 @@ TEST(GeneratedCatalogue, FormatsFileIsComplementedTextWithHeaderAndTrailer) {
 }
 
 TEST(CatalogueReader, FormatLinesSkipThreeHeadAndTwoTailLines) {
-  const std::string Line = "<format id=\"7\" name=\"X\" />";
+  // The file ends with its closing line; the line before it is skipped even when it is a
+  // whole format line.
+  // Blank lines after it count for nothing.
   struct Case {
     int Lines;
     size_t Formats;
-  } Cases[] = {{5, 0}, {6, 1}, {7, 2}, {2, 0}};
+    const char* After;
+  } Cases[] = {{5, 0, ""}, {6, 1, ""}, {7, 2, ""}, {2, 0, ""}, {6, 1, "\r\n \r\n\r\n"}};
   for (const Case& C : Cases) {
-    SCOPED_TRACE(C.Lines);
+    SCOPED_TRACE(testing::Message() << C.Lines << " lines, then \"" << C.After << "\"");
     TTempDir Dir;
     std::string Text;
-    for (int I = 0; I < C.Lines; ++I) Text += (I >= 3 ? Line : "head") + std::string("\r\n");
+    for (int I = 0; I < C.Lines; ++I)
+      Text += (I == C.Lines - 1   ? std::string("</formats>")
+               : I == C.Lines - 2 ? WholeFormatLine("8")
+               : I >= 3           ? WholeFormatLine("7")
+                                  : std::string("head")) +
+              "\r\n";
+    Text += C.After;
     WriteFileBytes(Dir.File("Formats.dat"), Invert(Text));
     WriteFileBytes(Dir.File("Profiles.dat"), "a\r\n<p height=\"300\">\r\nb\r\n</profile>\r\n");
     TMainUnitState S;
@@ -139,11 +185,12 @@ TEST(CatalogueReader, MissingOrEmptyFormatsFileRaises) {
   EXPECT_ANY_THROW(ReadInvertedFile(Dir.File("empty.dat"), Stream, Lines));
 }
 
-TEST(CatalogueReader, ProfilesEndAtFileEndWithoutClosingTag) {
+TEST(CatalogueReader, ProfilesAreReadUpToTheirClosingLine) {
   TTempDir Dir;
   WriteFileBytes(Dir.File("Profiles.dat"),
                  "x\r\n<p height=\"412\">\r\ny\r\n  <category id=\"5\" title=\"T\" icon=\"i\" />\r\n"
-                 "skip me\r\n<category id=\"6\" title=\"U\" icon=\"j\"/>");
+                 "skip me\r\n<category id=\"6\" title=\"U\" icon=\"j\"/>\r\n</profile>\r\n"
+                 "<category id=\"7\" title=\"after\" icon=\"k\"/>\r\n");
   TMainUnitState S;
   ReadProfiles(S, Dir.File("Profiles.dat"));
   EXPECT_EQ(S.ChooserHeight, 412);
@@ -153,20 +200,121 @@ TEST(CatalogueReader, ProfilesEndAtFileEndWithoutClosingTag) {
   EXPECT_EQ(S.Profiles[1].Icon, "j");
 }
 
-TEST(CatalogueReader, BadHeightOrMissingFileRaisesAndIsReported) {
+// A catalogue damaged as a cut download, a careless edit or a mistaken copy leaves it: the
+// read stops with a text that names the file and says what is wrong, and nothing has been
+// reported before it (the start-up says it in one box of its own).
+TEST(CatalogueReader, ADamagedCatalogueRaisesNamingTheFileAndWhatIsWrong) {
+  const auto CutInHalf = [](const std::string& File) {
+    const std::string Bytes = vantrel::test::ReadFileBytes(File);
+    WriteFileBytes(File, Bytes.substr(0, Bytes.size() / 2));
+  };
+  struct Case {
+    const char* What;
+    std::function<void(const std::string& Catalogue)> Damage;
+    const char* Pipe;  // a file put in place as a named pipe, or null
+    std::string File;  // under the catalogue folder ("" for the folder itself)
+    std::string Said;
+  } Cases[] = {
+      {"format file cut in half", [&](const std::string& C) { CutInHalf(C + "/Formats.dat"); }, nullptr,
+       "/Formats.dat", "closing line \"</formats>\""},
+      {"format file cut after a whole format line",
+       [](const std::string& C) {
+         EditInvertedFile(C + "/Formats.dat", [](std::string T) { return T.substr(0, T.find("</list>")); });
+       },
+       nullptr, "/Formats.dat", "closing line \"</formats>\""},
+      {"format line without one of its values",
+       [](const std::string& C) {
+         EditInvertedFile(C + "/Formats.dat", [](std::string T) {
+           const size_t Line = T.find("\r\n", T.find("<format ") + 1) + 2;  // the second format line
+           const size_t Key = T.find(" channels=\"", Line);
+           return T.erase(Key, T.find('"', Key + 11) + 1 - Key);
+         });
+       },
+       nullptr, "/Formats.dat", "line 5 is not a whole format line: its \"channels\" value is missing or cut off"},
+      {"format line whose last value is cut off",
+       [](const std::string& C) {
+         EditInvertedFile(C + "/Formats.dat", [](std::string T) {
+           const size_t End = T.find("\" />", T.find("<format "));  // the first format line's last quote
+           return T.erase(End, 1);
+         });
+       },
+       nullptr, "/Formats.dat", "line 4 is not a whole format line: its \"audio_bitrates\" value"},
+      {"format file that is a pipe", {}, "Formats.dat", "/Formats.dat", "Not a regular file"},
+      // (The half ends inside a profile line.)
+      {"profile list cut in half", [&](const std::string& C) { CutInHalf(C + "/Profiles.dat"); }, nullptr,
+       "/Profiles.dat", "line 5 is not a whole profile line"},
+      {"profile list cut after a whole profile line",
+       [](const std::string& C) {
+         const std::string F = C + "/Profiles.dat";
+         const std::string Text = vantrel::test::ReadFileBytes(F);
+         WriteFileBytes(F, Text.substr(0, Text.find("</profile>")));
+       },
+       nullptr, "/Profiles.dat", "closing line \"</profile>\""},
+      {"profile line without its icon",
+       [](const std::string& C) {
+         const std::string F = C + "/Profiles.dat";
+         WriteFileBytes(F, Without(vantrel::test::ReadFileBytes(F), " icon=\"web\""));
+       },
+       nullptr, "/Profiles.dat", "line 5 is not a whole profile line: its \"icon\" value is missing or cut off"},
+      {"profile list without a number for the height",
+       [](const std::string& C) {
+         const std::string F = C + "/Profiles.dat";
+         WriteFileBytes(F, Without(vantrel::test::ReadFileBytes(F), "470"));
+       },
+       nullptr, "/Profiles.dat", "line 2 holds no \"height\" number"},
+      {"profile list that is a pipe", {}, "Profiles.dat", "/Profiles.dat", "Not a regular file"},
+      {"icon of no byte", [](const std::string& C) { WriteFileBytes(C + "/Icons/web.bmp", ""); }, nullptr,
+       "/Icons/web.bmp", "The picture file is empty"},
+      {"icon that is a pipe", {}, "Icons/web.bmp", "/Icons/web.bmp", "Not a regular file"},
+      {"no catalogue folder", [](const std::string& C) { std::filesystem::remove_all(C); }, nullptr, "",
+       "the folder is missing"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TTempDir Dir;
+    const std::string Catalogue = CopyOfCatalogue(Dir);
+    if (C.Damage) C.Damage(Catalogue);
+    std::optional<vantrel::test::TNamedPipe> Pipe;
+    if (C.Pipe) {
+      std::filesystem::remove(Catalogue + "/" + C.Pipe);
+      Pipe.emplace(Catalogue + "/" + C.Pipe);
+    }
+    TMainUnitState S;
+    std::string Said;
+    try {
+      LoadCatalogue(S, Catalogue);
+      ADD_FAILURE() << "the catalogue read as whole";
+    } catch (const std::exception& E) {
+      Said = E.what();
+    }
+    EXPECT_NE(Said.find(Catalogue + C.File), std::string::npos) << Said;
+    EXPECT_NE(Said.find(C.Said), std::string::npos) << Said;
+    EXPECT_TRUE(S.ErrorReports.empty());
+    if (Pipe) {
+      EXPECT_FALSE(Pipe->HeldAReader()) << "the read waited on the pipe";
+    }
+  }
+}
+
+// Without its profile list the catalogue still offers its formats under "All Profiles"; the
+// failure is reported once the formats are known to be whole, and not at all when they are not.
+TEST(CatalogueReader, AMissingProfileListIsReportedOnlyBesideWholeFormats) {
   TTempDir Dir;
-  WriteFileBytes(Dir.File("Profiles.dat"), "x\r\n<p height=\"tall\">\r\n");
+  const std::string Catalogue = CopyOfCatalogue(Dir);
+  std::filesystem::remove(Catalogue + "/Profiles.dat");
   TMainUnitState S;
-  EXPECT_ANY_THROW(ReadProfiles(S, Dir.File("Profiles.dat")));
-  EXPECT_ANY_THROW(ReadProfiles(S, Dir.File("gone.dat")));
-  // Through the start-up steps the failure is reported and "All Profiles" still comes.
-  WriteFileBytes(Dir.File("Formats.dat"), Invert("a\r\nb\r\nc\r\nd\r\ne\r\n"));
-  LoadCatalogue(S, Dir.Path());
+  LoadCatalogue(S, Catalogue);
   ASSERT_EQ(S.ErrorReports.size(), 1u);
   EXPECT_EQ(S.ErrorReports[0].Text, "Error loading profiles");
   EXPECT_EQ(S.ErrorReports[0].Mark, "CLM_LoadProfiles");
   ASSERT_EQ(S.Profiles.size(), 1u);
   EXPECT_EQ(S.Profiles[0].Title, "All Profiles");
+  EXPECT_GE(S.AllFormats.size(), 25u);
+
+  std::filesystem::remove(Catalogue + "/Formats.dat");
+  TMainUnitState Damaged;
+  EXPECT_ANY_THROW(LoadCatalogue(Damaged, Catalogue));
+  EXPECT_TRUE(Damaged.ErrorReports.empty());
 }
 
 TEST(CatalogueReader, MissingAttributeGivesEmptyValue) {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "skin/forms/SkinMenus.h"
 #include "app/MakerService.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/support/NamedPipe.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
 
@@ -199,8 +202,52 @@ TEST_F(MainWindowTest, ADamagedSkinIsReportedOnceAndTheProgramDoesNotStart) {
              vantrel::test::WriteFileBytes(F, Text.substr(0, Text.find("[SKINCONTROLS]")));
            },
            "skin.ini", "not a complete skin description"},
+          // Cut after its lists: the controls' sections are gone.
+          {"skin.ini cut in half",
+           [&] {
+             const std::string F = Skin + "skin.ini";
+             const std::string Text = vantrel::test::ReadFileBytes(F);
+             vantrel::test::WriteFileBytes(F, Text.substr(0, Text.size() / 2));
+           },
+           "skin.ini", "is missing: the file is cut short or damaged"},
+          // Cut inside the list of controls: the later entries are gone.
+          {"skin.ini cut in its list of controls",
+           [&] {
+             const std::string F = Skin + "skin.ini";
+             const std::string Text = vantrel::test::ReadFileBytes(F);
+             const size_t List = Text.find("[SKINCONTROLS]");
+             vantrel::test::WriteFileBytes(F, Text.substr(0, Text.find("\n3=", List) + 1));
+           },
+           "skin.ini", "entry 3 is missing: the file is cut short or damaged"},
+          {"listed picture of no byte", [&] { vantrel::test::WriteFileBytes(Skin + "controls.bmp", ""); },
+           "controls.bmp", "The picture file is empty"},
+          {"window picture of no byte", [&] { vantrel::test::WriteFileBytes(Skin + "tablerow.bmp", ""); },
+           "tablerow.bmp", "The picture file is empty"},
+          {"getting-started picture of no byte",
+           [&] { vantrel::test::WriteFileBytes(Skin + "gettingstarted.bmp", ""); }, "gettingstarted.bmp",
+           "The picture file is empty"},
+          {"skin.ini that is a pipe", {}, "skin.ini", "Not a regular file", "skin.ini"},
+          {"skin.ini that is a folder",
+           [&] {
+             std::filesystem::remove(Skin + "skin.ini");
+             std::filesystem::create_directory(Skin + "skin.ini");
+           },
+           "skin.ini", "Is a directory"},
+          {"program icon that is a pipe", {}, "appicon.png", "Not a regular file", "appicon.png"},
+          {"listed picture that is a pipe", {}, "controls.bmp", "Not a regular file", "controls.bmp"},
       },
       /*BeforeTheCatalogue=*/true);
+}
+
+// A picture of another size than the skin was drawn for is no damage: the window starts.
+TEST_F(MainWindowTest, APictureOfAnotherSizeIsNoDamage) {
+  TBitmap Small;
+  Small.SetSize(7, 5);
+  Small.SaveToFile(Program + "skin-laconic/tablerow.bmp");
+  TMainForm& M = Start();
+  EXPECT_TRUE(ErrorTexts.empty());
+  EXPECT_EQ(M.imgTableRow->Picture()->Width(), 7);
+  EXPECT_FALSE(MainUnit().AllFormats.empty());
 }
 
 TEST_F(MainWindowTest, WithoutTheGettingStartedPictureItsPanelIsHidden) {
@@ -323,63 +370,191 @@ TEST_F(MainWindowTest, AMissingOrDamagedCatalogueIsReportedOnceAndTheProgramDoes
           {"format file without a format line",
            [&] {
              vantrel::test::WriteFileBytes(Catalogue + "Formats.dat",
-                                           Inverted("<a>\r\n<b>\r\n<c>\r\nnothing\r\nhere\r\n<d>\r\n<e>\r\n"));
+                                           Inverted("<a>\r\n<b>\r\n<c>\r\n</list>\r\n</formats>\r\n"));
            },
            "Formats.dat", "holds no formats"},
+          {"format lines that are no formats",
+           [&] {
+             vantrel::test::WriteFileBytes(
+                 Catalogue + "Formats.dat",
+                 Inverted("<a>\r\n<b>\r\n<c>\r\nnothing\r\nhere\r\n</list>\r\n</formats>\r\n"));
+           },
+           "Formats.dat", "line 4 is not a whole format line: its \"id\" value is missing"},
           {"format file of random bytes",
            [&] {
              std::string Bytes;
              for (int I = 0; I < 4000; ++I) Bytes += static_cast<char>((I * 7919 + 13) % 251);
              vantrel::test::WriteFileBytes(Catalogue + "Formats.dat", Bytes);
            },
-           "Formats.dat", "holds no formats"},
+           "Formats.dat", "closing line \"</formats>\""},
           {"icon cut short",
            [&] {
              const std::string F = Catalogue + "Icons/menuall.bmp";
              vantrel::test::WriteFileBytes(F, vantrel::test::ReadFileBytes(F).substr(0, 40));
            },
            "Icons/menuall.bmp", "Bitmap image is not valid"},
+          {"format file cut in half",
+           [&] {
+             const std::string F = Catalogue + "Formats.dat";
+             const std::string Bytes = vantrel::test::ReadFileBytes(F);
+             vantrel::test::WriteFileBytes(F, Bytes.substr(0, Bytes.size() / 2));
+           },
+           "Formats.dat", "closing line \"</formats>\""},
+          {"format line without a value",
+           [&] {
+             const std::string F = Catalogue + "Formats.dat";
+             std::string Text = Inverted(vantrel::test::ReadFileBytes(F));
+             const size_t Key = Text.find(" width=\"");
+             Text.erase(Key, Text.find('"', Key + 8) + 1 - Key);
+             vantrel::test::WriteFileBytes(F, Inverted(Text));
+           },
+           "Formats.dat", "line 4 is not a whole format line"},
+          {"profile list without its closing line",
+           [&] {
+             const std::string F = Catalogue + "Profiles.dat";
+             const std::string Text = vantrel::test::ReadFileBytes(F);
+             vantrel::test::WriteFileBytes(F, Text.substr(0, Text.find("</profile>")));
+           },
+           "Profiles.dat", "closing line \"</profile>\""},
+          // No folder at all: said once, without the report of a missing profile list first.
+          {"no catalogue folder", [&] { std::filesystem::remove_all(Catalogue); }, "", "the folder is missing"},
+          {"format file that is a pipe", {}, "Formats.dat", "Not a regular file", "Formats.dat"},
+          {"icon of no byte", [&] { vantrel::test::WriteFileBytes(Catalogue + "Icons/audio.bmp", ""); },
+           "Icons/audio.bmp", "The picture file is empty"},
       },
       /*BeforeTheCatalogue=*/false);
 }
 
 // A settings file the program cannot read (a value of the wrong kind, as a hand edit or
-// another version leaves it) is said once, naming the file; the window then starts whole
-// with its first settings, and closing it leaves the file as it was.
+// another version leaves it; a folder or a pipe in its place) is said once, naming the file;
+// the window then starts whole with its first settings, and closing it leaves the file as it
+// was.
 TEST_F(MainWindowTest, AnUnreadableSettingsFileIsReportedOnceAndTheWindowStartsWhole) {
-  {
-    TRegistry Reg;
-    ASSERT_TRUE(Reg.OpenKey(SettingsKeyPath, true));
-    Reg.WriteString("OutputPath", Home + "/elsewhere");
-    Reg.WriteInteger("recentprofileind", 0);
-    Reg.WriteString("recentformatind", "three");
-  }
+  namespace fs = std::filesystem;
   const std::string File = Home + "/.config/vantrel/registry.ini";
-  const std::string Before = vantrel::test::ReadFileBytes(File);
-  ASSERT_NE(Before.find("recentformatind=sz:three"), std::string::npos);
+  struct Case {
+    const char* What;
+    std::function<void()> Make;
+    const char* Said;
+    bool Pipe;
+  } Cases[] = {
+      {"a number saved as text",
+       [&] {
+         TRegistry Reg;
+         ASSERT_TRUE(Reg.OpenKey(SettingsKeyPath, true));
+         Reg.WriteString("OutputPath", Home + "/elsewhere");
+         Reg.WriteInteger("recentprofileind", 0);
+         Reg.WriteString("recentformatind", "three");
+       },
+       "recentformatind", false},
+      {"a folder in its place", [&] { fs::create_directories(File); }, "Is a directory", false},
+      {"a pipe in its place", [&] { fs::create_directories(Home + "/.config/vantrel"); }, "Not a regular file", true},
+  };
   std::vector<std::string> Boxes;
   S.Session.Manager().Shell().MessageBoxResponder = [&](HWND, const std::string& Text, const std::string&, UINT) {
     Boxes.push_back(Text);
     return IDOK;
   };
   CancelErrorReports();
-  TMainForm& M = Start();
-  ASSERT_EQ(Boxes.size(), 1u);
-  EXPECT_NE(Boxes[0].find(File), std::string::npos) << Boxes[0];
-  EXPECT_NE(Boxes[0].find("recentformatind"), std::string::npos) << Boxes[0];
-  EXPECT_TRUE(ErrorTexts.empty());
-  // Every later step ran: the output folder as on a first start, the formats given to the
-  // profiles with the first one shown, the libraries loaded.
-  EXPECT_EQ(M.edDestinationFolder->Text(), Documents() + "/Quillmoor/Vantrel/Output");
-  EXPECT_EQ(MainUnit().SnapshotFolder, Documents() + "/Quillmoor/Vantrel/Snapshots");
-  ASSERT_FALSE(MainUnit().Profiles.empty());
-  ASSERT_FALSE(MainUnit().Profiles[0].Formats.empty());
-  EXPECT_EQ(M.lblProfile->Caption(), MainUnit().Profiles[0].Formats[0].Title);
-  M.WaitForMediaLibraries();
-  EXPECT_TRUE(M.Tarnwell->AVLibLoaded());
-  M.Show();
-  S.Session.PumpUntilIdle();
-  M.Close();
-  S.Session.PumpUntilIdle();
-  EXPECT_EQ(vantrel::test::ReadFileBytes(File), Before);
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    fs::remove_all(Home);
+    fs::create_directories(Home);
+    C.Make();
+    std::optional<vantrel::test::TNamedPipe> Pipe;
+    if (C.Pipe) Pipe.emplace(File);
+    const fs::file_type Kind = fs::status(File).type();
+    const std::string Before = Kind == fs::file_type::regular ? vantrel::test::ReadFileBytes(File) : "";
+    MainUnit() = TMainUnitState{};
+    Boxes.clear();
+    ErrorTexts.clear();
+    TMainForm& M = Start();
+    EXPECT_EQ(Boxes.size(), 1u);
+    const std::string Said = Boxes.empty() ? "" : Boxes[0];
+    EXPECT_NE(Said.find(File), std::string::npos) << Said;
+    EXPECT_NE(Said.find(C.Said), std::string::npos) << Said;
+    EXPECT_TRUE(ErrorTexts.empty());
+    if (Pipe) {
+      EXPECT_FALSE(Pipe->HeldAReader()) << "the start waited on the pipe";
+    }
+    // Every later step ran: the output folder as on a first start, the formats given to the
+    // profiles with the first one shown, the libraries loaded.
+    EXPECT_EQ(M.edDestinationFolder->Text(), Documents() + "/Quillmoor/Vantrel/Output");
+    EXPECT_EQ(MainUnit().SnapshotFolder, Documents() + "/Quillmoor/Vantrel/Snapshots");
+    ASSERT_FALSE(MainUnit().Profiles.empty());
+    ASSERT_FALSE(MainUnit().Profiles[0].Formats.empty());
+    EXPECT_EQ(M.lblProfile->Caption(), MainUnit().Profiles[0].Formats[0].Title);
+    M.WaitForMediaLibraries();
+    EXPECT_TRUE(M.Tarnwell->AVLibLoaded());
+    M.Show();
+    S.Session.PumpUntilIdle();
+    M.Close();
+    S.Session.PumpUntilIdle();
+    // Nothing more was said, and the file is as it was.
+    EXPECT_EQ(Boxes.size(), 1u);
+    EXPECT_TRUE(ErrorTexts.empty());
+    EXPECT_EQ(fs::status(File).type(), Kind);
+    if (Kind == fs::file_type::regular) {
+      EXPECT_EQ(vantrel::test::ReadFileBytes(File), Before);
+    }
+    while (Screen->FormCount() > 0) delete Screen->Forms(0);
+  }
+}
+
+// Settings that cannot be written when the window closes (their folder or file replaced by
+// something else while the program ran) are said once, in plain words naming the file; the
+// window closes as always.
+TEST_F(MainWindowTest, SettingsThatCannotBeWrittenAtCloseAreSaidOnce) {
+  namespace fs = std::filesystem;
+  const std::string Folder = Home + "/.config/vantrel";
+  const std::string File = Folder + "/registry.ini";
+  struct Case {
+    const char* What;
+    std::function<void()> Block;
+  } Cases[] = {
+      {"a file in place of the settings folder",
+       [&] {
+         fs::remove_all(Folder);
+         fs::create_directories(Home + "/.config");
+         vantrel::test::WriteFileBytes(Folder, "not a folder");
+       }},
+      {"a folder in place of the settings file",
+       [&] {
+         fs::remove_all(File);
+         fs::create_directories(File);
+       }},
+  };
+  std::vector<std::string> Boxes;
+  S.Session.Manager().Shell().MessageBoxResponder = [&](HWND, const std::string& Text, const std::string&, UINT) {
+    Boxes.push_back(Text);
+    return IDOK;
+  };
+  CancelErrorReports();
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    fs::remove_all(Home);
+    fs::create_directories(Home);
+    MainUnit() = TMainUnitState{};
+    Boxes.clear();
+    ErrorTexts.clear();
+    Launcher->Calls.clear();
+    S.Session.QuitCode.reset();
+    TMainForm& M = Start();
+    EXPECT_TRUE(Boxes.empty());
+    M.WaitForMediaLibraries();
+    M.Show();
+    S.Session.PumpUntilIdle();
+    C.Block();
+    M.Close();
+    S.Session.PumpUntilIdle();
+    EXPECT_EQ(Boxes.size(), 1u);
+    const std::string Said = Boxes.empty() ? "" : Boxes[0];
+    EXPECT_NE(Said.find("could not save its settings"), std::string::npos) << Said;
+    EXPECT_NE(Said.find(File), std::string::npos) << Said;
+    EXPECT_TRUE(ErrorTexts.empty());
+    // The window closed as always.
+    EXPECT_EQ(Opened(), std::vector<std::string>{RecommendationPage});
+    EXPECT_TRUE(S.Session.QuitCode.has_value());
+    while (Screen->FormCount() > 0) delete Screen->Forms(0);
+  }
 }

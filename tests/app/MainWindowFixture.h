@@ -21,6 +21,7 @@
 #include "platform/win/Shell.h"
 #include "skin/controls/SkinCtrls.h"
 #include "skin/controls/SkinExCtrls.h"
+#include "tests/support/NamedPipe.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/UiFormsFixture.h"
@@ -112,17 +113,20 @@ class MainWindowTest : public testing::Test {
   void RemoveProgramFile(const std::string& Name) { std::filesystem::remove(Program + Name); }
 
   // A harm done to a file of the program folder before a start, the file (under the
-  // folder the harm is done in) and what the box is to say of it.
+  // folder the harm is done in; "" for that folder itself) and what the box is to say of
+  // it. Pipe: a file of the folder replaced by a named pipe (after Damage, when given).
   struct StartDamage {
     const char* What;
     std::function<void()> Damage;
     std::string File;
     std::string Said;
+    const char* Pipe = nullptr;
   };
   // Each damage, done to a fresh copy of the built program's Folder, stops the start: one
-  // box, titled, names the file and what is wrong with it; nothing of the start is made (no
-  // folders in the documents, no library load) and no window shows. BeforeTheCatalogue:
-  // the start stops before the format catalogue is read, so no profiles or formats are held.
+  // box, titled, names the file and what is wrong with it; nothing shows before it (no
+  // "Error!" window), nothing of the start is made (no folders in the documents, no library
+  // load) and no window shows. BeforeTheCatalogue: the start stops before the format
+  // catalogue is read, so no profiles or formats are held.
   void ExpectEachDamageStopsTheStart(const std::string& Folder, const std::vector<StartDamage>& Damages,
                                      bool BeforeTheCatalogue) {
     namespace fs = std::filesystem;
@@ -134,26 +138,41 @@ class MainWindowTest : public testing::Test {
       Boxes.emplace_back(Text, Title);
       return IDOK;
     };
+    CancelErrorReports();
     for (const StartDamage& D : Damages) {
       SCOPED_TRACE(D.What);
       fs::remove_all(Copy);
       fs::copy(test::BinDir() + "/" + Folder, Copy, fs::copy_options::recursive);
-      D.Damage();
+      if (D.Damage) D.Damage();
+      std::optional<test::TNamedPipe> Pipe;
+      if (D.Pipe) {
+        fs::remove_all(Copy + "/" + D.Pipe);
+        Pipe.emplace(Copy + "/" + D.Pipe);
+      }
       MainUnit() = vantrel::app::TMainUnitState{};
+      fs::remove_all(Documents());
       Boxes.clear();
+      ErrorTexts.clear();
       EXPECT_FALSE(vantrel::app::CreateApplicationForms(Program, String()));
-      ASSERT_EQ(Boxes.size(), 1u);
-      EXPECT_NE(Boxes[0].first.find(Copy + "/" + D.File), std::string::npos) << Boxes[0].first;
-      EXPECT_NE(Boxes[0].first.find(D.Said), std::string::npos) << Boxes[0].first;
-      EXPECT_EQ(Boxes[0].second, "Vantrel");
+      if (Pipe) {
+        EXPECT_FALSE(Pipe->HeldAReader()) << "the start waited on the pipe";
+      }
+      EXPECT_TRUE(ErrorTexts.empty()) << ErrorTexts.front();
+      EXPECT_EQ(Boxes.size(), 1u);
+      const auto [Said, Title] = Boxes.empty() ? std::pair<std::string, std::string>() : Boxes[0];
+      EXPECT_NE(Said.find(Copy + (D.File.empty() ? "" : "/" + D.File)), std::string::npos) << Said;
+      EXPECT_NE(Said.find(D.Said), std::string::npos) << Said;
+      EXPECT_EQ(Title, "Vantrel");
       if (BeforeTheCatalogue) {
         EXPECT_TRUE(MainUnit().Profiles.empty());
         EXPECT_TRUE(MainUnit().AllFormats.empty());
       }
       EXPECT_FALSE(DirectoryExists(Documents() + "/Quillmoor"));
       auto* M = dynamic_cast<vantrel::app::TMainForm*>(Application->MainForm());
-      ASSERT_NE(M, nullptr);
-      EXPECT_FALSE(M->Visible());
+      EXPECT_NE(M, nullptr);
+      if (M) {
+        EXPECT_FALSE(M->Visible());
+      }
       while (Screen->FormCount() > 0) delete Screen->Forms(0);
     }
   }

@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <vector>
 
 #include "app/main.h"
 #include "platform/rtl/Registry.h"
+#include "tests/support/NamedPipe.h"
 #include "tests/support/TempDir.h"
 
 using namespace vantrel::app;
@@ -21,7 +25,9 @@ class SettingsWindow : public TMainWindowSeam {
   void SetOpenDialogFolder(const String& F) override { OpenFolder = F; }
   String FirstChosenFile() override { return Chosen; }
   std::function<void(const String&)> SettingsCommitHook() override { return Hook; }
+  void ShowSettingsProblem(const String& Text) override { Problems.push_back(Text); }
   String Destination;
+  std::vector<String> Problems;
   std::optional<String> OpenFolder;
   String Chosen;
   std::function<void(const String&)> Hook;
@@ -140,6 +146,38 @@ TEST_F(SettingsStore, WronglyTypedValueRaisesAndTheStoreStaysUnchanged) {
   EXPECT_TRUE(S.ErrorReports.empty());
 }
 
+// A folder or a pipe where the settings file belongs cannot be read: reading raises at once
+// (a pipe is never waited on), and closing then writes nothing over it.
+TEST_F(SettingsStore, AFolderOrPipeInPlaceOfTheFileRaisesAndIsLeftAsItIs) {
+  const std::string File = TRegistry::StoreFileName();
+  std::filesystem::create_directories(std::filesystem::path(File).parent_path());
+  for (const bool Pipe : {false, true}) {
+    SCOPED_TRACE(Pipe ? "pipe" : "folder");
+    std::filesystem::remove_all(File);
+    std::optional<vantrel::test::TNamedPipe> Fifo;
+    if (Pipe)
+      Fifo.emplace(File);
+    else
+      std::filesystem::create_directory(File);
+    TMainUnitState S;
+    SettingsWindow W;
+    try {
+      ReadSettings(S, W);
+      ADD_FAILURE() << "the settings read as absent";
+    } catch (const std::exception& E) {
+      EXPECT_NE(std::string(E.what()).find(File), std::string::npos) << E.what();
+    }
+    EXPECT_FALSE(S.SettingsRead);
+    SaveSettings(S, W);
+    EXPECT_TRUE(W.Problems.empty());
+    EXPECT_EQ(std::filesystem::status(File).type(),
+              Pipe ? std::filesystem::file_type::fifo : std::filesystem::file_type::directory);
+    if (Fifo) {
+      EXPECT_FALSE(Fifo->HeldAReader()) << "the read waited on the pipe";
+    }
+  }
+}
+
 TEST_F(SettingsStore, FailingWriteIsReportedAndLeavesTheOldFile) {
   {
     TRegistry Reg;
@@ -156,9 +194,11 @@ TEST_F(SettingsStore, FailingWriteIsReportedAndLeavesTheOldFile) {
     if (++Calls == 1) throw std::runtime_error("disk full");
   };
   SaveSettings(S, W);
-  ASSERT_EQ(S.ErrorReports.size(), 1u);
-  EXPECT_EQ(S.ErrorReports[0].Text, "Error writing data to Registry");
-  EXPECT_EQ(S.ErrorReports[0].Mark, "CLM_RegDataWrite");
+  // Said once, in plain words naming the file; not reported as a fault of the program.
+  ASSERT_EQ(W.Problems.size(), 1u);
+  EXPECT_NE(W.Problems[0].find("could not save its settings"), String::npos) << W.Problems[0];
+  EXPECT_NE(W.Problems[0].find(TRegistry::StoreFileName()), String::npos) << W.Problems[0];
+  EXPECT_TRUE(S.ErrorReports.empty());
   EXPECT_EQ(StoreBytes(), Before);
   EXPECT_EQ(Calls, 1);
 }

@@ -3,6 +3,7 @@
 // pictures and cursors through FolderFiles; other skin sources bring their own.
 #include <algorithm>
 
+#include "platform/rtl/FileKinds.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/NumConv.h"
 #include "platform/rtl/Streams.h"
@@ -36,8 +37,9 @@ class FolderFiles final : public SkinFileSource {
   HCURSOR LoadCursorFile(const String& Name) override {
     const String Path = FFolder + Name;
     // A cursor file that does not load leaves the default cursor, but an entry naming a
-    // folder is a broken skin: opening it as a file refuses it with the file error.
-    if (!Name.empty() && DirectoryExists(Path)) TFileStream Refused(Path, fmOpenRead);
+    // folder, a pipe or a device is a broken skin: opening it as a file refuses it with the
+    // file error (and reading a pipe would wait for good).
+    if (!Name.empty() && PathExists(Path) && !IsRegularFile(Path)) TFileStream Refused(Path, fmOpenRead);
     return LoadCursorFromFileW(Path.c_str());
   }
 

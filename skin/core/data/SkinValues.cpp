@@ -252,6 +252,9 @@ void LoadJpegToBitmap(TBitmap* Bitmap, const String& FileName) {
 
 void LoadSkinPictureFile(TBitmap* Bitmap, const String& FileName) {
   TFileStream File(FileName, fmOpenRead | fmShareDenyWrite);
+  // An empty stream reads as an empty bitmap, and every element drawn from it would be
+  // invisible: a picture file without a byte is a damaged skin.
+  if (File.Size() == 0) throw EInvalidGraphic("The picture file is empty");
   Byte Signature[3] = {};
   File.Read(Signature, 3);
   File.SetPosition(0);

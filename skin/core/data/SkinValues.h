@@ -86,5 +86,6 @@ bool IsJpegFileName(const String& FileName);
 void LoadJpegToBitmap(TBitmap* Bitmap, const String& FileName);
 // A picture file of a skin folder, decoded by what it holds rather than by its name (a
 // stored skin writes BMP under JPEG names): a JPEG file (its first bytes FF D8 FF) through
-// LoadJpegToBitmap, anything else as a BMP file. File and decoder errors pass on.
+// LoadJpegToBitmap, anything else as a BMP file. File and decoder errors pass on; an empty
+// file raises EInvalidGraphic.
 void LoadSkinPictureFile(TBitmap* Bitmap, const String& FileName);

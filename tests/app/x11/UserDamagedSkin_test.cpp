@@ -1,15 +1,17 @@
 // The program started from a folder whose skin is damaged, as a user's broken install or
-// cut download leaves it: a picture that does not decode, a value of skin.ini that is no
-// number, a skin.ini cut short, a picture name thousands of characters long. Each gives one
-// box, on the screen, that names the file and what is wrong with it, and the program then
-// ends with status 1 having made nothing; a skin.ini cut after its list of controls starts a
-// whole working window whose controls without a description draw their plain look. A
-// missing or damaged format catalogue is met the same way; an unreadable settings file is
-// named in one box, and the whole window follows.
+// cut download leaves it: a picture that does not decode or holds no byte, a value of
+// skin.ini that is no number, a skin.ini cut short, a picture name thousands of characters
+// long, a named pipe where a file belongs. Each gives one box, on the screen, that names the
+// file and what is wrong with it, with nothing shown before it, and the program then ends
+// with status 1 having made nothing. A missing or damaged format catalogue is met the same
+// way; an unreadable settings file is named in one box, and the whole window follows;
+// settings that cannot be written are said once when the window closes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -71,6 +73,12 @@ struct TDamage {
 
 std::string LongName() { return std::string(5000, 'p') + ".bmp"; }
 
+// Puts a named pipe in place of File: nothing ever writes to it.
+void MakePipe(const std::string& File) {
+  fs::remove(File);
+  ASSERT_EQ(mkfifo(File.c_str(), 0666), 0) << File;
+}
+
 const TDamage Damages[] = {
     {"TruncatedFramePicture", [](const std::string& P) { CutInHalf(SkinFile(P, "frame.bmp")); }, "frame.bmp",
      "Bitmap image is not valid"},
@@ -98,6 +106,17 @@ const TDamage Damages[] = {
     {"FiveThousandCharacterPictureName",
      [](const std::string& P) { ReplaceIniLine(P, "picture=", "picture=" + LongName()); }, "ppppppppp",
      "File name too long"},
+    // Cut after its lists: the controls it lists have lost their descriptions.
+    {"SkinIniCutInHalf", [](const std::string& P) { CutInHalf(SkinFile(P, "skin.ini")); }, "skin.ini",
+     "the file is cut short or damaged"},
+    // The picture of the track bars, check boxes and scroll bars.
+    {"ListedPictureOfNoByte",
+     [](const std::string& P) { vantrel::test::WriteFileBytes(SkinFile(P, "controls.bmp"), ""); }, "controls.bmp",
+     "The picture file is empty"},
+    {"PipeForSkinIni", [](const std::string& P) { MakePipe(SkinFile(P, "skin.ini")); }, "skin.ini",
+     "Not a regular file"},
+    {"PipeForProgramIcon", [](const std::string& P) { MakePipe(SkinFile(P, "appicon.png")); }, "appicon.png",
+     "Not a regular file"},
 };
 
 // Starts the program of Folder on the desktop of Dpy, whose start fails: one box, on the
@@ -107,10 +126,11 @@ void ExpectOneBoxThenStatusOne(Display* Dpy, const std::string& Folder, const st
                                const std::string& What, const std::string& CaptureName) {
   vantrel::test::TTempDir Scratch;
   const std::string Errors = Scratch.File("stderr");
+  TShownWindows Shown(Dpy);
   TProgramRun Program({}, Folder + "vantrel", Errors);
   ASSERT_TRUE(Program.Started());
 
-  // The box: titled like the program, whole on the screen.
+  // The box: titled like the program, whole on the screen, and nothing showed before it.
   const Window Box = WaitForWindow(Dpy, "Vantrel", 60);
   ASSERT_NE(Box, 0u) << "no box came";
   ASSERT_GE(WaitForPaintedCaption(Dpy, Box, 2), 2u);
@@ -131,6 +151,7 @@ void ExpectOneBoxThenStatusOne(Display* Dpy, const std::string& Folder, const st
   EXPECT_EQ(Program.WaitExit(30), 1);
   EXPECT_TRUE(WaitForUnmap(Dpy, Box, 5));
   EXPECT_FALSE(fs::exists(Program.Home().File("Documents/Quillmoor")));
+  EXPECT_EQ(Shown.WaitFor("Error!", 0), 0u) << "an error report showed";
 
   // What the box said, as the program wrote it on its standard error.
   const std::string Said = vantrel::test::ReadFileBytes(Errors);
@@ -161,10 +182,15 @@ struct TCatalogueDamage {
   std::string What;
 };
 
-// Writes Text as a catalogue file stores it: every byte inverted.
-void WriteCatalogueFile(const std::string& File, std::string Text) {
+// Text with every byte inverted, as a catalogue file stores it (and back).
+std::string Inverted(std::string Text) {
   for (char& C : Text) C = static_cast<char>(255 - static_cast<unsigned char>(C));
-  vantrel::test::WriteFileBytes(File, Text);
+  return Text;
+}
+
+// Writes Text as a catalogue file stores it.
+void WriteCatalogueFile(const std::string& File, const std::string& Text) {
+  vantrel::test::WriteFileBytes(File, Inverted(Text));
 }
 
 const TCatalogueDamage CatalogueDamages[] = {
@@ -179,6 +205,26 @@ const TCatalogueDamage CatalogueDamages[] = {
     {"IconThatIsNoPicture",
      [](const std::string& C) { vantrel::test::WriteFileBytes(C + "Icons/menuall.bmp", "BM" + std::string(300, '~')); },
      "Icons/menuall.bmp", "Bitmap image is not valid"},
+    {"FormatFileCutInHalf", [](const std::string& C) { CutInHalf(C + "Formats.dat"); }, "Formats.dat",
+     "closing line \"</formats>\""},
+    {"FormatLineWithoutAValue",
+     [](const std::string& C) {
+       std::string Text = Inverted(vantrel::test::ReadFileBytes(C + "Formats.dat"));
+       const size_t Key = Text.find(" sample_rate=\"");
+       Text.erase(Key, Text.find('"', Key + 14) + 1 - Key);
+       WriteCatalogueFile(C + "Formats.dat", Text);
+     },
+     "Formats.dat", "line 4 is not a whole format line"},
+    {"ProfileListWithoutItsClosingLine",
+     [](const std::string& C) {
+       const std::string Text = vantrel::test::ReadFileBytes(C + "Profiles.dat");
+       vantrel::test::WriteFileBytes(C + "Profiles.dat", Text.substr(0, Text.find("</profile>")));
+     },
+     "Profiles.dat", "closing line \"</profile>\""},
+    // No folder at all: the box names the folder, with no report of a missing file before it.
+    {"NoCatalogueFolder", [](const std::string& C) { fs::remove_all(C); }, "", "the folder is missing"},
+    {"PipeForFormatFile", [](const std::string& C) { MakePipe(C + "Formats.dat"); }, "Formats.dat",
+     "Not a regular file"},
 };
 
 class UserDamagedCatalogue : public DesktopTest, public testing::WithParamInterface<TCatalogueDamage> {};
@@ -189,35 +235,57 @@ TEST_P(UserDamagedCatalogue, OneBoxNamesTheFileThenTheProgramEndsWithStatusOne) 
   const std::string Folder = MakeProgramFolder(Scratch);
   const std::string Catalogue = Folder + "video-converter-profiles/";
   D.Damage(Catalogue);
-  ExpectOneBoxThenStatusOne(Dpy, Folder, Catalogue + D.File, D.What, std::string("x11-damaged-catalogue-") + D.Name);
+  ExpectOneBoxThenStatusOne(Dpy, Folder, D.File.empty() ? Folder + "video-converter-profiles" : Catalogue + D.File,
+                            D.What, std::string("x11-damaged-catalogue-") + D.Name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UserDamagedCatalogue, testing::ValuesIn(CatalogueDamages),
                          [](const testing::TestParamInfo<TCatalogueDamage>& I) { return std::string(I.param.Name); });
 
 // A settings file the program cannot read (a number saved as text, as a hand edit leaves
-// it): one box names the file; once the user has read it, the whole window comes with the
-// first settings and adds a file; closing it leaves the settings file as it was.
-class UserUnreadableSettings : public DesktopTest {};
+// it; a folder in its place): one box names the file; once the user has read it, the whole
+// window comes with the first settings and adds a file; closing it says nothing more and
+// leaves the settings file as it was.
+struct TSettingsDamage {
+  const char* Name;
+  // Makes the settings file (Settings) unreadable; the folder Elsewhere must stay unmade.
+  std::function<void(const std::string& Settings, const std::string& Elsewhere)> Make;
+  std::string Said;
+};
 
-TEST_F(UserUnreadableSettings, OneBoxNamesTheFileThenTheWindowWorksAndTheFileStaysAsItWas) {
+const TSettingsDamage SettingsDamages[] = {
+    {"NumberSavedAsText",
+     [](const std::string& Settings, const std::string& Elsewhere) {
+       vantrel::test::WriteFileBytes(Settings,
+                                     "[HKEY_CURRENT_USER\\Software\\Quillmoor\\Vantrel]\n"
+                                     "OutputPath=sz:" + Elsewhere + "\n"
+                                     "recentformatind=sz:three\n");
+     },
+     "recentformatind"},
+    {"FolderInPlaceOfTheFile",
+     [](const std::string& Settings, const std::string&) { fs::create_directories(Settings); }, "Is a directory"},
+};
+
+class UserUnreadableSettings : public DesktopTest, public testing::WithParamInterface<TSettingsDamage> {};
+
+TEST_P(UserUnreadableSettings, OneBoxNamesTheFileThenTheWindowWorksAndTheFileStaysAsItWas) {
+  const TSettingsDamage& D = GetParam();
   vantrel::test::TTempDir Scratch;
   const std::string Config = Scratch.File("config");
   const std::string Settings = Config + "/vantrel/registry.ini";
   fs::create_directories(Config + "/vantrel");
-  const std::string Saved =
-      "[HKEY_CURRENT_USER\\Software\\Quillmoor\\Vantrel]\n"
-      "OutputPath=sz:" + Scratch.File("elsewhere") + "\n"
-      "recentformatind=sz:three\n";
-  vantrel::test::WriteFileBytes(Settings, Saved);
+  D.Make(Settings, Scratch.File("elsewhere"));
+  const bool AFile = fs::is_regular_file(Settings);
+  const std::string Saved = AFile ? vantrel::test::ReadFileBytes(Settings) : "";
   const std::string Errors = Scratch.File("stderr");
+  TShownWindows Shown(Dpy);
   TProgramRun Program({{}, {"XDG_CONFIG_HOME=" + Config}}, "", Errors);
   ASSERT_TRUE(Program.Started());
 
   const Window Box = WaitForWindow(Dpy, "Vantrel", 60);
   ASSERT_NE(Box, 0u) << "no box came";
   ASSERT_GE(WaitForPaintedCaption(Dpy, Box, 2), 2u);
-  SaveCapture(CaptureScreen(Dpy), testing::TempDir() + "x11-unreadable-settings-box.png");
+  SaveCapture(CaptureScreen(Dpy), testing::TempDir() + "x11-unreadable-settings-box-" + D.Name + ".png");
   EXPECT_LT(WindowSize(Dpy, Box).Width, 792) << "the main window showed instead of a box";
   ASSERT_TRUE(AcknowledgeBox(Dpy, Box));
 
@@ -234,67 +302,77 @@ TEST_F(UserUnreadableSettings, OneBoxNamesTheFileThenTheWindowWorksAndTheFileSta
   const std::string Clip = Program.Home().File("clip.mp4");
   vantrel::test::CopyMediaFile(vantrel::test::FixturePath("v.mp4"), Clip);
   EXPECT_TRUE(AddThroughOpenDialog(Dpy, Main, Clip));
-  SaveCapture(CaptureWindow(Dpy, Main), testing::TempDir() + "x11-unreadable-settings-window.png");
+  SaveCapture(CaptureWindow(Dpy, Main), testing::TempDir() + "x11-unreadable-settings-window-" + D.Name + ".png");
   AskToClose(Dpy, Main);
   EXPECT_EQ(Program.WaitExit(30), 0);
+  EXPECT_EQ(Shown.WaitFor("Error!", 0), 0u) << "an error report showed";
 
   const std::string Said = vantrel::test::ReadFileBytes(Errors);
   EXPECT_NE(Said.find(Settings), std::string::npos) << Said.substr(0, 600);
-  EXPECT_NE(Said.find("recentformatind"), std::string::npos) << Said.substr(0, 600);
+  EXPECT_NE(Said.find(D.Said), std::string::npos) << Said.substr(0, 600);
+  EXPECT_EQ(Said.find("could not save"), std::string::npos) << Said.substr(0, 600);
   EXPECT_TRUE(fs::is_directory(Program.Home().File("Documents/Quillmoor/Vantrel/Output")));
   EXPECT_FALSE(fs::exists(Scratch.File("elsewhere")));
-  EXPECT_EQ(vantrel::test::ReadFileBytes(Settings), Saved);
+  if (AFile) {
+    EXPECT_EQ(vantrel::test::ReadFileBytes(Settings), Saved);
+  } else {
+    EXPECT_TRUE(fs::is_directory(Settings));
+  }
 }
 
-// A skin.ini cut in half: its list of controls is whole, the sections of the later ones are
-// gone. The program starts as it does with the whole skin; the output folder's field, whose
-// description is cut off, shows its frame and the folder.
-class UserCutSkinIni : public UserLevelTest {
- protected:
-  UserCutSkinIni() : Folder(MakeProgramFolder(Scratch)) {
-    const std::string File = SkinFile(Folder, "skin.ini");
-    const std::string Text = vantrel::test::ReadFileBytes(File);
-    Cut = Text.substr(0, Text.size() / 2);
-    vantrel::test::WriteFileBytes(File, Cut);
-  }
-  std::string ProgramFile() const override { return Folder + "vantrel"; }
+INSTANTIATE_TEST_SUITE_P(Cases, UserUnreadableSettings, testing::ValuesIn(SettingsDamages),
+                         [](const testing::TestParamInfo<TSettingsDamage>& I) { return std::string(I.param.Name); });
 
+// Settings that cannot be written (a file where their folder belongs): the program starts
+// as on a first run; when the user closes the window, one box says the settings could not
+// be saved, naming the file, with no error report, and the program ends as always.
+class UserUnwritableSettings : public DesktopTest {};
+
+TEST_F(UserUnwritableSettings, ClosingSaysOnceThatTheSettingsCouldNotBeSaved) {
   vantrel::test::TTempDir Scratch;
-  std::string Folder;
-  std::string Cut;
-};
+  const std::string Config = Scratch.File("config");
+  fs::create_directories(Config);
+  vantrel::test::WriteFileBytes(Config + "/vantrel", "a file where the settings folder belongs");
+  const std::string Errors = Scratch.File("stderr");
+  TShownWindows Shown(Dpy);
+  TProgramRun Program({{}, {"XDG_CONFIG_HOME=" + Config}}, "", Errors);
+  ASSERT_TRUE(Program.Started());
 
-constexpr int CutConvertX = 659 + 45, CutConvertY = 345 + 45;
-// The output folder's field in the client area (the bottom panel at 12,348, the field at
-// 70,49 in it, 266 x 22).
-constexpr int CutFieldLeft = 12 + 70, CutFieldTop = 348 + 49, CutFieldWidth = 266, CutFieldHeight = 22;
+  Window Main = 0;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        Main = FindWindow(Dpy, "Vantrel");
+        return Main != 0 && WindowSize(Dpy, Main).Width >= 792;
+      },
+      60))
+      << "no main window";
+  ASSERT_GE(WaitForPaintedCaption(Dpy, Main, 4), 4u);
+  AskToClose(Dpy, Main);
 
-TEST_F(UserCutSkinIni, StartsWholeAndAFileConverts) {
-  ASSERT_NE(Cut.find("[SKINCONTROLS]"), std::string::npos) << "the cut must keep the list of controls";
-  ASSERT_NE(Cut.find("=edit:edit"), std::string::npos);
-  ASSERT_EQ(Cut.find("\n[edit]"), std::string::npos) << "the cut must drop the edit's description";
+  const Window Box = WaitUntil([&] { return FindOtherWindow(Dpy, "Vantrel", Main) != 0; }, 30)
+                         ? FindOtherWindow(Dpy, "Vantrel", Main)
+                         : 0;
+  ASSERT_NE(Box, 0u) << "no box came";
+  ASSERT_GE(WaitForPaintedCaption(Dpy, Box, 2), 2u);
+  // The box draws its text: most of it is painted, not left black.
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const TCapture Shot = CaptureWindow(Dpy, Box);
+        const auto Black = std::count(Shot.Pixels.begin(), Shot.Pixels.end(), 0u);
+        return Shot.Width > 0 && Black * 2 < static_cast<long>(Shot.Pixels.size());
+      },
+      10))
+      << "the box was not painted";
+  SaveCapture(CaptureScreen(Dpy), testing::TempDir() + "x11-unwritable-settings-box.png");
+  EXPECT_LT(WindowSize(Dpy, Box).Width, 792);
+  ASSERT_TRUE(AcknowledgeBox(Dpy, Box));
+  EXPECT_EQ(Program.WaitExit(30), 0);
+  EXPECT_EQ(Shown.WaitFor("Error!", 0), 0u) << "an error report showed";
 
-  const auto [Border, ClientTop] = ClientOrigin(Dpy, Main, MainClientWidth, MainClientHeight);
-  ASSERT_GT(ClientTop, Border);
-  const TCapture Shot = CaptureWindow(Dpy, Main);
-  SaveCapture(Shot, testing::TempDir() + "x11-cut-skin-ini.png");
-  // The field draws: its frame and text differ from the panel around it.
-  const uint32_t Panel = Shot.At(Border + CutFieldLeft - 4, ClientTop + CutFieldTop + CutFieldHeight / 2);
-  int Drawn = 0;
-  for (int Y = 0; Y < CutFieldHeight; ++Y)
-    for (int X = 0; X < CutFieldWidth; ++X)
-      Drawn += Shot.At(Border + CutFieldLeft + X, ClientTop + CutFieldTop + Y) != Panel;
-  EXPECT_GT(Drawn, CutFieldWidth * 2) << "the output folder's field is invisible";
-
-  // A file is added and converted as with the whole skin.
-  const std::string Source = Program->Home().File("clip.mp4");
-  vantrel::test::CopyMediaFile(vantrel::test::FixturePath("v.mp4"), Source);
-  ASSERT_TRUE(AddThroughOpenDialog(Dpy, Main, Source));
-  const Window Progress = ClickForWindow(Dpy, Main, Border + CutConvertX, ClientTop + CutConvertY, "Conversion", 30);
-  ASSERT_NE(Progress, 0u) << "the convert button started no conversion";
-  ASSERT_TRUE(WaitForJobEnd(Dpy, Main, Progress, 150));
-  EXPECT_EQ(FolderEntries(Program->Home().File("Documents/Quillmoor/Vantrel/Output")),
-            std::vector<std::string>{"clip.mp4"});
+  const std::string Said = vantrel::test::ReadFileBytes(Errors);
+  EXPECT_NE(Said.find("could not save its settings"), std::string::npos) << Said.substr(0, 600);
+  EXPECT_NE(Said.find(Config + "/vantrel/registry.ini"), std::string::npos) << Said.substr(0, 600);
+  EXPECT_EQ(vantrel::test::ReadFileBytes(Config + "/vantrel"), "a file where the settings folder belongs");
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <thread>
 
+#include "tests/support/NamedPipe.h"
+#include "tests/support/TempDir.h"
+
 namespace {
 
 TEST(DynLibs, LoadsALibraryAndCallsAnEntryPoint) {
@@ -16,6 +19,15 @@ TEST(DynLibs, LoadsALibraryAndCallsAnEntryPoint) {
     EXPECT_DOUBLE_EQ(Cos(0.0), 1.0);
     EXPECT_TRUE(FreeDynLibrary(Lib));
   }
+}
+
+// A named pipe where a library file belongs is refused at once; the load never waits on it.
+TEST(DynLibs, APipeInPlaceOfALibraryIsRefusedAtOnce) {
+  vantrel::test::TTempDir Dir;
+  vantrel::test::TNamedPipe Pipe(Dir.File("libavutil.so.57"));
+  EXPECT_EQ(LoadDynLibrary(Pipe.Path()), nullptr);
+  EXPECT_NE(DynLibError().find(Pipe.Path()), String::npos) << DynLibError();
+  EXPECT_FALSE(Pipe.HeldAReader()) << "the load waited on the pipe";
 }
 
 TEST(DynLibs, FailuresKeepTheSystemsTextPerThreadUntilTheNextFailure) {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
+#include "tests/support/NamedPipe.h"
 #include "tests/support/TempDir.h"
 
 using vantrel::test::ReadFileBytes;
@@ -157,6 +159,36 @@ TEST_F(RegistryTest, UnwritableStoreFailsTheWrite) {
   TRegistry Reg;
   EXPECT_FALSE(Reg.OpenKey(AppKey, true));
   EXPECT_EQ(ReadFileBytes(Home.Path() + "/config"), "a file where the folder should be");
+}
+
+// A folder or a named pipe where the store's file belongs is no empty store: reading it
+// raises at once (never waiting on the pipe), naming the file, and a write leaves it as it is.
+TEST_F(RegistryTest, AFolderOrPipeInPlaceOfTheStoreCannotBeRead) {
+  ForceDirectories(Home.Path() + "/config/vantrel");
+  for (const bool Pipe : {false, true}) {
+    SCOPED_TRACE(Pipe ? "pipe" : "folder");
+    std::optional<vantrel::test::TNamedPipe> Fifo;
+    if (Pipe)
+      Fifo.emplace(Store());
+    else
+      ASSERT_TRUE(CreateDir(Store()));
+    TRegistry Reg;
+    try {
+      Reg.OpenKey(AppKey, false);
+      ADD_FAILURE() << "no exception";
+    } catch (const ERegistryException& E) {
+      EXPECT_EQ(E.Message(),
+                "Cannot open file \"" + Store() + "\". " + (Pipe ? "Not a regular file" : "Is a directory"));
+    }
+    EXPECT_FALSE(Reg.OpenKey(AppKey, true));
+    EXPECT_EQ(Pipe ? FileExists(Store()) : DirectoryExists(Store()), true);
+    if (Fifo) {
+      EXPECT_FALSE(Fifo->HeldAReader()) << "the read waited on the pipe";
+    }
+    if (!Pipe) {
+      ASSERT_TRUE(RemoveDir(Store()));
+    }
+  }
 }
 
 TEST_F(RegistryTest, HandEditedStoreIsRead) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/rtl/Exceptions.h"
+#include "tests/support/NamedPipe.h"
 #include "tests/support/TempDir.h"
 
 using vantrel::test::ReadFileBytes;
@@ -110,6 +111,27 @@ TEST(Streams, FileStreamCreatesOpensAndReportsFailures) {
       EXPECT_STREQ(E.ClassName(), C.Mode == fmCreate ? "EFCreateError" : "EFOpenError");
     }
   }
+}
+
+// A named pipe or a device where a file is to be read: the open refuses it at once instead
+// of waiting for a writer that never comes. Writing to a device still works.
+TEST(Streams, AFileOpenedToBeReadMustBeARegularFileAndTheOpenNeverWaits) {
+  TTempDir Dir;
+  vantrel::test::TNamedPipe Pipe(Dir.File("pipe"));
+  for (const String& File : {String(Pipe.Path()), String("/dev/null")}) {
+    SCOPED_TRACE(File);
+    try {
+      TFileStream F(File, fmOpenRead | fmShareDenyWrite);
+      ADD_FAILURE() << "no exception";
+    } catch (const EFOpenError& E) {
+      EXPECT_EQ(E.Message(), "Cannot open file \"" + File + "\". Not a regular file");
+    }
+  }
+  // With no reader, a pipe opened to be written refuses at once too.
+  EXPECT_THROW(TFileStream(Pipe.Path(), fmOpenWrite), EFOpenError);
+  EXPECT_FALSE(Pipe.HeldAReader()) << "an open waited on the pipe";
+  TFileStream Null("/dev/null", fmOpenWrite);
+  Null.WriteBuffer("x", 1);
 }
 
 TEST(Streams, MemoryStreamSavesToFileAndStream) {

@@ -7,6 +7,7 @@
 #include "platform/display/HeadlessSession.h"
 #include "skin/core/data/SkinData.h"
 #include "tests/skin/core/SkinData_TestKit.h"
+#include "tests/support/NamedPipe.h"
 
 using namespace vantrel::test;
 
@@ -59,6 +60,42 @@ TEST(SkinFolderDamage, AFailedLoadNamesTheFileAndWhereInIt) {
     EXPECT_EQ(LoadError(*S, Dir.Ini()), C.Message);
     EXPECT_TRUE(S->Empty);
   }
+
+  // A picture file without a byte would read as an empty bitmap, and every element drawn
+  // from it would be invisible; a named pipe would be waited on for good. A picture of
+  // another size than the skin's rectangles is no damage.
+  WriteFileBytes(Dir.Path() + "empty.bmp", "");
+  Dir.Picture("small.bmp", 2, 2);
+  const std::string Listing = "[VERSION]\nver=2\n[PICTURES]\npicture=\nactivepicturescount=2\n0=whole.bmp\n1=%s\n"
+                              "[FORMINFO]\nborderwidth=1\n[SKINOBJECTS]\ncount=0\n[SKINCONTROLS]\ncount=1\n"
+                              "0=b:button\n[b]\npictureindex=1\nskinrect=0,0,40,30\n";
+  const auto Listed = [&](const std::string& Name) {
+    std::string Text = Listing;
+    return Text.replace(Text.find("%s"), 2, Name);
+  };
+  vantrel::test::TNamedPipe Pipe(Dir.Path() + "pipe.bmp");
+  const struct {
+    const char* What;
+    std::string Ini;
+    std::string Message;  // "" for a load without error
+  } Pictures[] = {
+      {"listed picture of no byte", Listed("empty.bmp"), Dir.Path() + "empty.bmp: The picture file is empty"},
+      {"frame picture of no byte", MinimalSkinIni().replace(MinimalSkinIni().find("picture="), 8, "picture=empty.bmp"),
+       Dir.Path() + "empty.bmp: The picture file is empty"},
+      {"listed picture that is a pipe", Listed("pipe.bmp"),
+       "Cannot open file \"" + Dir.Path() + "pipe.bmp\". Not a regular file"},
+      {"cursor file that is a pipe", MinimalSkinIni("[CURSORS]\ncursorscount=1\n0=pipe.bmp\n"),
+       "Cannot open file \"" + Dir.Path() + "pipe.bmp\". Not a regular file"},
+      {"listed picture smaller than the rectangles drawn from it", Listed("small.bmp"), ""},
+  };
+  for (const auto& C : Pictures) {
+    SCOPED_TRACE(C.What);
+    Dir.WriteIni(C.Ini);
+    auto S = CreateOwned<TspSkinData>(nullptr);
+    EXPECT_EQ(LoadError(*S, Dir.Ini()), C.Message);
+    EXPECT_EQ(S->Empty, !C.Message.empty());
+  }
+  EXPECT_FALSE(Pipe.HeldAReader()) << "a load waited on the pipe";
 
   // A file error already names its file: it is left as it is.
   Dir.WriteIni(MinimalSkinIni().replace(MinimalSkinIni().find("picture="), 8, "picture=gone.bmp"));
