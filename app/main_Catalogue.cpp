@@ -5,7 +5,7 @@
 #include "app/Decryptor.h"
 #include "app/main.h"
 #include "platform/rtl/Exceptions.h"
-#include "platform/rtl/FileKinds.h"
+#include "platform/rtl/FileKind.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumConv.h"
@@ -105,7 +105,7 @@ String CatalogueValue(const String& Line, const String& Key, Integer From, Integ
 void LoadPictureFile(TPicture& Picture, const String& FileName) {
   try {
     // An empty BMP file reads as an empty picture, which would show nothing at all.
-    if (IsRegularFile(FileName) && FileSize(FileName) == 0) throw EInvalidGraphic("The picture file is empty");
+    if (vantrel::rtl::IsRegularFile(FileName) && FileSize(FileName) == 0) throw EInvalidGraphic("The picture file is empty");
     Picture.LoadFromFile(FileName);
   } catch (Exception& E) {
     if (E.Message().find(FileName) == String::npos) E.SetMessage(FileName + ": " + E.Message());
@@ -183,7 +183,7 @@ void LoadCatalogue(TMainUnitState& State, const String& Folder) {
   // A profile list that is there must be whole. Its absence alone is reported, but only
   // once the formats are known to be whole, so that a damaged catalogue is said alone.
   const String ProfilesFile = Base + "Profiles.dat";
-  const bool ProfilesMissing = !PathExists(ProfilesFile);
+  const bool ProfilesMissing = !vantrel::rtl::PathExists(ProfilesFile);
   if (!ProfilesMissing) ReadProfiles(State, ProfilesFile);
   AppendAllProfiles(State);
   State.CatalogueStream = std::make_unique<TMemoryStream>();

@@ -15,7 +15,7 @@
 #include "app/profilechoosing.h"
 #include "app/settings.h"
 #include "media/FFEncode.h"
-#include "platform/rtl/FileKinds.h"
+#include "platform/rtl/FileKind.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumConv.h"
@@ -77,7 +77,7 @@ constexpr const char* DocumentFolders[] = {"Quillmoor", "Quillmoor/Vantrel", "Qu
 // The program's icon, on every window without one of its own and in the task list, taken
 // before any frame draws it; a skin folder without one leaves the desktop's generic icon.
 void LoadProgramIcon(const String& SkinFolder) {
-  if (!PathExists(SkinFolder + "appicon.png")) return;
+  if (!vantrel::rtl::PathExists(SkinFolder + "appicon.png")) return;
   TPngImage Icon;
   Icon.LoadFromFile(SkinFolder + "appicon.png");
   Application->Icon()->Assign(&Icon);
@@ -214,7 +214,7 @@ bool TMainForm::LoadSkinFolder(const String& SkinFolder) {
   const String SkinFile = SkinFolder + "skin.ini";
   try {
     spSkinData1->LoadFromFile(SkinFile);
-    if (spSkinData1->Empty && PathExists(SkinFile)) {
+    if (spSkinData1->Empty && vantrel::rtl::PathExists(SkinFile)) {
       // Something the store could not read: opening it says why (a folder, a pipe, no
       // right to read); a file that opens is no whole skin description.
       TFileStream Probe(SkinFile, fmOpenRead | fmShareDenyWrite);
@@ -225,7 +225,7 @@ bool TMainForm::LoadSkinFolder(const String& SkinFolder) {
     LoadSkinPictures(SkinFolder);
     for (const auto& [File, Image] : {std::pair{"gettingstarted.bmp", GettingStartedImage},
                                       std::pair{"preview.bmp", imgPlayerArea}})
-      if (PathExists(SkinFolder + File)) LoadPictureFile(*Image->Picture(), SkinFolder + File);
+      if (vantrel::rtl::PathExists(SkinFolder + File)) LoadPictureFile(*Image->Picture(), SkinFolder + File);
   } catch (const Exception& E) {
     ReportUnusableSkin(E.Message());
     return false;
@@ -283,8 +283,8 @@ void TMainForm::FormCreate(TObject*) {
     sgList->SetColWidths(Col, FileListColumnWidths[Col]);
   sgList->SetRowHeights(0, 20);
   // (The two pictures were loaded with the skin.)
-  if (!PathExists(SkinFolder + "gettingstarted.bmp")) GettingStartedPanel->SetVisible(false);
-  if (!PathExists(SkinFolder + "preview.bmp")) panPlayerArea->SetVisible(false);
+  if (!vantrel::rtl::PathExists(SkinFolder + "gettingstarted.bmp")) GettingStartedPanel->SetVisible(false);
+  if (!vantrel::rtl::PathExists(SkinFolder + "preview.bmp")) panPlayerArea->SetVisible(false);
   State.JpegSnapshotCounter = 1;
   State.BmpSnapshotCounter = 1;
 

@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 
-#include "platform/rtl/FileKinds.h"
+#include "platform/rtl/FileKind.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ TLibHandle LoadDynLibrary(const String& FileName, int Flags) {
   }
   // A library is read from a regular file only: a named pipe in its place would hold the
   // load for good.
-  if (FileName.find('/') != String::npos && PathExists(FileName) && !IsRegularFile(FileName)) {
+  if (FileName.find('/') != String::npos && vantrel::rtl::PathExists(FileName) && !vantrel::rtl::IsRegularFile(FileName)) {
     tLastError = FileName + ": not a regular file";
     return nullptr;
   }

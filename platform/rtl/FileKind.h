@@ -19,5 +19,7 @@ TFileKind FileKind(const String& APath);
 // The same for an open file descriptor.
 TFileKind FileKindOfHandle(int AHandle);
 inline bool IsRegularFile(const String& APath) { return FileKind(APath) == TFileKind::Regular; }
+// Whether anything at all is there: a file of any kind or a folder.
+inline bool PathExists(const String& APath) { return FileKind(APath) != TFileKind::None; }
 
 }  // namespace vantrel::rtl

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
-#include "platform/rtl/FileKinds.h"
+#include "platform/rtl/FileKind.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumConv.h"
@@ -98,7 +98,7 @@ class RegStore {
   // cannot be read.
   void Load(const String& FileName) {
     FKeys.clear();
-    if (!PathExists(FileName)) return;
+    if (!vantrel::rtl::PathExists(FileName)) return;
     TStringList Lines;
     try {
       Lines.LoadFromFile(FileName);

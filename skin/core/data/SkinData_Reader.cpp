@@ -3,7 +3,7 @@
 // pictures and cursors through FolderFiles; other skin sources bring their own.
 #include <algorithm>
 
-#include "platform/rtl/FileKinds.h"
+#include "platform/rtl/FileKind.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/NumConv.h"
 #include "platform/rtl/Streams.h"
@@ -39,7 +39,7 @@ class FolderFiles final : public SkinFileSource {
     // A cursor file that does not load leaves the default cursor, but an entry naming a
     // folder, a pipe or a device is a broken skin: opening it as a file refuses it with the
     // file error (and reading a pipe would wait for good).
-    if (!Name.empty() && PathExists(Path) && !IsRegularFile(Path)) TFileStream Refused(Path, fmOpenRead);
+    if (!Name.empty() && vantrel::rtl::PathExists(Path) && !vantrel::rtl::IsRegularFile(Path)) TFileStream Refused(Path, fmOpenRead);
     return LoadCursorFromFileW(Path.c_str());
   }
 

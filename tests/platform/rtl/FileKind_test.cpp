@@ -1,4 +1,4 @@
-#include "platform/rtl/FileKinds.h"
+#include "platform/rtl/FileKind.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,11 @@
 #include "tests/support/NamedPipe.h"
 #include "tests/support/TempDir.h"
 
+using vantrel::rtl::IsRegularFile;
+using vantrel::rtl::PathExists;
 using vantrel::test::TTempDir;
 
-TEST(FileKinds, TellAnythingThereFromARegularFile) {
+TEST(FileKind, TellAnythingThereFromARegularFile) {
   TTempDir Dir;
   vantrel::test::WriteFileBytes(Dir.File("file"), "x");
   vantrel::test::TNamedPipe Pipe(Dir.File("pipe"));
