@@ -97,7 +97,8 @@ TLogLevel AVLogLevelToLogLevel(Integer ALevel) {
 
 TFFLogger::TFFLogger(TComponent* AOwner) : TFFBaseComponent(AOwner) {
   std::lock_guard<std::recursive_mutex> G(GlobalLock);
-  // Loggers are placed at run time only, so the refusal is always the exception.
+  // Loggers are placed at run time only: a second one is always refused with the
+  // exception, never with a message box.
   if (Global && !Global->FAutoCreated)
     throw Exception("Allow creating only one instance of TFFLogger.");
   AutoLogger.reset();  // a placed logger replaces the auto-created one
