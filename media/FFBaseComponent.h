@@ -25,6 +25,7 @@ class TFFBaseComponent : public TComponent {
 
   explicit TFFBaseComponent(TComponent* AOwner) : TComponent(AOwner) {}
 
+  // Only the text: nothing in the program shows an About box for a component.
   const String& About() const { return FAbout; }
   void SetAbout(const String& Value) { FAbout = Value; }
   // Each component sets its own version text.

@@ -35,6 +35,8 @@ void* LoadVariable(const TPathFileName& ALibName, void* AHandle, const char* ANa
   return LoadSymbol("Load variable %s@%s error: %s", ALibName, AHandle, AName, AOptional);
 }
 
+// No registration call follows the binding: today's libraries know their codecs,
+// formats and filters without one.
 #define VANTREL_FF_BIND(name) LoadFunction(ALibName, AHandle, #name, ff::name);
 #define VANTREL_FF_CLEAR(name) ff::name = nullptr;
 #define VANTREL_FF_LIBRARY(Suffix, LIST)                                  \

@@ -239,6 +239,7 @@ TFileStreamInfo TCustomDecoder::GetFileStreamInfo() {
   Info.Year = LeadingNumber(GetMetadataValue(Ctx->metadata, "date", String()));
   Info.Track = LeadingNumber(GetMetadataValue(Ctx->metadata, "track", String()));
   Info.Title = GetMetadataValue(Ctx->metadata, "title", String());
+  // Today's demuxers name the author "artist"; a file's own "author" tag still wins.
   Info.Author = GetMetadataValue(Ctx->metadata, "author",
                                  GetMetadataValue(Ctx->metadata, "artist", String()));
   Info.Copyright = GetMetadataValue(Ctx->metadata, "copyright", String());

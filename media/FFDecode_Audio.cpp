@@ -42,6 +42,8 @@ struct TLayout {
 
 }  // namespace
 
+// A count or rate no resampler can make is refused here, before a block's duration is
+// divided by it.
 void TFFDecoder::SetDesireAudioChannels(Integer Value) {
   if (Value == FDesireAudioChannels) return;
   if (Value < 1 || Value > 64)
@@ -110,6 +112,8 @@ bool TFFDecoder::AppendAudio(const AVFrame* AFrame) {
   const Integer Samples = AFrame->nb_samples;
   if (Channels <= 0 || Rate <= 0 || Samples <= 0) return true;  // nothing usable
   if (FAudioTotal == 0) {
+    // The block's time is its first samples' own (as for pictures, a frame's packet
+    // times are those of the packet it was decoded from).
     FAudioBlockPTS = AFrame->best_effort_timestamp;
     if (FAudioBlockPTS == AV_NOPTS_VALUE) FAudioBlockPTS = AFrame->pts;
     if (FAudioBlockPTS == AV_NOPTS_VALUE) FAudioBlockPTS = AFrame->pkt_dts;
@@ -199,7 +203,11 @@ bool TFFDecoder::AppendAudio(const AVFrame* AFrame) {
     const Integer N = ff::swr_convert(FAudioResampler, &Out, OutMax,
                                       const_cast<const uint8_t**>(AFrame->extended_data), Samples);
     if (N < 0) {
-      LogMessage(AV_LOG_ERROR, "audio conversion failed.");
+      // A resampling that fails is refused too (its count would make the block's size
+      // negative).
+      const bool Resampling = FResampleInChannels != FResampleOutChannels ||
+                              FResampleInRate != FResampleOutRate;
+      LogMessage(AV_LOG_ERROR, Resampling ? "audio conversion failed." : "av_audio_convert() failed");
       return false;
     }
     FAudioTotal += N * FDesireAudioChannels * WantedBytes;

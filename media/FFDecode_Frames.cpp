@@ -101,7 +101,8 @@ bool TFFDecoder::CheckOwnHandle() {
 }
 
 bool TFFDecoder::IsStillImage() const {
-  // "image2" and the image-pipe demuxers ("png_pipe", "jpeg_pipe" ...).
+  // "image2" and the image-pipe demuxers ("png_pipe", "jpeg_pipe" ...), with which
+  // today's libavformat opens a single picture file.
   const String Name = Lower(FormatName());
   return Name == "image2" || Name == "image2pipe" ||
          (Name.size() > 5 && Name.compare(Name.size() - 5, 5, "_pipe") == 0);
@@ -281,6 +282,8 @@ bool TFFDecoder::Seek(Int64 APTS, TSeekFlags ASeekFlags) {
     if (R < 0) R = ff::av_seek_frame(FFileHandle, FSeekIndex, APTS, Flags & ~AVSEEK_FLAG_BACKWARD);
   }
   bool Result = R >= 0;
+  // The position line only after a seek that worked: it would take the failure's place
+  // in LastErrMsg.
   if (Result) {
     if (FFileHandle->pb)
       LogMessage(AV_LOG_DEBUG, Format("seek to position %d bytes", {InputPosition()}));
@@ -413,6 +416,8 @@ void TFFDecoder::StoreFrame(const AVFrame* AFrame, const AVPicture& APlanes, Int
                              ? static_cast<TPictureType>(AFrame->pict_type)
                              : ptUnknown;
   // The picture's own time: FFmpeg's best guess, else its pts, else its packet's dts.
+  // A frame's packet times today are those of the packet it was decoded from, which
+  // differ from the time it is shown at when pictures are reordered.
   Int64 T = AFrame->best_effort_timestamp;
   if (T == AV_NOPTS_VALUE) T = AFrame->pts;
   if (T == AV_NOPTS_VALUE) T = AFrame->pkt_dts;

@@ -178,6 +178,8 @@ void TCustomDecoder::DumpStreamFormat(TStringList& AReport, Integer AStreamIndex
       Line += FormatFps(av_q2d(St->r_frame_rate), "tbr");
     if (St->time_base.den != 0 && St->time_base.num != 0)
       Line += FormatFps(1 / av_q2d(St->time_base), "tbn");
+    // No "tbc": a decoder's time base is unset before it decodes today (0/1), which the
+    // rate parts leave out.
   }
   if (St->start_time != AV_NOPTS_VALUE) {
     const Int64 Start = ff::av_rescale_q(St->start_time, St->time_base, ReportMicroBase);

@@ -43,7 +43,9 @@ struct TLibraryStatus {
   Integer LoadCount = 0;
 };
 
-// The load state of the unit, shared by every component.
+// The load state of the unit, shared by every component. Floating point needs no set-up
+// at start: on this platform every exception is masked and x87 arithmetic is extended
+// from the start.
 struct TLoadState {
   std::recursive_mutex Lock;  // guards everything below: loads may come from any thread
   TLibraryTable Table = BuiltInTable();
@@ -145,7 +147,10 @@ bool TFFLoader::Load(TLibrary ALibrary) {
     DoUnload(ALibrary);  // no one uses it yet: a bound library has a use
     return false;
   }
-  // The post-load step runs on every successful load, also of a loaded library.
+  // The post-load step runs on every successful load, also of a loaded library. Only
+  // libavutil has one: libavcodec takes no lock manager (CodecLock stands in), and
+  // libavformat no protocol or global interrupt callback (each context opened through
+  // OpenFFmpegInput gets its own I/O and callback).
   if (ALibrary == avUtil && FInstallLogger) {
     InstallAVLogCallback();
     S.LoggerInstalled = true;
@@ -163,7 +168,8 @@ bool TFFLoader::Load(TLibraries ALibraries) {
     const TLibrary L = static_cast<TLibrary>(I);
     if (!ALibraries.Contains(L)) continue;
     if (!Load(L)) {
-      // Only this call's uses go back: what other components loaded stays loaded.
+      // Only this call's uses go back: what other components loaded stays loaded, as
+      // they may be running on it.
       Unload(Done);
       return false;
     }

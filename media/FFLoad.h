@@ -18,7 +18,8 @@ struct AVFormatContext;
 namespace vantrel::media {
 
 // In load order, which is also the bit order of the set: a library follows those it
-// depends on, so copies in a private folder bind to each other.
+// depends on, so copies in a private folder bind to each other. The C runtime is linked
+// into the program and needs no entry; what libavcore held is in libavutil today.
 enum TLibrary { avUtil, swResample, swScale, postProc, avCodec, avFormat, avFilter, avDevice };
 using TLibraries = TSet<TLibrary>;
 
@@ -60,9 +61,11 @@ class TFFLoader : public TObject {
   TPathFileName GetLibraryFileName(TLibrary ALibrary) const;
 
   // Each successful Load counts one use of the library; Unload gives one use back and
-  // unloads the library when no use is left. A set loads in TLibrary order; when a
-  // member fails, the uses this call took are given back and false is returned with
-  // the failure in LastErrMsg. A set must not be empty (EArgumentException).
+  // unloads the library when no use is left, so one component's unload never takes the
+  // entry points from under another that still runs on them. A set loads in TLibrary
+  // order; when a member fails, the uses this call took are given back (and no other
+  // component's) and false is returned with the failure in LastErrMsg. A set must not be
+  // empty (EArgumentException).
   bool Load(TLibrary ALibrary);
   bool Load(TLibraries ALibraries);
   bool Loaded(TLibrary ALibrary) const;
@@ -91,8 +94,9 @@ TFFLoader& FFLoader();
 TLibHandle LoadLibraryFromDir(const TPathFileName& Dir, const TPathFileName& Name,
                               String& Error, int Flags = DL_NOW | DL_LOCAL | DL_NODELETE);
 
-// The process-wide lock around codec open and close. A holder's log lines are
-// delivered after it leaves the lock (see TLogDeferral).
+// The process-wide lock around codec open and close, in place of a lock manager handed
+// to libavcodec (which takes none today). A holder's log lines are delivered after it
+// leaves the lock (see TLogDeferral).
 TCriticalSection& CodecLock();
 class TCodecLockGuard {
  public:
@@ -108,7 +112,9 @@ class TCodecLockGuard {
 // A thread's stop test for blocking FFmpeg I/O, asked with the Sender it was added with.
 using TInterruptProc = bool (*)(TObject* Sender);
 
-// The per-thread stop tests that FFmpeg's I/O interrupt callback consults.
+// The per-thread stop tests that FFmpeg's I/O interrupt callback consults. Every
+// operation takes the list's lock itself: no lock-and-walk pair is handed out, since
+// nothing outside needs to walk the list.
 class TInterruptCB : public TObject {
   VANTREL_CLASS(TInterruptCB)
 
@@ -142,7 +148,8 @@ TInterruptCB& InterruptCB();
 
 // FFmpeg's interrupt callback: 1 when the calling thread's first entry says stop.
 int InterruptCallback(void* AOpaque);
-// Points the context's interrupt_callback at InterruptCallback.
+// Points the context's interrupt_callback at InterruptCallback. libavformat takes the
+// callback per context today, so each opened context is given it (not the library once).
 void SetInterruptCallback(AVFormatContext* AContext);
 
 namespace detail {

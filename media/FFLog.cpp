@@ -97,6 +97,8 @@ TLogLevel AVLogLevelToLogLevel(Integer ALevel) {
 
 TFFLogger::TFFLogger(TComponent* AOwner) : TFFBaseComponent(AOwner) {
   std::lock_guard<std::recursive_mutex> G(GlobalLock);
+  // Loggers are placed at run time only: a second one is always refused with the
+  // exception, never with a message box.
   if (Global && !Global->FAutoCreated)
     throw Exception("Allow creating only one instance of TFFLogger.");
   AutoLogger.reset();  // a placed logger replaces the auto-created one
@@ -207,7 +209,8 @@ void AVLogCallback(void* Ptr, int Level, const char* Fmt, va_list Args) {
     TLogState& S = LogState();
     std::lock_guard<std::mutex> G(S.Lock);
     String& Item = S.Items[ThreadID];
-    // Text stays UTF-8 as FFmpeg wrote it.
+    // Text stays UTF-8 as FFmpeg wrote it: widened byte by byte, every name or tag
+    // outside ASCII would come out garbled.
     String Text = FormatAVLine(Ptr, Level, Fmt, Args, Item.empty());
     if (!Text.empty() && Text.back() == '\n' && Text == S.PrevLine) {
       ++S.RepeatCount;

@@ -29,8 +29,9 @@ struct TErrorText {
 };
 
 // FFmpeg's tag codes first, then negated errno values (each with the negated WinSock
-// code that shares its text), then WinSock codes with texts of their own. The rows for
-// end of file, invalid data and exit carry the texts av_strerror gives for them.
+// code that shares its text), then WinSock codes with texts of their own. End of file,
+// invalid data and exit are tag codes of their own today: their rows carry the texts
+// av_strerror gives them, rather than "Error number ..." for the commonest failures.
 constexpr TErrorText ErrorTexts[] = {
     {AVERROR_BSF_NOT_FOUND, "Bitstream filter not found"},
     {AVERROR_DECODER_NOT_FOUND, "Decoder not found"},
@@ -280,7 +281,8 @@ String CodecName(AVCodecID AId, uint32_t ATag, bool AEncoder) {
     return Format("%s(%s)", {Codec->name, LongName});
   }
   if (AId == AV_CODEC_ID_MPEG2TS) return "mpeg2ts";
-  // FFmpeg names every codec id it knows, also one without a decoder or encoder here.
+  // FFmpeg names every codec id it knows, also one without a decoder or encoder here;
+  // it stands in for the codec name a context no longer keeps of its own.
   if (AId != AV_CODEC_ID_NONE) {
     const char* Name = ff::avcodec_get_name(AId);
     if (Name && *Name && std::strcmp(Name, "unknown_codec") != 0) return Name;

@@ -176,7 +176,8 @@ struct TNativeFilterDef {
 };
 
 // Adds the definition to the process-wide registry. A definition already registered
-// (or another one with the same name) is left as it is: false; true when added.
+// (or another one with the same name, which lookups by name could never reach) is left
+// as it is: false; true when added.
 bool RegisterAVFilter(const TNativeFilterDef* AFilter);
 // The registered definition of that name, nil when none.
 const TNativeFilterDef* FindNativeFilter(const String& AName);

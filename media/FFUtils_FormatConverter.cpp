@@ -163,6 +163,8 @@ void TFormatConverter::RGBToBitmap() {
                                          static_cast<BYTE>(((I >> 6) & 3) * 255 / 3)));
     FBitmap->SetColorTable(Table);
   }
+  // A row's pixels only: the picture's rows may be longer than the bitmap's (aligned
+  // for the scaler), and copying them whole would write past the bitmap's row.
   const Integer Bytes = std::min(FRGBPictureRef->linesize[0], PixelRowBytes(FRGBWidth, FBitsPixel));
   for (Integer R = 0; R < FRGBHeight; ++R)
     std::memcpy(FBitmap->ScanLine(R),

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 
+#include "media/AVUtilAPI.h"
 #include "media/FFLog.h"
 #include "platform/rtl/DynLibs.h"
 
@@ -23,7 +24,13 @@ TPluginCache& PluginCache() {
   return Cache;
 }
 
-void LogError(const String& AMsg) { GetFFLogger()->Log(nullptr, llError, AMsg); }
+// Through FFmpeg's log, as FFmpeg's own lines are.
+void LogError(const String& AMsg) {
+  if (ff::av_log)
+    ff::av_log(nullptr, AV_LOG_ERROR, "%s\n", AMsg.c_str());
+  else
+    GetFFLogger()->Log(nullptr, llError, AMsg);
+}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Format.h"
+#include "platform/win/MessageQueue.h"
 
 namespace vantrel::media {
 
@@ -39,8 +40,25 @@ String DateTimeToText(const String& AFormat, TDateTime ADateTime) {
 
 void ProcessPendingMessages() {
   if (!IsMainThread()) return;
+  // Every window takes Unicode messages here: one way to remove and dispatch them.
+  MSG Msg;
+  bool Quit = false;
+  WPARAM QuitCode = 0;
+  while (PeekMessage(&Msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (Msg.message == WM_QUIT) {
+      // Taken out so pumping goes on, and posted again at the end: swallowed, it would
+      // leave the program unable to close.
+      Quit = true;
+      QuitCode = Msg.wParam;
+      continue;
+    }
+    TranslateMessage(&Msg);
+    DispatchMessage(&Msg);
+  }
+  // Without a window system the queued calls are all there is.
   while (CheckSynchronize(0)) {
   }
+  if (Quit) PostQuitMessage(static_cast<int>(QuitCode));
 }
 
 }  // namespace vantrel::media

@@ -25,14 +25,16 @@ String FetchString(String& AInput, const String& ADelimiter, bool ADelete);
 String FormatByteSize(Int64 ASize);
 
 // The local wall-clock time of the instant (seconds since 1970 UTC), daylight saving
-// of that instant applied.
+// of that instant applied: read with the zone's standard offset alone, a time stamp
+// taken in summer would show an hour off.
 using ::UnixToLocalDateTime;
 
 // The class library's date-time format rules ("yyyy-mm-dd hh:nn:ss").
 String DateTimeToText(const String& AFormat, TDateTime ADateTime);
 
-// Runs what is waiting for the calling thread's loop and returns when nothing is left:
-// on the main thread, the calls other threads queued for it; elsewhere nothing.
+// Dispatches every window message waiting in the queue and runs the calls other threads
+// queued for the main thread, then returns; on another thread (which has no queue of its
+// own) it does nothing. A quit request met on the way stays for the thread's own loop.
 void ProcessPendingMessages();
 
 // Runs a method on the main thread and waits for it (directly when already there).

@@ -45,6 +45,8 @@ void TPreviewer::Paint() {
   if (!Application) return;
   if (!FWindow) CreateForm();
   FWindow->Form->SetCaption(Caption());
+  // The frame goes to an image at (0, 0) rather than straight onto the form's canvas, so
+  // that a repaint (after a drag, or a window passing over) draws it again.
   if (FBitmap) FWindow->Image->Picture()->SetBitmap(FBitmap);
 }
 

@@ -48,6 +48,8 @@ struct TUnicodeFile {
   int Fd = -1;
 };
 
+// Failures carry the system's own reason (a bare -1 would read as "Operation not
+// permitted"), and the end of the file is AVERROR_EOF, as today's I/O layer expects.
 int UnicodeRead(void* AOpaque, uint8_t* ABuf, int ASize) {
   const int Fd = static_cast<TUnicodeFile*>(AOpaque)->Fd;
   ssize_t N;
@@ -104,7 +106,8 @@ bool IsUnicodeIO(const AVIOContext* AContext) {
 
 int OpenUnicodeIO(AVIOContext** AContext, const String& APath, int AFlags) {
   *AContext = nullptr;
-  // AVIO_FLAG_READ is 1 and AVIO_FLAG_WRITE 2: only an output is created or truncated.
+  // AVIO_FLAG_READ is 1 and AVIO_FLAG_WRITE 2: only an output is created or truncated; a
+  // file opened to read and write is kept, as truncating it would lose what is to be read.
   int Mode = O_RDONLY;
   if ((AFlags & AVIO_FLAG_READ_WRITE) == AVIO_FLAG_READ_WRITE)
     Mode = O_RDWR | O_CREAT;
@@ -114,6 +117,7 @@ int OpenUnicodeIO(AVIOContext** AContext, const String& APath, int AFlags) {
   // Opened without waiting: a named pipe without a writer (or, for an output, without a
   // reader) would hold the open until one comes.
   File->Fd = ::open(APath.c_str(), Mode | O_CLOEXEC | O_NONBLOCK, 0666);
+  // The system's reason: a file that exists but may not be read is no missing file.
   if (File->Fd < 0) return AVERROR(errno);
   // An input is a regular file; an output may be a device or a pipe (written as it is).
   const rtl::TFileKind Kind = rtl::FileKindOfHandle(File->Fd);

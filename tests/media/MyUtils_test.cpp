@@ -9,9 +9,28 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/win/MessageQueue.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UiFormsFixture.h"
 
 using namespace vantrel::media;
+
+namespace {
+
+// A window that notes the numbers of the WM_USER + 7 messages it is sent.
+class TNotingForm : public TForm {
+  VANTREL_CLASS(TNotingForm)
+  explicit TNotingForm(TComponent* AOwner) : TForm(AOwner) {}
+  std::vector<WPARAM> Noted;
+
+ protected:
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg == WM_USER + 7) Noted.push_back(Message.WParam);
+    TForm::WndProc(Message);
+  }
+};
+
+}  // namespace
 
 TEST(MyUtils, FetchStringSplitsAtTheFirstDelimiter) {
   const struct {
@@ -82,4 +101,21 @@ TEST(MyUtils, ProcessPendingMessagesRunsQueuedMainThreadCalls) {
   while (!Done) ProcessPendingMessages();
   Worker.join();
   EXPECT_TRUE(Ran);
+}
+
+// Window messages waiting in the queue are dispatched, those after a quit request too;
+// the quit request itself stays for the program's own loop.
+TEST(MyUtils, ProcessPendingMessagesDispatchesWindowMessagesAndKeepsAQuit) {
+  vantrel::uitest::FormsSession S;
+  TOwned<TNotingForm> F = CreateOwned<TNotingForm>(nullptr);
+  const HWND W = F->Handle();
+  PostMessage(W, WM_USER + 7, 1, 0);
+  PostQuitMessage(3);
+  PostMessage(W, WM_USER + 7, 2, 0);
+  ProcessPendingMessages();
+  EXPECT_EQ(F->Noted, (std::vector<WPARAM>{1, 2}));
+  MSG M{};
+  ASSERT_TRUE(PeekMessage(&M, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(M.message, static_cast<UINT>(WM_QUIT));
+  EXPECT_EQ(M.wParam, 3u);
 }

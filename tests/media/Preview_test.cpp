@@ -10,6 +10,7 @@
 #include "platform/rtl/Threads.h"
 #include "tests/media/TaskTestEngine.h"
 #include "tests/support/UiFormsFixture.h"
+#include "tests/support/UiTestControls.h"
 
 using namespace vantrel::media;
 using vantrel::test::TTaskTest;
@@ -171,6 +172,84 @@ TEST(PreviewWindowTest, ShowsFramesInAToolWindowDraggedByItsPicture) {
   const int Before = Previous;
   Application->OnMessage(M, Handled);
   EXPECT_EQ(Previous, Before + 1);
+}
+
+// A picture of four quarters in the colours given (top left, top right, bottom left,
+// bottom right).
+TOwned<TBitmap> Quarters(Integer W, Integer H, TColor TopLeft, TColor TopRight, TColor BottomLeft,
+                         TColor BottomRight) {
+  TOwned<TBitmap> B = CreateOwned<TBitmap>();
+  B->SetPixelFormat(pf24bit);
+  B->SetSize(W, H);
+  TCanvas* C = B->Canvas();
+  C->Brush()->SetStyle(bsSolid);
+  const struct {
+    TColor Color;
+    TRect Area;
+  } Parts[] = {{TopLeft, Rect(0, 0, W / 2, H / 2)},
+               {TopRight, Rect(W / 2, 0, W, H / 2)},
+               {BottomLeft, Rect(0, H / 2, W / 2, H)},
+               {BottomRight, Rect(W / 2, H / 2, W, H)}};
+  for (const auto& P : Parts) {
+    C->Brush()->SetColor(P.Color);
+    C->FillRect(P.Area);
+  }
+  return B;
+}
+
+// What the preview window shows: each frame at its natural size from the client area's
+// top left corner, in a window that keeps the first frame's size (a larger frame is cut,
+// a smaller one fills its own corner), and the picture survives a repaint.
+TEST(PreviewWindowTest, ShowsEachFrameFromItsTopLeftCornerAtItsOwnSize) {
+  using vantrel::uitest::RgbAt;
+  using vantrel::uitest::RgbOf;
+  vantrel::uitest::FormsSession S;
+  TOwned<TPreviewer> P = CreateOwned<TPreviewer>();
+  TForm* F = nullptr;
+  // The colour at client point (X, Y) of the window as drawn.
+  auto At = [&](Integer X, Integer Y) {
+    RECT W{};
+    GetWindowRect(F->Handle(), &W);
+    const TPoint Origin = F->ClientToScreen(Point(0, 0));
+    return RgbAt(S.Session.Capture(F->Handle()), Origin.X - W.Left + X, Origin.Y - W.Top + Y);
+  };
+  const struct {
+    Integer Width, Height;
+    TColor Colors[4];
+    // Client points and the quarter (index into Colors) each must show.
+    struct {
+      Integer X, Y, Quarter;
+    } Points[6];
+  } Frames[] = {
+      {160, 120, {clRed, clLime, clBlue, clYellow},
+       {{0, 0, 0}, {79, 59, 0}, {80, 0, 1}, {159, 0, 1}, {0, 119, 2}, {159, 119, 3}}},
+      // Twice as large: only its top left quarter fits the window.
+      {320, 240, {clAqua, clFuchsia, clBlack, clWhite},
+       {{0, 0, 0}, {159, 0, 0}, {0, 119, 0}, {159, 119, 0}, {80, 60, 0}, {100, 100, 0}}},
+      // Half as large: all four quarters in the window's top left quarter.
+      {80, 60, {clYellow, clBlue, clLime, clRed},
+       {{0, 0, 0}, {39, 29, 0}, {40, 0, 1}, {0, 30, 2}, {79, 59, 3}, {40, 30, 3}}},
+  };
+  Integer Number = 0;
+  for (const auto& Frame : Frames) {
+    SCOPED_TRACE(Frame.Width);
+    TOwned<TBitmap> B = Quarters(Frame.Width, Frame.Height, Frame.Colors[0], Frame.Colors[1],
+                                 Frame.Colors[2], Frame.Colors[3]);
+    ++Number;
+    ASSERT_TRUE(P->PaintFrame(B.get(), Number, Number * 40000));
+    ASSERT_EQ(Screen->FormCount(), 1);
+    F = Screen->Forms(0);
+    EXPECT_EQ(F->ClientWidth(), 160);
+    EXPECT_EQ(F->ClientHeight(), 120);
+    for (const auto& Pt : Frame.Points) {
+      SCOPED_TRACE(testing::Message() << Pt.X << "," << Pt.Y);
+      EXPECT_EQ(At(Pt.X, Pt.Y), RgbOf(Frame.Colors[Pt.Quarter]));
+    }
+  }
+  // Drawn again after the whole window was invalidated: still the last frame.
+  F->Invalidate();
+  EXPECT_EQ(At(79, 59), RgbOf(clRed));
+  EXPECT_EQ(At(0, 0), RgbOf(clYellow));
 }
 
 }  // namespace

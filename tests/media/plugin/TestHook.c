@@ -1,7 +1,8 @@
 /* A frame-hook plug-in for the tests: counts its calls, keeps one context per
    configuration, notes what it saw of the last picture and marks the first byte of each
    picture with the context's number.
-   Built a second time without Process (TESTHOOK_NO_PROCESS). */
+   Built a second time without Process (TESTHOOK_NO_PROCESS) and a third time without
+   Configure (TESTHOOK_NO_CONFIGURE), which then sees no context and marks nothing. */
 #include <stdlib.h>
 #include <string.h>
 
@@ -18,6 +19,7 @@ static int ConfigureCalls, ProcessCalls, ReleaseCalls;
    ends (the first plane, 8 bits a pixel). */
 static int LastWidth, LastHeight, LastLeft, LastRight;
 
+#ifndef TESTHOOK_NO_CONFIGURE
 EXPORT int Configure(void** ctx, int argc, char* argv[]) {
   ++ConfigureCalls;
   if (argc > 1 && strcmp(argv[1], "fail") == 0) return -1;
@@ -27,6 +29,7 @@ EXPORT int Configure(void** ctx, int argc, char* argv[]) {
   *ctx = C;
   return 0;
 }
+#endif
 
 #ifndef TESTHOOK_NO_PROCESS
 EXPORT void Process(void* ctx, TFrameHookPicture* picture, int pix_fmt, int width, int height,
