@@ -71,6 +71,8 @@ void TspShellFolder::DetailsError(DWORD Code) const {
   throw EInvalidPath(Format("Unable to retrieve folder details for \"%s\". Error code $%x", {DisplayName(), Code}));
 }
 
+// What a search for the item's name tells of it, read with stat; a leading dot is what
+// hides a file here.
 void TspShellFolder::ReadFindData(TspFindData& Data) const {
   Data = TspFindData();
   const String Path = PathName();

@@ -73,7 +73,8 @@ String GetShellDisplayName(IShellFolder* Folder, LPCITEMIDLIST List, DWORD Flags
   String Name = StrRetText(List, Ret);
   if (Name.rfind("::{", 0) == 0) {
     STRRET Normal;
-    if (SUCCEEDED(Folder->GetDisplayNameOf(List, SHGDN_NORMAL, &Normal))) Name = StrRetText(List, Normal);
+    Folder->GetDisplayNameOf(List, SHGDN_NORMAL, &Normal);
+    Name = StrRetText(List, Normal);
   }
   return Name;
 }
