@@ -63,6 +63,7 @@ void TspShellFolder::LoadColumnDetails(TspShellFolder* RootFolder, HWND ViewHand
 
 String TspShellFolder::DetailText(Integer Index) const {
   if (FDetails.empty()) throw Exception(Format("%s: Missing call to LoadColumnDetails", {DisplayName()}));
+  // A column past the loaded texts shows empty rather than failing the row that asks.
   if (Index < 1 || Index > static_cast<Integer>(FDetails.size())) return String();
   return FDetails[static_cast<size_t>(Index - 1)];
 }

@@ -110,6 +110,8 @@ HRESULT BindShellDetails(IShellFolder* Folder, LPCITEMIDLIST List, HWND Owner, C
   return BindShellInterfaceChain(Folder, List, Owner, IID_IShellDetails, Out);
 }
 
+// Every folder of this system may have the extended interface: there is no older system
+// version to rule it out for.
 HRESULT BindShellFolder2(IShellFolder* Folder, LPCITEMIDLIST List, HWND Owner, ComPtr<IShellFolder2>& Out) {
   Out.Reset();
   ComPtr<IShellFolder> Desktop = DesktopIShellFolder();

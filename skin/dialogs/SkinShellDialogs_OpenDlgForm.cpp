@@ -378,7 +378,7 @@ void TspOpenDlgForm::FCBChange(TObject*) {
 // ---- accepting ----
 
 Boolean TspOpenDlgForm::AskOverwrite() {
-  TOwned<TspSkinMessage> Msg(TspSkinMessage::Create(nullptr));
+  TOwned<TspSkinMessage> Msg(TspSkinMessage::Create(this));
   Msg->SetSkinData(DSF->SkinData());
   Msg->SetCtrlSkinData(CtrlSD);
   return Msg->MessageDlg(ShellDialogText(CtrlSD, "MSG_OVERWRITE", "Do you want to overwrite old file?"), mtWarning,
