@@ -330,6 +330,16 @@ bool AnsiSameText(const String& S1, const String& S2) {
   return true;
 }
 
+Integer AnsiCompareText(const String& S1, const String& S2) {
+  const std::u32string A = Utf8ToCodePoints(S1), B = Utf8ToCodePoints(S2);
+  const size_t N = std::min(A.size(), B.size());
+  for (size_t I = 0; I < N; ++I) {
+    const char32_t X = UpperCaseChar(A[I]), Y = UpperCaseChar(B[I]);
+    if (X != Y) return X < Y ? -1 : 1;
+  }
+  return A.size() < B.size() ? -1 : (A.size() > B.size() ? 1 : 0);
+}
+
 bool IsLetterChar(char32_t C) {
   const std::ctype<wchar_t>* F = UnicodeCaseFacet();
   const wchar_t W = static_cast<wchar_t>(C);

@@ -81,5 +81,8 @@ char32_t LowerCaseChar(char32_t C);
 // Whether the two texts are equal letter for letter without regard to case, by the same
 // case mapping (any letter, not only ASCII).
 bool AnsiSameText(const String& S1, const String& S2);
+// <0, 0, >0 as S1 sorts before, equal to, or after S2 when every letter is taken in its
+// upper-case form by the same case mapping (code point order otherwise).
+Integer AnsiCompareText(const String& S1, const String& S2);
 // Whether the code point is a letter (the same locale's classification).
 bool IsLetterChar(char32_t C);

@@ -74,6 +74,7 @@ class TspCustomShellChangeNotifier : public TComponent {
 
   TNotifyFilters FFilters{nfFileNameChange, nfDirNameChange};
   bool FWatchSubTree = true;
+  // No drive letters here: a new notifier watches the file system's root, where every path starts.
   TRoot FRoot = "/";
   TspShellChangeThread* FThread = nullptr;  // owned; joined when the watch stops
   TThreadMethod FOnChange;

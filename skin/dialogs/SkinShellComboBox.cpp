@@ -47,6 +47,7 @@ TspShellFolder* ComboChildFolder(TspShellFolder* Parent, LPCITEMIDLIST ID) {
 
 TspCustomShellComboBox::TspCustomShellComboBox(TComponent* AOwner) : TspSkinCustomComboBox(AOwner) {
   SHFILEINFO Info;
+  // Any folder answers with the system's image list; the file system's root always exists.
   FImages = reinterpret_cast<HIMAGELIST>(
       SHGetFileInfoW("/", 0, &Info, sizeof Info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
   ApplyShellImages(true);
@@ -80,6 +81,10 @@ void TspCustomShellComboBox::Notification(TComponent* AComponent, TOperation Ope
   if (Operation != opRemove) return;
   if (AComponent == FTreeView) FTreeView = nullptr;
   if (AComponent == FListView) FListView = nullptr;
+  if (AComponent == FImageList) {
+    FImageList = nullptr;
+    ApplyShellImages(FUseShellImages);
+  }
 }
 
 // ---- root and path ----
@@ -247,6 +252,8 @@ void TspCustomShellComboBox::FollowLinkedView(LPCITEMIDLIST ID) {
 
 // ---- choosing ----
 
+// The box raises no click of its own besides OnClick: taking an entry both moves the
+// linked views and rebuilds the entries around it, here.
 void TspCustomShellComboBox::Change() {
   if (FEntryUpdate > 0) return;
   TspSkinCustomComboBox::Change();
@@ -272,10 +279,24 @@ void TspCustomShellComboBox::SetShellListView(TspCustomShellListView* Value) {
 
 // ---- drawing ----
 
+void TspCustomShellComboBox::SetImages(TCustomImageList* Value) {
+  if (Value == FImageList) return;
+  if (FImageList) FImageList->RemoveFreeNotification(this);
+  FImageList = Value;
+  if (Value) Value->FreeNotification(this);
+  ApplyShellImages(FUseShellImages);
+  Invalidate();
+}
+
 void TspCustomShellComboBox::ApplyShellImages(Boolean Value) {
   FUseShellImages = Value;
   int W = 16, H = 16;
-  if (Value && FImages) ImageList_GetIconSize(FImages, &W, &H);
+  if (FImageList) {
+    W = FImageList->Width();
+    H = FImageList->Height();
+  } else if (Value && FImages) {
+    ImageList_GetIconSize(FImages, &W, &H);
+  }
   FImageWidth = W;
   FImageHeight = H;
 }

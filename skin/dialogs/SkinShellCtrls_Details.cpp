@@ -63,6 +63,7 @@ void TspShellFolder::LoadColumnDetails(TspShellFolder* RootFolder, HWND ViewHand
 
 String TspShellFolder::DetailText(Integer Index) const {
   if (FDetails.empty()) throw Exception(Format("%s: Missing call to LoadColumnDetails", {DisplayName()}));
+  // A column past the loaded texts shows empty rather than failing the row that asks.
   if (Index < 1 || Index > static_cast<Integer>(FDetails.size())) return String();
   return FDetails[static_cast<size_t>(Index - 1)];
 }
@@ -71,6 +72,8 @@ void TspShellFolder::DetailsError(DWORD Code) const {
   throw EInvalidPath(Format("Unable to retrieve folder details for \"%s\". Error code $%x", {DisplayName(), Code}));
 }
 
+// What a search for the item's name tells of it, read with stat; a leading dot is what
+// hides a file here.
 void TspShellFolder::ReadFindData(TspFindData& Data) const {
   Data = TspFindData();
   const String Path = PathName();

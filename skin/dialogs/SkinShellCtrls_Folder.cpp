@@ -2,6 +2,7 @@
 // and the roots a view may start at.
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Utf8.h"
+#include "platform/ui/Forms.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Shell.h"
 #include "platform/win/ShellSpecialFolders.h"
@@ -72,6 +73,8 @@ constexpr PropertyBit kPropertyBits[] = {
 
 }  // namespace
 
+// Made on first use and freed at exit; the shell's object layer here needs no start-up
+// call of its own before it.
 TspShellFolder* DesktopItem() {
   static const std::unique_ptr<TspShellFolder, void (*)(TspShellFolder*)> Desktop(
       TspShellFolder::MakeDesktopItem(), [](TspShellFolder* F) { F->Free(); });
@@ -178,6 +181,7 @@ bool TspShellFolder::Rename(const String& NewName) {
   ItemIdList Full(FParent ? JoinIDLists(FParent->FFullPIDL.Get(), Fresh.Get()) : CloneIDList(Fresh.Get()));
   FPIDL = std::move(Fresh);
   FFullPIDL = std::move(Full);
+  // Texts read under the old name (its type, for one) would be wrong for the new one.
   FDetails.clear();
   return true;
 }
@@ -185,6 +189,7 @@ bool TspShellFolder::Rename(const String& NewName) {
 bool TspShellFolder::ExecuteDefault() {
   SHELLEXECUTEINFOW Info;
   Info.fMask = SEE_MASK_INVOKEIDLIST;
+  Info.hwnd = Application ? Application->Handle() : nullptr;
   Info.lpIDList = FFullPIDL.Get();
   Info.nShow = SW_SHOW;
   return ShellExecuteExW(&Info);
@@ -207,6 +212,7 @@ TspShellFolder* ResolveRootFolder(TspShellFolder* RootFolder, const TRoot& OldRo
   if (Named) {
     R = SHGetSpecialFolderLocation(nullptr, Named->FolderId, List.Put());
   } else if (!NewRoot.empty()) {
+    // No drive letters here: a name ending in ":" is a folder name like any other.
     ComPtr<IShellFolder> Desktop = DesktopIShellFolder();
     ULONG Eaten = 0;
     R = Desktop->ParseDisplayName(nullptr, nullptr, NewRoot.c_str(), &Eaten, List.Put(), nullptr);

@@ -73,7 +73,8 @@ String GetShellDisplayName(IShellFolder* Folder, LPCITEMIDLIST List, DWORD Flags
   String Name = StrRetText(List, Ret);
   if (Name.rfind("::{", 0) == 0) {
     STRRET Normal;
-    if (SUCCEEDED(Folder->GetDisplayNameOf(List, SHGDN_NORMAL, &Normal))) Name = StrRetText(List, Normal);
+    Folder->GetDisplayNameOf(List, SHGDN_NORMAL, &Normal);
+    Name = StrRetText(List, Normal);
   }
   return Name;
 }
@@ -109,6 +110,8 @@ HRESULT BindShellDetails(IShellFolder* Folder, LPCITEMIDLIST List, HWND Owner, C
   return BindShellInterfaceChain(Folder, List, Owner, IID_IShellDetails, Out);
 }
 
+// Every folder of this system may have the extended interface: there is no older system
+// version to rule it out for.
 HRESULT BindShellFolder2(IShellFolder* Folder, LPCITEMIDLIST List, HWND Owner, ComPtr<IShellFolder2>& Out) {
   Out.Reset();
   ComPtr<IShellFolder> Desktop = DesktopIShellFolder();

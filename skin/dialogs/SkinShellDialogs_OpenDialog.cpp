@@ -117,7 +117,8 @@ void TspSkinOpenDialog::SetUpForm(TspOpenDlgForm* F) {
   F->FileTypeLabel->SetSkinData(FCtrlSD);
   F->ShellBox->SetSkinData(FCtrlSD);
   F->ShellBox->SetSkinDataName("combobox");
-  // The labels have the skin's font now, and with it their width.
+  // The labels have the skin's font now, and with it their width: a label wider than the
+  // room left of the boxes would run under them.
   F->FitNameRows();
 
   Integer W = FDialogWidth > 0 ? FDialogWidth : OpenDlgDefaultWidth;

@@ -315,6 +315,7 @@ void TspOpenDlgForm::UpToolButtonClick(TObject*) { FileListView->Back(); }
 
 void TspOpenDlgForm::NewFolderToolButtonClick(TObject*) {
   const String Folder = FileListView->Path();
+  // Only a folder of the file system (a path from "/", not a virtual folder) takes one.
   if (Folder.empty() || Folder[0] != '/') return;
   ++NewFolderCount;
   const String Name = NumberedNewFolderName(ShellDialogText(CtrlSD, "MSG_NEWFOLDER", "New Folder"), NewFolderCount);
@@ -362,6 +363,7 @@ void TspOpenDlgForm::EditKeyPress(TObject*, char32_t& Key) {
     case tnFilter: FileListView->SetMask(Text); break;
     case tnOpenFolder: FileListView->SetPath(ExcludeTrailingPathDelimiter(ResolveTypedName(FileListView->Path(), Text))); break;
     case tnAccept: OpenButtonClick(this); break;
+    case tnNothing: break;
   }
 }
 
@@ -376,7 +378,7 @@ void TspOpenDlgForm::FCBChange(TObject*) {
 // ---- accepting ----
 
 Boolean TspOpenDlgForm::AskOverwrite() {
-  TOwned<TspSkinMessage> Msg(TspSkinMessage::Create(nullptr));
+  TOwned<TspSkinMessage> Msg(TspSkinMessage::Create(this));
   Msg->SetSkinData(DSF->SkinData());
   Msg->SetCtrlSkinData(CtrlSD);
   return Msg->MessageDlg(ShellDialogText(CtrlSD, "MSG_OVERWRITE", "Do you want to overwrite old file?"), mtWarning,
@@ -394,6 +396,8 @@ void TspOpenDlgForm::OpenButtonClick(TObject*) {
   if (!SaveMode && CheckFileExists && Sel.empty() && !Text.empty() && !FileExists(Completed)) return;
   if (Text.empty()) return;
   if (SaveMode) {
+    // Only the typed text counts for "*": a folder's own name may hold one here. A name
+    // typed in a virtual folder (no path) names no file.
     if (Text.find('*') != String::npos || Typed.empty()) return;
     // The question is about the name this dialog will return.
     if (OverwritePromt && FileExists(CompleteSaveName(Typed, FilterComboBox->Mask(), DefaultExt)) && !AskOverwrite())
@@ -411,6 +415,7 @@ void TspOpenDlgForm::OpenButtonClick(TObject*) {
     }
     return;
   }
+  // A name typed in a virtual folder (no path to resolve it from) names no file.
   if (Sel.empty() && Typed.empty()) return;
   FileName = Sel.empty() ? Completed : Sel;
   SetModalResult(mrOk);

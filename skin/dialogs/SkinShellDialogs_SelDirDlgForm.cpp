@@ -138,6 +138,7 @@ void TspSelDirDlgForm::DirTreeViewChange(TObject*, TTreeNode*) {
 void TspSelDirDlgForm::NewFolderToolButtonClick(TObject*) {
   const String Folder = DirTreeView->Path();
   const String NewPath = IncludeTrailingPathDelimiter(Folder) + ShellDialogText(CtrlSD, "MSG_NEWFOLDER", "New Folder");
+  // Only a folder of the file system (a path from "/", not a virtual folder) takes one.
   if (!DirTreeView->Selected() || Folder.empty() || Folder[0] != '/' || DirectoryExists(NewPath)) return;
   CreateDialogFolder(NewPath);
   DirTreeView->Refresh(DirTreeView->Selected());

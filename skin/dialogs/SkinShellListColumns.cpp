@@ -7,6 +7,7 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Utf8.h"
 #include "platform/win/Paint.h"
+#include "platform/win/ShellFileInfo.h"
 #include "skin/core/data/SkinData.h"
 #include "skin/dialogs/SkinShellViews.h"
 
@@ -25,7 +26,8 @@ constexpr FileColumn kFileColumns[] = {
     {"FLV_MODIFIED", "Modified", taLeftJustify, 14},
 };
 
-// What one comparison needs of a row, read once before a sort.
+// What one comparison needs of a row, read once before a sort rather than for every
+// comparison: a sort over thousands of files would read each file's details many times.
 struct SortRow {
   TspShellFolder* Folder = nullptr;
   Integer Rank = 0;  // 1 a folder, 0 anything else
@@ -48,8 +50,11 @@ ShellSortContext& SortContext() {
   return Context;
 }
 
+// The last-write date as the Modified column shows it, for folders too.
 TDateTime WrittenDate(const TspFindData& Data) {
-  return FileDateToDateTime(DateTimeToFileDate(UnixToLocalDateTime(Data.Modified)));
+  TspFindData AsFile = Data;
+  AsFile.Attributes &= ~FILE_ATTRIBUTE_DIRECTORY;
+  return FindDataDate(AsFile);
 }
 
 Integer LowSigned16(HRESULT R) { return static_cast<int16_t>(static_cast<uint16_t>(R & 0xFFFF)); }
@@ -80,6 +85,7 @@ SortRow ReadSortRow(TspShellFolder* Folder) {
     return R;
   }
   Folder->LoadColumnDetails(Ctx.Folder, Ctx.Window, 4);
+  // ':' separates the hours from the minutes in every time text of this system.
   R.TimeRule = DetailOrEmpty(Folder, 4).find(':') != String::npos;
   R.Type = DetailOrEmpty(Folder, 2);
   if ((Ctx.Column == 1 && !R.Rank) || Ctx.Column == 3) {
@@ -108,7 +114,7 @@ Integer CompareSortRows(const SortRow& A, const SortRow& B) {
   } else {
     switch (Ctx.Column) {
       case 0:
-        C = FolderFirst(A, B, CompareText(A.Name, B.Name));
+        C = FolderFirst(A, B, AnsiCompareText(A.Name, B.Name));
         break;
       case 1:
         if (A.Rank != B.Rank) C = FolderFirst(A, B, 0);
@@ -116,7 +122,7 @@ Integer CompareSortRows(const SortRow& A, const SortRow& B) {
         else C = Standard();
         break;
       case 2:
-        C = FolderFirst(A, B, CompareText(A.Type, B.Type));
+        C = FolderFirst(A, B, AnsiCompareText(A.Type, B.Type));
         break;
       case 3:
         C = FolderFirst(A, B, Order(A.Written, B.Written));
@@ -177,6 +183,7 @@ Integer WidthOfX(TControl* Control, TFont* Font) {
   Canvas->SetControl(Control);
   Canvas->Font()->Assign(Font);
   const Integer W = Canvas->TextWidth("X");
+  // A font that measures nothing still gives the columns a width to be seen.
   return W > 0 ? W : 8;
 }
 
@@ -205,8 +212,8 @@ void TspCustomShellListView::AddFileColumns(Integer Count) {
   const Integer X = WidthOfX(this, Font());
   for (Integer I = 0; I < Count && I < static_cast<Integer>(std::size(kFileColumns)); ++I) {
     const FileColumn& F = kFileColumns[I];
-    String Caption = Texts ? Texts->GetResStr(F.Key) : String();
-    if (Caption.empty()) Caption = F.Text;
+    // A skin's text table gives every caption: a key missing from it gives an empty one.
+    const String Caption = Texts ? Texts->GetResStr(F.Key) : String(F.Text);
     TListColumn* Column = Columns()->Add();
     Column->SetCaption(Caption);
     Column->SetAlignment(F.Alignment);

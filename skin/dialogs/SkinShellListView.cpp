@@ -34,6 +34,7 @@ struct ListFlagScope {
   ~ListFlagScope() { Flag = false; }
 };
 
+// Any folder answers with the system's image list; the file system's root always exists.
 HIMAGELIST ListSystemImages(bool Small) {
   SHFILEINFO Info;
   return reinterpret_cast<HIMAGELIST>(
@@ -42,6 +43,7 @@ HIMAGELIST ListSystemImages(bool Small) {
 
 }  // namespace
 
+// Blanks after a separator are no part of a pattern: "*.avi; *.mp4" lists .mp4 files too.
 std::vector<String> SplitMaskList(const String& Mask) {
   std::vector<String> Patterns;
   String Part;
@@ -357,6 +359,7 @@ void TspCustomShellListView::ExecuteCommand(const String& Verb, Boolean& Handled
     StartEditingSelected();
     Handled = true;
   } else if (SameText(Verb, "open")) {
+    // The whole path is kept, however long: a cut one would restore another folder.
     FSavePath = GetCurrentDir();
     if (TspShellFolder* Folder = SelectedFolder()) SetCurrentDir(ExtractFileDir(Folder->PathName()));
   }
@@ -373,6 +376,8 @@ void TspCustomShellListView::DoContextPopup(const TPoint& MousePos, Boolean& Han
   if (FAutoContext && Folder) {
     ShowShellContextMenu(this, Folder, MousePos.X, MousePos.Y);
     Handled = true;
+    // A row being renamed keeps its editor: re-reading would end the edit it just began.
+    if (!IsEditing()) Refresh();
     return;
   }
   TspSkinCustomListView::DoContextPopup(MousePos, Handled);
@@ -395,7 +400,7 @@ void TspCustomShellListView::SetAutoRefresh(Boolean Value) {
   if (Loading()) return;
   FreeAndNil(FNotifier);
   if (!Value) return;
-  FNotifier = TspShellChangeNotifier::Create(this);
+  FNotifier = TspShellChangeNotifier::Create(this);  // owned; no sub-component mark needed
   FNotifier->SetWatchSubTree(false);
   FNotifier->SetRoot(FRootFolder ? FRootFolder->PathName() : String());
   FNotifier->SetOnChange([this] {

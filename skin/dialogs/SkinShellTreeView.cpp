@@ -64,10 +64,12 @@ TspCustomShellTreeView::TspCustomShellTreeView(TComponent* AOwner) : TspSkinCust
   SetShowRoot(false);
   SetRightClickSelect(true);
   SHFILEINFO Info;
+  // Any folder answers with the system's image list; the file system's root always exists.
   FImages = reinterpret_cast<HIMAGELIST>(
       SHGetFileInfoW("/", 0, &Info, sizeof Info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
   if (FImages) ImageList_SetBkColor(FImages, CLR_NONE);
   FSystemImages = std::make_unique<SystemImages>(FImages);
+  // Owned by the tree; nothing here streams components, so it needs no sub-component mark.
   FNotifier = TspShellChangeNotifier::Create(this);
 }
 
@@ -313,7 +315,8 @@ TTreeNode* TspCustomShellTreeView::FindNodeByID(LPCITEMIDLIST ID, TTreeNode* Sta
 }
 
 void TspCustomShellTreeView::ShowIDList(LPCITEMIDLIST ID) {
-  // A tree busy following its own selection is already on its way there.
+  // A tree busy with its own selection change is already on its way there: selecting from
+  // inside that change would start a second one before the first has ended.
   if (Loading() || FUpdating) return;
   if (TspShellFolder* Current = SelectedFolder(); Current && SameShellItem(Current->AbsoluteID(), ID)) return;
   TTreeNode* Found = nullptr;
@@ -351,6 +354,8 @@ void TspCustomShellTreeView::Refresh(TTreeNode* Node) {
   ItemIdList SelectedCopy(SelectedFolder() ? CloneIDList(SelectedFolder()->AbsoluteID()) : nullptr);
   TreeHourglass Busy;
   {
+    // Linked views stay where they are while the old nodes go; they follow the node
+    // selected again below.
     TreeFlagScope Updating(FUpdating);
     TreeNodeBatch Batch(Items());
     TTreeNode* Fresh = Items()->InsertObject(Node, "", nullptr);
@@ -360,6 +365,7 @@ void TspCustomShellTreeView::Refresh(TTreeNode* Node) {
     FillNode(Fresh);
     Fresh->SetImageIndex(SystemIconIndex(FreshFolder->AbsoluteID(), false, false));
     Fresh->SetSelectedIndex(SystemIconIndex(FreshFolder->AbsoluteID(), false, true));
+    // A folder that holds only files, listed with the files, keeps its button.
     Fresh->SetHasChildren(FreshFolder->SubFolders() || Fresh->Count() > 0);
     Fresh->SetText(FreshFolder->DisplayName());
     const Integer Level = Node->Level();
@@ -401,7 +407,7 @@ void TspCustomShellTreeView::SetAutoRefresh(Boolean Value) {
   FreeAndNil(FNotifier);
   if (!Value) return;
   TspShellFolder* Watched = FNodeToMonitor ? NodeFolder(FNodeToMonitor) : FRootFolder;
-  FNotifier = TspShellChangeNotifier::Create(this);
+  FNotifier = TspShellChangeNotifier::Create(this);  // owned; no sub-component mark needed
   FNotifier->SetWatchSubTree(false);
   FNotifier->SetRoot(Watched ? Watched->PathName() : String());
   FNotifier->SetOnChange([this] {
@@ -418,6 +424,7 @@ void TspCustomShellTreeView::ExecuteCommand(const String& Verb, Boolean& Handled
       Handled = true;
     }
   } else if (SameText(Verb, "open")) {
+    // The whole path is kept, however long: a cut one would restore another folder.
     FSavePath = GetCurrentDir();
     if (TspShellFolder* Folder = SelectedFolder()) SetCurrentDir(ExtractFileDir(Folder->PathName()));
   }
@@ -439,6 +446,8 @@ void TspCustomShellTreeView::CommandCompleted(const String& Verb, Boolean Succee
 
 void TspCustomShellTreeView::CreateWnd() {
   TspSkinCustomTreeView::CreateWnd();
+  // The window is made while the root node is being added: that node must not be cleared,
+  // and the root is being built already.
   if (FLoadingRoot) return;
   ClearNodes();
   if (!Images()) SendMessage(Handle(), TVM_SETIMAGELIST, TVSIL_NORMAL, 0);
@@ -457,6 +466,7 @@ void TspCustomShellTreeView::WndProc(TMessage& Message) {
     return;
   }
   if (ForwardTrackedMenuMessage(Message)) return;
+  // Only the normal list is put in the system's place: the state images stay the tree's.
   if (Message.Msg == TVM_SETIMAGELIST && Message.WParam == TVSIL_NORMAL && !Images() && !FImageListChanging) {
     FImageListChanging = true;
     Message.LParam = FUseShellImages ? reinterpret_cast<LPARAM>(FSystemImages.get()) : 0;

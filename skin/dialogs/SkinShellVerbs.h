@@ -6,7 +6,8 @@
 #include "platform/win/ShellContextMenu.h"
 #include "skin/dialogs/SkinShellCtrls.h"
 
-// A view that takes part in the verbs run from its context menu.
+// A view that takes part in the verbs run from its context menu. A C++ base asked for with
+// dynamic_cast: it needs no interface id of its own.
 class IspShellVerbHandler {
  public:
   // Before the shell runs Verb; Handled := true keeps the shell from running it.

@@ -276,7 +276,13 @@ class TspCustomShellComboBox : public TspSkinCustomComboBox {
   void SetShellListView(TspCustomShellListView* Value);
   TspShellFolder* RootFolder() const { return FRootFolder; }
 
+  // Read only: each entry owns its folder, whose parent is another entry's or the root's,
+  // so entries copied in from elsewhere would free folders twice.
   const std::vector<TspItemEx>& ItemsEx() const { return FItemsEx; }
+  // A list that only gives the drawing size of the icons, which still come from the
+  // system's list; none draws at the system's size.
+  TCustomImageList* Images() const { return FImageList; }
+  void SetImages(TCustomImageList* Value);
   // The folder of entry Index; past the last entry the last one's; none below 0.
   TspShellFolder* FolderAt(Integer Index) const;
   void FollowLinkedView(LPCITEMIDLIST ID);
@@ -312,6 +318,8 @@ class TspCustomShellComboBox : public TspSkinCustomComboBox {
   Integer FImageHeight = 16, FImageWidth = 16;
   TRoot FOldRoot;
   TRoot FRoot = "rfDesktop";
+  // Not owned: an assigned list stays its owner's, which frees it.
+  TCustomImageList* FImageList = nullptr;
   TspShellFolder* FRootFolder = nullptr;  // owned
   TspCustomShellTreeView* FTreeView = nullptr;
   TspCustomShellListView* FListView = nullptr;

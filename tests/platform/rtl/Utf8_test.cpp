@@ -116,6 +116,29 @@ TEST(Utf8, AnsiSameTextComparesEveryLetterWithoutRegardToCase) {
   }
 }
 
+TEST(Utf8, AnsiCompareTextOrdersEveryLetterWithoutRegardToCase) {
+  struct Case {
+    const char* A;
+    const char* B;
+    int Sign;  // -1: A sorts first
+  } Cases[] = {
+      {"apple", "Banana", -1},
+      {"Video.MP4", "video.mp4", 0},
+      {"\xC3\x89" "cran", "\xC3\xA9" "b" "\xC3\xA8" "ne", 1},  // E acute "cran" after e acute "bene"
+      {"\xC3\xBC", "\xC3\x9C", 0},                    // u with diaeresis, small and capital
+      {"\xD0\x94\xD0\x91", "\xD0\xB4\xD0\xB0", 1},  // Cyrillic DE BE after de a
+      {"abc", "abcd", -1},
+      {"", "", 0},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(std::string(C.A) + " / " + C.B);
+    const Integer R = AnsiCompareText(C.A, C.B);
+    EXPECT_EQ((R > 0) - (R < 0), C.Sign);
+    const Integer Back = AnsiCompareText(C.B, C.A);
+    EXPECT_EQ((Back > 0) - (Back < 0), -C.Sign);
+  }
+}
+
 TEST(Utf8, AsciiCaseHelpersLeaveOtherBytesAlone) {
   EXPECT_EQ(UpperCase("abc\xC3\xBCz"), "ABC\xC3\xBCZ");
   EXPECT_EQ(LowerCase("ABC\xC3\x9CZ"), "abc\xC3\x9Cz");

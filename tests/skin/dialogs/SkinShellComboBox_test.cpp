@@ -99,25 +99,51 @@ TEST_F(ShellComboBoxTest, AChoiceNavigatesTheLinkedListOnlyWithTheDropDownClosed
   EXPECT_EQ(List->Path(), Home);
 }
 
-TEST_F(ShellComboBoxTest, AnIndentTwoRowDrawsItsIconSixteenPixelsRight) {
+TEST_F(ShellComboBoxTest, AnIndentTwoRowDrawsItsIconOneIconWidthRight) {
   ShowBox();
-  TOwned<TBitmap> Row = CreateOwned<TBitmap>();
-  Row->SetWidth(120);
-  Row->SetHeight(20);
-  Row->Canvas()->Brush()->SetColor(clWhite);
-  Row->Canvas()->FillRect(Rect(0, 0, 120, 20));
   ASSERT_EQ(Box->ItemsEx()[3].Indent, 2);  // File System
-  Box->OnListBoxDrawItem()(Row->Canvas(), 3, 120, 20, Rect(0, 0, 120, 20), TOwnerDrawState());
-  // The same icon drawn straight from the system list at (16, 2).
-  TOwned<TBitmap> Icon = CreateOwned<TBitmap>();
-  Icon->SetWidth(120);
-  Icon->SetHeight(20);
-  Icon->Canvas()->Brush()->SetColor(clWhite);
-  Icon->Canvas()->FillRect(Rect(0, 0, 120, 20));
-  ImageList_Draw(win::SystemImageList(false), Box->ItemsEx()[3].ImageIndex, Icon->Canvas()->Handle(), 16, 2,
-                 ILD_NORMAL);
-  for (int Y = 0; Y < 20; ++Y)
-    for (int X = 0; X < 32; ++X) ASSERT_EQ(Row->Canvas()->Pixels(X, Y), Icon->Canvas()->Pixels(X, Y)) << X << "," << Y;
+  TOwned<TCustomImageList> Small = CreateOwned<TCustomImageList>(nullptr);
+  Small->SetWidth(12);
+  Small->SetHeight(12);
+  struct Case {
+    TCustomImageList* Images;
+    int IconLeft, IconTop;  // indent 2 * icon width / 2; (row height - icon height) / 2
+  } Cases[] = {{nullptr, 16, 2}, {Small.get(), 12, 4}, {nullptr, 16, 2}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.IconLeft);
+    Box->SetImages(C.Images);
+    TOwned<TBitmap> Row = CreateOwned<TBitmap>();
+    Row->SetWidth(120);
+    Row->SetHeight(20);
+    Row->Canvas()->Brush()->SetColor(clWhite);
+    Row->Canvas()->FillRect(Rect(0, 0, 120, 20));
+    Box->OnListBoxDrawItem()(Row->Canvas(), 3, 120, 20, Rect(0, 0, 120, 20), TOwnerDrawState());
+    // The same icon drawn straight from the system list where the row should have it.
+    TOwned<TBitmap> Icon = CreateOwned<TBitmap>();
+    Icon->SetWidth(120);
+    Icon->SetHeight(20);
+    Icon->Canvas()->Brush()->SetColor(clWhite);
+    Icon->Canvas()->FillRect(Rect(0, 0, 120, 20));
+    ImageList_Draw(win::SystemImageList(false), Box->ItemsEx()[3].ImageIndex, Icon->Canvas()->Handle(), C.IconLeft,
+                   C.IconTop, ILD_NORMAL);
+    // Up to where the icon ends (the text starts after the icon width and 4 pixels).
+    for (int Y = 0; Y < 20; ++Y)
+      for (int X = 0; X < C.IconLeft + 16; ++X)
+        ASSERT_EQ(Row->Canvas()->Pixels(X, Y), Icon->Canvas()->Pixels(X, Y)) << X << "," << Y;
+  }
+}
+
+TEST_F(ShellComboBoxTest, AnImageListFreedElsewhereLeavesTheSystemsSize) {
+  ShowBox();
+  TCustomImageList* Small = Create<TCustomImageList>(Form.get());
+  Small->SetWidth(12);
+  Small->SetHeight(12);
+  Box->SetImages(Small);
+  EXPECT_EQ(Box->Images(), Small);
+  Small->Free();
+  EXPECT_EQ(Box->Images(), nullptr);
+  Box->SetRoot("rfMyComputer");  // drawing and refilling after the list went
+  EXPECT_FALSE(Box->ItemsEx().empty());
 }
 
 }  // namespace

@@ -411,6 +411,33 @@ TEST_F(OpenDialogTest, SaveModeAsksAboutTheNameItWillReturn) {
   EXPECT_EQ(Dlg->FileName(), At("A/name.avi"));
 }
 
+TEST_F(OpenDialogTest, InSaveModeEnterOnAFolderPathThatLeadsNowhereDoesNothing) {
+  Dlg->SetSaveMode(true);
+  Dlg->SetFileName(At("A/"));
+  struct Case {
+    std::string Typed;
+    std::string Returned;  // empty: the form stays
+  } Cases[] = {
+      {"../missing/", ""},
+      {At("missing") + "/", ""},
+      {"../B/", ""},  // an existing folder is opened instead
+      {"../B/new.avi", At("B/new.avi")},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Typed);
+    Boolean StayedOpen = false;
+    Play({[&](TspOpenDlgForm* F) { EnterName(F, C.Typed); },
+          [&](TspOpenDlgForm* F) {
+            StayedOpen = F->Visible();
+            Cancel(F);
+          }});
+    EXPECT_EQ(Dlg->Execute(), !C.Returned.empty());
+    EXPECT_EQ(StayedOpen, C.Returned.empty());
+    EXPECT_EQ(Dlg->FileName(), C.Returned.empty() ? At("A/") : C.Returned);
+    Dlg->SetFileName(At("A/"));
+  }
+}
+
 TEST_F(OpenDialogTest, ChangingTheFileTypeInSaveModeSwapsTheTypedExtension) {
   Dlg->SetSaveMode(true);
   Dlg->SetFilter("AVI|*.avi|MKV|*.mkv|All files|*.*");

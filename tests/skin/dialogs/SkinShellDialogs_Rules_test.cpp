@@ -132,7 +132,7 @@ TEST(ShellDialogRules, NewFoldersAreNumberedFromTheSecondOnAndFailuresNameTheFol
   EXPECT_TRUE(FileExists(T.Root + "/A/New Folder(3)"));
 }
 
-TEST(ShellDialogRules, EnterFiltersOpensAnExistingFolderOrAccepts) {
+TEST(ShellDialogRules, EnterFiltersOpensAnExistingFolderRefusesAMissingOneOrAccepts) {
   DialogRulesTree T;
   const String A = T.Root + "/A";
   struct Case {
@@ -144,7 +144,9 @@ TEST(ShellDialogRules, EnterFiltersOpensAnExistingFolderOrAccepts) {
       {"../B", tnOpenFolder},
       {"../B/", tnOpenFolder},
       {T.Root + "/B", tnOpenFolder},
-      {"../missing/", tnAccept},
+      {"../missing/", tnNothing},  // a folder path that leads nowhere
+      {T.Root + "/missing/", tnNothing},
+      {"../missing/clip.avi", tnAccept},  // a path to a file: accepted like a name
       {"B", tnAccept},  // no "/": a name to accept, even where a folder of that name exists
       {"clip.avi", tnAccept},
       {"../A/clip.avi", tnAccept},

@@ -89,6 +89,18 @@ TEST_F(ShellListColumnsTest, WithThreeColumnsOnlyTheFirstSorts) {
   EXPECT_EQ(RowNames(View), (std::vector<std::string>{"c.txt", "b.avi", "a.avi", "d2", "d1"}));
 }
 
+TEST_F(ShellListColumnsTest, TheNameColumnSortsEveryLetterWithoutRegardToCase) {
+  const std::string Screen = "\xC3\x89" "cran.avi";               // capital E acute
+  const std::string Ebony = "\xC3\xA9" "b" "\xC3\xA8" "ne.avi";  // small e acute
+  MakeTree(Outside + "/names", {"./", Screen, Ebony, "Zebra.avi", "apple.avi", "sub/"});
+  View->SetPath(Outside + "/names");
+  View->ClickColumn(0);
+  // Ebony before Screen: after the same first letter, "b" comes before "c".
+  EXPECT_EQ(RowNames(View), (std::vector<std::string>{"sub", "apple.avi", "Zebra.avi", Ebony, Screen}));
+  View->ClickColumn(0);
+  EXPECT_EQ(RowNames(View), (std::vector<std::string>{Screen, Ebony, "Zebra.avi", "apple.avi", "sub"}));
+}
+
 TEST_F(ShellListColumnsTest, AFileGoneBeforeASizeSortRaisesAndTheRowsStay) {
   const std::vector<std::string> Before = RowNames(View);
   ASSERT_EQ(unlink((Outside + "/b.avi").c_str()), 0);

@@ -203,6 +203,41 @@ TEST_F(ShellVerbTest, ANamedVerbRunsWithoutAMenuAndWithoutAnItemNothingRuns) {
   EXPECT_EQ(Menu.Invoked, (std::vector<std::string>{"properties"}));
 }
 
+// Right-clicks the list's row Index (which the click selects), and has Keys chosen in the
+// shell's menu that opens there.
+void RightClickRow(display::HeadlessSession& Session, TspCustomShellListView* View, Integer Index,
+                   std::initializer_list<WORD> Keys) {
+  const TRect R = View->Items()->Item(Index)->DisplayRect(drLabel);
+  const TPoint P = View->ClientToScreen(Point(R.Left + 5, (R.Top + R.Bottom) / 2));
+  Session.Move(P.X, P.Y);
+  Session.Press(P.X, P.Y, win::rbRight);
+  Session.Release(P.X, P.Y, win::rbRight);
+  for (WORD K : Keys) Session.Key(K);
+  Session.PumpUntilIdle();
+}
+
+TEST_F(ShellVerbTest, TheListReReadsItsFolderOnceItsContextMenuHasClosed) {
+  ASSERT_EQ(RowNames(View), (std::vector<std::string>{"a.avi", "b.avi"}));
+  MakeTree(Outside, {"c.avi"});  // made while the list was not watching
+  Refreshes = 0;
+  RightClickRow(Session, View, 1, {VK_ESCAPE});
+  EXPECT_EQ(RowNames(View), (std::vector<std::string>{"a.avi", "b.avi", "c.avi"}));
+  EXPECT_EQ(Refreshes, 1);
+  EXPECT_EQ(View->ItemIndex(), 1);
+  EXPECT_FALSE(TrackedContextMenu());
+}
+
+TEST_F(ShellVerbTest, RenameChosenInTheListsContextMenuKeepsItsEditorOpen) {
+  // Open, Delete, Rename, Properties: Rename is the third command.
+  RightClickRow(Session, View, 1, {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});
+  ASSERT_TRUE(View->IsEditing());
+  Session.Type("renamed.avi");
+  Session.Key(VK_RETURN);
+  Session.PumpUntilIdle();
+  EXPECT_TRUE(FileExists(Outside + "/renamed.avi"));
+  EXPECT_FALSE(FileExists(Outside + "/b.avi"));
+}
+
 TEST_F(ShellVerbTest, AltEnterShowsTheSelectedItemsProperties) {
   std::vector<std::string> Boxes;
   Session.Manager().Shell().MessageBoxResponder = [&](HWND, const std::string&, const std::string& Caption, UINT) {
