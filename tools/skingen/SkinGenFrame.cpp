@@ -197,6 +197,9 @@ class FrameMaker {
 
   void MenuObjects() {
     const int C = Z.Corner, Iw = Z.ItemWidth, Ih = Z.ItemHeight, Mh = Z.MenuHeight;
+    // A menu title is written from the top of its text area, one line of the skin's font
+    // high: the area starts where that line stands in the middle of the band.
+    const int TitleTop = (Mh - SkinFontHeight) / 2;
     // The frame's main-menu items: the normal look lies in the frame's menu band.
     if (auto* O =
             dynamic_cast<TspDataSkinMainMenuItem*>(B.AddObject("MAINMENUITEM", "mainmenuitem"))) {
@@ -211,7 +214,7 @@ class FrameMaker {
       O->DownRect =
           B.Image("MAINMENUITEM", "downrect", W, Mh, HEnds(C), PieceStyle{S::Item, M::Down});
       O->ItemLO = O->ItemRO = C;
-      O->TextRct = TRect{C, 0, W - C, Mh};
+      O->TextRct = TRect{C, TitleTop, W - C, Mh};
       MenuFonts(O, "MAINMENUITEM");
       O->DownFontColor = L.Font("MAINMENUITEM", "downfontcolor", palette::Text);
       O->UnEnabledFontColor = L.Font("MAINMENUITEM", "unenabledfontColor", palette::TextMuted);
@@ -228,7 +231,7 @@ class FrameMaker {
       O->DownRect =
           B.Image("mainmenubaritem", "downrect", W, Mh, HEnds(C), PieceStyle{S::Item, M::Down});
       O->ItemLO = O->ItemRO = C;
-      O->TextRct = TRect{C, 0, W - C, Mh};
+      O->TextRct = TRect{C, TitleTop, W - C, Mh};
       MenuFonts(O, "mainmenubaritem");
       O->DownFontColor = L.Font("mainmenubaritem", "downfontcolor", palette::Text);
       O->UnEnabledFontColor = L.Font("mainmenubaritem", "unenabledfontColor", palette::TextMuted);
