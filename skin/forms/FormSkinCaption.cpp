@@ -16,6 +16,8 @@
 
 namespace {
 
+// A caption is one line, shown as it is ("&" marks nothing), left to right: the platform has
+// no right-to-left reading order to mirror.
 constexpr UINT CaptionTextFlags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
 
 TOwned<TBitmap> CaptionWorkBitmap() {
@@ -307,6 +309,7 @@ void TspSkinCaptionObject::Draw(TCanvas* Cnvs, Boolean UpDate) {
     return Finish();
   }
 
+  // Drawn by itself (UpDate) the text needs the picture beneath it first: below.
   if (NCMode && IsNullRect(ActiveSkinRect) && !UpDate) {
     DrawCaptionText(Cnvs, ObjectRect.Left, ObjectRect.Top, Area, Active, Cnvs);
     return Finish();
@@ -360,8 +363,7 @@ void TspSkinCaptionObject::MouseMove(Integer X, Integer Y) {
 }
 
 void TspSkinCaptionObject::MouseDown(Integer X, Integer Y, TMouseButton Button) {
-  if (!Parent->SupportNCArea() && Parent->WindowState() != wsMaximized && Button == mbLeft)
-    Parent->StartDragging(X, Y);
+  if (!Parent->SupportNCArea() && Parent->WindowState() != wsMaximized) Parent->StartDragging(X, Y);
   Parent->DoMouseDownEvent(IDName, X, Y, ObjectRect, Button);
   if (QuickButtonsPresent()) QuickButtonDown(X, Y, Button);
 }

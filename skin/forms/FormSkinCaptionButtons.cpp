@@ -359,6 +359,8 @@ void TspSkinStdButtonObject::MouseDown(Integer, Integer, TMouseButton Button) {
   if (Command == cmSysMenu) TrackMenu();
 }
 
+// A button disabled while under the pointer (its border icon taken away) carries out
+// nothing.
 void TspSkinStdButtonObject::MouseUp(Integer X, Integer Y, TMouseButton Button) {
   const Boolean Click = Active && Button == mbLeft;
   if (Command == cmClose) {

@@ -15,6 +15,7 @@
 
 namespace {
 
+// One line, shown as it is, left to right (as the caption's frame text).
 constexpr UINT AlphaCaptionTextFlags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
 
 // Paints into R of Image (clipped) over a copy of its pixels; afterwards every pixel takes
@@ -160,7 +161,8 @@ void TspSkinCaptionObject::DrawAlpha(TCanvas* Cnvs, TspBitmap* ABitMap) {
   TX += ObjectRect.Left;
   const Integer TY = ObjectRect.Top + Area.Top + RectHeight(Area) / 2 - TH / 2;
 
-  // Each drawing of the text goes onto a copy of the pixels around it.
+  // Each drawing of the text goes onto a copy of the pixels around it, as far as a glow or
+  // a mirror image reaches: a narrower copy would cut them off.
   const auto Write = [&](Integer DX, Integer DY, TColor Colour, Integer Widen,
                          const std::function<void(TCanvas*, TRect&)>& Text) {
     TRect TR = Rect(TX + DX, TY + DY, TX + DX + TW, TY + DY + TH);

@@ -213,9 +213,12 @@ void TspSkinAnimateObject::TrackMenu() {
   if (Parent->FLayerManager->IsVisible) Parent->FLayerManager->Hide();
   if (Parent->FMenuLayerManager->IsVisible) Parent->FMenuLayerManager->Hide();
   if (FMouseIn) ShowLayer();
+  // Opened from the same origin as the glow (LayerOrigin).
   Parent->TrackObjectMenu(MenuItem, ObjectRect, FPopupUp, false);
 }
 
+// Its glow and its menu are placed like every frame object's: from the full layered
+// border's window while that draws the frame, so they meet the animation where it shows.
 TPoint TspSkinAnimateObject::LayerOrigin() const { return Parent->ObjectScreenOrigin(); }
 
 void TspSkinAnimateObject::ShowLayer() {

@@ -180,6 +180,8 @@ TOwned<TBitmap> TspSkinLabelObject::LabelImage(TBitmap* Source, const TRect& R, 
   C->Font()->SetStyle(FontStyle);
   C->Font()->SetHeight(FontHeight);
   C->Font()->SetColor(Hot ? ActiveFontColor : FontColor);
+  // Like every skinned text, in the character set of the skin's text table when it has one.
+  if (SD && SD->ResourceStrData()) C->Font()->SetCharset(SD->ResourceStrData()->CharSet());
   C->Brush()->SetStyle(bsClear);
   const Integer TW = C->TextWidth(FTextValue), TH = C->TextHeight(FTextValue);
   Integer X = 0;

@@ -30,6 +30,8 @@ Integer TspSkinFrameObject::FrameOfValue(Integer AValue, Integer AMin, Integer A
   return std::min(std::abs(AValue - AMin) / std::abs(Step) + 1, CountFrames);
 }
 
+// A number below 1 names no frame of the strip either: it is passed over like one above
+// the last.
 void TspSkinFrameObject::SetFrame(Integer Value) {
   if (Value >= 1 && Value <= CountFrames) FFrame = Value;
   Parent->DrawSkinObject(this);

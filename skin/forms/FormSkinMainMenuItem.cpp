@@ -32,12 +32,15 @@ void TspSkinMainMenuItem::SetItemFont(TCanvas* Cnvs) const {
   F->SetName(FontName);
   F->SetStyle(FontStyle);
   F->SetHeight(FontHeight);
+  // Like every skinned text, in the character set of the skin's text table when it has one.
+  if (SD && SD->ResourceStrData()) F->SetCharset(SD->ResourceStrData()->CharSet());
 }
 
 TRect TspSkinMainMenuItem::ItemRect(TCanvas* Cnvs) {
   const Integer Fixed = RectWidth(SkinRect) + TextRct.Left - TextRct.Right;
   SetItemFont(Cnvs);
   TRect T = Rect(0, 0, 0, 0);
+  // Text runs left to right only: the platform has no right-to-left reading order.
   DrawWideText(Cnvs, MenuItem ? MenuItem->Caption() : String(), T, DT_CALCRECT | DT_CENTER);
   const Integer TW = RectWidth(T);
   Integer Left = 0;
@@ -68,11 +71,12 @@ void TspSkinMainMenuItem::CreateItemImage(TBitmap* B, const TRect& R, Boolean AA
     Colour = FontColor;
   C->Font()->SetColor(Colour);
   const String Caption = MenuItem ? MenuItem->Caption() : String();
+  // The caption in its own measured rectangle from the text area's top left: the skin's text
+  // area says where it stands.
   TRect T = Rect(TextRct.Left, TextRct.Top, TextRct.Left, TextRct.Top);
   DrawWideText(C, Caption, T, DT_CALCRECT | DT_CENTER);
   T.Right += 2;
-  T.Bottom = std::max(T.Bottom, TextRct.Bottom);
-  DrawWideText(C, Caption, T, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  DrawWideText(C, Caption, T, DT_CENTER | DT_VCENTER);
 }
 
 void TspSkinMainMenuItem::Draw(TCanvas* Cnvs, Boolean UpDate) {

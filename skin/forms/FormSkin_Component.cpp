@@ -58,6 +58,8 @@ TspFormSkin::TspFormSkin(TComponent* AOwner) : TComponent(AOwner) {
 
   FForm->SetBorderIcons(TBorderIcons{});
   FForm->OnShortCut = [this](TWMKey& Msg, Boolean& Handled) { FormShortCut(Msg, Handled); };
+  // (The class library's forms never scroll their client area: there is no automatic
+  // scrolling to switch off.)
   FForm->SetAutoSize(false);
 
   FSysMenu = ::Create<TPopupMenu>(this);

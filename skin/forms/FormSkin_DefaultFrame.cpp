@@ -76,6 +76,7 @@ void TspFormSkin::PaintNCDefault(HDC DC, Boolean AUseExternalDC) {
   if (ObjectCount() == 0 && !FSkinSupport) CreateDefaultCaptionButtons();
   CalcDefRects();
   const Integer W = FFormWidth, H = FFormHeight, CH = GetDefCaptionHeight();
+  // A window narrower than its two borders has no caption bitmap to make.
   if (W - 2 * DefFrameBorder <= 0 || CH <= 0) return;
 
   HWND Wnd = nullptr;
@@ -115,7 +116,8 @@ void TspFormSkin::PaintNCDefault(HDC DC, Boolean AUseExternalDC) {
     const Integer X = Room / 2 + CL - (WideTextWidth(C, Text) + 5) / 2;
     const Integer Y = CH / 2 - WideTextHeight(C, Text) / 2;
     TRect TR = Rect(X, Y, X, Y);
-    // A caption is shown as it is: an "&" in it marks no accelerator.
+    // A caption is shown as it is: an "&" in it marks no accelerator. Text runs left to
+    // right only: the platform has no right-to-left reading order to mirror.
     DrawWideText(C, Text, TR, DT_CALCRECT | DT_NOPREFIX);
     TRect Back = TR;
     InflateRect(&Back, 2, 2);

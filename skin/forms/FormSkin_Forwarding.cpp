@@ -69,7 +69,7 @@ void TspFormSkin::LinkControlToArea(const String& AreaName, TControl* Control) {
   const Integer I = FSD->GetAreaIndex(AreaName);
   if (I == -1) return;
   const TRect R = FSD->AreaList[I]->AreaRect;
-  if (R == TRect{}) return;
+  if (IsNullRect(R)) return;
   Control->SetAlign(alNone);
   AreaList.push_back(TspLinkedArea{Control, R});
   Control->FreeNotification(this);
@@ -95,7 +95,8 @@ void TspFormSkin::UpdateLinkedControls() {
   }
 }
 
-// The first area of that name, as linking finds it.
+// The first area of that name, the one linking puts a control on: a later area of the same
+// name would give a place where no linked control stands.
 TRect TspFormSkin::GetAreaRect(const String& AIDName) const {
   if (!FSD || FSD->Empty) return TRect{};
   const Integer I = FSD->GetAreaIndex(AIDName);

@@ -71,6 +71,7 @@ void TspFormSkin::TrackObjectMenu(TMenuItem* Item, const TRect& AObjectRect, Boo
     return;
   }
   TspSkinData* SD = MenuSkin();
+  // A skinned main menu without a skin of its own opens in the form's menu skin, not plain.
   if (auto* Main = dynamic_cast<TspSkinMainMenu*>(Menu); AMainMenuSkin && Main && Main->SkinData())
     SD = Main->SkinData();
   SkinMenuOpen();

@@ -195,6 +195,8 @@ void TspFormSkin::CaptionDblClick() {
 // ---------------------------------------------------------------------------------------
 // Size limits
 
+// In frame mode a skin that does not draw the frame (it has no client rectangle) leaves the
+// default frame and with it the default frame's limits.
 Integer TspFormSkin::GetMinWidth() {
   const Boolean Minimized = FWindowState == wsMinimized;
   if (FSupportNCArea) {

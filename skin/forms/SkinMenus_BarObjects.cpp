@@ -245,6 +245,7 @@ TspSkinMainMenuBarItem::TspSkinMainMenuBarItem(TspSkinMainMenuBar* AParent, TspD
   CurrentFrame = 0;
 }
 
+// A strip without frames has nothing to show (and would divide by zero).
 Boolean TspSkinMainMenuBarItem::EnableAnimation() const {
   TspSkinData* SD = Parent->SkinData();
   return !IsNullRect(AnimateSkinRect) && FrameCount > 0 && SD && !SD->Empty && SD->EnableSkinEffects();
@@ -252,6 +253,7 @@ Boolean TspSkinMainMenuBarItem::EnableAnimation() const {
 
 void TspSkinMainMenuBarItem::ReDraw() {
   if (EnableAnimation()) {
+    // An interval of 0 would stop the timer instead of stepping the animation.
     if (Parent->AnimateTimer->Interval() != static_cast<Cardinal>(AnimateInterval) && AnimateInterval > 0)
       Parent->AnimateTimer->SetInterval(static_cast<Cardinal>(AnimateInterval));
     Parent->AnimateTimer->SetEnabled(true);
@@ -325,8 +327,8 @@ void TspSkinMainMenuBarItem::DrawCaption(TCanvas* C, TRect T, Boolean Selected) 
     MenuItem->OnDrawItem(this, C, T, Selected);
     return;
   }
-  DrawWideText(C, MenuItem ? MenuItem->Caption() : String(), T,
-               DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  // Text runs left to right only: the platform has no right-to-left reading order.
+  DrawWideText(C, MenuItem ? MenuItem->Caption() : String(), T, DT_CENTER | DT_VCENTER);
 }
 
 void TspSkinMainMenuBarItem::CreateTitleImage(TBitmap* B, const TRect& R, Boolean AActive) {
@@ -348,14 +350,17 @@ void TspSkinMainMenuBarItem::CreateTitleImage(TBitmap* B, const TRect& R, Boolea
   else if (MenuItem && MenuItem->Enabled())
     Colour = FontColor;
   C->Font()->SetColor(Colour);
+  // The caption in its own measured rectangle from the text area's top left: the skin's text
+  // area says where it stands.
   TRect T = Rect(TextRct.Left, TextRct.Top, TextRct.Left, TextRct.Top);
   DrawWideText(C, MenuItem ? MenuItem->Caption() : String(), T, DT_CALCRECT | DT_CENTER);
   T.Right += 2;
-  T.Bottom = std::max(T.Bottom, TextRct.Bottom);
   DrawCaption(C, T, AActive);
 }
 
 void TspSkinMainMenuBarItem::Draw(TCanvas* Cnvs) {
+  // A title whose skin object names no picture has no skinned look to compose: it draws the
+  // plain one, as the system buttons do.
   if (!FSkinSupport || !Picture) {
     DefaultDraw(Cnvs);
     return;
@@ -395,11 +400,16 @@ void TspSkinMainMenuBarItem::DefaultDraw(TCanvas* Cnvs) {
   C->Font()->Assign(Parent->DefItemFont());
   TspSkinData* SD = Parent->SkinData();
   if (SD && SD->ResourceStrData()) C->Font()->SetCharset(SD->ResourceStrData()->CharSet());
+  // A disabled title is greyed, as the skinned look and the plain caption buttons grey
+  // theirs: nothing would tell it from an enabled one otherwise.
   if (MenuItem && !MenuItem->Enabled()) C->Font()->SetColor(clBtnShadow);
   C->Brush()->SetStyle(bsClear);
   const Integer TH = C->TextHeight("Wg");
   TRect T = Rect(0, H / 2 - TH / 2, W, H / 2 - TH / 2 + TH);
-  if (FDown) OffsetRect(&T, 1, 1);
+  if (FDown) {
+    ++T.Left;
+    ++T.Top;
+  }
   DrawCaption(C, T, Active);
   Cnvs->Draw(ObjectRect.Left, ObjectRect.Top, &B);
 }

@@ -65,6 +65,7 @@ void TspSkinMainMenuBar::Notification(TComponent* AComponent, TOperation Operati
   if (Operation != opRemove) return;
   if (AComponent == FMainMenu) {
     FMainMenu = nullptr;
+    // The titles would keep pointing at the items going with the menu.
     if (!ComponentState().Contains(csDestroying)) CreateMenu();
   }
   if (AComponent == FMergeMenu) FMergeMenu = nullptr;

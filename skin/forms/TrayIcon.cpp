@@ -102,7 +102,8 @@ void TspTrayIcon::SetIconList(TCustomImageList* Value) {
   SetIconIndex(0);
 }
 
-// An empty list has no icon to take: the index stays 0 and the icon is kept.
+// An empty list has no icon to take: the index stays 0 and the icon is kept. An index below
+// 0 names no icon either: it is taken as 0.
 void TspTrayIcon::SetIconIndex(Integer Value) {
   if (FIconList && FIconList->Count() > 0) {
     FIconIndex = std::clamp<Integer>(Value, 0, FIconList->Count() - 1);

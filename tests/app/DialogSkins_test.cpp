@@ -1,11 +1,14 @@
 // The program's dialogs as they first show after start-up, with the program's own skin:
 // their push buttons are drawn from the skin's button picture, their frames from the
-// skin's frame picture, and the right end of each caption holds the close button alone
-// (a dialog has no minimize or maximize button to show, enabled or not).
+// skin's frame picture, and the whole caption holds the title and the close button alone
+// (a dialog has no minimize, maximize or system-menu button to show, enabled or not).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "app/about.h"
@@ -53,6 +56,25 @@ TColor DialogScreenColour(const vantrel::win::Surface& S, Integer X, Integer Y) 
 
 TColor DialogPictureColour(TBitmap* B, Integer X, Integer Y) { return ColorToRGB(B->Canvas()->Pixels(X, Y)); }
 
+Integer DialogChannel(TColor C, int Shift) { return static_cast<Integer>((C >> Shift) & 0xFF); }
+
+// P is caption text on the band: the band's colour, the text's, or a shade between the two
+// (the text's smoothed edges), every channel the same share of the way.
+bool IsCaptionInk(TColor P, TColor Band, TColor Text) {
+  double Low = 1.0, High = 0.0;
+  for (int Shift : {0, 8, 16}) {
+    const Integer B = DialogChannel(Band, Shift), T = DialogChannel(Text, Shift), V = DialogChannel(P, Shift);
+    if (T == B) {
+      if (std::abs(V - B) > 2) return false;
+      continue;
+    }
+    const double Share = static_cast<double>(V - B) / (T - B);
+    Low = std::min(Low, Share);
+    High = std::max(High, Share);
+  }
+  return Low >= -0.02 && High <= 1.02 && High - Low <= 0.06;
+}
+
 // The pixels of the button's four left columns that differ from the same pixels of look
 // Look of the skin's button picture (the button is as high as its picture, so these columns
 // are the picture's own); the picture's transparent pixels are left out.
@@ -79,7 +101,7 @@ class DialogSkins : public vantrel::apptest::MainWindowTest {
 
 }  // namespace
 
-TEST_F(DialogSkins, EachDialogDrawsItsButtonsAndFrameFromTheSkinWithTheCloseButtonAlone) {
+TEST_F(DialogSkins, EachDialogDrawsItsButtonsAndFrameFromTheSkinWithTheTitleAndTheCloseButtonAlone) {
   TMainForm& M = Start();
   M.Show();
   S.Session.PumpUntilIdle();
@@ -142,6 +164,27 @@ TEST_F(DialogSkins, EachDialogDrawsItsButtonsAndFrameFromTheSkinWithTheCloseButt
     }
     EXPECT_EQ(Marks, 0) << "a caption button left of the close button";
     EXPECT_GT(CloseInk, 10) << "no close button";
+
+    // The rest of the caption, from the left border on: the band with the title written on
+    // it and nothing else, such as a system-menu mark at its left end.
+    auto* Caption = dynamic_cast<TspDataSkinCaption*>(Skin->ObjectList[Skin->GetIndex("caption")]);
+    ASSERT_NE(Caption, nullptr);
+    const TColor Text = FormSkin->GetFormActive() ? Caption->ActiveFontColor : Caption->FontColor;
+    int NotText = 0, Written = 0;
+    for (Integer Y = CaptionHeight / 4; Y < CaptionHeight * 3 / 4; ++Y) {
+      std::map<TColor, int> Count;
+      const Integer Left = B.Left + Skin->ClRect.Left, Right = EndLeft + ButtonsLeft;
+      for (Integer X = Left; X < Right; ++X) ++Count[DialogScreenColour(Shot, X, B.Top + Y)];
+      const TColor Band =
+          std::max_element(Count.begin(), Count.end(), [](auto& L, auto& R) { return L.second < R.second; })->first;
+      for (Integer X = Left; X < Right; ++X) {
+        const TColor P = DialogScreenColour(Shot, X, B.Top + Y);
+        Written += P != Band;
+        NotText += !IsCaptionInk(P, Band, ColorToRGB(Text));
+      }
+    }
+    EXPECT_EQ(NotText, 0) << "something besides the title in the caption";
+    EXPECT_GT(Written, 10) << "no title in the caption";
     W->Hide();
     S.Session.PumpUntilIdle();
   }

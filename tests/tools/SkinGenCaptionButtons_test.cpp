@@ -1,6 +1,7 @@
-// The default skin's caption buttons: minimize, maximize and close take every look from
-// pictures of their own, each look showing the button's mark, and the frame pictures leave
-// the caption's right end bare, so a form without some of these buttons shows none there.
+// The default skin's caption buttons: minimize, maximize, close and the system-menu button
+// take every look from pictures of their own, each look showing the button's mark, and the
+// frame pictures leave both ends of the caption bare, so a form without some of these
+// buttons shows none there.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -37,7 +38,10 @@ TEST_F(DefaultCaptionButtons, EveryLookLiesInAPictureOfItsOwnAndShowsAMark) {
   struct {
     const char* Name;
     TStdCommand Command;
-  } const Cases[] = {{"minbutton", cmMinimize}, {"maxbutton", cmMaximize}, {"closebutton", cmClose}};
+  } const Cases[] = {{"minbutton", cmMinimize},
+                     {"maxbutton", cmMaximize},
+                     {"closebutton", cmClose},
+                     {"sysmenubutton", cmSysMenu}};
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
     TspDataSkinStdButton* B = Button(C.Name);
@@ -48,7 +52,7 @@ TEST_F(DefaultCaptionButtons, EveryLookLiesInAPictureOfItsOwnAndShowsAMark) {
     ASSERT_NE(Picture, nullptr);
     ASSERT_NE(Picture, S.Data->FPicture.get());
     std::vector<TRect> Looks{B->SkinRect, B->ActiveSkinRect, B->DownRect, B->InActiveSkinRect};
-    if (C.Command != cmClose) Looks.push_back(B->DisableSkinRect);
+    if (C.Command == cmMinimize || C.Command == cmMaximize) Looks.push_back(B->DisableSkinRect);
     if (C.Command == cmMaximize) {
       for (const TRect& R : {B->RestoreRect, B->RestoreActiveRect, B->RestoreDownRect}) Looks.push_back(R);
     }
@@ -64,18 +68,27 @@ TEST_F(DefaultCaptionButtons, EveryLookLiesInAPictureOfItsOwnAndShowsAMark) {
   }
 }
 
-TEST_F(DefaultCaptionButtons, TheFramePicturesLeaveTheButtonsPlaceBare) {
-  const TRect Place = S.Data->ButtonsRect;
-  ASSERT_FALSE(EmptyRect(Place));
-  for (TBitmap* Frame : {S.Data->FPicture.get(), S.Data->FInActivePicture.get()}) {
-    SCOPED_TRACE(Frame == S.Data->FPicture.get() ? "active" : "inactive");
-    ASSERT_LE(Place.Right, Frame->Width());
-    // Each row of the place in the caption's colour just left of it.
-    int Marks = 0;
-    for (int Y = Place.Top + 2; Y < Place.Bottom - 2; ++Y) {
-      const sg::Colour Band = PixelOf(Frame, Place.Left - 1, Y);
-      for (int X = Place.Left; X < Place.Right; ++X) Marks += PixelOf(Frame, X, Y) != Band;
+// The places of the caption buttons, at the caption's right end and (the system-menu
+// button's) at its left end: each row in the caption's colour beside the place.
+TEST_F(DefaultCaptionButtons, TheFramePicturesLeaveTheButtonsPlacesBare) {
+  struct {
+    const char* Name;
+    TRect Place;
+    int BandX;  // a column of the caption beside the place
+  } const Places[] = {{"right end", S.Data->ButtonsRect, S.Data->ButtonsRect.Left - 1},
+                      {"system menu", S.Data->IconRect, S.Data->IconRect.Right + 1}};
+  for (const auto& P : Places) {
+    SCOPED_TRACE(P.Name);
+    ASSERT_FALSE(EmptyRect(P.Place));
+    for (TBitmap* Frame : {S.Data->FPicture.get(), S.Data->FInActivePicture.get()}) {
+      SCOPED_TRACE(Frame == S.Data->FPicture.get() ? "active" : "inactive");
+      ASSERT_LE(P.Place.Right, Frame->Width());
+      int Marks = 0;
+      for (int Y = P.Place.Top + 2; Y < P.Place.Bottom - 2; ++Y) {
+        const sg::Colour Band = PixelOf(Frame, P.BandX, Y);
+        for (int X = P.Place.Left; X < P.Place.Right; ++X) Marks += PixelOf(Frame, X, Y) != Band;
+      }
+      EXPECT_EQ(Marks, 0);
     }
-    EXPECT_EQ(Marks, 0);
   }
 }

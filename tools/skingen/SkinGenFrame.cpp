@@ -35,13 +35,17 @@ class FrameMaker {
 
   int ButtonsLeft() const { return Z.FrameWidth - Z.BorderWidth - 3 * Z.CaptionButton; }
 
+  // Between the system-menu mark and the caption text.
+  static constexpr int CaptionTextGap = 6;
+
   // Whether a caption button draws from pictures of its own rather than from the frame
-  // picture. In the default skin the minimize, maximize and close buttons do, so that a
-  // dialog without minimize and maximize shows neither (a button painted into the frame
+  // picture. In the default skin every caption button does, so that a dialog without
+  // minimize, maximize and system menu shows none of them (a button painted into the frame
   // stays visible, merely disabled). The test skins keep all of them in the frame picture,
-  // the other way a skin may give its buttons; the system-menu button always stays there.
+  // the other way a skin may give its buttons.
   bool OwnPicture(TStdCommand Command) const {
-    return !L.IsTest() && (Command == cmMinimize || Command == cmMaximize || Command == cmClose);
+    return !L.IsTest() &&
+           (Command == cmMinimize || Command == cmMaximize || Command == cmClose || Command == cmSysMenu);
   }
 
   void Geometry() {
@@ -58,7 +62,10 @@ class FrameMaker {
     D.HitTestRBPoint = TPoint{W - 2 * Bw, H - 2 * Bw};
     D.IconRect = TRect{Bw + 6, (Ch - Z.IconSize) / 2, Bw + 6 + Z.IconSize,
                        (Ch - Z.IconSize) / 2 + Z.IconSize};
-    D.CaptionRect = TRect{D.IconRect.Right + 6, 0, D.RTPoint.X, Ch};
+    // A system-menu button of its own is laid out at the caption's left end, the caption
+    // text after it; without the button the caption takes its place.
+    const int CaptionLeft = OwnPicture(cmSysMenu) ? D.IconRect.Left : D.IconRect.Right + CaptionTextGap;
+    D.CaptionRect = TRect{CaptionLeft, 0, D.RTPoint.X, Ch};
     D.ButtonsRect = TRect{ButtonsLeft(), 0, W - Bw, Ch};
     D.ButtonsOffset = 0;
     D.MainMenuRect = TRect{Bw, Ch, W - Bw, Ch + Z.MenuHeight};
@@ -169,7 +176,8 @@ class FrameMaker {
       L.Paint(*FFrame, D.CaptionRect, {}, "caption", "skinrect", PieceStyle{S::Window});
     }
     O->DefaultCaption = true;
-    O->TextRct = TRect{0, 0, W, H};
+    // The text keeps the gap after a system-menu button laid out before the caption.
+    O->TextRct = TRect{OwnPicture(cmSysMenu) ? CaptionTextGap : 0, 0, W, H};
     O->FontName = SkinFontName;
     O->FontHeight = SkinFontHeight;
     O->FontStyle = TFontStyles{fsBold};
@@ -189,6 +197,9 @@ class FrameMaker {
 
   void MenuObjects() {
     const int C = Z.Corner, Iw = Z.ItemWidth, Ih = Z.ItemHeight, Mh = Z.MenuHeight;
+    // A menu title is written from the top of its text area, one line of the skin's font
+    // high: the area starts where that line stands in the middle of the band.
+    const int TitleTop = (Mh - SkinFontHeight) / 2;
     // The frame's main-menu items: the normal look lies in the frame's menu band.
     if (auto* O =
             dynamic_cast<TspDataSkinMainMenuItem*>(B.AddObject("MAINMENUITEM", "mainmenuitem"))) {
@@ -203,7 +214,7 @@ class FrameMaker {
       O->DownRect =
           B.Image("MAINMENUITEM", "downrect", W, Mh, HEnds(C), PieceStyle{S::Item, M::Down});
       O->ItemLO = O->ItemRO = C;
-      O->TextRct = TRect{C, 0, W - C, Mh};
+      O->TextRct = TRect{C, TitleTop, W - C, Mh};
       MenuFonts(O, "MAINMENUITEM");
       O->DownFontColor = L.Font("MAINMENUITEM", "downfontcolor", palette::Text);
       O->UnEnabledFontColor = L.Font("MAINMENUITEM", "unenabledfontColor", palette::TextMuted);
@@ -220,7 +231,7 @@ class FrameMaker {
       O->DownRect =
           B.Image("mainmenubaritem", "downrect", W, Mh, HEnds(C), PieceStyle{S::Item, M::Down});
       O->ItemLO = O->ItemRO = C;
-      O->TextRct = TRect{C, 0, W - C, Mh};
+      O->TextRct = TRect{C, TitleTop, W - C, Mh};
       MenuFonts(O, "mainmenubaritem");
       O->DownFontColor = L.Font("mainmenubaritem", "downfontcolor", palette::Text);
       O->UnEnabledFontColor = L.Font("mainmenubaritem", "unenabledfontColor", palette::TextMuted);

@@ -1,10 +1,13 @@
-// The dialogs a user opens from the main window, under a window manager: File Information,
-// Trim, Edit, About and the Events Log each show the program's skin, with push buttons like
-// the main window's and a caption whose right end holds a close button alone, no greyed
-// minimize or maximize beside it; a click on that close button closes the dialog.
+// The dialogs a user opens from the main window, under a window manager: the open dialog,
+// File Information, Trim, Edit, About and the Events Log each show the program's skin, with
+// push buttons like the main window's and a caption that holds the title and, at its right
+// end, a close button alone: no greyed minimize or maximize beside it, no system-menu mark
+// at its left end; a click on that close button closes the dialog.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,9 +20,10 @@ namespace {
 
 using namespace vantrel::x11apptest;
 
-// The main window's points: the first grid row, the left "Trim" and
+// The main window's points: "Add Video", the first grid row, the left "Trim" and
 // "Edit" buttons, the "File Info" button, the menu bar's "Tools" and "Help" titles, and
 // the "Find target" button (90 x 25, always enabled), whose face is the skin's button face.
+constexpr int DsAddVideoX = 45, DsAddVideoY = 29 + 45;
 constexpr int DsRowX = 92 + 60, DsRowY = 29 + 40;
 constexpr int DsTrimX = 45, DsTrimY = 120 + 45;
 constexpr int DsEditX = 45, DsEditY = 212 + 45;
@@ -35,6 +39,35 @@ struct TFacePoint {
   int X, Y;
 };
 std::vector<TFacePoint> FacePoints(int AWidth) { return {{3, 12}, {AWidth - 4, 12}, {AWidth / 2, 3}}; }
+
+// A colour of the skin's skin.ini, key Key of section Section (a number 0x00BBGGRR), as
+// 0x00RRGGBB; 0 when the skin has no such key.
+uint32_t SkinColour(const std::string& Section, const std::string& Key) {
+  const std::string Text = vantrel::test::ReadFileBytes(vantrel::test::BinDir() + "/skin-laconic/skin.ini");
+  size_t At = Text.find("[" + Section + "]");
+  if (At == std::string::npos) return 0;
+  At = Text.find("\n" + Key + "=", At);
+  if (At == std::string::npos) return 0;
+  const uint32_t C = static_cast<uint32_t>(std::stoul(Text.substr(At + Key.size() + 2)));
+  return ((C & 0xFF) << 16) | (C & 0xFF00) | ((C >> 16) & 0xFF);
+}
+
+// P is caption text on the band: the band's colour, the text's, or a shade between the two
+// (the text's smoothed edges), every channel the same share of the way.
+bool IsCaptionInk(uint32_t P, uint32_t Band, uint32_t Text) {
+  double Low = 1.0, High = 0.0;
+  for (int Shift : {0, 8, 16}) {
+    const int B = (Band >> Shift) & 0xFF, T = (Text >> Shift) & 0xFF, V = (P >> Shift) & 0xFF;
+    if (T == B) {
+      if (std::abs(V - B) > 2) return false;
+      continue;
+    }
+    const double Share = static_cast<double>(V - B) / (T - B);
+    Low = std::min(Low, Share);
+    High = std::max(High, Share);
+  }
+  return Low >= -0.02 && High <= 1.02 && High - Low <= 0.06;
+}
 
 // A dialog: its title and one push button of it (client position and width). Its frame
 // is the main window's: the same border and caption height.
@@ -88,6 +121,26 @@ class UserDialogSkins : public MainWindowTest {
     EXPECT_LT(*Right - *Left, Top) << "more than one caption button, from " << *Left << " to " << *Right;
     EXPECT_GT(*Left, C.Width - DialogBorder - Top - 10) << "a caption button left of the close button";
 
+    // The rest of the caption, from the left border up to the close button: the band with
+    // the title written on it, in the caption's active or inactive text colour, and
+    // nothing else, such as a system-menu mark at its left end.
+    const uint32_t ActiveText = SkinColour("caption", "activefontcolor");
+    const uint32_t InactiveText = SkinColour("caption", "fontcolor");
+    int NotText = 0, Written = 0;
+    for (int Y = Top / 4; Y < Top * 3 / 4; ++Y) {
+      std::map<uint32_t, int> Count;
+      for (int X = DialogBorder; X < *Left; ++X) ++Count[C.At(X, Y)];
+      const uint32_t Band =
+          std::max_element(Count.begin(), Count.end(), [](auto& A, auto& B) { return A.second < B.second; })->first;
+      for (int X = DialogBorder; X < *Left; ++X) {
+        const uint32_t P = C.At(X, Y);
+        Written += P != Band;
+        NotText += !IsCaptionInk(P, Band, ActiveText) && !IsCaptionInk(P, Band, InactiveText);
+      }
+    }
+    EXPECT_EQ(NotText, 0) << "something besides the title in the caption";
+    EXPECT_GT(Written, 10) << "no title in the caption";
+
     // The close button closes the dialog.
     ClickAt(Dpy, Dialog, (*Left + *Right) / 2, Top / 2);
     EXPECT_TRUE(WaitForUnmap(Dpy, Dialog, 10)) << "the close button left the dialog open";
@@ -124,6 +177,9 @@ TEST_F(UserDialogSkins, EachDialogShowsTheSkinAndOnlyAWorkingCloseButton) {
       Face.push_back(M.At(Border + DsFindTargetX + P.X, ClientTop + DsFindTargetY + P.Y));
   }
 
+  ClickMain(DsAddVideoX, DsAddVideoY);
+  LookAtAndClose({"Open file", 450 - 80, 290 - 80 + 45, 70}, Face);
+  if (HasFatalFailure()) return;
   ClickMain(DsFileInfoX, DsFileInfoY);
   LookAtAndClose({"File Information", 250, 334, 75}, Face);
   if (HasFatalFailure()) return;

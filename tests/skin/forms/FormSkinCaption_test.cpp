@@ -216,6 +216,11 @@ TEST_F(FrameCaptionTest, InClientModeTheCaptionShowsItsOwnTextAndDragsTheForm) {
   EXPECT_TRUE(FS->FIsDragging);
   C->MouseUp(20, 10, mbLeft);
   EXPECT_FALSE(FS->FIsDragging);
+  // A press of the other button drags as well, until it is let go.
+  C->MouseDown(20, 10, mbRight);
+  EXPECT_TRUE(FS->FIsDragging);
+  C->MouseUp(20, 10, mbRight);
+  EXPECT_FALSE(FS->FIsDragging);
   FS->FWindowState = wsMaximized;
   C->MouseDown(20, 10, mbLeft);
   EXPECT_FALSE(FS->FIsDragging) << "a maximized form is not dragged";

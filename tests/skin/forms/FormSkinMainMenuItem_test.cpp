@@ -3,6 +3,7 @@
 // picture has no middle part.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,51 @@ TEST_F(FrameMainMenuTest, ADisabledItemIsDrawnInItsColourAndIgnoresPresses) {
     for (int X = MI->ObjectRect.Left; X < MI->ObjectRect.Right && !Found; ++X)
       Found = SurfaceColour(Shot, X, Y) == MI->UnEnabledFontColor;
   EXPECT_TRUE(Found);
+}
+
+// The caption is written in its own measured rectangle from the top of the skin's text
+// area, whatever the area's height: only a lower top moves it down.
+TEST_F(FrameMainMenuTest, AnItemsCaptionStandsAtTheTopOfItsTextArea) {
+  Title("file", "&File");
+  ShowSkinned();
+  TspSkinMainMenuItem* MI = Items()[0];
+  const TRect Text = MI->TextRct;
+  const Integer H = RectHeight(MI->SkinRect);
+  const auto Distance = [](TColor A, TColor B) {
+    Integer D = 0;
+    for (int Shift : {0, 8, 16})
+      D += std::abs(static_cast<Integer>((A >> Shift) & 0xFF) - static_cast<Integer>((B >> Shift) & 0xFF));
+    return D;
+  };
+  // The first row of the item with a pixel nearer to the caption's colour than to the
+  // item's ground in that row (its column just after the fixed left end).
+  const auto FirstInkRow = [&] {
+    const vantrel::win::Surface Shot = S.Session.Capture(Form->Handle());
+    const TRect& R = MI->ObjectRect;
+    for (Integer Y = R.Top; Y < R.Bottom; ++Y) {
+      const TColor Ground = SurfaceColour(Shot, R.Left + MI->LO, Y);
+      for (Integer X = R.Left + MI->LO; X < R.Right - MI->RO; ++X) {
+        const TColor P = SurfaceColour(Shot, X, Y);
+        if (Distance(P, MI->FontColor) < Distance(P, Ground)) return Y - R.Top;
+      }
+    }
+    return -1;
+  };
+  struct {
+    const char* Name;
+    Integer Top, Bottom;
+  } const Cases[] = {{"one row high", 0, 1}, {"as high as the item", 0, H}, {"from row 4", 4, H}};
+  Integer Rows[3];
+  for (Integer I = 0; I < 3; ++I) {
+    SCOPED_TRACE(Cases[I].Name);
+    MI->TextRct = Rect(Text.Left, Cases[I].Top, Text.Right, Cases[I].Bottom);
+    SendMessage(Form->Handle(), WM_NCPAINT, 0, 0);
+    S.Session.PumpUntilIdle();
+    Rows[I] = FirstInkRow();
+    ASSERT_GE(Rows[I], 0) << "no caption";
+  }
+  EXPECT_EQ(Rows[1], Rows[0]);
+  EXPECT_EQ(Rows[2], Rows[0] + 4);
 }
 
 TEST_F(FrameMainMenuTest, AltEntersMainMenuModeAndTheAcceleratorOpensItsItem) {

@@ -125,18 +125,24 @@ TEST_F(FormSkinForwardingTest, LinkedControlsTakeTheirAreaAndMoveWithAStretching
   MapFrameAtPictureSize();
   const TspSkinData& D = *Skin;
   ASSERT_TRUE(FS->IsSkinResizable());
-  // An area in the frame's top right piece, and one the skin does not have.
+  // An area in the frame's top right piece, one the skin does not have, and one of no width.
   const TRect Area = Rect(D.RTPoint.X + 2, 2, D.RTPoint.X + 12, 12);
   Skin->AreaList.Add(CreateOwned<TspDataSkinArea>("volume", Area));
   Skin->AreaList.Add(CreateOwned<TspDataSkinArea>("volume", Rect(0, 0, 5, 5)));  // a second of that name
+  Skin->AreaList.Add(CreateOwned<TspDataSkinArea>("flat", Rect(20, 5, 20, 15)));
   auto* Linked = AddControl<TLoggingSkinPanel>(Form.get(), "Linked", Skin.get());
   auto* Loose = AddControl<TLoggingSkinPanel>(Form.get(), "Loose", Skin.get());
+  auto* Flat = AddControl<TLoggingSkinPanel>(Form.get(), "Flat", Skin.get());
   Linked->SetAlign(alBottom);
   Loose->SetAlign(alBottom);
+  Flat->SetAlign(alBottom);
   FS->LinkControlToArea("volume", Linked);
   FS->LinkControlToArea("nowhere", Loose);
+  FS->LinkControlToArea("flat", Flat);
   EXPECT_EQ(Linked->Align(), alNone);
   EXPECT_EQ(Loose->Align(), alBottom);
+  EXPECT_EQ(Flat->Align(), alBottom);
+  EXPECT_EQ(FS->AreaList.size(), 1u);
   EXPECT_EQ(FS->GetAreaRect("volume"), Area);
   EXPECT_EQ(FS->GetAreaRect("nowhere"), TRect{});
   FS->UpdateLinkedControls();

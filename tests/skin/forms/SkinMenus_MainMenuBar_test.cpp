@@ -3,7 +3,9 @@
 // the titles' looks and their frame animation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -161,6 +163,38 @@ TEST_F(MainMenuBarTest, HoverClickAndMovingTheOpenMenuFromTitleToTitle) {
   EXPECT_FALSE(MenuOpen());
   EXPECT_FALSE(FS->InMainMenu);
   EXPECT_FALSE(FS->InMenu);
+}
+
+// Without a skin, a pressed title writes its caption one pixel lower in its rectangle whose
+// left and top edges moved in by a pixel: centred in the narrower room it keeps its column.
+TEST_F(MainMenuBarTest, APressedPlainTitlesCaptionGoesOnePixelDown) {
+  MakeBar();
+  Title(Main, "File");
+  Show();
+  TspSkinMainMenuBarItem* T = TitleAt(0);
+  // The caption's dark pixels inside the title's one-pixel frame: their first row and column.
+  const auto InkCorner = [&] {
+    const vantrel::win::Surface Shot = S.Session.Capture(Bar->Handle());
+    const TRect& R = T->ObjectRect;
+    TPoint Corner{R.Right, R.Bottom};
+    for (Integer Y = R.Top + 1; Y < R.Bottom - 1; ++Y)
+      for (Integer X = R.Left + 1; X < R.Right - 1; ++X) {
+        const TColor P = SurfaceColour(Shot, X, Y);
+        if ((P & 0xFF) + ((P >> 8) & 0xFF) + ((P >> 16) & 0xFF) >= 3 * 90) continue;
+        Corner.X = std::min(Corner.X, X);
+        Corner.Y = std::min(Corner.Y, Y);
+      }
+    return Corner;
+  };
+  const TPoint Up = InkCorner();
+  ASSERT_LT(Up.X, T->ObjectRect.Right) << "no caption";
+  T->SetDown(true);
+  S.Session.PumpUntilIdle();
+  const TPoint Down = InkCorner();
+  FS->HideSkinMenu();
+  S.Session.PumpUntilIdle();
+  EXPECT_EQ(Down.Y, Up.Y + 1);
+  EXPECT_EQ(Down.X, Up.X);
 }
 
 TEST_F(MainMenuBarTest, TheKeyboardDrivesTheBarInMenuMode) {
@@ -346,6 +380,24 @@ class MainMenuBarLookTest : public MainMenuBarTest {
     const vantrel::win::Surface Shot = S.Session.Capture(Bar->Handle());
     return SurfaceColour(Shot, (O->ObjectRect.Left + O->ObjectRect.Right) / 2, O->ObjectRect.Top + 2);
   }
+  // The first row of title T (relative to its top) with a pixel nearer to colour Ink than
+  // to the title's ground in that row (its column just after the fixed left end); -1 when
+  // there is none.
+  Integer FirstInkRow(TspSkinMainMenuBarItem* T, TColor Ink) {
+    const vantrel::win::Surface Shot = S.Session.Capture(Bar->Handle());
+    const auto Distance = [](TColor A, TColor B) {
+      Integer D = 0;
+      for (int Shift : {0, 8, 16}) D += std::abs(static_cast<Integer>((A >> Shift) & 0xFF) - static_cast<Integer>((B >> Shift) & 0xFF));
+      return D;
+    };
+    const TRect& R = T->ObjectRect;
+    for (Integer Y = R.Top; Y < R.Bottom; ++Y) {
+      const TColor Ground = SurfaceColour(Shot, R.Left + T->LO, Y);
+      for (Integer X = R.Left + T->LO; X < R.Right - T->RO; ++X)
+        if (Distance(SurfaceColour(Shot, X, Y), Ink) < Distance(SurfaceColour(Shot, X, Y), Ground)) return Y - R.Top;
+    }
+    return -1;
+  }
 };
 
 TEST_F(MainMenuBarLookTest, TitlesShowTheirNormalHotAndPressedLooks) {
@@ -368,6 +420,36 @@ TEST_F(MainMenuBarLookTest, TitlesShowTheirNormalHotAndPressedLooks) {
   EXPECT_EQ(BarPixel(T), SkinPixel(T->DownRect));
   SaveCapture(S.Session.Capture(Bar->Handle()), "mainmenubar-pressed.png");
   FS->HideSkinMenu();
+}
+
+// The caption is written in its own measured rectangle from the top of the skin's text
+// area, whatever the area's height: only a lower top moves it down.
+TEST_F(MainMenuBarLookTest, ATitlesCaptionStandsAtTheTopOfItsTextArea) {
+  UseTestSkin();
+  FS->SetSkinData(Skin.get());
+  MakeBar();
+  Bar->SetSkinData(Skin.get());
+  Title(Main, "File");
+  Show();
+  auto* Data = dynamic_cast<TspDataSkinMainMenuBarItem*>(Skin->ObjectList[Skin->GetIndex(Bar->MenuBarItem)]);
+  ASSERT_NE(Data, nullptr);
+  const TRect Text = Data->TextRct;
+  const Integer H = RectHeight(Data->SkinRect);
+  struct {
+    const char* Name;
+    Integer Top, Bottom;
+  } const Cases[] = {{"one row high", 0, 1}, {"as high as the title", 0, H}, {"from row 4", 4, H}};
+  Integer Rows[3];
+  for (Integer I = 0; I < 3; ++I) {
+    SCOPED_TRACE(Cases[I].Name);
+    Data->TextRct = Rect(Text.Left, Cases[I].Top, Text.Right, Cases[I].Bottom);
+    Bar->UpDateItems();
+    S.Session.PumpUntilIdle();
+    Rows[I] = FirstInkRow(TitleAt(0), Data->FontColor);
+    ASSERT_GE(Rows[I], 0) << "no caption";
+  }
+  EXPECT_EQ(Rows[1], Rows[0]);
+  EXPECT_EQ(Rows[2], Rows[0] + 4);
 }
 
 // --- MDI child buttons ---------------------------------------------------------------------------
