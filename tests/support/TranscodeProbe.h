@@ -17,5 +17,9 @@ double TranscodeMeanStat(const std::string& AFile, const std::string& AKey);
 // The time (seconds) and one signalstats figure of each picture of the first video
 // stream, in order; empty when ffprobe fails.
 std::vector<std::pair<double, double>> TranscodeFrameStats(const std::string& AFile, const std::string& AKey);
+// The numbers the pictures of the first video stream carry in eight upright bars (the
+// "counter" fixtures: bar b, from the left, light when bit b is set), each decoded picture
+// once, in order; black bars added around the picture are skipped. Empty when ffmpeg fails.
+std::vector<int> TranscodePictureNumbers(const std::string& AFile);
 
 }  // namespace vantrel::test
