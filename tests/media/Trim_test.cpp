@@ -70,23 +70,6 @@ double ToneAt(const std::vector<int16_t>& ASamples, double AFrom, double ATo) {
   return Swings / (ATo - AFrom);
 }
 
-// A picture of a "counter" source: its time (seconds from the file's start, as ffprobe
-// reads it) and the number it carries.
-struct TNumberedPicture {
-  double Time;
-  int Number;
-};
-
-std::vector<TNumberedPicture> NumberedPictures(const std::string& AFile) {
-  const double FileStart = std::strtod(FFProbeEntries(AFile, "format=start_time").c_str(), nullptr);
-  std::istringstream In(FFProbeEntries(AFile, "frame=best_effort_timestamp_time", "v:0"));
-  const auto Numbers = vantrel::test::TranscodePictureNumbers(AFile);
-  std::vector<TNumberedPicture> Pictures;
-  double Time;
-  for (size_t I = 0; In >> Time && I < Numbers.size(); ++I) Pictures.push_back({Time - FileStart, Numbers[I]});
-  return Pictures;
-}
-
 class TrimTest : public vantrel::test::TTaskTest {};
 
 TEST_F(TrimTest, OutputsStartAtTheSelectedStartAndEndAtTheSelectedEnd) {
@@ -154,7 +137,7 @@ class TrimPicturesTest : public vantrel::test::TTaskTest, public testing::WithPa
 
 TEST_P(TrimPicturesTest, OutputsHoldExactlyThePicturesOfTheSelection) {
   const char* Source = GetParam();
-  const auto Pictures = NumberedPictures(Fixture(Source));
+  const auto Pictures = vantrel::test::TranscodeNumberedPictures(Fixture(Source));
   ASSERT_GE(Pictures.size(), 180u);
   for (const auto& [Start, End] : {std::pair{2.0, 5.0}, std::pair{3.3, 4.7}}) {
     SCOPED_TRACE("from " + std::to_string(Start) + " s to " + std::to_string(End) + " s");

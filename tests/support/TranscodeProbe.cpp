@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "tests/support/ProbeFixtures.h"
+
 namespace vantrel::test {
 
 namespace {
@@ -108,6 +110,16 @@ std::vector<int> TranscodePictureNumbers(const std::string& AFile) {
     Numbers.push_back(N);
   }
   return Numbers;
+}
+
+std::vector<TNumberedPicture> TranscodeNumberedPictures(const std::string& AFile) {
+  const double FileStart = std::strtod(FFProbeEntries(AFile, "format=start_time").c_str(), nullptr);
+  std::istringstream In(FFProbeEntries(AFile, "frame=best_effort_timestamp_time", "v:0"));
+  const auto Numbers = TranscodePictureNumbers(AFile);
+  std::vector<TNumberedPicture> Pictures;
+  double Time;
+  for (size_t I = 0; In >> Time && I < Numbers.size(); ++I) Pictures.push_back({Time - FileStart, Numbers[I]});
+  return Pictures;
 }
 
 }  // namespace vantrel::test

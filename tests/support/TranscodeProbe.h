@@ -21,5 +21,12 @@ std::vector<std::pair<double, double>> TranscodeFrameStats(const std::string& AF
 // "counter" fixtures: bar b, from the left, light when bit b is set), each decoded picture
 // once, in order; black bars added around the picture are skipped. Empty when ffmpeg fails.
 std::vector<int> TranscodePictureNumbers(const std::string& AFile);
+// The pictures of a "counter" file, each with its time (seconds from the file's start, as
+// ffprobe reads it) and the number it carries, in order.
+struct TNumberedPicture {
+  double Time;
+  int Number;
+};
+std::vector<TNumberedPicture> TranscodeNumberedPictures(const std::string& AFile);
 
 }  // namespace vantrel::test
