@@ -25,6 +25,8 @@ double RgbPsnr(const std::string& AOutput, const std::string& ASource) {
   return At == std::string::npos ? 0 : std::strtod(Out.c_str() + At + 8, nullptr);
 }
 
+class ColourJoinTest : public vantrel::test::TTaskTest {};
+
 class ColourTest : public vantrel::test::TTaskTest, public testing::WithParamInterface<const char*> {
  protected:
   // Converts the source with the command line's arguments AArgs and with the task's
@@ -75,6 +77,31 @@ TEST_P(ColourTest, AConversionWithoutFiltersKeepsTheSourcesColour) {
   double Ours = 0, Theirs = 0;
   ConvertBothWays("", TOutputOptions{}, Ours, Theirs);
   EXPECT_GE(Ours, Theirs - 0.5);
+}
+
+// Two clips joined into one output of the format: the output carries the first one's
+// colour, as the command line gives it for that clip, whatever the second one's.
+TEST_F(ColourJoinTest, AJoinedOutputCarriesItsFirstInputsColour) {
+  const std::string First = Fixture("colour-709.mp4");
+  const std::string Theirs = Dir.File("command-line.mp4");
+  CommandOutput("ffmpeg -nostdin -v error -y -i '" + First + "' -c:v libx264 -b:v 2000k -r 25 -s 1280x720 '" +
+                Theirs + "'");
+  const std::string TheirTags = FFProbeEntries(Theirs, ColourEntries, "v:0");
+  ASSERT_FALSE(TheirTags.empty()) << "the command line made no output";
+  ASSERT_TRUE(OpenInput(First)) << T->LastErrMsg();
+  ASSERT_TRUE(OpenInput(Fixture("colour-2020-pq.mp4"))) << T->LastErrMsg();
+  TOutputOptions O;
+  O.VideoCodec = "libx264";
+  O.VideoBitrate = 2000000;
+  O.FrameRate = "25";
+  O.VideoFilters = "scale=1280:720";
+  O.DisableAudio = true;
+  O.Join = true;
+  const std::string Ours = Dir.File("joined.mp4");
+  ASSERT_TRUE(T->OpenOutput(Ours, &O)) << T->LastErrMsg();
+  T->StartConvert(false);
+  ASSERT_TRUE(T->Finished()) << T->FatalMessage();
+  EXPECT_EQ(FFProbeEntries(Ours, ColourEntries, "v:0"), TheirTags);
 }
 
 // bt709 8-bit limited range; bt601 8-bit full range; bt2020 with the PQ transfer, 10-bit
