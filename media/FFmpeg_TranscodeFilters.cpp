@@ -86,15 +86,16 @@ Integer TCustomFFmpeg::BuildFilterGraph(TAVInputStream& ist, TAVOutputStream& os
   }
   // The encoder is tagged with the colour of the pictures the chain gives its source (a
   // joined output keeps its first input's).
-  const bool Source = Fist_table[ost.source_index].get() == &ist;
-  TFramePtr Out(ff::av_frame_alloc());
-  if (!Out) throw EOutOfMemory("Out of memory");
-  if (Source && ChainOutputColour(In, Chain, static_cast<Integer>(codec->pix_fmt), SwsOpts, icodec, Out.get())) {
-    codec->color_range = Out->color_range;
-    codec->color_primaries = Out->color_primaries;
-    codec->color_trc = Out->color_trc;
-    codec->colorspace = Out->colorspace;
-    codec->chroma_sample_location = Out->chroma_location;
+  if (Fist_table[ost.source_index].get() == &ist) {
+    TFramePtr Out(ff::av_frame_alloc());
+    if (!Out) throw EOutOfMemory("Out of memory");
+    if (ChainOutputColour(In, Chain, static_cast<Integer>(codec->pix_fmt), SwsOpts, icodec, Out.get())) {
+      codec->color_range = Out->color_range;
+      codec->color_primaries = Out->color_primaries;
+      codec->color_trc = Out->color_trc;
+      codec->colorspace = Out->colorspace;
+      codec->chroma_sample_location = Out->chroma_location;
+    }
   }
   // The chain decides the size; its aspect is known before the header.
   codec->width = ist.filter->Width();
