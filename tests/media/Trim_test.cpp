@@ -139,7 +139,8 @@ TEST_P(TrimPicturesTest, OutputsHoldExactlyThePicturesOfTheSelection) {
   const char* Source = GetParam();
   const auto Pictures = vantrel::test::TranscodeNumberedPictures(Fixture(Source));
   ASSERT_GE(Pictures.size(), 180u);
-  for (const auto& [Start, End] : {std::pair{2.0, 5.0}, std::pair{3.3, 4.7}}) {
+  // The last one starts less than a second in: a seek further back reaches the file's start.
+  for (const auto& [Start, End] : {std::pair{2.0, 5.0}, std::pair{3.3, 4.7}, std::pair{0.6, 1.2}}) {
     SCOPED_TRACE("from " + std::to_string(Start) + " s to " + std::to_string(End) + " s");
     int First = -1, Last = -1;
     for (const auto& P : Pictures) {
