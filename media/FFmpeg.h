@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -187,6 +188,9 @@ struct TAVOutputStream {
   Int64 frame_number = 0;
   TAVInputStream* sync_ist = nullptr;
   Int64 sync_opts = 0;
+  // Microseconds the pictures are moved earlier so that a trimmed part opens with its
+  // first picture, which may start up to a frame after the trim's start.
+  Int64 trim_lead = 0;
   std::vector<const AVBitStreamFilter*> bitstream_filters;
   Integer video_resample = 0;
   Integer resample_height = 0;
@@ -664,6 +668,17 @@ class TCustomFFmpeg : public TObject {
   void new_video_stream(AVFormatContext* oc, Integer AFileIndex);
   void new_audio_stream(AVFormatContext* oc, Integer AFileIndex);
   void new_subtitle_stream(AVFormatContext* oc, Integer AFileIndex);
+  // Input set-up: seeks input ic (armed read time-out) so that reading from there shows
+  // every stream's first picture or sound at or before ATimestamp (microseconds, the
+  // input's own time): a seek lands by decoding time, or on a key picture whose leading
+  // pictures need earlier ones, so it is tried again further back while it lands too late.
+  // The packets read to judge a landing are kept in AReadAhead. The last seek's result.
+  int SeekToStart(AVFormatContext* ic, Int64 ATimestamp, std::deque<TPacketPtr>& AReadAhead);
+  // Whether what ic reads from where it stands shows every stream's first picture or
+  // sound at or before ATimestamp; the packets it read are appended to AReadAhead.
+  bool StartShownInTime(AVFormatContext* ic, Int64 ATimestamp, std::deque<TPacketPtr>& AReadAhead);
+  // The next packet of input file AFile: the ones read ahead at its start first.
+  int ReadInputPacket(Integer AFile, AVPacket* APacket);
   // The read-timeout check around a blocking open (armed: registered for this thread).
   void ArmReadTimeout();
   // A new start of the time-out for the next blocking call.
@@ -677,9 +692,11 @@ class TCustomFFmpeg : public TObject {
   std::vector<Int64> Finput_files_ts_offset;
   // Per input file: where its part of the output starts when a start position was asked
   // for (microseconds, in the time its packets get with the offset above), else
-  // NoPTSValue. The seek lands on a key frame before it: what is decoded before this
-  // time is dropped.
+  // NoPTSValue. The seek lands on a key frame that shows a picture before it: what is
+  // decoded before this time is dropped.
   std::vector<Int64> Finput_files_start;
+  // Per input file: the packets read while its start was sought, read again first.
+  std::vector<std::deque<TPacketPtr>> Finput_read_ahead;
   // Per input file, per stream: the time-stamp scale ("itsscale").
   std::vector<std::vector<Double>> Finput_files_ts_scale;
   // Per input stream of all files in order: its forced decoder (nil: found by codec id)

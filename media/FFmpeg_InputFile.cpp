@@ -130,6 +130,7 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
   // The decoder entries of a file that does not make it into the table are taken back.
   const size_t CodecsBefore = Finput_codecs.size();
   bool Entered = false;
+  std::deque<TPacketPtr> ReadAhead;
   TScopeExit TakeBack{[&] {
     if (Entered) return;
     Finput_codecs.resize(CodecsBefore);
@@ -178,8 +179,7 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
     timestamp = Fstart_time;
     if (ic->start_time != NoPTSValue) timestamp += ic->start_time;
     if (Fstart_time != 0) {
-      StampReadTimeout();
-      if (ff::av_seek_frame(ic, -1, timestamp, AVSEEK_FLAG_BACKWARD) < 0 && Fverbose > 0)
+      if (SeekToStart(ic, timestamp, ReadAhead) < 0 && Fverbose > 0)
         Log(llVerbose, Format("%s: could not seek to position %0.3f",
                               {AFileName, static_cast<double>(timestamp) / AV_TIME_BASE}));
       Fstart_time = 0;
@@ -279,6 +279,7 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
   Finput_files[n] = ic;
   Finput_files_ts_offset[n] = Fcopy_ts ? Finput_ts_offset : Finput_ts_offset - timestamp;
   Finput_files_start[n] = StartAsked ? timestamp + Finput_files_ts_offset[n] : NoPTSValue;
+  Finput_read_ahead[n] = std::move(ReadAhead);
   Entered = true;
   if (Fverbose >= 0) ff::av_dump_format(ic, n, ToFFmpegFileName(AFileName).c_str(), 0);
   Fnb_input_files = n + 1;

@@ -2,6 +2,7 @@
 // microseconds) through an optional scaler to the encoder's size and the user's chain,
 // out in the encoder's pixel format. Our own filters run as steps of the chain.
 #include <cstdint>
+#include <cstring>
 
 #include "media/AVCodecAPI.h"
 #include "media/AVFormatAPI.h"
@@ -13,6 +14,39 @@
 #include "platform/rtl/Format.h"
 
 namespace vantrel::media {
+
+namespace {
+
+// The colour properties (range, primaries, transfer, matrix, chroma siting) a picture of
+// the decoder's colour comes out of a chain with (a scaler may turn a full range into a
+// limited one): one blank picture runs through a copy of the chain. False when none came
+// out.
+bool ChainOutputColour(const TVideoFilterInput& AIn, const String& AChain, Integer APixFmt,
+                       const String& AScaleSwsOpts, const AVCodecContext* ADecoder, AVFrame* AOut) {
+  TVideoFilterChain Chain;
+  if (Chain.Configure(AIn, AChain, {APixFmt}, AScaleSwsOpts) < 0) return false;
+  TFramePtr Blank(ff::av_frame_alloc());
+  if (!Blank) throw EOutOfMemory("Out of memory");
+  Blank->width = AIn.Width;
+  Blank->height = AIn.Height;
+  Blank->format = AIn.PixFmt;
+  if (ff::av_frame_get_buffer(Blank.get(), 0) < 0) throw EOutOfMemory("Out of memory");
+  for (int P = 0; P < AV_NUM_DATA_POINTERS && Blank->buf[P]; ++P)
+    std::memset(Blank->buf[P]->data, 0, Blank->buf[P]->size);
+  Blank->pts = 0;
+  Blank->sample_aspect_ratio = AVRational{AIn.SampleAspect.num, AIn.SampleAspect.den};
+  Blank->color_range = ADecoder->color_range;
+  Blank->color_primaries = ADecoder->color_primaries;
+  Blank->color_trc = ADecoder->color_trc;
+  Blank->colorspace = ADecoder->colorspace;
+  Blank->chroma_location = ADecoder->chroma_sample_location;
+  if (Chain.Push(Blank.get()) < 0) return false;
+  Integer R = Chain.Pull(AOut);
+  if (R != 1 && Chain.Push(nullptr) >= 0) R = Chain.Pull(AOut);
+  return R == 1;
+}
+
+}  // namespace
 
 Integer TCustomFFmpeg::BuildFilterGraph(TAVInputStream& ist, TAVOutputStream& ost) {
   RegisterEqFilter();
@@ -43,12 +77,25 @@ Integer TCustomFFmpeg::BuildFilterGraph(TAVInputStream& ist, TAVOutputStream& os
     Chain = Format("scale=%d:%d:flags=%d", {codec->width, codec->height, static_cast<Integer>(Flags)});
   if (!Fvfilters.empty()) Chain += (Chain.empty() ? "" : ",") + Fvfilters;
 
+  const String SwsOpts = Format("flags=0x%X", {static_cast<Integer>(Flags)});
   ist.filter = std::make_unique<TVideoFilterChain>();
-  const Integer R = ist.filter->Configure(In, Chain, {static_cast<Integer>(codec->pix_fmt)},
-                                          Format("flags=0x%X", {static_cast<Integer>(Flags)}));
+  const Integer R = ist.filter->Configure(In, Chain, {static_cast<Integer>(codec->pix_fmt)}, SwsOpts);
   if (R < 0) {
     FLastErrMsg = ist.filter->LastErrMsg();
     return R;
+  }
+  // The encoder is tagged with the colour of the pictures the chain gives its source (a
+  // joined output keeps its first input's).
+  if (Fist_table[ost.source_index].get() == &ist) {
+    TFramePtr Out(ff::av_frame_alloc());
+    if (!Out) throw EOutOfMemory("Out of memory");
+    if (ChainOutputColour(In, Chain, static_cast<Integer>(codec->pix_fmt), SwsOpts, icodec, Out.get())) {
+      codec->color_range = Out->color_range;
+      codec->color_primaries = Out->color_primaries;
+      codec->color_trc = Out->color_trc;
+      codec->colorspace = Out->colorspace;
+      codec->chroma_sample_location = Out->chroma_location;
+    }
   }
   // The chain decides the size; its aspect is known before the header.
   codec->width = ist.filter->Width();

@@ -243,7 +243,7 @@ void TCustomFFmpeg::TranscodeLoop() {
       break;
 
     AVFormatContext* is = Finput_files[file_index];
-    int R = ff::av_read_frame(is, Pkt.get());
+    int R = ReadInputPacket(file_index, Pkt.get());
     if (R == AVERROR(EAGAIN)) {
       Fno_packet[file_index] = true;
       ++Fno_packet_count;

@@ -69,6 +69,24 @@ AVRational StreamCopyTimeBaseOf(const AVStream* AStream, bool ACopyTb) {
   }
   return StreamTb;
 }
+
+// Formats whose pictures are full range by their kind.
+bool FullRangeFormat(AVPixelFormat AFmt) {
+  return AFmt == AV_PIX_FMT_YUVJ420P || AFmt == AV_PIX_FMT_YUVJ422P || AFmt == AV_PIX_FMT_YUVJ444P ||
+         AFmt == AV_PIX_FMT_YUVJ440P || AFmt == AV_PIX_FMT_YUVJ411P;
+}
+
+// The decoder's colour properties on the encoder. A scaler of our own (AScaled) changes
+// the range only to or from a full-range format; otherwise the values pass unchanged and
+// keep the range they had. A filter chain tags the encoder itself.
+void CarryColour(AVCodecContext* AEncoder, const AVCodecContext* ADecoder, bool AScaled) {
+  AEncoder->color_primaries = ADecoder->color_primaries;
+  AEncoder->color_trc = ADecoder->color_trc;
+  AEncoder->colorspace = ADecoder->colorspace;
+  AEncoder->color_range = ADecoder->color_range;
+  if (AScaled && (FullRangeFormat(AEncoder->pix_fmt) || FullRangeFormat(ADecoder->pix_fmt)))
+    AEncoder->color_range = FullRangeFormat(AEncoder->pix_fmt) ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
+}
 }  // namespace
 
 void TCustomFFmpeg::CheckDecodedSource(const TAVOutputStream& ost, const TAVInputStream& ist) {
@@ -323,6 +341,7 @@ void TCustomFFmpeg::SetupEncoding(TAVOutputStream& ost, TAVInputStream& ist, Int
         ost.original_width = icodec->width;
       }
       codec->bits_per_raw_sample = 0;
+      CarryColour(codec, icodec, ost.video_resample && !FEnableFilter);
       ost.resample_height = icodec->height;
       ost.resample_width = icodec->width;
       ost.resample_pix_fmt = icodec->pix_fmt;

@@ -41,7 +41,14 @@ void TCustomFFmpeg::DoVideoOut(AVFormatContext* os, TAVOutputStream& ost, TAVInp
                                Integer& frame_size) {
   AVCodecContext* enc = ost.enc_ctx.get();
   const TAVInputStream& sync = ost.sync_ist ? *ost.sync_ist : ist;
-  const double sync_ipts = static_cast<double>(sync.pts - Fstart_time) / AV_TIME_BASE / av_q2d(enc->time_base);
+  // A trimmed input's first picture opens its part: when it starts less than a frame
+  // after the trim's start, it and the pictures after it are moved there.
+  const Int64 TrimStart = Finput_files_start[sync.file_index];
+  if (ost.frame_number == 0 && TrimStart != NoPTSValue && sync.pts > TrimStart &&
+      static_cast<double>(sync.pts - TrimStart) / AV_TIME_BASE < av_q2d(enc->time_base))
+    ost.trim_lead = sync.pts - TrimStart;
+  const double sync_ipts =
+      static_cast<double>(sync.pts - ost.trim_lead - Fstart_time) / AV_TIME_BASE / av_q2d(enc->time_base);
   frame_size = 0;
 
   // Output frames to write, of which the first nb_previous repeat the previous picture.
@@ -147,7 +154,7 @@ void TCustomFFmpeg::FinishVideoOut(AVFormatContext* os, TAVOutputStream& ost, TA
   const TAVInputStream& sync = ost.sync_ist ? *ost.sync_ist : ist;
   // The last picture lasts until the input's clock (which stands after it), within the
   // recording window.
-  Int64 End = sync.next_pts;
+  Int64 End = sync.next_pts - ost.trim_lead;
   if (Frecording_time != INT64_MAX) End = std::min(End, Fstart_time + Frecording_time);
   const double end_ipts = static_cast<double>(End - Fstart_time) / AV_TIME_BASE / av_q2d(enc->time_base);
   Int64 nb_frames = VideoSyncSlot(end_ipts) - ost.sync_opts;

@@ -130,4 +130,52 @@ TEST_F(TrimTest, OutputsStartAtTheSelectedStartAndEndAtTheSelectedEnd) {
   }
 }
 
+// Sources whose pictures are stored out of display order (B-frames) and whose seeks land by
+// decoding time or between key frames: the output holds exactly the pictures of the
+// selection, each once, and its video starts at 0.
+class TrimPicturesTest : public vantrel::test::TTaskTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(TrimPicturesTest, OutputsHoldExactlyThePicturesOfTheSelection) {
+  const char* Source = GetParam();
+  const auto Pictures = vantrel::test::TranscodeNumberedPictures(Fixture(Source));
+  ASSERT_GE(Pictures.size(), 180u);
+  // The last one starts less than a second in: a seek further back reaches the file's start.
+  for (const auto& [Start, End] : {std::pair{2.0, 5.0}, std::pair{3.3, 4.7}, std::pair{0.6, 1.2}}) {
+    SCOPED_TRACE("from " + std::to_string(Start) + " s to " + std::to_string(End) + " s");
+    int First = -1, Last = -1;
+    for (const auto& P : Pictures) {
+      if (P.Time >= Start - 1e-6 && First < 0) First = P.Number;
+      if (P.Time < End - 1e-6) Last = P.Number;
+    }
+    T = CreateOwned<vantrel::test::TTestTask>(8);
+    TInputOptions I;
+    I.TimeStart = std::llround(Start * 1e6);
+    ASSERT_TRUE(T->OpenInput(Fixture(Source), &I)) << T->LastErrMsg();
+    TOutputOptions O;
+    O.TimeLength = std::llround((End - Start) * 1e6);
+    O.DisableAudio = true;
+    O.VideoCodec = "libx264";
+    const std::string Out = Dir.File(std::to_string(Start) + ".mp4");
+    ASSERT_TRUE(T->OpenOutput(Out, &O)) << T->LastErrMsg();
+    T->StartConvert(false);
+    ASSERT_TRUE(T->Finished()) << T->FatalMessage();
+
+    const auto Numbers = vantrel::test::TranscodePictureNumbers(Out);
+    ASSERT_FALSE(Numbers.empty());
+    EXPECT_EQ(Numbers.front(), First);
+    EXPECT_EQ(Numbers.back(), Last);
+    EXPECT_EQ(static_cast<int>(Numbers.size()), Last - First + 1);
+    EXPECT_NEAR(std::strtod(FFProbeEntries(Out, "stream=start_time", "v:0").c_str(), nullptr), 0, 0.0005);
+    const auto Times = PictureTimes(Out);
+    ASSERT_FALSE(Times.empty());
+    EXPECT_NEAR(Times.front(), 0, 0.0005);
+  }
+}
+
+// H.264 in MP4; a DVD-like MPEG-2 program stream; MPEG-2 in a transport stream and in an
+// MPEG program stream; MPEG-4 in AVI.
+INSTANTIATE_TEST_SUITE_P(Sources, TrimPicturesTest,
+                         testing::Values("counter-h264.mp4", "counter-dvd.vob", "counter-mpeg2.ts",
+                                         "counter-mpeg2.mpg", "counter-mpeg4.avi"));
+
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "tests/support/ProbeFixtures.h"
+
 namespace vantrel::test {
 
 namespace {
@@ -76,6 +78,48 @@ std::vector<std::pair<double, double>> TranscodeFrameStats(const std::string& AF
     if (std::sscanf(Line.c_str(), "%lf,%lf", &Time, &Value) == 2) Frames.emplace_back(Time, Value);
   }
   return Frames;
+}
+
+std::vector<int> TranscodePictureNumbers(const std::string& AFile) {
+  std::vector<int> Numbers;
+  std::string Size;
+  if (!Run("ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0:s=x " + Quote(AFile),
+           Size))
+    return Numbers;
+  int W = 0, H = 0;
+  if (std::sscanf(Size.c_str(), "%dx%d", &W, &H) != 2 || W <= 0 || H <= 0) return Numbers;
+  std::string Raw;
+  if (!Run("ffmpeg -nostdin -v error -i " + Quote(AFile) +
+               " -map 0:v:0 -fps_mode passthrough -f rawvideo -pix_fmt gray -",
+           Raw))
+    return Numbers;
+  const size_t Picture = static_cast<size_t>(W) * H;
+  for (size_t At = 0; At + Picture <= Raw.size(); At += Picture) {
+    // The middle row: the bars are 60 or 200, black padding about 16.
+    const auto* Row = reinterpret_cast<const unsigned char*>(Raw.data() + At + static_cast<size_t>(H / 2) * W);
+    int Left = 0, Right = W;
+    while (Left < W && Row[Left] < 38) ++Left;
+    while (Right > Left && Row[Right - 1] < 38) --Right;
+    if (Right - Left < 8) {
+      Numbers.push_back(-1);
+      continue;
+    }
+    int N = 0;
+    for (int Bit = 0; Bit < 8; ++Bit)
+      if (Row[Left + static_cast<int>((Right - Left) * (Bit + 0.5) / 8)] > 130) N |= 1 << Bit;
+    Numbers.push_back(N);
+  }
+  return Numbers;
+}
+
+std::vector<TNumberedPicture> TranscodeNumberedPictures(const std::string& AFile) {
+  const double FileStart = std::strtod(FFProbeEntries(AFile, "format=start_time").c_str(), nullptr);
+  std::istringstream In(FFProbeEntries(AFile, "frame=best_effort_timestamp_time", "v:0"));
+  const auto Numbers = TranscodePictureNumbers(AFile);
+  std::vector<TNumberedPicture> Pictures;
+  double Time;
+  for (size_t I = 0; In >> Time && I < Numbers.size(); ++I) Pictures.push_back({Time - FileStart, Numbers[I]});
+  return Pictures;
 }
 
 }  // namespace vantrel::test

@@ -17,5 +17,16 @@ double TranscodeMeanStat(const std::string& AFile, const std::string& AKey);
 // The time (seconds) and one signalstats figure of each picture of the first video
 // stream, in order; empty when ffprobe fails.
 std::vector<std::pair<double, double>> TranscodeFrameStats(const std::string& AFile, const std::string& AKey);
+// The numbers the pictures of the first video stream carry in eight upright bars (the
+// "counter" fixtures: bar b, from the left, light when bit b is set), each decoded picture
+// once, in order; black bars added around the picture are skipped. Empty when ffmpeg fails.
+std::vector<int> TranscodePictureNumbers(const std::string& AFile);
+// The pictures of a "counter" file, each with its time (seconds from the file's start, as
+// ffprobe reads it) and the number it carries, in order.
+struct TNumberedPicture {
+  double Time;
+  int Number;
+};
+std::vector<TNumberedPicture> TranscodeNumberedPictures(const std::string& AFile);
 
 }  // namespace vantrel::test

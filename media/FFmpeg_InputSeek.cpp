@@ -1,0 +1,187 @@
+// Seeking an input to the start of its part of the output. A demuxer's backward seek
+// lands where the decoding times reach the start, which may be after the key picture
+// that shows the first picture of the part (its decoding time comes before the pictures
+// it leads), or on a key picture whose leading pictures need the ones before it. So the
+// landing is judged by what the decoders show from there, and the seek is tried further
+// back while they show the start too late.
+#include <algorithm>
+#include <cstdint>
+
+#include "media/AVCodecAPI.h"
+#include "media/AVFormatAPI.h"
+#include "media/AVUtilAPI.h"
+#include "media/FFLoad.h"
+#include "media/FFmpeg.h"
+
+namespace vantrel::media {
+
+namespace {
+
+constexpr AVRational SeekMicroTB{1, AV_TIME_BASE};
+// The first step back when a landing shows the start too late; each further one doubles.
+constexpr Int64 FirstStepBack = AV_TIME_BASE;
+// Packets read to judge one landing before it is taken as it is: a file whose pictures
+// carry no key marks, or a decoder that shows nothing, does not make the seek read on.
+constexpr size_t JudgedPacketsLimit = 4096;
+// Pictures sent to a decoder from a key picture without any coming out, likewise.
+constexpr Integer SilentPicturesLimit = 64;
+
+// What one stream shows first from where a seek landed.
+struct TStartProbe {
+  AVStream* st = nullptr;
+  TCodecContextPtr dec;  // pictures: decodes from the first key picture on
+  bool KeySeen = false;
+  Integer Sent = 0;
+  bool Judged = false;
+  bool InTime = true;
+};
+
+Int64 ToMicro(Int64 ATime, AVRational ATimeBase) { return ff::av_rescale_q(ATime, ATimeBase, SeekMicroTB); }
+
+// A decoder for the first pictures of a stream, or nil (the stream is then not judged).
+TCodecContextPtr OpenProbeDecoder(const AVStream* st, const String& AForcedName) {
+  const AVCodec* Codec = AForcedName.empty() ? nullptr : ff::avcodec_find_decoder_by_name(AForcedName.c_str());
+  if (!Codec) Codec = ff::avcodec_find_decoder(st->codecpar->codec_id);
+  if (!Codec) return nullptr;
+  TCodecContextPtr Ctx(ff::avcodec_alloc_context3(Codec));
+  if (!Ctx || ff::avcodec_parameters_to_context(Ctx.get(), st->codecpar) < 0) return nullptr;
+  // One thread: a picture comes out as soon as the decoder can show it.
+  Ctx->thread_count = 1;
+  Ctx->pkt_timebase = st->time_base;
+  int R;
+  {
+    TCodecLockGuard G;
+    R = ff::avcodec_open2(Ctx.get(), Codec, nullptr);
+  }
+  return R < 0 ? nullptr : std::move(Ctx);
+}
+
+// Judges the first picture the probe's decoder shows, if any; APacket nil drains it.
+void JudgeFirstPicture(TStartProbe& P, const AVPacket* APacket, Int64 ATimestamp, AVFrame* AFrame) {
+  const int Sent = ff::avcodec_send_packet(P.dec.get(), APacket);
+  if (Sent < 0 && Sent != AVERROR(EAGAIN)) {
+    if (!APacket) P.Judged = true;  // nothing more to come
+    return;
+  }
+  ++P.Sent;
+  if (ff::avcodec_receive_frame(P.dec.get(), AFrame) >= 0) {
+    P.Judged = true;
+    if (AFrame->best_effort_timestamp != NoPTSValue)
+      P.InTime = ToMicro(AFrame->best_effort_timestamp, P.st->time_base) <= ATimestamp;
+    ff::av_frame_unref(AFrame);
+  } else if (!APacket || P.Sent >= SilentPicturesLimit) {
+    P.Judged = true;
+  }
+}
+
+}  // namespace
+
+int TCustomFFmpeg::SeekToStart(AVFormatContext* ic, Int64 ATimestamp, std::deque<TPacketPtr>& AReadAhead) {
+  const Int64 FileStart = ic->start_time != NoPTSValue ? ic->start_time : 0;
+  for (Int64 Back = 0;; Back = Back ? 2 * Back : FirstStepBack) {
+    AReadAhead.clear();
+    // Far enough back, the input is read from its start.
+    const bool FromFileStart = ATimestamp - Back <= FileStart;
+    StampReadTimeout();
+    int R = ff::av_seek_frame(ic, -1, FromFileStart ? FileStart : ATimestamp - Back, AVSEEK_FLAG_BACKWARD);
+    if (R < 0 && Back > 0 && !FromFileStart) {
+      // A seek further back that fails leaves the input where the last one's reading
+      // stopped: it is read from its start instead.
+      StampReadTimeout();
+      R = ff::av_seek_frame(ic, -1, FileStart, AVSEEK_FLAG_BACKWARD);
+      return R;
+    }
+    if (R < 0 || FromFileStart || StartShownInTime(ic, ATimestamp, AReadAhead)) return R;
+  }
+}
+
+bool TCustomFFmpeg::StartShownInTime(AVFormatContext* ic, Int64 ATimestamp, std::deque<TPacketPtr>& AReadAhead) {
+  // The streams that have something to show by then: pictures (not a cover picture) and
+  // sound; subtitles come and go.
+  std::vector<TStartProbe> Probes(ic->nb_streams);
+  size_t Open = 0;
+  for (unsigned I = 0; I < ic->nb_streams; ++I) {
+    AVStream* st = ic->streams[I];
+    TStartProbe& P = Probes[I];
+    P.st = st;
+    P.Judged = true;
+    const AVMediaType Type = st->codecpar->codec_type;
+    if (st->discard >= AVDISCARD_ALL || (st->disposition & AV_DISPOSITION_ATTACHED_PIC)) continue;
+    if (Type != AVMEDIA_TYPE_VIDEO && Type != AVMEDIA_TYPE_AUDIO) continue;
+    if (st->start_time != NoPTSValue && ToMicro(st->start_time, st->time_base) > ATimestamp) continue;
+    if (Type == AVMEDIA_TYPE_VIDEO) {
+      P.dec = OpenProbeDecoder(st, Fvideo_codec_name);
+      if (!P.dec) continue;
+    }
+    P.Judged = false;
+    ++Open;
+  }
+  if (Open == 0) return true;
+
+  // Pictures read before their stream's first key picture: they cannot be decoded from
+  // here, and a demuxer's times right after a seek may be guesses. Left out once the key
+  // picture has come.
+  std::vector<std::vector<const AVPacket*>> BeforeKey(Probes.size());
+  TFramePtr Frame(ff::av_frame_alloc());
+  if (!Frame) throw EOutOfMemory("Out of memory");
+  while (Open > 0 && AReadAhead.size() < JudgedPacketsLimit) {
+    TPacketPtr Pkt(ff::av_packet_alloc());
+    if (!Pkt) throw EOutOfMemory("Out of memory");
+    StampReadTimeout();
+    const int R = ff::av_read_frame(ic, Pkt.get());
+    if (R == AVERROR(EAGAIN)) break;  // a live input: taken as it is
+    if (R < 0) {
+      // The end of the input: the pictures the decoders still hold.
+      for (TStartProbe& P : Probes)
+        if (!P.Judged && P.dec && P.KeySeen) JudgeFirstPicture(P, nullptr, ATimestamp, Frame.get());
+      break;
+    }
+    const AVPacket* A = Pkt.get();
+    AReadAhead.push_back(std::move(Pkt));
+    if (A->stream_index < 0 || A->stream_index >= static_cast<int>(Probes.size())) continue;
+    TStartProbe& P = Probes[static_cast<size_t>(A->stream_index)];
+    if (P.Judged) continue;
+    const AVRational TB = P.st->time_base;
+    if (!P.dec) {
+      // Sound: its first block with a time.
+      const Int64 T = A->pts != NoPTSValue ? A->pts : A->dts;
+      if (T == NoPTSValue) continue;
+      P.Judged = true;
+      P.InTime = ToMicro(T, TB) <= ATimestamp;
+    } else if (!P.KeySeen && !(A->flags & AV_PKT_FLAG_KEY)) {
+      // Pictures before the first key picture are not shown; once their decoding times
+      // pass the start, no key picture to come can show one before it.
+      BeforeKey[static_cast<size_t>(A->stream_index)].push_back(A);
+      const Int64 T = A->dts != NoPTSValue ? A->dts : A->pts;
+      if (T != NoPTSValue && ToMicro(T, TB) > ATimestamp) {
+        P.Judged = true;
+        P.InTime = false;
+      }
+    } else {
+      P.KeySeen = true;
+      JudgeFirstPicture(P, A, ATimestamp, Frame.get());
+    }
+    if (P.Judged) {
+      if (!P.InTime) return false;
+      --Open;
+    }
+  }
+  // Every stream judged showed its start in time; one not judged is taken as it is.
+  std::vector<const AVPacket*> Unusable;
+  for (size_t I = 0; I < Probes.size(); ++I)
+    if (Probes[I].KeySeen) Unusable.insert(Unusable.end(), BeforeKey[I].begin(), BeforeKey[I].end());
+  std::erase_if(AReadAhead, [&](const TPacketPtr& P) {
+    return std::find(Unusable.begin(), Unusable.end(), P.get()) != Unusable.end();
+  });
+  return true;
+}
+
+int TCustomFFmpeg::ReadInputPacket(Integer AFile, AVPacket* APacket) {
+  std::deque<TPacketPtr>& Ahead = Finput_read_ahead[static_cast<size_t>(AFile)];
+  if (Ahead.empty()) return ff::av_read_frame(Finput_files[AFile], APacket);
+  ff::av_packet_move_ref(APacket, Ahead.front().get());
+  Ahead.pop_front();
+  return 0;
+}
+
+}  // namespace vantrel::media
