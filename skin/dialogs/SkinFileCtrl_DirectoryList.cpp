@@ -38,7 +38,8 @@ TspSkinDirectoryListBox::~TspSkinDirectoryListBox() = default;
 
 void TspSkinDirectoryListBox::CreateWnd() {
   TspSkinListBox::CreateWnd();
-  // BuildList selects the current folder's entry.
+  // BuildList selects the current folder's entry (at "/" the folder's level would pick
+  // its first sub-folder instead).
   BuildList();
 }
 

@@ -84,6 +84,7 @@ String TspSkinDriveComboBox::EntryDrive(Integer Index) const {
 }
 
 void TspSkinDriveComboBox::SetDrive(const String& NewDrive) {
+  // Mount points are paths: case counts.
   if (ItemIndex() >= 0 && NewDrive == FDrive) return;
   if (NewDrive.empty()) {
     FDrive.clear();
