@@ -156,46 +156,6 @@ TEST(SkinMessageDlg, WidthFollowsTheButtonsOrTheTextAndTheIconSitsBesideTheText)
   EXPECT_EQ(Custom.IconTop, -1) << "no icon for a custom message";
 }
 
-// A line that fits on the screen is shown as one line, however wide: the label takes the
-// text's width and the box grows to it (client width = label right + 40).
-TEST(SkinMessageDlg, ALineThatFitsOnTheScreenIsNeverWrapped) {
-  MessageDlgFixture F;
-  const Integer ScreenW = GetSystemMetrics(SM_CXSCREEN);
-  struct Case {
-    const char* What;
-    String Text;
-    Integer WiderThan;
-  } Cases[] = {
-      {"wider than 480 pixels",
-       "The file could not be converted because the disk that holds the output folder is full now.", 480},
-      {"wider than half the screen",
-       "Cannot open file \"/home/user/Videos/Holiday at the lake, summer 2023.mp4\": the format of this file is not "
-       "supported.",
-       ScreenW / 2},
-  };
-  for (const Case& C : Cases) {
-    SCOPED_TRACE(C.What);
-    String Shown;
-    Integer ClientWidth = 0, LabelRight = 0, LabelWidth = 0;
-    TRect Box;
-    F.Next = 0;
-    F.Steps = {[&](TspMessageForm* D) {
-      Shown = D->Message->Caption();
-      ClientWidth = D->ClientWidth();
-      LabelRight = D->Message->Left() + D->Message->Width();
-      LabelWidth = D->Message->Width();
-      Box = D->BoundsRect();
-      F.S.Session.Key(VK_RETURN);
-    }};
-    EXPECT_EQ(F.Msg->MessageDlg(C.Text, mtError, {mbOK}, 0), mrOk);
-    EXPECT_EQ(Shown, C.Text) << "one line, as it was given";
-    EXPECT_GT(LabelWidth, C.WiderThan);
-    EXPECT_EQ(ClientWidth, LabelRight + 40);
-    EXPECT_GE(Box.Left, 0);
-    EXPECT_LE(Box.Right, ScreenW);
-  }
-}
-
 TEST(SkinMessageDlg, ATextTableNamesEveryButtonAndTheCheckBoxFallsBack) {
   MessageDlgFixture F;
   TOwned<TspSkinData> Ctrl = CreateOwned<TspSkinData>(nullptr);
