@@ -43,6 +43,13 @@ void TspSkinDirectoryListBox::CreateWnd() {
   BuildList();
 }
 
+void TspSkinDirectoryListBox::Loaded() {
+  TspSkinListBox::Loaded();
+  if (!ComponentState().Contains(csDesigning)) return;
+  FDirectory = GetCurrentDir();
+  BuildList();
+}
+
 String TspSkinDirectoryListBox::Drive() const {
   vantrel::win::Volume V;
   return vantrel::win::VolumeOfPath(FDirectory, V) ? V.MountPoint : String();

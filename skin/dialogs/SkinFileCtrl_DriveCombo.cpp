@@ -41,6 +41,15 @@ void TspSkinDriveComboBox::CreateWnd() {
   SetDrive(FDrive);
 }
 
+void TspSkinDriveComboBox::Loaded() {
+  TspSkinComboBox::Loaded();
+  if (!ComponentState().Contains(csDesigning)) return;
+  vantrel::win::Volume V;
+  FDrive = vantrel::win::VolumeOfPath(GetCurrentDir(), V) ? V.MountPoint : String();
+  BuildList();
+  SetDrive(FDrive);
+}
+
 void TspSkinDriveComboBox::BuildList() {
   ListWindow();
   Items()->Clear();

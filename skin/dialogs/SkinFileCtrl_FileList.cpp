@@ -50,6 +50,13 @@ void TspSkinFileListBox::CreateWnd() {
   ReadFileNames();
 }
 
+void TspSkinFileListBox::Loaded() {
+  TspSkinListBox::Loaded();
+  if (!ComponentState().Contains(csDesigning)) return;
+  FDirectory = GetCurrentDir();
+  ReadFileNames();
+}
+
 String TspSkinFileListBox::Drive() const {
   vantrel::win::Volume V;
   return vantrel::win::VolumeOfPath(FDirectory, V) ? V.MountPoint : String();
