@@ -75,7 +75,7 @@ void TReader::ReadProperties(TPersistent& Instance) {
 
 void TReader::DefineProperty(const String& Name, const TReaderProc& ReadData, const TWriterProc&, Boolean) {
   if (FFound || !ReadData || !SameText(Name, FPropName)) return;
-  // Marked first: a reading procedure may itself define nothing more under this name.
+  // Marked before reading: a second definition under the same name reads nothing.
   FFound = true;
   ReadData(*this);
 }

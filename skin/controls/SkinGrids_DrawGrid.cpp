@@ -8,7 +8,7 @@ void TspSkinDrawGrid::MouseToCell(Integer X, Integer Y, Integer& ACol, Integer& 
 }
 
 void TspSkinDrawGrid::DrawCell(Integer ACol, Integer ARow, TRect ARect, TGridDrawState AState) {
-  // Left to right only: the platform has no right-to-left alignment: the handler gets the rectangle as it is.
+  // No right-to-left mode: the handler gets the rectangle as it is.
   if (OnDrawCell) OnDrawCell(this, ACol, ARow, ARect, AState);
 }
 

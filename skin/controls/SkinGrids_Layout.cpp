@@ -170,7 +170,7 @@ void TspSkinCustomGrid::GridRectToClientRect(const TGridRect& AGridRect, TRect& 
   TRect Out{0, 0, 0, 0};
   if (!GridAxisRange(L.Horz, AGridRect.Left, AGridRect.Right, IncludeLine, Out.Left, Out.Right)) return;
   if (!GridAxisRange(L.Vert, AGridRect.Top, AGridRect.Bottom, IncludeLine, Out.Top, Out.Bottom)) return;
-  // Left to right only: the platform has no right-to-left alignment, so the rectangle is never mirrored.
+  // No right-to-left mode: the rectangle is never mirrored.
   R = Out;
 }
 
@@ -183,7 +183,7 @@ TRect TspSkinCustomGrid::RangeRect(Integer ALeft, Integer ATop, Integer ARight, 
 TRect TspSkinCustomGrid::CellRect(Integer ACol, Integer ARow) { return RangeRect(ACol, ARow, ACol, ARow); }
 
 TGridCoord TspSkinCustomGrid::CellAtPoint(Integer X, Integer Y, const TGridLayout& Layout) const {
-  // Left to right only: the platform has no right-to-left alignment, so X is never mirrored.
+  // No right-to-left mode: X is never mirrored.
   return {GridAxisCellAt(Layout.Horz, X), GridAxisCellAt(Layout.Vert, Y)};
 }
 

@@ -82,7 +82,7 @@ void TspSkinCustomGrid::CalcSizingState(Integer X, Integer Y, TGridState& State,
   if (!Effective.Contains(goColSizing) && !Effective.Contains(goRowSizing)) return;
   L.Vert.GridExtent = ClientHeight();
   L.Horz.GridExtent = ClientWidth();
-  // Left to right only: the platform has no right-to-left alignment to mirror the zones.
+  // No right-to-left mode: the zones are never mirrored.
   if (X > L.Horz.FixedEnd && Effective.Contains(goColSizing)) {
     if (Y < L.Vert.FixedEnd && GridSizingZone(L.Horz, X, Index, SizingPos, SizingOfs)) State = gsColSizing;
   } else if (Y > L.Vert.FixedEnd && Effective.Contains(goRowSizing) && X < L.Horz.FixedEnd) {
@@ -122,7 +122,7 @@ void TspSkinCustomGrid::DrawMoveMarker() {
   C->Pen()->SetStyle(psDot);
   C->Pen()->SetMode(pmXor);
   C->Pen()->SetWidth(5);
-  // Left to right only: the platform has no right-to-left alignment: the marker's side is never swapped.
+  // No right-to-left mode: the marker's side is never swapped.
   if (FGridState == gsRowMoving) {
     const TRect R = CellRect(0, FMovePos);
     const Integer Y = FMoveIndex < FMovePos ? R.Bottom : R.Top;
@@ -152,7 +152,7 @@ void TspSkinCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, Intege
     TGridLayout L;
     CalcLayout(L);
     CalcSizingState(X, Y, FGridState, FSizingIndex, FSizingPos, FSizingOfs, L);
-    // The sizing position is never mirrored: the platform has no right-to-left alignment.
+    // No right-to-left mode: the sizing position is never mirrored.
     if (FGridState != gsNormal) {
       DrawSizingLine(L);
       return;
@@ -247,7 +247,7 @@ void TspSkinCustomGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer 
         TGridLayout L;
         CalcLayout(L);
         DrawSizingLine(L);
-        const Boolean Cols = FGridState == gsColSizing;  // never mirrored (no right-to-left alignment)
+        const Boolean Cols = FGridState == gsColSizing;  // never mirrored: no right-to-left mode
         const TGridAxisLayout& A = Cols ? L.Horz : L.Vert;
         Integer Start = A.FixedEnd;
         for (Integer I = A.FirstGridCell; I < FSizingIndex; ++I) Start += A.CellExtent(I) + A.LineWidth;
@@ -289,7 +289,7 @@ void TspSkinCustomGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer 
 void TspSkinCustomGrid::MoveAndScroll(Integer Mouse, Integer CellHit, TGridLayout& L, Boolean Horz,
                                       TPoint MousePt) {
   const TGridAxisLayout* A = Horz ? &L.Horz : &L.Vert;
-  // Left to right only: the platform has no right-to-left alignment, so Mouse is never mirrored.
+  // No right-to-left mode: Mouse is never mirrored.
   if (CellHit == FMovePos) return;
   if (FMovePos == A->FixedCellCount && Mouse < A->FixedEnd) return;
   if (FMovePos == A->GridCellCount - 1 && Mouse > A->GridEnd) return;
@@ -380,7 +380,7 @@ Boolean TspSkinCustomGrid::MouseMessage(TMessage& Message) {
       CalcLayout(L);
       const TGridCoord Cell = CellAtPoint(P.X, P.Y, L);
       if (FGridState == gsSelecting) {
-        // Left to right only: the platform has no right-to-left alignment: left is always left.
+        // No right-to-left mode: left is always left.
         Integer Direction = 0;
         if (P.X < L.Horz.FixedEnd)
           Direction |= sdLeft;

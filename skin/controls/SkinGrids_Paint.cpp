@@ -57,7 +57,7 @@ Boolean TspSkinCustomGrid::IsActiveControl() {
 void TspSkinCustomGrid::Paint() {
   if (Width() <= 0 || Height() <= 0) return;
   GetSkinData();
-  // Left to right only: the platform has no right-to-left alignment: the canvas is never mirrored.
+  // No right-to-left mode: the canvas is never mirrored.
   const Boolean Skinned = FIndex >= 0;
   if (Skinned && BGPicture && !FTransparent)
     DrawBGPicture();
@@ -126,7 +126,7 @@ void TspSkinCustomGrid::DrawAxisLines(GridPaintState& S, const TGridAxisLayout& 
                                       Boolean UseOnColor, const TRect& Bounds, TColor OffColor) {
   if (Axis.LineWidth == 0 || S.MaxStroke == 0) return;
   const Integer B[4] = {Bounds.Left, Bounds.Top, Bounds.Right, Bounds.Bottom};
-  // Left to right only: the platform has no right-to-left alignment, so vertical lines take no extra pixel.
+  // No right-to-left mode: a vertical line takes no extra pixel.
   Integer Line = CheckedAdd(CheckedAdd(B[Major], Axis.LineWidth / 2), Axis.CellExtent(Cell));
   const Integer StartMinor = B[Major ^ 1];
   const Integer StopMinor = B[2 + (Major ^ 1)];
@@ -199,7 +199,7 @@ void TspSkinCustomGrid::DrawCells(GridPaintState& S, Integer ACol, Integer ARow,
           if (FIndex < 0 && FDefaultDrawing && !Designing && Focus &&
               !(FOptions.Contains(goEditing) && FOptions.Contains(goAlwaysShowEditor)) &&
               !FOptions.Contains(goRowSelect))
-            DrawSkinFocusRect(Canvas(), Where);  // never mirrored: no right-to-left alignment
+            DrawSkinFocusRect(Canvas(), Where);  // never mirrored: no right-to-left mode
         }
       }
       Where.Left = CheckedAdd(Where.Right, S.L.Horz.LineWidth);

@@ -75,7 +75,7 @@ void TspSkinCustomGrid::TopLeftMoved(TGridCoord OldTopLeft) {
 
 void TspSkinCustomGrid::ScrollLayout(Integer DX, Integer DY, const TGridLayout& L) {
   const UINT Flags = SW_INVALIDATE | (FDefaultDrawing ? 0 : SW_ERASE);
-  // Left to right only: the platform has no right-to-left alignment: the areas are never mirrored.
+  // No right-to-left mode: the areas are never mirrored.
   auto Move = [&](Integer X, Integer Y, const TRect& Area) {
     ScrollWindowEx(Handle(), X, Y, &Area, &Area, nullptr, nullptr, Flags);
   };
@@ -173,7 +173,7 @@ void TspSkinCustomGrid::UpdateScrollPos(Boolean UpdateVert) {
   TGridLayout L;
   CalcLayout(L);
   const TGridCoord Max = CalcMaxTopLeft({FColCount - 1, FRowCount - 1}, L);
-  // Left to right only: the platform has no right-to-left alignment: positions are never reversed.
+  // No right-to-left mode: positions are never reversed.
   if (FColCount == 1) {
     const Integer W = GetColWidths(L.Horz.FirstGridCell);
     const Integer Space = CheckedSub(ClientWidth(), L.Horz.FixedEnd);
@@ -360,7 +360,7 @@ void TspSkinCustomGrid::Dispatch(TMessage& Message) {
       return;
     case WM_SIZE:
       TspSkinControl::Dispatch(Message);
-      // (A mirrored grid would repaint too; the platform has no right-to-left alignment.)
+      // No right-to-left mode, which would repaint here too.
       if (FIndex < 0 && FOptions.Contains(goRowSelect)) Invalidate();
       UpdateScrollRange(true);
       return;
