@@ -13,6 +13,7 @@
 
 class TObject;
 class TComponent;
+class TFiler;
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 using TThreadMethod = std::function<void()>;
@@ -96,6 +97,11 @@ class TPersistent : public TObject {
  protected:
   virtual void AssignTo(TPersistent* Dest);
   [[noreturn]] void AssignError(TPersistent* Source);
+  // Names, through Filer.DefineProperty, the values streamed beyond the ordinary
+  // properties (see Filer.h); none here. Overrides call the inherited step first.
+  virtual void DefineProperties(TFiler&) {}
+  friend class TWriter;
+  friend class TReader;
 };
 
 enum TComponentStateItem {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Filer.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/Mask.h"
 #include "skin/controls/SkinCtrls.h"
@@ -379,6 +380,8 @@ class TspSkinCustomGrid : public TspSkinControl {
 
   // Repaints the whole control on any count change when set.
   Boolean VirtualView = false;
+  // Options a grid being designed has besides its own: its edges can always be dragged.
+  TGridOptions DesignOptionsBoost{goColSizing, goRowSizing};
 
  protected:
   // What one paint shares between its steps: the layout, the selection, the line colour
@@ -393,6 +396,13 @@ class TspSkinCustomGrid : public TspSkinControl {
   };
 
   void CreateParams(TCreateParams& Params) override;
+  // "ColWidths" and "RowHeights": the stored extents of every column and row as a list,
+  // written when they differ from the ancestor's (or, without one, when they exist).
+  void DefineProperties(TFiler& Filer) override;
+  void ReadColWidths(TReader& Reader);
+  void WriteColWidths(TWriter& Writer);
+  void ReadRowHeights(TReader& Reader);
+  void WriteRowHeights(TWriter& Writer);
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void Dispatch(TMessage& Message) override;
   void WMPaint(TWMPaint& Message) override;
@@ -426,7 +436,8 @@ class TspSkinCustomGrid : public TspSkinControl {
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MoveAndScroll(Integer Mouse, Integer CellHit, TGridLayout& L, Boolean Horz, TPoint MousePt);
   void CancelMode();
-  // The mouse messages of the grid; false for any other message.
+  // The mouse messages of the grid (and the designer's question whether a point is a
+  // sizing edge); false for any other message.
   Boolean MouseMessage(TMessage& Message);
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
@@ -471,6 +482,7 @@ class TspSkinCustomGrid : public TspSkinControl {
   Boolean FDefaultDrawing = true;
   Boolean FEditorMode = false;
   TGridState FGridState = gsNormal;
+  Boolean FSaveCellExtents = true;  // the extents are streamed with the form
 };
 
 // ---------------------------------------------------------------------------------------
@@ -566,6 +578,13 @@ class TStringSparseList : public TStrings {
   virtual void Changed();
   TNotifyEvent OnChange;
   const TSparseList& List() const { return *FList; }
+
+ protected:
+  // The property "List": the number of stored items, then the index and text of each in
+  // index order (objects are not streamed). Reading inserts each text at its index.
+  void DefineProperties(TFiler& Filer) override;
+  void ReadData(TReader& Reader);
+  void WriteData(TWriter& Writer);
 
  private:
   TStrItem* ItemAt(Integer Index) const { return static_cast<TStrItem*>(FList->Get(Index)); }

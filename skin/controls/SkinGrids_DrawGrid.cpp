@@ -8,6 +8,7 @@ void TspSkinDrawGrid::MouseToCell(Integer X, Integer Y, Integer& ACol, Integer& 
 }
 
 void TspSkinDrawGrid::DrawCell(Integer ACol, Integer ARow, TRect ARect, TGridDrawState AState) {
+  // No right-to-left mode: the handler gets the rectangle as it is.
   if (OnDrawCell) OnDrawCell(this, ACol, ARow, ARect, AState);
 }
 

@@ -199,6 +199,7 @@ void TspSkinInplaceEdit::KeyPress(char32_t& Key) {
       break;
     }
     default:
+      // A read-only cell refuses every printable character, not only Latin and Cyrillic.
       if (Key >= 0x20 && !FGrid->CanEditModify()) Key = 0;
       break;
   }

@@ -156,6 +156,8 @@ Boolean TspSkinCustomGrid::KeyboardMessage(TMessage& Message) {
   switch (Message.Msg) {
     case WM_CHAR: {
       const auto Ch = static_cast<char32_t>(Message.WParam);
+      // Any printable character starts editing, beyond Latin-1 too: characters come as
+      // code points here, not as bytes.
       if (FOptions.Contains(goEditing) && (Ch == 8 || Ch >= 32)) {
         ShowEditorChar(Ch);
         return true;

@@ -170,6 +170,7 @@ void TspSkinCustomGrid::GridRectToClientRect(const TGridRect& AGridRect, TRect& 
   TRect Out{0, 0, 0, 0};
   if (!GridAxisRange(L.Horz, AGridRect.Left, AGridRect.Right, IncludeLine, Out.Left, Out.Right)) return;
   if (!GridAxisRange(L.Vert, AGridRect.Top, AGridRect.Bottom, IncludeLine, Out.Top, Out.Bottom)) return;
+  // No right-to-left mode: the rectangle is never mirrored.
   R = Out;
 }
 
@@ -182,6 +183,7 @@ TRect TspSkinCustomGrid::RangeRect(Integer ALeft, Integer ATop, Integer ARight, 
 TRect TspSkinCustomGrid::CellRect(Integer ACol, Integer ARow) { return RangeRect(ACol, ARow, ACol, ARow); }
 
 TGridCoord TspSkinCustomGrid::CellAtPoint(Integer X, Integer Y, const TGridLayout& Layout) const {
+  // No right-to-left mode: X is never mirrored.
   return {GridAxisCellAt(Layout.Horz, X), GridAxisCellAt(Layout.Vert, Y)};
 }
 

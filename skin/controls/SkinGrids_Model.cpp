@@ -201,6 +201,8 @@ void TspSkinCustomGrid::ChangeSize(Integer NewColCount, Integer NewRowCount) {
   }
 }
 
+// A negative index reads the default and is refused on writing: it names no cell and would
+// land outside the stored extents.
 Integer TspSkinCustomGrid::GetColWidths(Integer Index) const {
   if (!FColWidths.Exists() || Index < 0 || Index >= FColCount) return FDefaultColWidth;
   return FColWidths[Index];
@@ -359,6 +361,7 @@ void TspSkinCustomGrid::ScrollIntoView(TGridCoord Coord) {
 
 void TspSkinCustomGrid::MoveColumn(Integer FromIndex, Integer ToIndex) {
   if (FromIndex == ToIndex) return;
+  // A column outside the grid has no extent to move: refused as out of range.
   if (FromIndex < 0 || FromIndex >= FColCount || ToIndex < 0 || ToIndex >= FColCount)
     InvalidOp(GridIndexErrorText);
   if (FColWidths.Exists()) {
@@ -375,6 +378,7 @@ void TspSkinCustomGrid::MoveColumn(Integer FromIndex, Integer ToIndex) {
 }
 
 void TspSkinCustomGrid::MoveRow(Integer FromIndex, Integer ToIndex) {
+  // A row outside the grid has no extent to move: refused as out of range.
   if (FromIndex < 0 || FromIndex >= FRowCount || ToIndex < 0 || ToIndex >= FRowCount)
     InvalidOp(GridIndexErrorText);
   if (FRowHeights.Exists()) FRowHeights.Move(FromIndex, ToIndex);

@@ -60,7 +60,8 @@ bool GridSizingZone(const TGridAxisLayout& A, Integer P, Integer& Index, Integer
     }
     Line += A.LineWidth;
   }
-  // The cell cut at the client's edge is sized from that edge.
+  // The cell cut at the client's edge is sized from that edge; it is the cell really cut
+  // (the one after the last fully shown may lie past the grid or out of sight).
   if (Cut >= 0 && A.GridEnd == A.GridExtent && A.GridExtent - Back <= P && P <= A.GridExtent) {
     SizingPos = A.GridExtent;
     SizingOfs = A.GridExtent - P;
@@ -76,12 +77,15 @@ void TspSkinCustomGrid::CalcSizingState(Integer X, Integer Y, TGridState& State,
                                         Integer& SizingOfs, TGridLayout& L) {
   State = gsNormal;
   Index = -1;
-  if (!FOptions.Contains(goColSizing) && !FOptions.Contains(goRowSizing)) return;
+  TGridOptions Effective = FOptions;
+  if (ComponentState().Contains(csDesigning)) Effective = Effective + DesignOptionsBoost;
+  if (!Effective.Contains(goColSizing) && !Effective.Contains(goRowSizing)) return;
   L.Vert.GridExtent = ClientHeight();
   L.Horz.GridExtent = ClientWidth();
-  if (X > L.Horz.FixedEnd && FOptions.Contains(goColSizing)) {
+  // No right-to-left mode: the zones are never mirrored.
+  if (X > L.Horz.FixedEnd && Effective.Contains(goColSizing)) {
     if (Y < L.Vert.FixedEnd && GridSizingZone(L.Horz, X, Index, SizingPos, SizingOfs)) State = gsColSizing;
-  } else if (Y > L.Vert.FixedEnd && FOptions.Contains(goRowSizing) && X < L.Horz.FixedEnd) {
+  } else if (Y > L.Vert.FixedEnd && Effective.Contains(goRowSizing) && X < L.Horz.FixedEnd) {
     if (GridSizingZone(L.Vert, Y, Index, SizingPos, SizingOfs)) State = gsRowSizing;
   }
 }
@@ -118,6 +122,7 @@ void TspSkinCustomGrid::DrawMoveMarker() {
   C->Pen()->SetStyle(psDot);
   C->Pen()->SetMode(pmXor);
   C->Pen()->SetWidth(5);
+  // No right-to-left mode: the marker's side is never swapped.
   if (FGridState == gsRowMoving) {
     const TRect R = CellRect(0, FMovePos);
     const Integer Y = FMoveIndex < FMovePos ? R.Bottom : R.Top;
@@ -147,6 +152,7 @@ void TspSkinCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, Intege
     TGridLayout L;
     CalcLayout(L);
     CalcSizingState(X, Y, FGridState, FSizingIndex, FSizingPos, FSizingOfs, L);
+    // No right-to-left mode: the sizing position is never mirrored.
     if (FGridState != gsNormal) {
       DrawSizingLine(L);
       return;
@@ -241,7 +247,7 @@ void TspSkinCustomGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer 
         TGridLayout L;
         CalcLayout(L);
         DrawSizingLine(L);
-        const Boolean Cols = FGridState == gsColSizing;
+        const Boolean Cols = FGridState == gsColSizing;  // never mirrored: no right-to-left mode
         const TGridAxisLayout& A = Cols ? L.Horz : L.Vert;
         Integer Start = A.FixedEnd;
         for (Integer I = A.FirstGridCell; I < FSizingIndex; ++I) Start += A.CellExtent(I) + A.LineWidth;
@@ -283,6 +289,7 @@ void TspSkinCustomGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer 
 void TspSkinCustomGrid::MoveAndScroll(Integer Mouse, Integer CellHit, TGridLayout& L, Boolean Horz,
                                       TPoint MousePt) {
   const TGridAxisLayout* A = Horz ? &L.Horz : &L.Vert;
+  // No right-to-left mode: Mouse is never mirrored.
   if (CellHit == FMovePos) return;
   if (FMovePos == A->FixedCellCount && Mouse < A->FixedEnd) return;
   if (FMovePos == A->GridCellCount - 1 && Mouse > A->GridEnd) return;
@@ -373,6 +380,7 @@ Boolean TspSkinCustomGrid::MouseMessage(TMessage& Message) {
       CalcLayout(L);
       const TGridCoord Cell = CellAtPoint(P.X, P.Y, L);
       if (FGridState == gsSelecting) {
+        // No right-to-left mode: left is always left.
         Integer Direction = 0;
         if (P.X < L.Horz.FixedEnd)
           Direction |= sdLeft;
@@ -424,6 +432,9 @@ Boolean TspSkinCustomGrid::MouseMessage(TMessage& Message) {
       if (FInplaceEdit) FInplaceEdit->Perform(Message.Msg, Message.WParam, Message.LParam);
       TspSkinControl::Dispatch(Message);
       CancelMode();
+      return true;
+    case CM_DESIGNHITTEST:
+      Message.Result = IsSizingZone(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)) ? -1 : 0;
       return true;
     default:
       return false;

@@ -57,6 +57,7 @@ Boolean TspSkinCustomGrid::IsActiveControl() {
 void TspSkinCustomGrid::Paint() {
   if (Width() <= 0 || Height() <= 0) return;
   GetSkinData();
+  // No right-to-left mode: the canvas is never mirrored.
   const Boolean Skinned = FIndex >= 0;
   if (Skinned && BGPicture && !FTransparent)
     DrawBGPicture();
@@ -125,6 +126,7 @@ void TspSkinCustomGrid::DrawAxisLines(GridPaintState& S, const TGridAxisLayout& 
                                       Boolean UseOnColor, const TRect& Bounds, TColor OffColor) {
   if (Axis.LineWidth == 0 || S.MaxStroke == 0) return;
   const Integer B[4] = {Bounds.Left, Bounds.Top, Bounds.Right, Bounds.Bottom};
+  // No right-to-left mode: a vertical line takes no extra pixel.
   Integer Line = CheckedAdd(CheckedAdd(B[Major], Axis.LineWidth / 2), Axis.CellExtent(Cell));
   const Integer StartMinor = B[Major ^ 1];
   const Integer StopMinor = B[2 + (Major ^ 1)];
@@ -197,7 +199,7 @@ void TspSkinCustomGrid::DrawCells(GridPaintState& S, Integer ACol, Integer ARow,
           if (FIndex < 0 && FDefaultDrawing && !Designing && Focus &&
               !(FOptions.Contains(goEditing) && FOptions.Contains(goAlwaysShowEditor)) &&
               !FOptions.Contains(goRowSelect))
-            DrawSkinFocusRect(Canvas(), Where);
+            DrawSkinFocusRect(Canvas(), Where);  // never mirrored: no right-to-left mode
         }
       }
       Where.Left = CheckedAdd(Where.Right, S.L.Horz.LineWidth);
@@ -236,6 +238,7 @@ void TspSkinCustomGrid::DrawSkinCell(TBitmap* B, TGridDrawState DrawState, Integ
   // One cell picture of the skin with its unstretched ends and text area.
   auto Compose = [&](const TRect& R, Integer LeftOffset, Integer RightOffset, const TRect& TextRect,
                      Boolean Stretch) {
+    // No picture (or an empty part of it): nothing to copy, the bitmap stays as made.
     if (!Picture || IsNullRect(R)) return;
     if (FUseSkinCellHeight)
       CreateHSkinImage(LeftOffset, RightOffset, B, Picture, R, AWidth, AHeight, Stretch);

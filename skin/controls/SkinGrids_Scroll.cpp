@@ -39,7 +39,6 @@ void TspSkinCustomGrid::MoveTopLeft(Integer ALeft, Integer ATop) {
 }
 
 void TspSkinCustomGrid::TopLeftMoved(TGridCoord OldTopLeft) {
-  if (OldTopLeft == FTopLeft) return;
   UpdateScrollPos(true);
   if (!HandleAllocated()) {
     TopLeftChanged();
@@ -76,6 +75,7 @@ void TspSkinCustomGrid::TopLeftMoved(TGridCoord OldTopLeft) {
 
 void TspSkinCustomGrid::ScrollLayout(Integer DX, Integer DY, const TGridLayout& L) {
   const UINT Flags = SW_INVALIDATE | (FDefaultDrawing ? 0 : SW_ERASE);
+  // No right-to-left mode: the areas are never mirrored.
   auto Move = [&](Integer X, Integer Y, const TRect& Area) {
     ScrollWindowEx(Handle(), X, Y, &Area, &Area, nullptr, nullptr, Flags);
   };
@@ -173,6 +173,7 @@ void TspSkinCustomGrid::UpdateScrollPos(Boolean UpdateVert) {
   TGridLayout L;
   CalcLayout(L);
   const TGridCoord Max = CalcMaxTopLeft({FColCount - 1, FRowCount - 1}, L);
+  // No right-to-left mode: positions are never reversed.
   if (FColCount == 1) {
     const Integer W = GetColWidths(L.Horz.FirstGridCell);
     const Integer Space = CheckedSub(ClientWidth(), L.Horz.FixedEnd);
@@ -359,6 +360,7 @@ void TspSkinCustomGrid::Dispatch(TMessage& Message) {
       return;
     case WM_SIZE:
       TspSkinControl::Dispatch(Message);
+      // No right-to-left mode, which would repaint here too.
       if (FIndex < 0 && FOptions.Contains(goRowSelect)) Invalidate();
       UpdateScrollRange(true);
       return;

@@ -65,7 +65,11 @@ void TspSkinCustomGrid::GetSkinData() {
 
 void TspSkinCustomGrid::ChangeSkinData() {
   GetSkinData();
-  ApplySkinCursor();
+  // The grid sets its cursor on every skin change, whatever UseSkinCursor says.
+  if (CursorIndex == -1)
+    SetCursor(crDefault);
+  else if (FSD)
+    SetCursor(static_cast<TCursor>(FSD->StartCursorIndex + CursorIndex));
   // A skin without selected and focused pictures has no cell height to offer.
   const Integer SkinHeight = RectHeight(SelectCellRect);
   if (FIndex >= 0 && FUseSkinCellHeight && SkinHeight > 0 && FDefaultRowHeight != SkinHeight)

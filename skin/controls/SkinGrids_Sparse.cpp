@@ -204,6 +204,8 @@ void TStringSparseList::Changed() {
   if (OnChange) OnChange(this);
 }
 
+// The item itself moves, so an empty slot stays empty (no item is made for it) and one
+// move tells once.
 void TStringSparseList::Move(Integer CurIndex, Integer NewIndex) {
   if (CurIndex == NewIndex) return;
   FList->Move(CurIndex, NewIndex);

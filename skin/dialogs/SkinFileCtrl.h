@@ -69,6 +69,8 @@ class TspSkinDriveComboBox : public TspSkinComboBox {
   String EntryDrive(Integer Index) const;
 
   void BuildList();
+  // In a form designer: the volume of the current folder, the entries read again.
+  void Loaded() override;
 
  protected:
   void CreateWnd() override;
@@ -119,6 +121,8 @@ class TspSkinDirectoryListBox : public TspSkinListBox {
   Integer GetItemTextWidth(Integer Index, TCanvas* Canvas) override;
   void ListBoxDblClick() override;
   void ListBoxKeyPress(char32_t& Key) override;
+  // In a form designer: the current folder, its entries read again.
+  void Loaded() override;
 
  protected:
   void CreateWnd() override;
@@ -177,6 +181,8 @@ class TspSkinFileListBox : public TspSkinListBox {
   void UpdateList();
 
   void ListBoxClick() override;
+  // In a form designer: the current folder, its names read again.
+  void Loaded() override;
 
  protected:
   void CreateWnd() override;

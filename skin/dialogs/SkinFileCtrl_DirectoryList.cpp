@@ -38,7 +38,15 @@ TspSkinDirectoryListBox::~TspSkinDirectoryListBox() = default;
 
 void TspSkinDirectoryListBox::CreateWnd() {
   TspSkinListBox::CreateWnd();
-  // BuildList selects the current folder's entry.
+  // BuildList selects the current folder's entry (at "/" the folder's level would pick
+  // its first sub-folder instead).
+  BuildList();
+}
+
+void TspSkinDirectoryListBox::Loaded() {
+  TspSkinListBox::Loaded();
+  if (!ComponentState().Contains(csDesigning)) return;
+  FDirectory = GetCurrentDir();
   BuildList();
 }
 

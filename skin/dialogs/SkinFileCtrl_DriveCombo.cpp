@@ -41,6 +41,15 @@ void TspSkinDriveComboBox::CreateWnd() {
   SetDrive(FDrive);
 }
 
+void TspSkinDriveComboBox::Loaded() {
+  TspSkinComboBox::Loaded();
+  if (!ComponentState().Contains(csDesigning)) return;
+  vantrel::win::Volume V;
+  FDrive = vantrel::win::VolumeOfPath(GetCurrentDir(), V) ? V.MountPoint : String();
+  BuildList();
+  SetDrive(FDrive);
+}
+
 void TspSkinDriveComboBox::BuildList() {
   ListWindow();
   Items()->Clear();
@@ -84,6 +93,7 @@ String TspSkinDriveComboBox::EntryDrive(Integer Index) const {
 }
 
 void TspSkinDriveComboBox::SetDrive(const String& NewDrive) {
+  // Mount points are paths: case counts.
   if (ItemIndex() >= 0 && NewDrive == FDrive) return;
   if (NewDrive.empty()) {
     FDrive.clear();

@@ -50,6 +50,13 @@ void TspSkinFileListBox::CreateWnd() {
   ReadFileNames();
 }
 
+void TspSkinFileListBox::Loaded() {
+  TspSkinListBox::Loaded();
+  if (!ComponentState().Contains(csDesigning)) return;
+  FDirectory = GetCurrentDir();
+  ReadFileNames();
+}
+
 String TspSkinFileListBox::Drive() const {
   vantrel::win::Volume V;
   return vantrel::win::VolumeOfPath(FDirectory, V) ? V.MountPoint : String();
@@ -60,6 +67,7 @@ void TspSkinFileListBox::SetDrive(const String& NewDrive) {
 }
 
 void TspSkinFileListBox::SetDirectory(const String& NewDirectory) {
+  // Names that differ only in case are different folders here.
   if (NewDirectory == FDirectory) return;
   if (DirectoryExists(FDirectory)) SetCurrentDir(FDirectory);
   ChDir(NewDirectory);
@@ -130,7 +138,7 @@ void TspSkinFileListBox::SetFileName(const String& NewFile) {
 }
 
 void TspSkinFileListBox::ApplyFilePath(const String& EditText) {
-  if (EditText.empty() || EditText == FileName()) return;
+  if (EditText.empty() || EditText == FileName()) return;  // case counts in file names here
   String NewDrive, DirPart, FilePart;
   ProcessPath(EditText, NewDrive, DirPart, FilePart);
   if (FDirList)

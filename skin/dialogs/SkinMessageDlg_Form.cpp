@@ -15,7 +15,6 @@ constexpr Integer MsgLabelLeft = 50;
 constexpr Integer MsgLabelTop = 15;
 constexpr Integer MsgCheckBoxHeight = 30;
 constexpr Integer MsgScreenMargin = 20;  // kept free around a box on the screen
-constexpr Integer MsgWrapWidth = 480;    // text narrower than this never wraps
 
 // System icons by kind (none for mtCustom).
 LPCSTR MessageTypeIcon(TMsgDlgType DlgType) {
@@ -76,13 +75,14 @@ TspMessageForm* LayOutMessageForm(const TspMessageSettings& S, const String& Msg
   Label->SetAutoSize(true);
   Label->SetShowAccelChar(false);  // a message quotes names as they are
   {
-    // The box stays on the screen: the text wraps at half its width (or what room there
-    // is) and gets no more lines than its height holds.
+    // The label takes the text's own width and the box widens to it; only a line wider
+    // than the screen leaves room for wraps, and a text taller than the screen is cut, so
+    // the box never reaches past the screen's edges.
     Label->ApplyTextFont();
     TCanvas* C = Label->Canvas();
     const Integer FrameW = Form->Width() - Form->ClientWidth(), FrameH = Form->Height() - Form->ClientHeight();
     const Integer Room = Screen->Width() - 2 * MsgScreenMargin - FrameW - MsgLabelLeft - 40;
-    const Integer TextWidth = std::max(std::min(Room, std::max(MsgWrapWidth, Screen->Width() / 2)), 1);
+    const Integer TextWidth = std::max(Room, 1);
     const Integer Below = ButtonHeight + 50 + (CheckBoxAllowed && S.ShowAgainFlag ? 40 : 0);
     const Integer LineHeight = std::max(C->TextHeight("Wg"), 1);
     const Integer Lines = (Screen->Height() - 2 * MsgScreenMargin - FrameH - Below) / LineHeight;

@@ -1,6 +1,6 @@
 // The main window's boxes and lists as a user meets them under a window manager: a rejected
-// file's "Information" box shows its title, and Esc in the open dialog's open file-type
-// list closes the list only.
+// file's "Information" box shows its title and keeps a long name on one line, and Esc in
+// the open dialog's open file-type list closes the list only.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -105,6 +105,41 @@ TEST_F(UserLists, ARejectedFilesInformationBoxShowsItsTitle) {
   EXPECT_LE(Span, 11 * 12);
   PressKeys(Dpy, "Return");
   EXPECT_TRUE(WaitForUnmap(Dpy, Box, 10));
+}
+
+// Two rejected files, one with a short name and one whose name makes the box's line wider
+// than half the screen: the long one's box is as tall as the short one's (its text stays
+// on one line) and wide enough for it, and it lies on the screen.
+TEST_F(UserLists, ARejectedFileWithALongNameIsToldOnOneLine) {
+  struct Seen {
+    TWindowSize Size;
+    std::pair<int, int> At;
+  };
+  auto Reject = [&](const std::string& Name, const char* Capture, Seen& Out) {
+    const std::string Bad = Program->Home().File(Name);
+    FILE* F = std::fopen(Bad.c_str(), "w");
+    ASSERT_NE(F, nullptr);
+    std::fputs("not a video\n", F);
+    std::fclose(F);
+    AddFile(Bad);
+    if (HasFatalFailure()) return;
+    const Window Box = WaitForWindow(Dpy, "Information", 20);
+    ASSERT_NE(Box, 0u) << "no \"Information\" box";
+    WaitForPaintedCaption(Dpy, Box, 3);
+    SaveCapture(CaptureScreen(Dpy), testing::TempDir() + Capture);
+    Out = {WindowSize(Dpy, Box), RootOrigin(Dpy, Box)};
+    ASSERT_TRUE(AcknowledgeBox(Dpy, Box));
+  };
+  Seen Short, Long;
+  Reject("notes.mp4", "x11-lists-short-name.png", Short);
+  if (HasFatalFailure()) return;
+  Reject("Holiday at the lake with the whole family, summer 2023 (final cut).mp4", "x11-lists-long-name.png", Long);
+  if (HasFatalFailure()) return;
+  const TCapture Screen = CaptureScreen(Dpy);
+  EXPECT_EQ(Long.Size.Height, Short.Size.Height) << "the long name's box has more lines";
+  EXPECT_GT(Long.Size.Width, Screen.Width / 2);
+  EXPECT_GE(Long.At.first, 0);
+  EXPECT_LE(Long.At.first + Long.Size.Width, Screen.Width);
 }
 
 TEST_F(UserLists, EscInTheOpenFileTypeListClosesTheListAndKeepsTheDialog) {

@@ -3,6 +3,8 @@
 // rows by their header cells, and the XOR sizing line.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/ui/Forms.h"
 #include "platform/win/Cursor.h"
 #include "platform/win/Display.h"
@@ -197,6 +199,32 @@ TEST_F(SkinGridMouseTest, AHeaderEdgeShowsTheSplitCursor) {
   EXPECT_EQ(CursorAt(129, 10), ::Screen->Cursors(crHSplit));
   EXPECT_EQ(CursorAt(30, 49), ::Screen->Cursors(crVSplit));
   EXPECT_NE(CursorAt(100, 60), ::Screen->Cursors(crHSplit));
+}
+
+// A form designer asks whether a point is a sizing edge: while designed, a grid offers its
+// column and row edges even without the sizing options.
+TEST_F(SkinGridMouseTest, TheDesignerFindsTheSizingEdgesOfADesignedGrid) {
+  AddGrid();
+  auto DesignHit = [&](int X, int Y) { return G->Perform(CM_DESIGNHITTEST, 0, MAKELPARAM(X, Y)); };
+  struct Case {
+    const char* What;
+    int X, Y;
+    LRESULT Running, Designed;
+  } Cases[] = {
+      {"the edge of column 1 on the fixed row", 129, 10, 0, -1},
+      {"the edge of row 1 on the fixed column", 30, 49, 0, -1},
+      {"inside a cell", 100, 60, 0, 0},
+  };
+  for (Boolean Designing : {false, true}) {
+    G->SetDesigning(Designing);
+    for (const Case& C : Cases) {
+      SCOPED_TRACE(std::string(C.What) + (Designing ? ", designed" : ", running"));
+      EXPECT_EQ(DesignHit(C.X, C.Y), Designing ? C.Designed : C.Running);
+    }
+  }
+  G->SetDesigning(false);
+  G->SetOptions(G->Options() + TGridOptions{goColSizing});
+  EXPECT_EQ(DesignHit(129, 10), -1) << "a running grid with column sizing";
 }
 
 }  // namespace

@@ -103,6 +103,13 @@ TEST_F(SkinGridSkinTest, ASkinChangeBringsThePictureHeightOnlyWithUseSkinCellHei
   }
 }
 
+TEST_F(SkinGridSkinTest, ASkinChangeGivesTheGridTheDefaultCursor) {
+  AddGrid();
+  G->SetCursor(crHandPoint);
+  G->ChangeSkinData();
+  EXPECT_EQ(G->Cursor(), crDefault) << "the grid names no skin cursor";
+}
+
 TEST_F(SkinGridSkinTest, ASkinWithoutCellPicturesKeepsTheRowHeight) {
   D->SelectCellRect = D->FocusCellRect = Rect(0, 0, 0, 0);
   AddGrid();

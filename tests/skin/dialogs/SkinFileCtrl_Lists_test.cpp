@@ -215,3 +215,29 @@ TEST_F(FileListsTest, OnAVolumeThatIgnoresCaseTheSameFolderInAnotherCaseIsNoMove
   EXPECT_NE(D->FileCompareText("ALPHA", "alpha"), 0);
   EXPECT_THROW(D->SetDirectory(Root + "/ME"), EInOutError);
 }
+
+// Loaded in a form designer, the lists move to the folder the designer runs in and the
+// volume box to its volume; a running program's load leaves them where they are.
+TEST_F(FileListsTest, LoadedInAFormDesignerTheListsShowTheCurrentFolder) {
+  MakeTree({"Me/Alpha/take.mp4"});
+  auto* D = Add<TspSkinDirectoryListBox>(10, 10, 150, 300);
+  auto* F = Add<TspSkinFileListBox>(170, 10, 150, 300);
+  auto* Drives = Add<TspSkinDriveComboBox>(10, 320, 150, 20);
+  ShowForm();
+  Mount("/dev/sda1 / ext4 rw 0 0\n/dev/sdb1 " + Root + "/Me/Alpha ext4 rw 0 0\n");
+  ASSERT_TRUE(SetCurrentDir(Root + "/Me/Alpha"));
+  for (Boolean Designing : {false, true}) {
+    SCOPED_TRACE(Designing ? "designed" : "running");
+    for (TComponent* C : std::initializer_list<TComponent*>{D, F, Drives}) {
+      C->SetDesigning(Designing);
+      C->Loaded();
+    }
+    const std::string Folder = Designing ? Root + "/Me/Alpha" : Root + "/Me";
+    EXPECT_EQ(D->Directory(), Folder);
+    EXPECT_EQ(D->Items()->Get(D->ItemIndex()), Designing ? "Alpha" : "Me");
+    EXPECT_EQ(F->Directory(), Folder);
+    EXPECT_EQ(Has(ItemsOf(F->Items()), "take.mp4"), Designing);
+    EXPECT_EQ(Drives->Drive(), Designing ? Root + "/Me/Alpha" : "/");
+  }
+  for (TComponent* C : std::initializer_list<TComponent*>{D, F, Drives}) C->SetDesigning(false);
+}

@@ -1,6 +1,7 @@
-// The skinned message box on a small screen: whatever the text, the box stays on the
-// screen; long texts wrap at blanks, a word too long for a line is cut with "...", and a
-// text with more lines than the screen holds ends in "...".
+// The skinned message box and the screen: whatever the text, the box stays on the screen;
+// a line that fits stays whole, however wide, and the box widens to it; longer texts wrap
+// at blanks, a word too long for a line is cut with "...", and a text with more lines than
+// the screen holds ends in "...".
 #include <gtest/gtest.h>
 
 #include <string>
@@ -82,4 +83,53 @@ TEST(SkinMessageDlgFit, EveryBoxStaysOnASmallScreen) {
       }
   }
   Application->OnIdle = nullptr;
+}
+
+// A line that fits on the screen is shown as one line, on a small screen (where it is
+// wider than 480 pixels) as on a wide one (wider than half the screen): the label takes
+// the text's width and the box grows to it (client width = label right + 40).
+TEST(SkinMessageDlgFit, ALineThatFitsOnTheScreenStaysWhole) {
+  struct WholeCase {
+    const char* What;
+    int ScreenW, ScreenH;
+    std::string Text;
+    int WiderThan;
+  };
+  const WholeCase Cases[] = {
+      {"an 800-pixel screen", 800, 600,
+       "The file could not be converted because the disk that holds the output folder is full now.", 480},
+      {"a 1280-pixel screen", 1280, 800,
+       "Cannot open file \"/home/user/Videos/Holiday at the lake, summer 2023.mp4\": the format of this file is not "
+       "supported.",
+       640},
+  };
+  for (const WholeCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    vantrel::display::HeadlessSession Session(C.ScreenW, C.ScreenH);
+    TApplicationInstance App;
+    Session.OnIdle = [] { Application->DoApplicationIdle(); };
+    TOwned<TspSkinMessage> Msg = CreateOwned<TspSkinMessage>(nullptr);
+    String Shown;
+    Integer ClientWidth = 0, LabelRight = 0, LabelWidth = 0;
+    TRect Box{};
+    Application->OnIdle = [&](TObject*, Boolean& Done) {
+      Done = true;
+      for (Integer I = 0; I < Screen->CustomFormCount(); ++I)
+        if (auto* F = dynamic_cast<TspMessageForm*>(Screen->CustomForms(I)); F && F->Visible() && Shown.empty()) {
+          Shown = F->Message->Caption();
+          ClientWidth = F->ClientWidth();
+          LabelWidth = F->Message->Width();
+          LabelRight = F->Message->Left() + LabelWidth;
+          Box = F->BoundsRect();
+          Session.Key(VK_RETURN);
+        }
+    };
+    EXPECT_EQ(Msg->MessageDlg(C.Text, mtError, {mbOK}, 0), mrOk);
+    Application->OnIdle = nullptr;
+    EXPECT_EQ(Shown, C.Text) << "one line, as it was given";
+    EXPECT_GT(LabelWidth, C.WiderThan);
+    EXPECT_EQ(ClientWidth, LabelRight + 40);
+    EXPECT_GE(Box.Left, 0);
+    EXPECT_LE(Box.Right, C.ScreenW);
+  }
 }
