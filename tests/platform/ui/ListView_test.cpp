@@ -14,6 +14,7 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/win/ListView.h"
 #include "platform/win/Focus.h"
+#include "platform/win/Keyboard.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Scroll.h"
 #include "platform/win/SysColors.h"
