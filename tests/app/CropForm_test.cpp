@@ -6,6 +6,7 @@
 // paused previews standing at the same picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -183,16 +184,17 @@ TEST_F(CropForm, DraggingAHandleSetsTheEditsAndTheOutputZoom) {
 }
 
 // Each handle is a white box with a raised edge: light along its left and top, the
-// system's button shadow along its right and bottom.
-TEST_F(CropForm, TheHandlesAreWhiteBoxesWithARaisedEdge) {
+// system's button shadow along its right and bottom. The lines between them are dotted,
+// white dots on black.
+TEST_F(CropForm, TheHandlesAreRaisedWhiteBoxesAndTheLinesDotted) {
   ShowPlaying();
   S.Session.PumpUntilIdle();
   const uint32_t Light = vantrel::uitest::RgbOf(ColorToRGB(clBtnHighlight));
   const uint32_t Shadow = vantrel::uitest::RgbOf(ColorToRGB(clBtnShadow));
   ASSERT_NE(Shadow, 0xFFFFFFu);
   const vantrel::win::Surface Shot = S.Session.CaptureScreen();
-  const auto RgbAt = [&](TPanel* Handle, Integer X, Integer Y) {
-    const TPoint P = Handle->ClientToScreen(Point(X, Y));
+  const auto RgbAt = [&](TControl* Control, Integer X, Integer Y) {
+    const TPoint P = Control->ClientToScreen(Point(X, Y));
     return Shot.Row(P.Y)[P.X] & 0xFFFFFF;
   };
   // The middles of the left and right sides lie wholly on the preview.
@@ -205,6 +207,27 @@ TEST_F(CropForm, TheHandlesAreWhiteBoxesWithARaisedEdge) {
     EXPECT_EQ(RgbAt(Handle, 3, 4), 0xFFFFFFu);
     EXPECT_EQ(RgbAt(Handle, 7, 4), Shadow);
     EXPECT_EQ(RgbAt(Handle, 3, 8), Shadow);
+  }
+  // Between the top left handle and the left middle one, and along the top line.
+  const struct {
+    TPanel* Line;
+    bool Down;
+  } Lines[] = {{Form->lnleft, true}, {Form->lntop, false}};
+  for (const auto& L : Lines) {
+    SCOPED_TRACE(L.Line->Name());
+    int White = 0, Black = 0, Run = 0, LongestRun = 0;
+    uint32_t Last = 0;
+    for (Integer I = 20; I < 80; ++I) {
+      const uint32_t P = L.Down ? RgbAt(L.Line, 0, I) : RgbAt(L.Line, I, 0);
+      ASSERT_TRUE(P == 0xFFFFFFu || P == 0) << I << ": " << std::hex << P;
+      (P ? White : Black) += 1;
+      Run = I > 20 && P == Last ? Run + 1 : 1;
+      LongestRun = std::max(LongestRun, Run);
+      Last = P;
+    }
+    EXPECT_GE(White, 20);
+    EXPECT_GE(Black, 20);
+    EXPECT_LE(LongestRun, 3);
   }
 }
 
