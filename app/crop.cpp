@@ -471,6 +471,7 @@ void TCropForm::EndTimerTimer(TObject*) {
 
 void TCropForm::PlayButtonClick(TObject*) {
   if (!FHost) return;
+  // Paused at the clip's end is not a pause to resume: Play starts the clip again.
   if (Crop.CropPlayState == media::psPause && !Crop.CropAtEnd) {
     FFPlayer1->Resume();
     FFPlayer2->Resume();
