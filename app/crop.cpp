@@ -155,6 +155,7 @@ TCropForm::TCropForm(TComponent* AOwner) : TForm(AOwner) {
     H->SetParent(panPreview1);
     H->SetBounds(0, 0, 8, 9);
     H->SetColor(clWhite);
+    H->SetBevelInner(pbRaised);
     H->SetCaption("");
     H->SetCursor(CropHandleDefs[I].Cursor);
     H->OnMouseDown = [this](TObject* S, TMouseButton B, TShiftState Sh, Integer X, Integer Y) {
@@ -312,6 +313,8 @@ void TCropForm::FormShow(TObject*) {
 }
 
 void TCropForm::UpdateVideoFilters() {
+  // The filters find the live values by id, never by an address written in the text: a
+  // text could then make a filter read memory that is not a live value.
   FHue->store(0);
   FFPlayer2->SetVideoFilters(CropFilterText(FBrightness->load(), FContrast->load(), media::LiveValueId(FBrightness),
                                             media::LiveValueId(FContrast), FSaturation->load(),
@@ -468,6 +471,7 @@ void TCropForm::EndTimerTimer(TObject*) {
 
 void TCropForm::PlayButtonClick(TObject*) {
   if (!FHost) return;
+  // Paused at the clip's end is not a pause to resume: Play starts the clip again.
   if (Crop.CropPlayState == media::psPause && !Crop.CropAtEnd) {
     FFPlayer1->Resume();
     FFPlayer2->Resume();
@@ -763,6 +767,7 @@ void TCropForm::HandleMouseMove(TCropHandle Handle, TShiftState, Integer X, Inte
   DragCropHandle(Sel, Handle, Candidate, Crop.PictureBounds);
   ShowSelection(Sel);
   CropAreaToEdits(false, false);
+  // The sides the handle did not move keep their numbers; the crop stays inside the picture.
   ShowEditValues(ClampCropEdits(KeepUndraggedEdges(Before, EditValues(), Handle), Crop.CropFrameWidth,
                                 Crop.CropFrameHeight));
   PaintPreviewFromEdits();

@@ -192,7 +192,7 @@ TPreviewZoom PreviewZoom(Integer W, Integer H, Integer PW, Integer PH, Integer O
     // The output fills the box's height.
     double D = DW, F = 1;
     if (A == -1) {
-      D = double(RoundToInt(H * Window));
+      D = double(RoundToInt(H * double(PW) / PH));
       F = Window / R;
     } else if (A != 0) {
       D = double(RoundToInt(H * A));

@@ -109,6 +109,7 @@ void TFileInfoForm::BindSkin(TspSkinData* Data) {
 }
 
 String FrameRateText(const media::TAVRational& Rate) {
+  // A rate of 0 or 0/0 is a file not telling its rate: no "0 fps" and no error report.
   if (Rate.num <= 0 || Rate.den <= 0) return String();
   return IntToStr(Round(double(Rate.num) / Rate.den)) + " fps";
 }
@@ -121,7 +122,8 @@ String BitRateText(Integer BitRate) {
 bool ReadFileInformation(TFileInfoForm& Form, media::TCustomDecoder& Decoder, const String& Source,
                          TMainUnitState& State) {
   TProbeCloser Closer{Decoder};
-  // A box keeps nothing of the file shown before.
+  // A box keeps nothing of the file shown before: a sound file would otherwise show the
+  // last video's resolution and frame rate as its own.
   Form.ClearValues();
   if (!Decoder.LoadFile(Source)) {
     AddPlainLogLine(State, "");

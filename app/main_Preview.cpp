@@ -231,6 +231,7 @@ void TMainForm::VideoTrackBarStartDragButton(TObject*) { PreviewSeekDragging = t
 void TMainForm::VideoTrackBarLastChange(TObject*) {
   if (FTrackChanging || PreviewLeftButtonDown()) return;
   const Integer Max = VideoTrackBar->MaxValue();
+  // A bar without a range has no position to seek to.
   if (Max > 0) DODodeve->Seek(FDuration * VideoTrackBar->Value() / Max, {}, false);
   PreviewSeekDragging = false;
 }

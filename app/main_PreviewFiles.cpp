@@ -67,6 +67,7 @@ String SdlSourceFile() {
 }
 
 String PrepareSdlCopy(Integer Index, const String& Folder, const String& Source) {
+  // Named as this system names a shared library.
   const String FileName = "SDL_" + IntToStr(Index) + ".so";
   const String Copy = IncludeTrailingPathDelimiter(Folder) + FileName;
   // A copy, never a link: the player refuses a second load of one file.
@@ -95,6 +96,7 @@ String PlayTimeText(Int64 Microseconds) {
 }
 
 String SnapshotStem(const String& Title, const String& Source) {
+  // A "/" in the title would name a folder, and a title of dots a hidden file or none.
   String Stem = Title;
   for (char& C : Stem)
     if (C == '/') C = '_';
@@ -103,6 +105,7 @@ String SnapshotStem(const String& Title, const String& Source) {
 }
 
 String NextSnapshotFile(const String& Folder, const String& Stem, const String& Ext, Integer& Counter) {
+  // Numbers start at 1 in every run: reusing a taken name would destroy an earlier snapshot.
   for (;; ++Counter) {
     const String Name = IncludeTrailingPathDelimiter(Folder) + Stem + "_" + IntToStr(Counter) + Ext;
     if (!FileExists(Name) && !DirectoryExists(Name)) return Name;

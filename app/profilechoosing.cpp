@@ -58,7 +58,8 @@ void DrawChooserArrow(TPicture* Picture) {
   Picture->Assign(&Arrow);
 }
 
-// The icon named ID; nullptr when the catalogue has none of that name.
+// The icon named ID; nullptr when the catalogue has none of that name. The first icon
+// in its place would picture another format: a row without an icon of its own shows none.
 const TProfileIcon* ChooserIcon(const std::vector<TProfileIcon>& Icons, const String& ID, bool IgnoreCase) {
   const Integer Found = FindProfileIcon(Icons, ID, IgnoreCase);
   return Found >= 0 ? &Icons[static_cast<size_t>(Found)] : nullptr;
@@ -151,6 +152,8 @@ void Tproform::ShowAtField(const TRect& Field, Integer AHeight) {
   TRect Work{};
   TCustomForm* Near = Application->MainForm();
   GetMonitorArea(Near && Near->HandleAllocated() ? Near->Handle() : nullptr, true, Work);
+  // Above the field where it fits, else below it, else moved onto the screen: a pop-up
+  // running off the screen would hide formats no one could reach.
   const TPoint At = vantrel::win::PlacePopup({Width(), AHeight}, Field, Field.Left, true, Work);
   SetBounds(At.X, At.Y, Width(), AHeight);
   Show();
@@ -273,6 +276,8 @@ void Tproform::sgFormatsWheel(Integer Rows, TPoint ScreenPos) {
 }
 
 void Tproform::DrawingFailed(const char* Mark, TCanvas* Canvas, const TRect& Rect) {
+  // Reported after the paint and once a showing: a report shown from inside a paint would
+  // paint the cells again beneath it and report every one of them, box upon box.
   Canvas->Brush()->SetStyle(bsSolid);
   Canvas->Brush()->SetColor(clWhite);
   Canvas->FillRect(Rect);
@@ -306,6 +311,7 @@ void Tproform::sgFormatsClick(TObject*) {
     State->CurrentProfileInd = State->RecentProfileInd = ShownProfile;
     State->CurrentFormatInd = State->RecentFormatInd = HoveredFormat;
     const TProfile& P = State->Profiles[static_cast<size_t>(ShownProfile)];
+    // A profile without an icon of its own shows none, not another profile's.
     FileList->ShowProfile(P.Formats[static_cast<size_t>(HoveredFormat)].Title,
                           ProfileIconPicture(State->ProfileIcons, P.Icon));
     if (FileList->ApplyToAll())

@@ -5,6 +5,7 @@
 
 #include "platform/rtl/Format.h"
 #include "platform/ui/Controls_WinApi.h"
+#include "platform/ui/GraphUtil.h"
 #include "platform/win/DrawText.h"
 #include "platform/win/SysColors.h"
 
@@ -245,21 +246,44 @@ void TCustomPanel::SetBorderWidth(Integer Value) {
   Invalidate();
 }
 
+void TCustomPanel::SetBevelOuter(TPanelBevel Value) { SetBevel(FBevelOuter, Value); }
+
+void TCustomPanel::SetBevelInner(TPanelBevel Value) { SetBevel(FBevelInner, Value); }
+
+void TCustomPanel::SetBevel(TPanelBevel& Field, TPanelBevel Value) {
+  if (Field == Value) return;
+  Field = Value;
+  Realign();
+  Invalidate();
+}
+
+Integer TCustomPanel::EdgeWidth() const {
+  return FBorderWidth + (FBevelOuter != pbNone ? 1 : 0) + (FBevelInner != pbNone ? 1 : 0);
+}
+
 void TCustomPanel::AdjustClientRect(TRect& Rect) {
   TCustomControl::AdjustClientRect(Rect);
-  InflateRect(&Rect, -FBorderWidth, -FBorderWidth);
+  InflateRect(&Rect, -EdgeWidth(), -EdgeWidth());
 }
 
 void TCustomPanel::Paint() {
   TCanvas* C = Canvas();
-  const TRect Client = ClientRect();
+  TRect R = ClientRect();
   C->Brush()->SetColor(Color());
   C->Brush()->SetStyle(bsSolid);
-  C->FillRect(Client);
+  C->FillRect(R);
+  // A ring: the light colour on the left and top edges of a raised one, the dark colour
+  // on its right and bottom; a lowered one the other way round.
+  const auto Ring = [&](TPanelBevel Bevel) {
+    if (Bevel == pbNone) return;
+    const bool Raised = Bevel == pbRaised;
+    Frame3D(C, R, Raised ? clBtnHighlight : clBtnShadow, Raised ? clBtnShadow : clBtnHighlight, 1);
+  };
+  Ring(FBevelOuter);
+  InflateRect(&R, -FBorderWidth, -FBorderWidth);
+  Ring(FBevelInner);
   const String Text = Caption();
   if (Text.empty()) return;
-  TRect R = Client;
-  InflateRect(&R, -FBorderWidth, -FBorderWidth);
   C->Brush()->SetStyle(bsClear);
   C->SetFont(Font());
   constexpr UINT Alignments[] = {DT_LEFT, DT_RIGHT, DT_CENTER};

@@ -87,8 +87,12 @@ class TImage : public TGraphicControl {
   Boolean FDrawing = false;
 };
 
-// A container that fills itself with Color and shows its caption; BorderWidth keeps the
-// aligned children off its edges.
+// One ring of a panel's edge, a pixel wide: none, or lowered or raised as a TBevel box.
+enum TPanelBevel { pbNone, pbLowered, pbRaised };
+
+// A container that fills itself with Color and shows its caption; its edge is an outer
+// ring, BorderWidth pixels of its colour and an inner ring, all kept free of its aligned
+// children.
 class TCustomPanel : public TCustomControl {
   VANTREL_CLASS(TCustomPanel)
   explicit TCustomPanel(TComponent* AOwner);
@@ -98,6 +102,11 @@ class TCustomPanel : public TCustomControl {
   Integer BorderWidth() const { return FBorderWidth; }
   // A negative width raises ERangeError.
   void SetBorderWidth(Integer Value);
+  // The rings of the edge (none at creation).
+  TPanelBevel BevelOuter() const { return FBevelOuter; }
+  void SetBevelOuter(TPanelBevel Value);
+  TPanelBevel BevelInner() const { return FBevelInner; }
+  void SetBevelInner(TPanelBevel Value);
   void AdjustClientRect(TRect& Rect) override;
 
  protected:
@@ -105,8 +114,13 @@ class TCustomPanel : public TCustomControl {
   void CMTextChanged(TWMNoParams& Message) override;
 
  private:
+  // The width of the edge: the rings drawn and the border.
+  Integer EdgeWidth() const;
+  void SetBevel(TPanelBevel& Field, TPanelBevel Value);
   TAlignment FAlignment = taCenter;
   Integer FBorderWidth = 0;
+  TPanelBevel FBevelOuter = pbNone;
+  TPanelBevel FBevelInner = pbNone;
 };
 
 class TPanel : public TCustomPanel {

@@ -270,6 +270,18 @@ void DrawRectangleFigure(DcObject& D, RECT Box) {
   }
   if (Outer.Left >= Outer.Right || Outer.Top >= Outer.Bottom) return;
   if (Inner.Left < Inner.Right && Inner.Top < Inner.Bottom) PaintRect(D, Inner, B, Rop2);
+  if (!P.Wide() && !P.Dashes.empty()) {
+    // A styled one-pixel pen runs its pattern once around the border, clockwise from the
+    // top-left corner; a border one pixel thin is a single run from its first pixel.
+    const int L = Outer.Left, T = Outer.Top, R = Outer.Right - 1, Bt = Outer.Bottom - 1;
+    if (L == R || T == Bt) {
+      DashState S;
+      CosmeticLine(D, {L, T}, L == R ? POINT{L, Bt + 1} : POINT{R + 1, T}, P, S);
+      return;
+    }
+    StrokePolyline(D, {{L, T}, {R, T}, {R, Bt}, {L, Bt}}, true, P);
+    return;
+  }
   FillFrame(D, Outer, Inner, P.Pixel, Rop2);
 }
 

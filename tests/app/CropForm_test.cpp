@@ -1,11 +1,12 @@
 // The "Edit" dialog on the real clock with SDL's dummy drivers: the stored crop shown and
-// stored again, the full frame without one, both previews started together, the live
-// brightness of the output preview, the correction boxes, Reset All, Cancel, a file that
-// cannot be opened, a crop reaching past the frame, the frame of a picture with samples
-// wider than tall, the previews standing at the clip's end, and paused previews standing
-// at the same picture.
+// stored again, the full frame without one, both previews started together, the look of
+// the handles, the live brightness of the output preview, the correction boxes, Reset
+// All, Cancel, a file that cannot be opened, a crop reaching past the frame, the frame of
+// a picture with samples wider than tall, the previews standing at the clip's end, and
+// paused previews standing at the same picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "tests/support/PumpUntil.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/UiFormsFixture.h"
+#include "tests/support/UiTestControls.h"
 
 using namespace vantrel::app;
 
@@ -179,6 +181,54 @@ TEST_F(CropForm, DraggingAHandleSetsTheEditsAndTheOutputZoom) {
   EXPECT_NEAR(Form->Panel2->Left() * 2 + Form->Panel2->Width(), 319, 1);
   EXPECT_GT(Form->panPreview2->Height(), 222);
   EXPECT_TRUE(Host.State.ErrorReports.empty());
+}
+
+// Each handle is a white box with a raised edge: light along its left and top, the
+// system's button shadow along its right and bottom. The lines between them are dotted,
+// white dots on black.
+TEST_F(CropForm, TheHandlesAreRaisedWhiteBoxesAndTheLinesDotted) {
+  ShowPlaying();
+  S.Session.PumpUntilIdle();
+  const uint32_t Light = vantrel::uitest::RgbOf(ColorToRGB(clBtnHighlight));
+  const uint32_t Shadow = vantrel::uitest::RgbOf(ColorToRGB(clBtnShadow));
+  ASSERT_NE(Shadow, 0xFFFFFFu);
+  const vantrel::win::Surface Shot = S.Session.CaptureScreen();
+  const auto RgbAt = [&](TControl* Control, Integer X, Integer Y) {
+    const TPoint P = Control->ClientToScreen(Point(X, Y));
+    return Shot.Row(P.Y)[P.X] & 0xFFFFFF;
+  };
+  // The middles of the left and right sides lie wholly on the preview.
+  for (TPanel* Handle : {Form->szLeftMiddle, Form->szRightMiddle}) {
+    SCOPED_TRACE(Handle->Name());
+    ASSERT_EQ(Handle->Width(), 8);
+    ASSERT_EQ(Handle->Height(), 9);
+    EXPECT_EQ(RgbAt(Handle, 0, 4), Light);
+    EXPECT_EQ(RgbAt(Handle, 3, 0), Light);
+    EXPECT_EQ(RgbAt(Handle, 3, 4), 0xFFFFFFu);
+    EXPECT_EQ(RgbAt(Handle, 7, 4), Shadow);
+    EXPECT_EQ(RgbAt(Handle, 3, 8), Shadow);
+  }
+  // Between the top left handle and the left middle one, and along the top line.
+  const struct {
+    TPanel* Line;
+    bool Down;
+  } Lines[] = {{Form->lnleft, true}, {Form->lntop, false}};
+  for (const auto& L : Lines) {
+    SCOPED_TRACE(L.Line->Name());
+    int White = 0, Black = 0, Run = 0, LongestRun = 0;
+    uint32_t Last = 0;
+    for (Integer I = 20; I < 80; ++I) {
+      const uint32_t P = L.Down ? RgbAt(L.Line, 0, I) : RgbAt(L.Line, I, 0);
+      ASSERT_TRUE(P == 0xFFFFFFu || P == 0) << I << ": " << std::hex << P;
+      (P ? White : Black) += 1;
+      Run = I > 20 && P == Last ? Run + 1 : 1;
+      LongestRun = std::max(LongestRun, Run);
+      Last = P;
+    }
+    EXPECT_GE(White, 20);
+    EXPECT_GE(Black, 20);
+    EXPECT_LE(LongestRun, 3);
+  }
 }
 
 TEST_F(CropForm, ACorrectionDragResumesPausedPreviewsAndPlayAfterStopReopensBoth) {

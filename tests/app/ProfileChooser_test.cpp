@@ -163,14 +163,17 @@ TEST_F(ProfileChooser, AClickAppliesTheFormatToTheSelectedEntryOrToAll) {
 }
 
 // A profile or format whose icon the catalogue lacks is drawn without one, nothing is
-// reported, and choosing such a format leaves the main window's icon empty.
+// reported, and choosing such a format leaves the main window's icon empty. A format's
+// icon is found in any letter case ("MP4ICON" is "mp4icon"), a profile's only in its own.
 TEST_F(ProfileChooser, WithoutItsIconAProfileOrFormatIsDrawnWithoutOne) {
   State.Profiles[1].Icon = "noicon";
+  State.Profiles[2].Icon = "VIDEO";
   ShowChooser();
   const uint32_t Green = 0x008000u;
   EXPECT_EQ(PixelAt(Form->sgProfiles->ClientToScreen(Point(15, 12))), Green);
   EXPECT_EQ(PixelAt(Form->sgFormats->ClientToScreen(Point(20, 20))), Green);
   EXPECT_EQ(PixelAt(Form->sgProfiles->ClientToScreen(Point(15, 25 + 12))), 0xFFFFFFu);
+  EXPECT_EQ(PixelAt(Form->sgProfiles->ClientToScreen(Point(15, 50 + 12))), 0xFFFFFFu);
   MoveTo(ProfileRow(1));
   S.Session.Advance(ChooserDelay);
   ASSERT_EQ(Form->sgFormats->RowCount(), 3);

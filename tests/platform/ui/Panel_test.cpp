@@ -63,3 +63,48 @@ TEST(Panel, PaintsItsColourAndCentredCaption) {
   EXPECT_LE(std::abs((Left + Right) / 2 - 70), 2);
   EXPECT_LE(std::abs((Top + Bottom) / 2 - 30), 3);
 }
+
+// The edge: a raised ring is light on its left and top edges and dark on its right and
+// bottom ones, a lowered ring the other way round; the inner ring lies inside the border
+// width, and the rings and the border are kept free of aligned children.
+TEST(Panel, TheRingsOfItsEdgeAreDrawnInsideOneAnotherAndKeptFreeOfChildren) {
+  HeadlessSession Session;
+  auto Form = CreateOwned<TTestForm>(nullptr);
+  Form->SetBounds(0, 0, 300, 200);
+  auto* Panel = Create<TPanel>(Form.get());
+  Panel->SetParent(Form.get());
+  Panel->SetBounds(10, 10, 40, 30);
+  Panel->SetColor(clLime);
+  auto* Client = Create<TTestShape>(Form.get());
+  Client->SetParent(Panel);
+  Client->SetAlign(alClient);
+  EXPECT_EQ(Panel->BevelOuter(), pbNone);
+  EXPECT_EQ(Panel->BevelInner(), pbNone);
+  Panel->SetBevelOuter(pbLowered);
+  Panel->SetBorderWidth(2);
+  Panel->SetBevelInner(pbRaised);
+  EXPECT_EQ(Client->BoundsRect(), Rect(4, 4, 36, 26));
+  Client->SetVisible(false);
+  ShowWindow(Form->Handle(), SW_SHOW);
+  const auto S = Session.Capture(Form->Handle());
+  const uint32_t Light = RgbOf(ColorToRGB(clBtnHighlight)), Dark = RgbOf(ColorToRGB(clBtnShadow));
+  ASSERT_NE(Light, Dark);
+  const struct {
+    const char* Where;
+    int X, Y;
+    uint32_t Rgb;
+  } Pixels[] = {
+      {"outer left", 10, 20, Dark},   {"outer top", 30, 10, Dark},     {"outer right", 49, 20, Light},
+      {"outer bottom", 30, 39, Light}, {"border", 12, 20, 0x00FF00},    {"inner left", 13, 20, Light},
+      {"inner top", 30, 13, Light},   {"inner right", 46, 20, Dark},   {"inner bottom", 30, 36, Dark},
+      {"inside", 30, 20, 0x00FF00},
+  };
+  for (const auto& P : Pixels) {
+    SCOPED_TRACE(P.Where);
+    EXPECT_EQ(RgbAt(S, P.X, P.Y), P.Rgb);
+  }
+  Panel->SetBevelOuter(pbNone);
+  Panel->SetBevelInner(pbNone);
+  Client->SetVisible(true);
+  EXPECT_EQ(Client->BoundsRect(), Rect(2, 2, 38, 28));
+}

@@ -1,6 +1,8 @@
 // Lines, rectangles, ellipses, polygons and pens, checked pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/win/Gdi.h"
 #include "tests/platform/win/RasterTestUtil.h"
 
@@ -181,6 +183,68 @@ TEST(Shapes, DottedPenAlternatesAndFillsGapsOnlyWhenOpaque) {
                    Mode == OPAQUE ? "###bbb###bbb#." : "###...###...#.");
     SelectObject(Cv.Dc, GetStockObject(BLACK_PEN));
   }
+  DeleteObject(Dot);
+}
+
+// A rectangle drawn with a dotted one-pixel pen has a dotted border (gaps in the
+// background colour when opaque, untouched when transparent) around its brush fill; a
+// rectangle one pixel thin is one dotted line from its first pixel.
+TEST(Shapes, DottedRectangleBorderAroundItsFill) {
+  HPEN Dot = CreatePen(PS_DOT, 1, RGB(0, 0, 0));
+  HBRUSH Red = CreateSolidBrush(RGB(255, 0, 0));
+  for (int Mode : {TRANSPARENT, OPAQUE}) {
+    SCOPED_TRACE(Mode);
+    const char* Row = Mode == OPAQUE ? "###bbb###bbb#." : "###...###...#.";
+    {
+      Canvas Cv(14, 1);
+      SelectObject(Cv.Dc, Dot);
+      SetBkMode(Cv.Dc, Mode);
+      SetBkColor(Cv.Dc, RGB(0, 0, 255));
+      Rectangle(Cv.Dc, 0, 0, 13, 1);
+      EXPECT_PICTURE(Cv.Picture({{kBlack, '#'}, {kBlue, 'b'}}), Row);
+      SelectObject(Cv.Dc, GetStockObject(BLACK_PEN));
+    }
+    {
+      Canvas Cv(1, 14);
+      SelectObject(Cv.Dc, Dot);
+      SetBkMode(Cv.Dc, Mode);
+      SetBkColor(Cv.Dc, RGB(0, 0, 255));
+      Rectangle(Cv.Dc, 0, 0, 1, 13);
+      const std::vector<std::string> Picture = Cv.Picture({{kBlack, '#'}, {kBlue, 'b'}});
+      for (int Y = 0; Y < 14; ++Y) EXPECT_EQ(Picture[size_t(Y)], std::string(1, Row[Y])) << Y;
+      SelectObject(Cv.Dc, GetStockObject(BLACK_PEN));
+    }
+  }
+  // A 9 x 6 box: the inside takes the brush, and around the border the pen's dots and the
+  // gaps alternate in runs of at most three pixels.
+  Canvas Cv(11, 8);
+  SelectObject(Cv.Dc, Dot);
+  SelectObject(Cv.Dc, Red);
+  SetBkMode(Cv.Dc, OPAQUE);
+  SetBkColor(Cv.Dc, RGB(0, 0, 255));
+  Rectangle(Cv.Dc, 1, 1, 10, 7);
+  for (int Y = 2; Y < 6; ++Y)
+    for (int X = 2; X < 9; ++X) EXPECT_EQ(Cv.At(X, Y) & 0xFFFFFF, kRed) << X << "," << Y;
+  std::vector<uint32_t> Border;
+  for (int X = 1; X < 9; ++X) Border.push_back(Cv.At(X, 1) & 0xFFFFFF);
+  for (int Y = 1; Y < 6; ++Y) Border.push_back(Cv.At(9, Y) & 0xFFFFFF);
+  for (int X = 9; X > 1; --X) Border.push_back(Cv.At(X, 6) & 0xFFFFFF);
+  for (int Y = 6; Y > 1; --Y) Border.push_back(Cv.At(1, Y) & 0xFFFFFF);
+  int Dots = 0, Run = 0, LongestRun = 0;
+  for (size_t I = 0; I < Border.size(); ++I) {
+    ASSERT_TRUE(Border[I] == kBlack || Border[I] == kBlue) << I;
+    Dots += Border[I] == kBlack;
+    Run = I > 0 && Border[I] == Border[I - 1] ? Run + 1 : 1;
+    LongestRun = std::max(LongestRun, Run);
+  }
+  EXPECT_GT(Dots, 8);
+  EXPECT_LT(Dots, 18);
+  EXPECT_LE(LongestRun, 3);
+  EXPECT_EQ(Cv.At(0, 0) & 0xFFFFFF, kWhite);
+  EXPECT_EQ(Cv.At(10, 7) & 0xFFFFFF, kWhite);
+  SelectObject(Cv.Dc, GetStockObject(BLACK_PEN));
+  SelectObject(Cv.Dc, GetStockObject(WHITE_BRUSH));
+  DeleteObject(Red);
   DeleteObject(Dot);
 }
 
