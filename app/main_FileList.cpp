@@ -6,7 +6,6 @@
 #include "app/PlainLog.h"
 #include "media/FFDecode.h"
 #include "media/FFEncode.h"
-#include "media/MyUtils.h"
 #include "media/vf_eq.h"
 #include "media/vf_hue.h"
 #include "platform/rtl/FileUtils.h"
@@ -61,9 +60,9 @@ bool AddMediaFile(TMainUnitState& State, media::TCustomDecoder& Decoder, const S
   return true;
 }
 
-bool PrepareMediaLibraries(TMainUnitState& State, media::TCustomEncoder& Encoder) {
+bool PrepareMediaLibraries(TMainUnitState& State, media::TCustomEncoder& Encoder, const String& LibraryFolder) {
   if (!Encoder.AVLibLoaded()) {
-    if (!Encoder.LoadAVLib(GetExeFolder() + "LibAV")) {
+    if (!Encoder.LoadAVLib(LibraryFolder)) {
       ReportError(State, Encoder.LastErrMsg(), CLM_FFLoadAVLib2);
       AddActionLogLine(State, Encoder.LastErrMsg());
       return false;

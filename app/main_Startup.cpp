@@ -1,6 +1,5 @@
 // The main window's creation steps: skin and pictures, command line, folders, catalogue,
-// saved settings and the start of the media libraries' load; and what the catalogue
-// shows in the window.
+// saved settings and the media libraries; and what the catalogue shows in the window.
 #include <algorithm>
 #include <cstdio>
 #include <utility>
@@ -311,9 +310,11 @@ void TMainForm::FormCreate(TObject*) {
   DistributeFormats(State, *this);
   lblProfile->Repaint();
 
-  // The media libraries load while the window shows; a failure is reported once the load
-  // ends (WaitForMediaLibraries).
-  StartMediaLibraryLoad();
+  // The media libraries, before the window shows; adding files tries again after a failure.
+  if (!Tarnwell->AVLibLoaded() && !Tarnwell->LoadAVLib(ProgramFolder + "LibAV")) {
+    ReportError(State, Tarnwell->LastErrMsg(), CLM_FFAVLibLoad);
+    AddActionLogLine(State, Tarnwell->LastErrMsg());
+  }
 }
 
 void TMainForm::ShowProfile(const String& Title, TPicture* Icon) {

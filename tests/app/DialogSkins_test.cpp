@@ -83,7 +83,6 @@ TEST_F(DialogSkins, EachDialogDrawsItsButtonsAndFrameFromTheSkinWithTheCloseButt
   TMainForm& M = Start();
   M.Show();
   S.Session.PumpUntilIdle();
-  M.WaitForMediaLibraries();
   TspSkinData* Skin = M.spSkinData1;
   ASSERT_FALSE(Skin->Empty);
   auto* ButtonLook = dynamic_cast<TspDataSkinButtonControl*>(Skin->CtrlList[Skin->GetControlIndex("button")]);
