@@ -19,7 +19,7 @@ String FormatMicroseconds(Int64 T) {
   return Format("%.2d:%.2d:%.2d", {S / 3600, (S / 60) % 60, S % 60});
 }
 
-String EstimatedSizeText(double Megabytes) { return Format("%.2f MB", {Megabytes}); }
+String EstimatedSizeText(double Megabytes) { return FloatToStrF(Megabytes, ffFixed, 8, 2) + " MB"; }
 
 bool AddMediaFile(TMainUnitState& State, media::TCustomDecoder& Decoder, const String& FileName,
                   TFileAddSeam& Window) {

@@ -29,7 +29,8 @@ class TFileAddSeam {
 
 // "hh:mm:ss" of the whole seconds of a time in microseconds.
 String FormatMicroseconds(Int64 T);
-// The estimated size as the grid shows it: two decimals and " MB".
+// The estimated size as the grid shows it: two decimals of at most eight significant digits,
+// and " MB".
 String EstimatedSizeText(double Megabytes);
 
 // Probes FileName with Decoder and appends its entry with the current format; a file that
