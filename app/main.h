@@ -151,7 +151,8 @@ struct TMainUnitState {
   Integer RecentFormatInd = 0;
   Integer LastEditedProfileInd = -1;
   Integer LastEditedFormatInd = -1;
-  // A value missing from the store stays unset and leaves its field alone.
+  // A value missing from the store stays unset and leaves its field alone: emptied, a codec
+  // or frame size would leave the format unable to convert.
   std::array<std::optional<String>, LastEditedCount> LastEditedValues;
   String RegistryKeyPath;
   String SnapshotFolder;

@@ -275,6 +275,7 @@ void TMainForm::FormCreate(TObject*) {
   ApplyCommandLine(CommandLineArg);
   Application->SetTitle("Vantrel");
   SetCaption("Vantrel");
+  // A folder of this run's own: a library copy planted in a shared one would be loaded.
   State.TempFolder = GetTempFolder();
   dlgopen->SetInitialDir(GetSpecialFolder(CSIDL_MYVIDEO));
   StartMediaLogHistory(State);
