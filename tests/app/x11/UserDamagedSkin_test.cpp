@@ -395,6 +395,7 @@ TEST_F(UserBrokenMediaLibrary, TheReportComesBeforeTheWindow) {
 
   const Window Report = WaitForWindow(Dpy, "Error!", 60);
   ASSERT_NE(Report, 0u) << "the library was not reported";
+  EXPECT_GE(WaitForPaintedCaption(Dpy, Report, 4), 4u);
   SaveCapture(CaptureScreen(Dpy), testing::TempDir() + "x11-broken-library-report.png");
   EXPECT_EQ(Shown.WaitFor("Vantrel", 0), 0u) << "a window showed before the report";
   ASSERT_TRUE(SendErrorReport(Dpy, Report)) << "Send left the report up";
