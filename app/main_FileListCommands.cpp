@@ -170,6 +170,7 @@ void TMainForm::Remove1Click(TObject* Sender) {
 void TMainForm::ClearAll1Click(TObject*) {
   MainUnit().VideoFiles.clear();
   FJobSeams->SetRowCount(1);
+  Item12->SetEnabled(true);
   EnableFileCommands(false);
   sgList->Repaint();
 }

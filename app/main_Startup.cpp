@@ -282,7 +282,8 @@ void TMainForm::FormCreate(TObject*) {
   for (Integer Col = 0; Col < static_cast<Integer>(std::size(FileListColumnWidths)); ++Col)
     sgList->SetColWidths(Col, FileListColumnWidths[Col]);
   sgList->SetRowHeights(0, 20);
-  // (The two pictures were loaded with the skin.)
+  // (The two pictures were loaded with the skin, so that a damaged one stops the start
+  // before anything is made.)
   if (!vantrel::rtl::PathExists(SkinFolder + "gettingstarted.bmp")) GettingStartedPanel->SetVisible(false);
   if (!vantrel::rtl::PathExists(SkinFolder + "preview.bmp")) panPlayerArea->SetVisible(false);
   State.JpegSnapshotCounter = 1;

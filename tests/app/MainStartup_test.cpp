@@ -100,7 +100,7 @@ TEST_F(MainWindowTest, AStartShowsPicturesProfileOutputFolderLogAndLoadsTheLibra
   EXPECT_NE(M.dlgopen->Filter().substr(0, M.dlgopen->Filter().find("|Video Formats|")).find("*.webm;"), String::npos);
   EXPECT_EQ(M.dlgopen->InitialDir(), Home + "/Videos");
   EXPECT_TRUE(DirectoryExists(Home + "/Videos"));
-  // The libraries' load runs on while the window shows; adding files waits for it.
+  // The libraries were loaded by the creation steps.
   EXPECT_TRUE(M.Tarnwell->AVLibLoaded());
   EXPECT_TRUE(M.GettingStartedPanel->Visible());
   EXPECT_TRUE(ErrorTexts.empty());
@@ -503,7 +503,7 @@ TEST_F(MainWindowTest, AnUnreadableSettingsFileIsReportedOnceAndTheWindowStartsW
     ASSERT_FALSE(MainUnit().Profiles.empty());
     ASSERT_FALSE(MainUnit().Profiles[0].Formats.empty());
     EXPECT_EQ(M.lblProfile->Caption(), MainUnit().Profiles[0].Formats[0].Title);
-      EXPECT_TRUE(M.Tarnwell->AVLibLoaded());
+    EXPECT_TRUE(M.Tarnwell->AVLibLoaded());
     M.Show();
     S.Session.PumpUntilIdle();
     M.Close();
@@ -559,7 +559,7 @@ TEST_F(MainWindowTest, SettingsThatCannotBeWrittenAtCloseAreSaidOnce) {
     S.Session.QuitCode.reset();
     TMainForm& M = Start();
     EXPECT_TRUE(Boxes.empty());
-      M.Show();
+    M.Show();
     S.Session.PumpUntilIdle();
     C.Block();
     M.Close();
