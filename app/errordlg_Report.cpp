@@ -107,6 +107,7 @@ String PercentEncodeMailText(const String& Text) {
 }
 
 String ErrorMailLink(const String& Mailbox, const String& Msg, const String& Mark) {
+  // Encoded: as they stand, a "&", "#" or line break in the text would cut the body short.
   return "mailto:" + Mailbox + "?subject=" + PercentEncodeMailText(ErrorReportSubject) + "&body=" +
          PercentEncodeMailText(Msg + " ;CODE LINE MARK:" + Mark + ";  YOUR COMMENT (DETAILS):");
 }

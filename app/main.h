@@ -13,7 +13,6 @@
 #include "media/FFPlay.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Streams.h"
-#include "platform/rtl/Threads.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
@@ -152,7 +151,8 @@ struct TMainUnitState {
   Integer RecentFormatInd = 0;
   Integer LastEditedProfileInd = -1;
   Integer LastEditedFormatInd = -1;
-  // A value missing from the store stays unset and leaves its field alone.
+  // A value missing from the store stays unset and leaves its field alone: emptied, a codec
+  // or frame size would leave the format unable to convert.
   std::array<std::optional<String>, LastEditedCount> LastEditedValues;
   String RegistryKeyPath;
   String SnapshotFolder;
@@ -529,15 +529,9 @@ class TMainForm : public TForm, public TMainWindowSeam {
   // ends (status 1) instead of showing the window.
   bool StartFailed = false;
   void FormClose(TObject* Sender, TCloseAction& Action);
-  // Waits for the media libraries' load that the creation steps started, when it is still
-  // running, and reports its failure then if nothing has yet. Adding, dropping and
-  // previewing call it before they use the libraries.
-  void WaitForMediaLibraries();
   // Binds the window to the main window's skin when it has not been yet (the windows
   // other than the main one get their skin when first shown).
   void BindWindowSkin(TForm* Window);
-  void BeforeDestruction() override;
-  void Notification(TComponent* AComponent, TOperation Operation) override;
   // Tools menu: with no command-line argument it opens the events log.
   void MenuClickEventsLog(TObject* Sender);
   void EventsLogMenuItemClick(TObject* Sender);
@@ -607,19 +601,6 @@ class TMainForm : public TForm, public TMainWindowSeam {
   // cannot be used: the program then cannot start.
   bool LoadSkinFolder(const String& SkinFolder);
   void BindDialogSkins();
-  void StartMediaLibraryLoad();
-  void FinishMediaLibraryLoad();
-  // Ends a load still running without taking or reporting its outcome (the program ends).
-  void DropMediaLibraryLoad();
-  // Lets the load made at start-up run, once the window has shown (or at once when
-  // something needs the libraries before).
-  void BeginMediaLibraryLoad();
-  // The load of the media libraries made at start-up, and whether its outcome is still
-  // to be taken (by the encoder) and reported. The load starts when the start-up timer
-  // first fires: the queue gives timers their turn only once every window has painted.
-  TOwned<TThread> FLibraryLoad;
-  TTimer* FLibraryLoadTimer = nullptr;
-  bool FLibraryLoadPending = false;
   // The windows bound to the skin so far.
   std::vector<TForm*> FSkinnedWindows;
   void ApplyCommandLine(const String& FirstArg);

@@ -217,6 +217,7 @@ Integer FindProfileIcon(const std::vector<TProfileIcon>& Icons, const String& ID
 
 TPicture* ProfileIconPicture(const std::vector<TProfileIcon>& Icons, const String& ID) {
   const Integer Found = FindProfileIcon(Icons, ID, true);
+  // No icon of its name: the field shows none, not the first icon, which is another profile's.
   return Found < 0 ? nullptr : Icons[static_cast<size_t>(Found)].Picture.get();
 }
 

@@ -30,7 +30,8 @@ void TMainForm::MenuClickEventsLog(TObject*) {
 void TMainForm::EventsLogMenuItemClick(TObject*) {
   const String Sibling = IncludeTrailingPathDelimiter(ProgramFolder) + CommandLineArg;
   const auto Result = reinterpret_cast<uintptr_t>(ShellExecute(nullptr, nullptr, Sibling.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
-  // The program goes only when the other one has started.
+  // The program goes only when the other one has started: else the user would be left
+  // with neither.
   if (Result <= 32) {
     AddActionLogLine(MainUnit(), "Could not start " + Sibling + " (error " + IntToStr(static_cast<Integer>(Result)) + ")");
     return;

@@ -6,7 +6,6 @@
 #include "app/PlainLog.h"
 #include "media/FFDecode.h"
 #include "media/FFEncode.h"
-#include "media/MyUtils.h"
 #include "media/vf_eq.h"
 #include "media/vf_hue.h"
 #include "platform/rtl/FileUtils.h"
@@ -20,7 +19,7 @@ String FormatMicroseconds(Int64 T) {
   return Format("%.2d:%.2d:%.2d", {S / 3600, (S / 60) % 60, S % 60});
 }
 
-String EstimatedSizeText(double Megabytes) { return Format("%.2f MB", {Megabytes}); }
+String EstimatedSizeText(double Megabytes) { return FloatToStrF(Megabytes, ffFixed, 8, 2) + " MB"; }
 
 bool AddMediaFile(TMainUnitState& State, media::TCustomDecoder& Decoder, const String& FileName,
                   TFileAddSeam& Window) {
@@ -39,7 +38,8 @@ bool AddMediaFile(TMainUnitState& State, media::TCustomDecoder& Decoder, const S
   E.DestinationTitle = Name.substr(0, Name.size() - Ext.size());
   E.Status = "-";
   E.TrimmedLength = Decoder.FileStreamInfo().Duration;
-  // The first video stream, wherever it is in the file.
+  // The first video stream, wherever it is in the file: a film whose first stream is its
+  // sound is no audio file.
   const Integer Video = Decoder.FirstVideoStreamIndex();
   E.isSourceAudioFormat = Video < 0;
   if (Video >= 0) {
@@ -61,9 +61,9 @@ bool AddMediaFile(TMainUnitState& State, media::TCustomDecoder& Decoder, const S
   return true;
 }
 
-bool PrepareMediaLibraries(TMainUnitState& State, media::TCustomEncoder& Encoder) {
+bool PrepareMediaLibraries(TMainUnitState& State, media::TCustomEncoder& Encoder, const String& LibraryFolder) {
   if (!Encoder.AVLibLoaded()) {
-    if (!Encoder.LoadAVLib(GetExeFolder() + "LibAV")) {
+    if (!Encoder.LoadAVLib(LibraryFolder)) {
       ReportError(State, Encoder.LastErrMsg(), CLM_FFLoadAVLib2);
       AddActionLogLine(State, Encoder.LastErrMsg());
       return false;
@@ -78,7 +78,8 @@ void UpdateEstimatedSize(TMainUnitState& State, Integer Index) {
   try {
     TVideoFile& E = State.VideoFiles.at(Index);
     const TFormat& F = State.Profiles.at(E.ProfileInd).Formats.at(E.FormatInd);
-    // Whole seconds; the fraction of a second is dropped.
+    // Whole seconds; the fraction of a second is dropped. A length of a day or more counts
+    // too: read back as a time of day it would fail and leave the size at its old value.
     const double Seconds = static_cast<double>(E.TrimmedLength / 1000000);
     double Kilobytes = 0;
     if (!F.VideoBitRate.empty()) Kilobytes += StrToInt(F.VideoBitRate) / 1000.0 / 8 * Seconds;
@@ -115,6 +116,7 @@ Integer RemoveEntry(TMainUnitState& State, Integer Row) {
 }
 
 void ApplyFormatToAll(TMainUnitState& State) {
+  // The estimates follow at once: else the grid would show sizes of the formats just left.
   for (Integer I = 0; I < static_cast<Integer>(State.VideoFiles.size()); ++I) {
     State.VideoFiles[I].ProfileInd = State.CurrentProfileInd;
     State.VideoFiles[I].FormatInd = State.CurrentFormatInd;

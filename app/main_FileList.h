@@ -29,16 +29,17 @@ class TFileAddSeam {
 
 // "hh:mm:ss" of the whole seconds of a time in microseconds.
 String FormatMicroseconds(Int64 T);
-// The estimated size as the grid shows it: two decimals and " MB".
+// The estimated size as the grid shows it: two decimals of at most eight significant digits,
+// and " MB".
 String EstimatedSizeText(double Megabytes);
 
 // Probes FileName with Decoder and appends its entry with the current format; a file that
 // cannot be read is logged and shown in a box, and gives false.
 bool AddMediaFile(TMainUnitState& State, media::TCustomDecoder& Decoder, const String& FileName,
                   TFileAddSeam& Window);
-// Loads the media libraries when they are not and registers the picture filters; a failure
-// is reported (CLM_FFLoadAVLib2) and logged, and gives false.
-bool PrepareMediaLibraries(TMainUnitState& State, media::TCustomEncoder& Encoder);
+// Loads the media libraries from LibraryFolder when they are not and registers the picture
+// filters; a failure is reported (CLM_FFLoadAVLib2) and logged, and gives false.
+bool PrepareMediaLibraries(TMainUnitState& State, media::TCustomEncoder& Encoder, const String& LibraryFolder);
 
 // The entry's size from its length and its format's bit rates; left as it was when a rate
 // is not a number or the format is missing.

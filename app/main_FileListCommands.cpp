@@ -103,9 +103,9 @@ void TMainForm::WMDropFiles(TMessage& Msg) {
     ~TDropRelease() { DragFinish(D); }
   } Release{Drop};
   Msg.Result = 0;
-  // The libraries come first; when they cannot be loaded the drop adds nothing.
-  WaitForMediaLibraries();
-  if (!PrepareMediaLibraries(MainUnit(), *Tarnwell)) return;
+  // The libraries come first; when they cannot be loaded the drop adds nothing (without
+  // them every file would be called no media file).
+  if (!PrepareMediaLibraries(MainUnit(), *Tarnwell, ProgramFolder + "LibAV")) return;
   const UINT Count = DragQueryFile(Drop, 0xFFFFFFFF, nullptr, 0);
   for (UINT I = 0; I < Count; ++I) {
     String Name(DragQueryFile(Drop, I, nullptr, 0), '\0');
@@ -120,9 +120,9 @@ bool TMainForm::AddMediaFile(const String& FileName) {
 }
 
 bool TMainForm::PrepareLibrariesAndEnableUI() {
-  WaitForMediaLibraries();
-  if (!PrepareMediaLibraries(MainUnit(), *Tarnwell)) return false;
-  // A preview that cannot start stays off; the files still come.
+  if (!PrepareMediaLibraries(MainUnit(), *Tarnwell, ProgramFolder + "LibAV")) return false;
+  // A preview that cannot start stays off; the files still come, and the list's commands,
+  // which need no preview, are enabled for them.
   const bool Preview = PreparePreviewLibrary();
   GettingStartedPanel->SetVisible(false);
   sgList->SetVisible(true);
@@ -170,6 +170,7 @@ void TMainForm::Remove1Click(TObject* Sender) {
 void TMainForm::ClearAll1Click(TObject*) {
   MainUnit().VideoFiles.clear();
   FJobSeams->SetRowCount(1);
+  Item12->SetEnabled(true);
   EnableFileCommands(false);
   sgList->Repaint();
 }

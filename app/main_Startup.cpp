@@ -1,6 +1,5 @@
 // The main window's creation steps: skin and pictures, command line, folders, catalogue,
-// saved settings and the start of the media libraries' load; and what the catalogue
-// shows in the window.
+// saved settings and the media libraries; and what the catalogue shows in the window.
 #include <algorithm>
 #include <cstdio>
 #include <utility>
@@ -276,13 +275,15 @@ void TMainForm::FormCreate(TObject*) {
   ApplyCommandLine(CommandLineArg);
   Application->SetTitle("Vantrel");
   SetCaption("Vantrel");
+  // A folder of this run's own: a library copy planted in a shared one would be loaded.
   State.TempFolder = GetTempFolder();
   dlgopen->SetInitialDir(GetSpecialFolder(CSIDL_MYVIDEO));
   StartMediaLogHistory(State);
   for (Integer Col = 0; Col < static_cast<Integer>(std::size(FileListColumnWidths)); ++Col)
     sgList->SetColWidths(Col, FileListColumnWidths[Col]);
   sgList->SetRowHeights(0, 20);
-  // (The two pictures were loaded with the skin.)
+  // (The two pictures were loaded with the skin, so that a damaged one stops the start
+  // before anything is made.)
   if (!vantrel::rtl::PathExists(SkinFolder + "gettingstarted.bmp")) GettingStartedPanel->SetVisible(false);
   if (!vantrel::rtl::PathExists(SkinFolder + "preview.bmp")) panPlayerArea->SetVisible(false);
   State.JpegSnapshotCounter = 1;
@@ -311,9 +312,11 @@ void TMainForm::FormCreate(TObject*) {
   DistributeFormats(State, *this);
   lblProfile->Repaint();
 
-  // The media libraries load while the window shows; a failure is reported once the load
-  // ends (WaitForMediaLibraries).
-  StartMediaLibraryLoad();
+  // The media libraries, before the window shows; adding files tries again after a failure.
+  if (!Tarnwell->AVLibLoaded() && !Tarnwell->LoadAVLib(ProgramFolder + "LibAV")) {
+    ReportError(State, Tarnwell->LastErrMsg(), CLM_FFAVLibLoad);
+    AddActionLogLine(State, Tarnwell->LastErrMsg());
+  }
 }
 
 void TMainForm::ShowProfile(const String& Title, TPicture* Icon) {

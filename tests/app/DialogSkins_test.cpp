@@ -105,7 +105,6 @@ TEST_F(DialogSkins, EachDialogDrawsItsButtonsAndFrameFromTheSkinWithTheTitleAndT
   TMainForm& M = Start();
   M.Show();
   S.Session.PumpUntilIdle();
-  M.WaitForMediaLibraries();
   TspSkinData* Skin = M.spSkinData1;
   ASSERT_FALSE(Skin->Empty);
   auto* ButtonLook = dynamic_cast<TspDataSkinButtonControl*>(Skin->CtrlList[Skin->GetControlIndex("button")]);

@@ -138,6 +138,8 @@ TEST(FileList, EstimatedSizesFromLengthAndRates) {
       {"25 hours", 90000LL * 1000000, "1000000", "128000", "12392.58 MB"},
       {"fraction of a second dropped", 1999999, "8000000", "", "0.98 MB"},
       {"sound only", 60LL * 1000000, "", "128000", "0.94 MB"},
+      // 1234567 s x (1024 + 1) kB = 1235772.63 MB, shown to eight significant digits.
+      {"eight digits at most", 1234567LL * 1000000, "8192000", "8000", "1235772.60 MB"},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);

@@ -169,6 +169,22 @@ TEST_F(MainFileList, ListOperationsKeepTheEntriesAndClearAllDisablesTheCommands)
   EXPECT_TRUE(M.Remove1->Enabled());
 }
 
+// The list menu's commands are there before any file: "Clear All" on the empty list at
+// start-up turns the "Snapshot" item on and the list's commands off.
+TEST_F(MainFileList, ClearAllOnTheEmptyListTurnsSnapshotOn) {
+  TMainForm& M = StartShown();
+  ASSERT_FALSE(M.Item12->Enabled());
+  ASSERT_TRUE(M.ClearAll2->Enabled());
+  M.ClearAll2->Click();
+  S.Session.PumpUntilIdle();
+  EXPECT_TRUE(M.Item12->Enabled());
+  EXPECT_TRUE(MainUnit().VideoFiles.empty());
+  for (TMenuItem* Item : {M.Remove2, M.ClearAll2, M.Rename2, M.MoveUp2, M.MoveDown2, M.EditVideo2, M.TrimVideo2,
+                          M.FileInformation2})
+    EXPECT_FALSE(Item->Enabled()) << Item->Name();
+  EXPECT_FALSE(M.Remove1->Enabled());  // the main menu's stay off
+}
+
 TEST_F(MainFileList, AClickInTheDestinationColumnRenamesThatEntry) {
   TMainForm& M = StartShown();
   AddThroughDialog(M, {vantrel::test::FixturePath("v.mp4"), vantrel::test::FixturePath("probe-title.mp3")});

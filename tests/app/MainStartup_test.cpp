@@ -25,6 +25,7 @@
 #include "skin/forms/SkinHint.h"
 #include "skin/forms/SkinMenus.h"
 #include "app/MakerService.h"
+#include "app/main_FileList.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/support/NamedPipe.h"
 #include "tests/support/TempDir.h"
@@ -99,8 +100,7 @@ TEST_F(MainWindowTest, AStartShowsPicturesProfileOutputFolderLogAndLoadsTheLibra
   EXPECT_NE(M.dlgopen->Filter().substr(0, M.dlgopen->Filter().find("|Video Formats|")).find("*.webm;"), String::npos);
   EXPECT_EQ(M.dlgopen->InitialDir(), Home + "/Videos");
   EXPECT_TRUE(DirectoryExists(Home + "/Videos"));
-  // The libraries' load runs on while the window shows; adding files waits for it.
-  M.WaitForMediaLibraries();
+  // The libraries were loaded by the creation steps.
   EXPECT_TRUE(M.Tarnwell->AVLibLoaded());
   EXPECT_TRUE(M.GettingStartedPanel->Visible());
   EXPECT_TRUE(ErrorTexts.empty());
@@ -136,47 +136,25 @@ TEST_F(MainWindowTest, WithoutTheProfileFileTheReportShowsAndStartUpGoesOn) {
   // The later steps ran: folders, formats, libraries.
   EXPECT_FALSE(MainUnit().AllFormats.empty());
   EXPECT_EQ(M.edDestinationFolder->Text(), Documents() + "/Quillmoor/Vantrel/Output");
-  M.WaitForMediaLibraries();
   EXPECT_TRUE(M.Tarnwell->AVLibLoaded());
 }
 
-// The libraries' load waits until the window has shown and painted: loading them beside
-// the first paint would delay it. A first use before then loads them at once.
-TEST_F(MainWindowTest, TheLibrariesLoadOnceTheWindowHasPainted) {
-  using vantrel::media::FFLoader;
-  const Integer Before = FFLoader().LoadCount(vantrel::media::avCodec);
+// The creation steps end with the media libraries loaded: the window shows with them, and
+// a file added at once is read with them.
+TEST_F(MainWindowTest, TheLibrariesAreLoadedBeforeTheWindowShows) {
   TMainForm& M = Start();
-  M.Show();
-  S.Session.PumpUntilIdle();
-  // The window is on the screen in its skin's colours, and nothing has been loaded yet.
-  const uint32_t Normal = FirstOpaqueColour(Program + "skin-laconic/open.png");
-  EXPECT_GT(CountColour(S.Session.CaptureScreen(), ScreenRectOf(M.AddButton), Normal), 50);
-  EXPECT_EQ(FFLoader().LoadCount(vantrel::media::avCodec), Before);
-  EXPECT_FALSE(M.Tarnwell->AVLibLoaded());
-  // The next turn of the timers starts the load on its own thread (a look at the loader
-  // waits while it loads); its end is taken on this one.
-  S.Session.RunUntil([&] { return FFLoader().LoadCount(vantrel::media::avCodec) > Before; });
-  M.WaitForMediaLibraries();
+  ASSERT_FALSE(M.Visible());
   EXPECT_TRUE(M.Tarnwell->AVLibLoaded());
   EXPECT_TRUE(ErrorTexts.empty());
-}
-
-TEST_F(MainWindowTest, AddingAFileRightAfterTheWindowShowsWaitsForTheLibraries) {
-  TMainForm& M = Start();
-  M.Show();
-  S.Session.PumpUntilIdle();
-  ASSERT_FALSE(M.Tarnwell->AVLibLoaded());
   M.RunOpenDialog = [](std::vector<String>& Chosen) {
     Chosen = {vantrel::test::FixturePath("v.mp4")};
     return true;
   };
+  M.Show();
   M.AddButtonClick(M.AddButton);
-  S.Session.PumpUntilIdle();
-  EXPECT_TRUE(M.Tarnwell->AVLibLoaded());
   // The clip was read with them: its picture's size is known.
   ASSERT_EQ(MainUnit().VideoFiles.size(), 1u);
-  EXPECT_EQ(MainUnit().VideoFiles[0].Source, vantrel::test::FixturePath("v.mp4"));
-  EXPECT_GT(MainUnit().VideoFiles[0].SourceWidth, 0);
+  EXPECT_EQ(MainUnit().VideoFiles[0].SourceWidth, 320);
   EXPECT_TRUE(ErrorTexts.empty());
 }
 
@@ -261,23 +239,65 @@ TEST_F(MainWindowTest, AFailingLibraryIsReportedWithItsMarkAndLogged) {
   std::filesystem::create_directories(Program + "LibAV");
   const std::string Stub = Program + "LibAV/" + vantrel::media::FFLoader().GetLibraryFileName(vantrel::media::avUtil);
   vantrel::test::WriteFileBytes(Stub, "not a library");
+  // Without a profile list as well: its report comes first, the library's last, and both
+  // before the window shows.
+  RemoveProgramFile("video-converter-profiles/Profiles.dat");
   CancelErrorReports(/*Send=*/true);
   TMainForm& M = Start();
-  // The failure is reported once the load has ended.
-  M.WaitForMediaLibraries();
+  EXPECT_FALSE(M.Visible());
   ASSERT_FALSE(M.Tarnwell->AVLibLoaded());
   const String Text = M.Tarnwell->LastErrMsg();
   EXPECT_NE(Text.find("libavutil"), String::npos) << Text;
-  EXPECT_EQ(ErrorTexts, (std::vector<std::string>{Text}));
+  EXPECT_EQ(ErrorTexts, (std::vector<std::string>{"Error loading profiles", Text}));
   // The events log ends with the stamped text; the mail link (no relay) names the mark.
   const String Last = LogForm->mmoLog->Lines()->Get(LogForm->mmoLog->Lines()->Count() - 1);
   ASSERT_GE(Last.size(), 11u);
   EXPECT_EQ(Last.substr(2, 1) + Last.substr(5, 1), "::");
   EXPECT_EQ(Last.substr(8), "-> " + Text);
   const std::vector<std::string> Opened = this->Opened();
-  ASSERT_EQ(Opened.size(), 2u);  // the mail link, then the recommendation page
-  EXPECT_EQ(Opened[0].rfind("mailto:", 0), 0u);
-  EXPECT_NE(Opened[0].find(CLM_FFAVLibLoad), std::string::npos) << Opened[0];
+  // Per report the mail link, then the recommendation page.
+  ASSERT_EQ(Opened.size(), 4u);
+  EXPECT_NE(Opened[0].find(CLM_LoadProfiles), std::string::npos) << Opened[0];
+  EXPECT_EQ(Opened[2].rfind("mailto:", 0), 0u);
+  EXPECT_NE(Opened[2].find(CLM_FFAVLibLoad), std::string::npos) << Opened[2];
+}
+
+// A load that failed at start-up is tried again when files are added: while the library is
+// still bad, that is reported with its own mark and logged, and nothing is added; once it is
+// mended, the file comes.
+TEST_F(MainWindowTest, AFailedLoadIsTriedAgainWhenFilesAreAdded) {
+  std::filesystem::create_directories(Program + "LibAV");
+  const std::string Stub = Program + "LibAV/" + vantrel::media::FFLoader().GetLibraryFileName(vantrel::media::avUtil);
+  vantrel::test::WriteFileBytes(Stub, "not a library");
+  CancelErrorReports(/*Send=*/true);
+  TMainForm& M = Start();
+  ASSERT_EQ(ErrorTexts.size(), 1u);
+  M.Show();
+  S.Session.PumpUntilIdle();
+  M.RunOpenDialog = [](std::vector<String>& Chosen) {
+    Chosen = {vantrel::test::FixturePath("v.mp4")};
+    return true;
+  };
+  ErrorTexts.clear();
+  Launcher->Calls.clear();
+  M.AddButtonClick(M.AddButton);
+  EXPECT_FALSE(M.Tarnwell->AVLibLoaded());
+  const String Text = M.Tarnwell->LastErrMsg();
+  EXPECT_NE(Text.find("libavutil"), String::npos) << Text;
+  EXPECT_EQ(ErrorTexts, (std::vector<std::string>{Text}));
+  ASSERT_FALSE(Opened().empty());
+  EXPECT_NE(Opened()[0].find(CLM_FFLoadAVLib2), std::string::npos) << Opened()[0];
+  const String Last = LogForm->mmoLog->Lines()->Get(LogForm->mmoLog->Lines()->Count() - 1);
+  EXPECT_EQ(Last.substr(Last.find("-> ")), "-> " + Text);
+  EXPECT_TRUE(MainUnit().VideoFiles.empty());
+
+  std::filesystem::remove(Stub);
+  ErrorTexts.clear();
+  M.AddButtonClick(M.AddButton);
+  EXPECT_TRUE(M.Tarnwell->AVLibLoaded());
+  EXPECT_TRUE(ErrorTexts.empty());
+  ASSERT_EQ(MainUnit().VideoFiles.size(), 1u);
+  EXPECT_EQ(MainUnit().VideoFiles[0].SourceWidth, 320);
 }
 
 TEST_F(MainWindowTest, TheToolsMenuFollowsTheFirstArgument) {
@@ -346,7 +366,6 @@ TEST_F(MainWindowTest, AnOutputFolderThatCannotBeMadeLeavesTheFieldEmpty) {
   EXPECT_EQ(M.edDestinationFolder->Text(), "");
   // The other folder is made all the same.
   EXPECT_EQ(MainUnit().SnapshotFolder, Documents() + "/Quillmoor/Vantrel/Snapshots");
-  M.WaitForMediaLibraries();
   EXPECT_TRUE(M.Tarnwell->AVLibLoaded());
 }
 
@@ -484,7 +503,6 @@ TEST_F(MainWindowTest, AnUnreadableSettingsFileIsReportedOnceAndTheWindowStartsW
     ASSERT_FALSE(MainUnit().Profiles.empty());
     ASSERT_FALSE(MainUnit().Profiles[0].Formats.empty());
     EXPECT_EQ(M.lblProfile->Caption(), MainUnit().Profiles[0].Formats[0].Title);
-    M.WaitForMediaLibraries();
     EXPECT_TRUE(M.Tarnwell->AVLibLoaded());
     M.Show();
     S.Session.PumpUntilIdle();
@@ -541,7 +559,6 @@ TEST_F(MainWindowTest, SettingsThatCannotBeWrittenAtCloseAreSaidOnce) {
     S.Session.QuitCode.reset();
     TMainForm& M = Start();
     EXPECT_TRUE(Boxes.empty());
-    M.WaitForMediaLibraries();
     M.Show();
     S.Session.PumpUntilIdle();
     C.Block();

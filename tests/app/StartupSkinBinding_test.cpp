@@ -88,7 +88,6 @@ class StartupSkinBinding : public testing::Test {
       Prepare(*Main);
       Main->Show();
       S.Session.PumpUntilIdle();
-      Main->WaitForMediaLibraries();
       // The chooser opens on "All Profiles", whose formats need its scroll bar.
       EXPECT_EQ(MainUnit().Profiles.back().Title, "All Profiles");
       MainUnit().CurrentProfileInd = static_cast<Integer>(MainUnit().Profiles.size()) - 1;

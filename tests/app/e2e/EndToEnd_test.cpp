@@ -90,8 +90,6 @@ class EndToEnd : public vantrel::apptest::MainWindowTest {
     TMainForm& M = Start();
     M.Show();
     S.Session.PumpUntilIdle();
-    // The media libraries load once the window has shown; a user's first step comes after.
-    M.WaitForMediaLibraries();
     return M;
   }
   void Click(TPoint P) {

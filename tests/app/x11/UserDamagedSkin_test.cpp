@@ -5,7 +5,8 @@
 // file and what is wrong with it, with nothing shown before it, and the program then ends
 // with status 1 having made nothing. A missing or damaged format catalogue is met the same
 // way; an unreadable settings file is named in one box, and the whole window follows;
-// settings that cannot be written are said once when the window closes.
+// settings that cannot be written are said once when the window closes. A media library
+// that does not load is reported before the window shows, which then comes whole.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -17,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "app/MakerService.h"
+#include "media/FFLoad.h"
 #include "tests/app/x11/X11ProgramRun.h"
 #include "tests/support/ProbeFixtures.h"
 #include "tests/support/TempDir.h"
@@ -373,6 +376,51 @@ TEST_F(UserUnwritableSettings, ClosingSaysOnceThatTheSettingsCouldNotBeSaved) {
   EXPECT_NE(Said.find("could not save its settings"), std::string::npos) << Said.substr(0, 600);
   EXPECT_NE(Said.find(Config + "/vantrel/registry.ini"), std::string::npos) << Said.substr(0, 600);
   EXPECT_EQ(vantrel::test::ReadFileBytes(Config + "/vantrel"), "a file where the settings folder belongs");
+}
+
+// A media library next to the program that is no library (a cut download): the "Error!"
+// report says so while the start-up runs, before the main window shows; once the user has
+// sent it and read the box after it, the main window comes and the program ends as always.
+class UserBrokenMediaLibrary : public DesktopTest {};
+
+TEST_F(UserBrokenMediaLibrary, TheReportComesBeforeTheWindow) {
+  vantrel::test::TTempDir Scratch;
+  const std::string Folder = MakeProgramFolder(Scratch);
+  fs::create_directories(Folder + "LibAV");
+  const std::string Library = vantrel::media::FFLoader().GetLibraryFileName(vantrel::media::avUtil);
+  vantrel::test::WriteFileBytes(Folder + "LibAV/" + Library, "not a library");
+  TShownWindows Shown(Dpy);
+  TProgramRun Program({}, Folder + "vantrel");
+  ASSERT_TRUE(Program.Started());
+
+  const Window Report = WaitForWindow(Dpy, "Error!", 60);
+  ASSERT_NE(Report, 0u) << "the library was not reported";
+  EXPECT_GE(WaitForPaintedCaption(Dpy, Report, 4), 4u);
+  SaveCapture(CaptureScreen(Dpy), testing::TempDir() + "x11-broken-library-report.png");
+  EXPECT_EQ(Shown.WaitFor("Vantrel", 0), 0u) << "a window showed before the report";
+  ASSERT_TRUE(SendErrorReport(Dpy, Report)) << "Send left the report up";
+  const Window Box = WaitForWindow(Dpy, "Vantrel", 20);
+  ASSERT_NE(Box, 0u) << "no box after the report";
+  EXPECT_LT(WindowSize(Dpy, Box).Width, 792) << "the main window showed instead of the box";
+  ASSERT_TRUE(AcknowledgeBox(Dpy, Box));
+
+  Window Main = 0;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        Main = FindWindow(Dpy, "Vantrel");
+        return Main != 0 && WindowSize(Dpy, Main).Width >= 792;
+      },
+      60))
+      << "no main window after the report";
+  ASSERT_GE(WaitForPaintedCaption(Dpy, Main, 4), 4u);
+  SaveCapture(CaptureScreen(Dpy), testing::TempDir() + "x11-broken-library-window.png");
+  AskToClose(Dpy, Main);
+  EXPECT_EQ(Program.WaitExit(30), 0);
+  // The report's mail names the library and the step that loads it.
+  const std::string Pages = Program.OpenedPages();
+  EXPECT_NE(Pages.find(Library), std::string::npos) << Pages;
+  EXPECT_NE(Pages.find("CLM_FFAVLibLoad"), std::string::npos) << Pages;
+  EXPECT_NE(Pages.find(vantrel::app::RecommendationPage), std::string::npos) << Pages;
 }
 
 }  // namespace
