@@ -1,9 +1,10 @@
 // Conversion jobs run in real time with the "Conversion" dialog: outputs checked with
 // ffprobe, the gauges, the log, the end message, the shell's requests, a failing task,
-// Pause/Resume, Cancel and the shut-down at the end.
+// Pause/Resume, Cancel and the shut-down at the end, and names longer than a folder takes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "app/MakerService.h"
@@ -339,4 +340,31 @@ TEST_F(ConversionRun, AnOutputNameTakenAfterTheJobStartedIsTheNumberedNameInTheR
   for (const String& L : State.ActionLog) Named = Named || L.find(Out.File("first (2).mp4")) != String::npos;
   EXPECT_TRUE(Named) << "no log line names the file written";
   EXPECT_TRUE(Logged(JobDoneText));
+}
+
+// A source whose title takes 250 bytes of UTF-8 (characters of one to three bytes),
+// converted twice into one folder: the second output's " (2)" would make a name longer than
+// the file system takes; it loses whole characters of the title instead.
+TEST_F(ConversionRun, ALongNameConvertedTwiceGivesTwoFilesWithNamesTheFolderTakes) {
+  const std::vector<std::string> Title = vantrel::apptest::LongTitleChars(250);
+  vantrel::test::TTempDir Sources;
+  const std::string Source = Sources.File(vantrel::apptest::LongTitleHead(Title, 1000) + ".mp4");
+  vantrel::test::CopyMediaFile(vantrel::test::FixturePath("v.mp4"), Source);
+  TVideoFile E = vantrel::apptest::ConversionEntry(Source, 320, 240);
+  E.SourceHasAudio = true;
+  State.VideoFiles.push_back(E);
+  Run();
+  Run();
+  ASSERT_TRUE(State.ErrorReports.empty()) << State.ErrorReports[0].Text;
+  const std::string First = vantrel::apptest::LongTitleHead(Title, 251) + ".mp4";
+  const std::string Second = vantrel::apptest::LongTitleHead(Title, 247) + " (2).mp4";
+  std::vector<std::string> Written;
+  for (const auto& F : std::filesystem::directory_iterator(Out.Path())) Written.push_back(F.path().filename());
+  std::sort(Written.begin(), Written.end());
+  EXPECT_EQ(Written, (std::vector<std::string>{Second, First}));
+  for (const std::string& Name : {First, Second}) {
+    SCOPED_TRACE(Name.size());
+    EXPECT_EQ(RunStreamTypes(Out.File(Name)), "video");
+    EXPECT_NEAR(RunDuration(Out.File(Name)), 2.0, 0.2);
+  }
 }
