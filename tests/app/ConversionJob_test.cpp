@@ -137,7 +137,8 @@ TEST(ConversionJob, CodecsRatesAndTagsOfTheFormat) {
     EXPECT_EQ(O.FrameRate, C.WantFrameRate);
     EXPECT_EQ(O.VideoBitrate, C.WantVideoRate);
     EXPECT_EQ(O.AudioBitrate, C.WantAudioRate);
-    EXPECT_EQ(O.ExtOptions, C.ExtraParam);
+    // The format's own extra options come last: they win over the job's.
+    EXPECT_TRUE(O.ExtOptions.ends_with(C.ExtraParam)) << O.ExtOptions;
     EXPECT_EQ(O.AudioCodec, "aac");
     EXPECT_EQ(O.AudioSampleRate, 44100);
     EXPECT_EQ(O.AudioChannels, 2);
