@@ -218,6 +218,18 @@ TEST_F(PresetsTest, PresetFileSkipsCommentsAndRejectsBadLines) {
     EXPECT_EQ(Ex.Message(), Bad + ": Invalid syntax: \"noequals\"");
   }
   EXPECT_EQ(TemplateInt(AVMEDIA_TYPE_VIDEO, "qmax"), 40);  // lines before the bad one stay
+  // A line is split at its "=" as it stands: blanks around it belong to the name and the
+  // value, so the generic setter rejects the name.
+  const std::string Spaced = Dir.File("spaced.ffpreset");
+  std::ofstream(Spaced) << "qmin = 14\n";
+  try {
+    E->SetExtOption("fpre", Spaced);
+    ADD_FAILURE() << "no error";
+  } catch (const FFmpegException& Ex) {
+    EXPECT_EQ(Ex.Message(), "Unrecognized option \"qmin \"\r\n" + Spaced +
+                                ": Invalid option or argument: \"qmin = 14\", parsed as \"qmin \" = \" 14\"");
+  }
+  EXPECT_EQ(TemplateInt(AVMEDIA_TYPE_VIDEO, "qmin"), 12);
   try {
     E->SetExtOption("vpre", Dir.File("missing"));
     ADD_FAILURE() << "no error";
