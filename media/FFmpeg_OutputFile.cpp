@@ -439,6 +439,8 @@ Integer TCustomFFmpeg::OpenOutputFile(const String& AFileName, bool AJoin) {
   oc->oformat = file_oformat;
   oc->url = ff::av_strdup(Name.c_str());
   if (!oc->url) throw EOutOfMemory("Out of memory");
+  // Streams are never taken from a server feed: the feed muxer that asked for them is
+  // not in today's libraries, so no format chosen here can be one.
 
   bool use_video = Fvideo_stream_copy || file_oformat->video_codec != AV_CODEC_ID_NONE || !Fvideo_codec_name.empty();
   bool use_audio = Faudio_stream_copy || file_oformat->audio_codec != AV_CODEC_ID_NONE || !Faudio_codec_name.empty();
