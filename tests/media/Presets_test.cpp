@@ -6,6 +6,7 @@
 #include "media/AVUtilAPI.h"
 #include "tests/support/TempDir.h"
 #include "tests/media/FFmpegTestEngine.h"
+#include "tests/media/TaskTestEngine.h"
 
 using namespace vantrel::media;
 using vantrel::test::TTestEngine;
@@ -190,6 +191,30 @@ TEST_F(PresetsTest, AutomaticNormFollowsTheFrameRate) {
   EXPECT_TRUE(Logged("Assuming NTSC for target."));
   EXPECT_FLOAT_EQ(E->Fmux_preload, 0.44f);
   EXPECT_THROW(E->SetTargetText("pal-mpeg"), FFmpegException);
+}
+
+class PresetsTaskTest : public vantrel::test::TTaskTest {};
+
+// A rate that names no norm: the norm comes from the video streams of the open inputs
+// (ffprobe: task-a.avi runs at 25 fps), else from the default norm (NTSC for "target").
+TEST_F(PresetsTaskTest, AutomaticNormFallsBackToTheInputsThenTheDefault) {
+  const struct {
+    const char* Input;
+    const char* Norm;
+    int Height, RateNum, RateDen;
+  } Cases[] = {{"task-a.avi", "PAL", 288, 25, 1}, {"task-c.wav", "NTSC", 240, 30000, 1001}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Input);
+    T = CreateOwned<vantrel::test::TTestTask>(8);
+    ASSERT_TRUE(OpenInput(Fixture(C.Input))) << T->LastErrMsg();
+    T->SetExtOption("r", "10");
+    T->SetExtOption("target", "vcd");
+    EXPECT_EQ(T->Fframe_width, 352);
+    EXPECT_EQ(T->Fframe_height, C.Height);
+    EXPECT_EQ(T->Fframe_rate.num, C.RateNum);
+    EXPECT_EQ(T->Fframe_rate.den, C.RateDen);
+    EXPECT_TRUE(Logged(std::string("Assuming ") + C.Norm + " for target."));
+  }
 }
 
 TEST_F(PresetsTest, PresetIsFoundByCodecAndNameInAnyCase) {
