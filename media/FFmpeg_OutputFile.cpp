@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <new>
 
 #include "media/AVCodecAPI.h"
 #include "media/AVFormatAPI.h"
@@ -614,7 +615,8 @@ void TCustomFFmpeg::PrepareJoin() {
     auto& Streams = Foutput_streams_for_file[E];
     Streams.clear();
     for (unsigned J = 0; J < oc->nb_streams; ++J) {
-      auto Ost = std::make_unique<TAVOutputStream>();
+      std::unique_ptr<TAVOutputStream> Ost(new (std::nothrow) TAVOutputStream());
+      if (!Ost) throw Exception("Could not alloc output stream");
       Ost->file_index = E;
       Ost->index = static_cast<Integer>(J);
       Streams.push_back(std::move(Ost));
