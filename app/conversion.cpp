@@ -90,6 +90,7 @@ void TConvForm::PauseButtonClick(TObject*) {
 }
 
 void TConvForm::CancelButtonClick(TObject*) {
+  FJobCancelled = true;
   Tarnwell->Stop(true);
   AddActionLogLine(*Unit, "Conversion cancelled by user.");
   CloseJob();
@@ -103,7 +104,10 @@ void TConvForm::BindSkin(TspSkinData* Data) {
     C->SetSkinData(Data);
 }
 
-void TConvForm::JobStarted() { FJobRunning = true; }
+void TConvForm::JobStarted() {
+  FJobRunning = true;
+  FJobCancelled = false;
+}
 
 void TConvForm::CloseJob() {
   FJobRunning = false;

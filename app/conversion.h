@@ -48,9 +48,13 @@ class TConvForm : public TForm {
   // The job ended or was cancelled: the dialog closes.
   void CloseJob();
   bool JobRunning() const { return FJobRunning; }
+  // Cancel was pressed during the job shown last: its end, even one the encoder reached
+  // just before the stop, takes no completion steps.
+  bool JobCancelled() const { return FJobCancelled; }
 
  private:
   bool FJobRunning = false;
+  bool FJobCancelled = false;
 };
 
 // The application's conversion dialog; set while one exists.

@@ -22,6 +22,11 @@ namespace {
 // A bit rate of the format: empty is none given.
 Integer JobBitRate(const String& Text) { return Text.empty() ? -1 : StrToInt(Text); }
 
+// The decoders and encoders of a job choose their threads for the machine's cores ("0":
+// automatic), as the command line's converter lets them; a format's own extra options come
+// after this one and may set another count.
+constexpr const char* JobThreadsOption = "threads=0";
+
 // How much wider than tall one stored sample of the entry's source is shown.
 double SourceSampleAspect(const TVideoFile& E) {
   if (E.SourceAspectRatio <= 0 || E.SourceWidth <= 0 || E.SourceHeight <= 0) return 1;
@@ -160,7 +165,9 @@ bool FillEntryRecords(TMainUnitState& State, Integer Index) {
   media::TOutputOptions& Out = State.OutputOptionsList.at(Index);
   media::ResetInputOptions(In);
   In.FileName = E.Source;
+  In.ExtOptions = JobThreadsOption;
   media::ResetOutputOptions(Out);
+  Out.ExtOptions = JobThreadsOption;
 
   Out.FileExt = F.FormatExt;
   Out.AudioCodec = F.AudioCodecName;
@@ -177,7 +184,7 @@ bool FillEntryRecords(TMainUnitState& State, Integer Index) {
   Out.VideoBitrate = JobBitRate(F.VideoBitRate);
   if (LowerCase(F.Title).find("divx") != String::npos) Out.VideoTag = "DIVX";
   if (Out.VideoCodec == "libx264") Out.VideoPreset = "libx264-default";
-  if (!F.ExtraParam.empty()) Out.ExtOptions = F.ExtraParam;
+  if (!F.ExtraParam.empty()) Out.ExtOptions += "\n" + F.ExtraParam;
   if (Out.VideoCodec == "libxvid") {
     Out.VideoCodec = "mpeg4";
     Out.VideoTag = "XVID";

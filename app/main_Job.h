@@ -33,7 +33,8 @@ const TFormat& EntryFormat(const TMainUnitState& State, const TVideoFile& Entry)
 // The output file of each entry converted on its own, in Folder: its destination title
 // ("/" made "_", an empty or all-dots title replaced by the source's name) and the format's
 // extension. Names are unique within the job (" (2)", " (3)"... before the extension) and
-// never name a source of the job.
+// never name a source of the job; a name longer than the folder takes has its title
+// shortened (between two characters) before the number and the extension.
 std::vector<String> SingleOutputNames(const TMainUnitState& State, const String& Folder);
 // The joined output in Folder: "Joined" and Ext, never a source of the job.
 String JoinedOutputName(const TMainUnitState& State, const String& Folder, const String& Ext);

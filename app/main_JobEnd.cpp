@@ -108,8 +108,9 @@ void EndJobTask(TMainUnitState& State, TConvForm& Form, const media::TTerminateI
     ++State.JobFinishedTasks;
     NoteWrittenName(State, Info.TaskIndex, Info.OutputFileName);
   }
-  // A cancelled job's end changes nothing.
-  if (Info.TaskIndex >= 0 || !Info.Finished) return;
+  // A cancelled job's end changes nothing, also when the job had just come to its end as
+  // Cancel was pressed.
+  if (Info.TaskIndex >= 0 || !Info.Finished || Form.JobCancelled()) return;
 
   const Integer Failed = State.JobFailedTasks;
   const Integer Tasks = Form.Tarnwell ? Form.Tarnwell->TasksCount() : Failed + State.JobFinishedTasks;

@@ -1,5 +1,6 @@
 // The output names of a conversion job: made from the destination titles, unique within
-// the job, and never the name of anything on disk (a source or an earlier output).
+// the job, never the name of anything on disk (a source or an earlier output), and never
+// longer than the output folder takes.
 #include <sys/stat.h>
 
 #include <set>
@@ -32,13 +33,16 @@ String OutputTitle(const TVideoFile& E) {
   return OnlyDots(Title) ? Name : Title;
 }
 
-// Picks the first of Stem + Ext, Stem + " (2)" + Ext, ... that is neither another output
-// of the job nor anything on disk (a source, an earlier output): no file is ever replaced.
+// Picks the first of Title + Ext, Title + " (2)" + Ext, ... in the folder Dir that is
+// neither another output of the job nor anything on disk (a source, an earlier output): no
+// file is ever replaced. A name longer than the folder takes is made with Title shortened
+// (between two characters), so the number and the extension stay whole.
 class TJobNamer {
  public:
-  String Pick(const String& Stem, const String& Ext) {
-    String Name = Stem + Ext;
-    for (Integer N = 2; Taken(Name); ++N) Name = Stem + " (" + IntToStr(N) + ")" + Ext;
+  String Pick(const String& Dir, const String& Title, const String& Ext) {
+    const size_t Max = FileNameMax(Dir);
+    String Name = Dir + FitFileName(Title, Ext, Max);
+    for (Integer N = 2; Taken(Name); ++N) Name = Dir + FitFileName(Title, " (" + IntToStr(N) + ")" + Ext, Max);
     FTaken.insert(Name);
     return Name;
   }
@@ -56,12 +60,12 @@ std::vector<String> SingleOutputNames(const TMainUnitState& State, const String&
   const String Dir = IncludeTrailingPathDelimiter(Folder);
   std::vector<String> Names;
   for (const TVideoFile& E : State.VideoFiles)
-    Names.push_back(Namer.Pick(Dir + OutputTitle(E), EntryFormat(State, E).FormatExt));
+    Names.push_back(Namer.Pick(Dir, OutputTitle(E), EntryFormat(State, E).FormatExt));
   return Names;
 }
 
 String JoinedOutputName(const TMainUnitState&, const String& Folder, const String& Ext) {
-  return TJobNamer().Pick(IncludeTrailingPathDelimiter(Folder) + "Joined", Ext);
+  return TJobNamer().Pick(IncludeTrailingPathDelimiter(Folder), "Joined", Ext);
 }
 
 }  // namespace vantrel::app

@@ -91,14 +91,14 @@ endfunction()
 
 # vantrel_test_program(<target> FOLDERS <dir>... DEPS <target>... [FIXTURES ...]
 #   [EXCLUDE <regex>] [ONLY <regex>] [LABELS ...] [WRAPPER <command>...] [ENVIRONMENT <VAR=value>...]
-#   [SLOW <gtest filter> SLOW_TIMEOUT <seconds>])
+#   [SLOW <gtest filter>... SLOW_TIMEOUT <seconds>])
 # The tests run in batches (cmake/TestBatches.cmake): the tests of one suite, at most
 # VANTREL_TEST_BATCH of them, share a process; each batch is one CTest entry named after
 # its suite ("Suite", or "Suite/2" when a suite needs several batches).
 # EXCLUDE leaves out sources whose path matches, ONLY keeps just those that match; WRAPPER runs the program (listing and
 # tests) through another command, such as a virtual X server.
 function(vantrel_test_program target)
-  cmake_parse_arguments(A "" "TIMEOUT;EXCLUDE;ONLY;SLOW;SLOW_TIMEOUT" "FOLDERS;DEPS;FIXTURES;SYSTEM_INCLUDES;LABELS;WRAPPER;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT;EXCLUDE;ONLY;SLOW_TIMEOUT" "FOLDERS;DEPS;FIXTURES;SYSTEM_INCLUDES;LABELS;WRAPPER;ENVIRONMENT;SLOW" ${ARGN})
   set(sources)
   foreach(dir IN LISTS A_FOLDERS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)

@@ -60,7 +60,8 @@ std::vector<TExtOption> ParseExtOptions(const String& AText, bool ALowerCase) {
   std::vector<TExtOption> Lines;
   while (!Text.empty()) {
     String Line = FetchString(Text, "\n", true);
-    // An empty line (two breaks in a row) is no option.
+    // An empty line (two breaks in a row) is no option: passed on, it would fail with the
+    // text of an earlier, unrelated option error.
     if (Line.empty()) continue;
     const size_t Eq = Line.find('=');
     TExtOption O;
@@ -179,7 +180,7 @@ void ApplyNewStreams(TCustomFFmpeg& ATask, const String& AExtOptions, TOptionLis
     else
       continue;
     for (const char* N : Names) ApplyNextStreamOption(ATask, AList, N);
-    ATask.AddStreamToLastOutput(O.Name);
+    ATask.SetExtOption(O.Name, O.Value);
   }
 }
 

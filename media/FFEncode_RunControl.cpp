@@ -230,7 +230,9 @@ void TCustomEncoder::DoAllTasksTerminated() {
 
 void TCustomEncoder::DeliverTerminate(const TTerminateInfo& AInfo) {
   if (!FThreadMode && FWorking) {
-    // Synchronous run: in this thread, under the lock, so the order holds as well.
+    // Synchronous run: in this thread, under the lock, so the order holds as well. A
+    // handler that raises is logged: passed on, it would skip the count and the run
+    // would never end.
     try {
       OnTerminate(this, AInfo);
     } catch (const Exception& E) {

@@ -28,6 +28,8 @@ TFFmpeg::~TFFmpeg() {
   FOutputOptions.clear();
 }
 
+// Every stored-record and decoder access is checked: an index past the tables would
+// write outside them.
 void TFFmpeg::CheckSlot(Integer AIndex) const {
   if (AIndex < 0 || AIndex >= FMaxFiles) throw EListError(Format("List index out of bounds (%d)", {AIndex}));
 }

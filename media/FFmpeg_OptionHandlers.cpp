@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "media/AVCodecAPI.h"
 #include "media/AVUtilAPI.h"
@@ -235,7 +234,7 @@ void TCustomFFmpeg::SetPixelFormat(const String& AName) {
           ff::av_get_pix_fmt_string(Buf, sizeof Buf, static_cast<AVPixelFormat>(I));
           return String(Buf);
         },
-        AV_PIX_FMT_NB);
+        AV_PIX_FMT_NB);  // every format the loaded library knows, not a fixed count
     return;
   }
   Fframe_pix_fmt = ff::av_get_pix_fmt(AName.c_str());
@@ -250,7 +249,7 @@ void TCustomFFmpeg::SetSampleFormat(const String& AName) {
           ff::av_get_sample_fmt_string(Buf, sizeof Buf, static_cast<AVSampleFormat>(I));
           return String(Buf);
         },
-        AV_SAMPLE_FMT_NB);
+        AV_SAMPLE_FMT_NB);  // every format the loaded library knows, not a fixed count
     return;
   }
   Faudio_sample_fmt = ff::av_get_sample_fmt(AName.c_str());
@@ -302,6 +301,7 @@ void TCustomFFmpeg::SetCodecTag(const String& AName, const String& AText) {
     *Tag = static_cast<Cardinal>(Number);
     return;
   }
+  // Raised as an option error, so that a caller reports it like any other bad value.
   if (AText.size() != 4) throw FFmpegException("tag parameter must be 4 chars or int value");
   const auto* B = reinterpret_cast<const unsigned char*>(AText.data());
   *Tag = Cardinal{B[0]} | Cardinal{B[1]} << 8 | Cardinal{B[2]} << 16 | Cardinal{B[3]} << 24;
@@ -364,7 +364,8 @@ void TCustomFFmpeg::AddMetaDataMap(const String& AText) {
         M.index = static_cast<Integer>(S.Int());
         break;
       default:
-        throw FFmpegException(Format("Invalid metadata type %s.", {String(1, C)}));
+        // A text that ends after the comma names no type (and puts no NUL into the message).
+        throw FFmpegException(Format("Invalid metadata type %s.", {C ? String(1, C) : String()}));
     }
   };
   TAVMetaDataMap Out, In;
@@ -398,6 +399,7 @@ void TCustomFFmpeg::SetInputTsScale(const String& AText) {
   const double Scale = S.Dec();
   if (Stream < 0 || Stream >= MaxTsScaleStreams)
     throw FFmpegException(Format("stream index over MAX_STREAMS(%d)", {MaxTsScaleStreams}));
+  // The scale tables hold FMaxFiles inputs: a scale for one more would be written past them.
   if (Fnb_input_files >= FMaxFiles) throw FFmpegException("Too many input files");
   std::vector<Double>& Scales = Finput_files_ts_scale[Fnb_input_files];
   GrowArray(Scales, Stream + 1);
@@ -419,13 +421,7 @@ void TCustomFFmpeg::SetInputTsOffset(const String& AName, const String& AText) {
 // The time goes into the next output as its "creation_time" tag.
 void TCustomFFmpeg::SetRecordingTimestamp(const String& AName, const String& AText) {
   const Int64 Micro = ParseTime(AName, AText, false);
-  Frecording_timestamp = Round(static_cast<Extended>(Micro) / 1000000);
-  const std::time_t Seconds = static_cast<std::time_t>(Frecording_timestamp);
-  std::tm Utc{};
-  gmtime_r(&Seconds, &Utc);
-  char Text[64];
-  std::strftime(Text, sizeof Text, "%Y-%m-%dT%H:%M:%S.000000Z", &Utc);
-  SetMetadata("creation_time", Text);
+  SetRecordingTimestampValue(Round(static_cast<Extended>(Micro) / 1000000));
 }
 
 std::vector<uint16_t>& TCustomFFmpeg::ParseMatrix(std::vector<uint16_t>& AMatrix, const String& AText) {

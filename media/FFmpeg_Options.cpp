@@ -16,7 +16,8 @@ using THandler = void (*)(TCustomFFmpeg& E, const String& N, const String& V);
 // would silently change the result when ignored raise "Removed, ..."; those whose effect
 // is now reached another way keep their field and are mapped where they are consumed.
 void TCustomFFmpeg::SetExtOption(const String& AName, const String& AValue) {
-  // An empty line of the extra options is no option.
+  // An empty line of the extra options is no option: the generic setter has no message
+  // for it and would report the text of an earlier, unrelated option error.
   if (Trim(AName).empty()) return;
 
   struct TVocabulary {
@@ -70,6 +71,8 @@ void TCustomFFmpeg::SetExtOption(const String& AName, const String& AValue) {
     M["an"] = Flag(&TCustomFFmpeg::Faudio_disable);
     M["sn"] = Flag(&TCustomFFmpeg::Fsubtitle_disable);
     M["isync"] = Flag(&TCustomFFmpeg::Finput_sync);
+    // Today's decoders do not pass their quantizers on, so the input's quality cannot
+    // be kept: refused rather than encoded at whatever quantizer a picture happens to carry.
     M["sameq"] = [](TCustomFFmpeg& E, const String&, const String& Val) {
       if (Val != "0")
         throw FFmpegException("Removed, use qscale or a quality option of the codec instead");

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <new>
 
 #include "media/AVCodecAPI.h"
 #include "media/AVFormatAPI.h"
@@ -439,6 +440,8 @@ Integer TCustomFFmpeg::OpenOutputFile(const String& AFileName, bool AJoin) {
   oc->oformat = file_oformat;
   oc->url = ff::av_strdup(Name.c_str());
   if (!oc->url) throw EOutOfMemory("Out of memory");
+  // Streams are never taken from a server feed: the feed muxer that asked for them is
+  // not in today's libraries, so no format chosen here can be one.
 
   bool use_video = Fvideo_stream_copy || file_oformat->video_codec != AV_CODEC_ID_NONE || !Fvideo_codec_name.empty();
   bool use_audio = Faudio_stream_copy || file_oformat->audio_codec != AV_CODEC_ID_NONE || !Faudio_codec_name.empty();
@@ -612,7 +615,8 @@ void TCustomFFmpeg::PrepareJoin() {
     auto& Streams = Foutput_streams_for_file[E];
     Streams.clear();
     for (unsigned J = 0; J < oc->nb_streams; ++J) {
-      auto Ost = std::make_unique<TAVOutputStream>();
+      std::unique_ptr<TAVOutputStream> Ost(new (std::nothrow) TAVOutputStream());
+      if (!Ost) throw Exception("Could not alloc output stream");
       Ost->file_index = E;
       Ost->index = static_cast<Integer>(J);
       Streams.push_back(std::move(Ost));

@@ -24,6 +24,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumConv.h"
 #include "platform/rtl/SysEnv.h"
+#include "platform/rtl/Utf8.h"
 
 namespace vantrel::media {
 
@@ -46,20 +47,6 @@ String OutputFolderOf(const String& AFileName) {
   const size_t Slash = AFileName.rfind('/');
   if (Slash == String::npos) return ".";
   return Slash == 0 ? String("/") : AFileName.substr(0, Slash);
-}
-
-// The longest entry name the folder takes.
-size_t EntryNameMax(const String& AFolder) {
-  const long N = ::pathconf(AFolder.c_str(), _PC_NAME_MAX);
-  return N > 0 ? static_cast<size_t>(N) : 255;
-}
-
-// At most AMax bytes of a UTF-8 text, cut between two characters.
-String CutUtf8(const String& AText, size_t AMax) {
-  if (AText.size() <= AMax) return AText;
-  size_t N = AMax;
-  while (N > 0 && (static_cast<unsigned char>(AText[N]) & 0xC0) == 0x80) --N;
-  return AText.substr(0, N);
 }
 
 String RandomLetters(size_t ACount) {
@@ -119,7 +106,7 @@ int CheckOutputPlace(const String& AFileName, bool& ADirect) {
   if (::stat(Folder.c_str(), &St) != 0) return AVERROR(errno);
   if (!S_ISDIR(St.st_mode)) return AVERROR(ENOTDIR);
   if (::access(Folder.c_str(), W_OK | X_OK) != 0) return AVERROR(errno);
-  if (ExtractFileName(AFileName).size() > EntryNameMax(Folder)) return AVERROR(ENAMETOOLONG);
+  if (ExtractFileName(AFileName).size() > FileNameMax(Folder)) return AVERROR(ENAMETOOLONG);
   return 0;
 }
 
@@ -139,8 +126,8 @@ void TPartFileLock::Release() {
 String CreatePartFile(const String& AFileName, int& AError, TPartFileLock* ALock) {
   AError = 0;
   const String Folder = OutputFolderOf(AFileName);
-  const size_t Max = EntryNameMax(Folder);
-  const String Stem = CutUtf8(ExtractFileName(AFileName), Max > PartNameExtra ? Max - PartNameExtra : 1);
+  const size_t Max = FileNameMax(Folder);
+  const String Stem = Utf8Head(ExtractFileName(AFileName), Max > PartNameExtra ? Max - PartNameExtra : 1);
   const size_t Slash = AFileName.rfind('/');
   const String Dir = Slash == String::npos ? String() : AFileName.substr(0, Slash + 1);
   for (Integer Try = 0; Try < MaxPartTries; ++Try) {
@@ -192,8 +179,12 @@ std::vector<String> RemoveStalePartFiles(const String& AFolder) {
 }
 
 String NumberedFileName(const String& AFileName, Integer AN) {
-  const String Ext = ExtractFileExt(AFileName);
-  return AFileName.substr(0, AFileName.size() - Ext.size()) + " (" + IntToStr(AN) + ")" + Ext;
+  const String Dir = ExtractFilePath(AFileName);
+  const String Name = ExtractFileName(AFileName);
+  const String Ext = ExtractFileExt(Name);
+  // A name the folder would not take loses characters of its stem, not its number.
+  return Dir + FitFileName(Name.substr(0, Name.size() - Ext.size()), " (" + IntToStr(AN) + ")" + Ext,
+                           FileNameMax(OutputFolderOf(AFileName)));
 }
 
 String MoveToFreeName(const String& APart, const String& AFileName) {

@@ -224,6 +224,7 @@ TTargetNorm TCustomFFmpeg::GuessNorm(const String& ANorm, const String& ADefault
     for (unsigned J = 0; !Found && J < ic->nb_streams; ++J) {
       const AVStream* st = ic->streams[J];
       if (st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO) continue;
+      // Today's streams carry no codec time base: the stream's average rate stands in.
       AVRational Rate = st->avg_frame_rate.den ? st->avg_frame_rate : st->r_frame_rate;
       if (Rate.num && Rate.den) Found = FromRate(Rate.num * 1000.0 / Rate.den, Norm);
     }
@@ -360,8 +361,8 @@ void TCustomFFmpeg::ApplyPreset(const String& AOption, const String& AName) {
     Line = Trim(Line);
     if (Line.empty() || Line[0] == '#') continue;
     const size_t Eq = Line.find('=');
-    const String Key = Eq == String::npos ? Line : Trim(Line.substr(0, Eq));
-    const String Value = Eq == String::npos ? String() : Trim(Line.substr(Eq + 1));
+    const String Key = Eq == String::npos ? Line : Line.substr(0, Eq);
+    const String Value = Eq == String::npos ? String() : Line.substr(Eq + 1);
     if (Eq == String::npos || Key.empty() || Value.empty())
       throw FFmpegException(Format("%s: Invalid syntax: \"%s\"", {Display, Line}));
     const String LowKey = LowerCase(Key);

@@ -320,7 +320,17 @@ TThread* TCustomFFmpeg::StartConvert(bool AUseThread, TThreadPriority APriority)
 
 void TCustomFFmpeg::DoConvert() {
   FFinished = false;
-  Guarded([this] { Transcode(); });
+  Guarded([this] {
+    try {
+      Transcode();
+    } catch (const std::exception& E) {
+      // Once a stop is asked, the interrupt makes the libraries' reads and writes fail at
+      // once ("Immediate exit requested"): what fails then is the stop's doing, and the
+      // task ends stopped, not failed.
+      if (!FBroken) throw;
+      Log(llInfo, String("Stopped: ") + E.what());
+    }
+  });
   Guarded([this] {
     std::lock_guard<TCriticalSection> L(CodecLock());
     CloseEncoderList(FEncoderList);

@@ -346,6 +346,15 @@ String ChangeFileExt(const String& FileName, const String& Extension) {
   return FileName.substr(0, P) + Extension;
 }
 
+size_t FileNameMax(const String& Dir) {
+  const long N = ::pathconf(Dir.empty() ? "." : Dir.c_str(), _PC_NAME_MAX);
+  return N > 0 ? static_cast<size_t>(N) : 255;
+}
+
+String FitFileName(const String& Stem, const String& Tail, size_t MaxBytes) {
+  return Utf8Head(Stem, MaxBytes > Tail.size() ? MaxBytes - Tail.size() : 0) + Tail;
+}
+
 String ExpandFileName(const String& FileName) {
   if (FileName.empty()) return String();
   const bool Trailing = FileName.back() == '/';

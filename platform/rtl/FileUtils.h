@@ -75,6 +75,12 @@ String ExtractFileDir(const String& FileName);   // without the last '/' (but "/
 String ExtractFileExt(const String& FileName);   // from the last '.' of the name, with it
 String ExtractFileDrive(const String& FileName); // always "" (no drives here)
 String ChangeFileExt(const String& FileName, const String& Extension);
+// The longest name of an entry the folder Dir takes, in bytes (255 when the system does
+// not say).
+size_t FileNameMax(const String& Dir);
+// Stem followed by Tail, Stem cut between two characters (UTF-8) so that the whole takes
+// at most MaxBytes bytes; Tail (a number such as " (2)" and an extension) stays whole.
+String FitFileName(const String& Stem, const String& Tail, size_t MaxBytes);
 // Absolute, with "." and ".." resolved by name (links are not followed).
 String ExpandFileName(const String& FileName);
 

@@ -134,6 +134,16 @@ size_t Utf8ByteOffset(const String& S, Integer CharIndex) {
   return Advance(S, 0, CharIndex - 1);
 }
 
+String Utf8Head(const String& S, size_t MaxBytes) {
+  size_t Pos = 0;
+  while (Pos < S.size()) {
+    const size_t Next = Pos + Step(S, Pos);
+    if (Next > MaxBytes) break;
+    Pos = Next;
+  }
+  return S.substr(0, Pos);
+}
+
 Integer Utf8CharIndex(const String& S, size_t ByteOffset) {
   Integer Index = 1;
   size_t Pos = 0;

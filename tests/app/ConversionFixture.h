@@ -84,6 +84,32 @@ inline app::TMainUnitState ConversionState(const app::TFormat& Format, const app
   return S;
 }
 
+// The characters of a title of ABytes bytes: characters of one, two and three bytes in turn
+// ("a", "é", "€", "ß"...), "a" at the end to make up the count; and the title's longest
+// start of whole characters within AMaxBytes bytes.
+inline std::vector<std::string> LongTitleChars(size_t ABytes) {
+  const char* const Kinds[] = {"a", "\xC3\xA9", "\xE2\x82\xAC", "\xC3\x9F"};
+  std::vector<std::string> Chars;
+  size_t Bytes = 0;
+  for (size_t I = 0;; ++I) {
+    const std::string C = Kinds[I % std::size(Kinds)];
+    if (Bytes + C.size() > ABytes) break;
+    Chars.push_back(C);
+    Bytes += C.size();
+  }
+  for (; Bytes < ABytes; ++Bytes) Chars.push_back("a");
+  return Chars;
+}
+inline std::string LongTitleHead(const std::vector<std::string>& AChars, size_t AMaxBytes) {
+  std::string Head;
+  for (const std::string& C : AChars) {
+    if (Head.size() + C.size() > AMaxBytes) break;
+    Head += C;
+  }
+  return Head;
+}
+
+
 // The standard output of a shell command.
 inline std::string ConversionShell(const std::string& Cmd) { return vantrel::test::CommandOutput(Cmd); }
 

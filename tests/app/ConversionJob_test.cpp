@@ -20,6 +20,8 @@ using namespace vantrel::app;
 using vantrel::apptest::ConversionEntry;
 using vantrel::apptest::ConversionState;
 using vantrel::apptest::ConversionVideoFormat;
+using vantrel::apptest::LongTitleChars;
+using vantrel::apptest::LongTitleHead;
 
 TEST(ConversionJob, FilterChainsOfPictureSettingsCropAndShape) {
   struct Case {
@@ -135,7 +137,8 @@ TEST(ConversionJob, CodecsRatesAndTagsOfTheFormat) {
     EXPECT_EQ(O.FrameRate, C.WantFrameRate);
     EXPECT_EQ(O.VideoBitrate, C.WantVideoRate);
     EXPECT_EQ(O.AudioBitrate, C.WantAudioRate);
-    EXPECT_EQ(O.ExtOptions, C.ExtraParam);
+    // The format's own extra options come last: they win over the job's.
+    EXPECT_TRUE(O.ExtOptions.ends_with(C.ExtraParam)) << O.ExtOptions;
     EXPECT_EQ(O.AudioCodec, "aac");
     EXPECT_EQ(O.AudioSampleRate, 44100);
     EXPECT_EQ(O.AudioChannels, 2);
@@ -287,6 +290,45 @@ TEST(ConversionJob, AnythingOnDiskKeepsItsNameAndTheOutputTakesTheNextFreeOne) {
   EXPECT_EQ(SingleOutputNames(S, Dir.Path()), (std::vector<String>{Dir.File("clip (4).mp4"), Dir.File("clip (5).mp4")}));
   EXPECT_EQ(JoinedOutputName(S, Dir.Path(), ".mkv"), Dir.File("Joined (2).mkv"));
   EXPECT_EQ(vantrel::test::ReadFileBytes(Dir.File("clip.mp4")), "earlier");
+}
+
+// A file system takes names of 255 bytes at most: an output name that would be longer
+// loses characters of its title, whole ones, before its " (N)" and its extension.
+TEST(ConversionJob, ANameLongerThanTheFolderTakesLosesWholeCharactersBeforeItsNumberAndExtension) {
+  vantrel::test::TTempDir Dir;
+  TMainUnitState S;
+  TFormat Mp4 = ConversionVideoFormat("640", "480");
+  TFormat Webm = Mp4;
+  Webm.FormatExt = ".webm";
+  S.Profiles.push_back({"Profile", "id", "icon", {Mp4, Webm}});
+  const std::vector<std::string> Title250 = LongTitleChars(250);
+  const std::vector<std::string> Title252 = LongTitleChars(252);
+  ASSERT_EQ(LongTitleHead(Title250, 1000).size(), 250u);
+  ASSERT_EQ(LongTitleHead(Title252, 1000).size(), 252u);
+  const struct {
+    const std::vector<std::string>* Title;
+    Integer FormatInd;
+    std::string Want;
+  } Cases[] = {
+      {&Title250, 0, LongTitleHead(Title250, 251) + ".mp4"},      // 254 bytes: as it is
+      {&Title250, 0, LongTitleHead(Title250, 247) + " (2).mp4"},  // the same again
+      {&Title250, 0, LongTitleHead(Title250, 247) + " (3).mp4"},
+      {&Title252, 1, LongTitleHead(Title252, 250) + ".webm"},     // too long at once
+      {&Title252, 1, LongTitleHead(Title252, 246) + " (2).webm"},
+  };
+  for (const auto& C : Cases) {
+    TVideoFile E = ConversionEntry(Dir.File("src.mp4"), 640, 480);
+    E.DestinationTitle = LongTitleHead(*C.Title, 1000);
+    E.FormatInd = C.FormatInd;
+    S.VideoFiles.push_back(E);
+  }
+  const std::vector<String> Names = SingleOutputNames(S, Dir.Path());
+  ASSERT_EQ(Names.size(), std::size(Cases));
+  for (size_t I = 0; I < Names.size(); ++I) {
+    SCOPED_TRACE(I);
+    EXPECT_EQ(Names[I], Dir.File(Cases[I].Want));
+    EXPECT_LE(ExtractFileName(Names[I]).size(), 255u);
+  }
 }
 
 namespace {

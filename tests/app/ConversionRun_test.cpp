@@ -1,10 +1,13 @@
 // Conversion jobs run in real time with the "Conversion" dialog: outputs checked with
 // ffprobe, the gauges, the log, the end message, the shell's requests, a failing task,
-// Pause/Resume, Cancel and the shut-down at the end.
+// Pause/Resume, Cancel at any moment of a job and the shut-down at the end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "app/MakerService.h"
 #include "platform/win/Power.h"
@@ -339,4 +342,165 @@ TEST_F(ConversionRun, AnOutputNameTakenAfterTheJobStartedIsTheNumberedNameInTheR
   for (const String& L : State.ActionLog) Named = Named || L.find(Out.File("first (2).mp4")) != String::npos;
   EXPECT_TRUE(Named) << "no log line names the file written";
   EXPECT_TRUE(Logged(JobDoneText));
+}
+
+// A source whose title takes 250 bytes of UTF-8 (characters of one to three bytes),
+// converted twice into one folder: the second output's " (2)" would make a name longer than
+// the file system takes; it loses whole characters of the title instead.
+TEST_F(ConversionRun, ALongNameConvertedTwiceGivesTwoFilesWithNamesTheFolderTakes) {
+  const std::vector<std::string> Title = vantrel::apptest::LongTitleChars(250);
+  vantrel::test::TTempDir Sources;
+  const std::string Source = Sources.File(vantrel::apptest::LongTitleHead(Title, 1000) + ".mp4");
+  vantrel::test::CopyMediaFile(vantrel::test::FixturePath("v.mp4"), Source);
+  TVideoFile E = vantrel::apptest::ConversionEntry(Source, 320, 240);
+  E.SourceHasAudio = true;
+  State.VideoFiles.push_back(E);
+  Run();
+  Run();
+  ASSERT_TRUE(State.ErrorReports.empty()) << State.ErrorReports[0].Text;
+  const std::string First = vantrel::apptest::LongTitleHead(Title, 251) + ".mp4";
+  const std::string Second = vantrel::apptest::LongTitleHead(Title, 247) + " (2).mp4";
+  std::vector<std::string> Written;
+  for (const auto& F : std::filesystem::directory_iterator(Out.Path())) Written.push_back(F.path().filename());
+  std::sort(Written.begin(), Written.end());
+  EXPECT_EQ(Written, (std::vector<std::string>{Second, First}));
+  for (const std::string& Name : {First, Second}) {
+    SCOPED_TRACE(Name.size());
+    EXPECT_EQ(RunStreamTypes(Out.File(Name)), "video");
+    EXPECT_NEAR(RunDuration(Out.File(Name)), 2.0, 0.2);
+  }
+}
+
+namespace {
+
+// An encoder that can hold a task's conversion thread at one moment until the task is
+// stopped: at the preview of a picture (it comes just before that picture is encoded and
+// its packet written), or at the conversion's last progress report (it comes after the
+// file's end was written, before the file is moved to its name).
+class THoldingEncoder : public vantrel::media::TFFEncoder {
+ public:
+  using TFFEncoder::TFFEncoder;
+
+  Integer HoldAtPicture = -1;  // the first preview of this picture number or a later one
+  bool HoldAtLastReport = false;
+  std::atomic<bool> Holding{false};
+
+ protected:
+  void DoTaskPreviewBitmap(TObject* ATask, TBitmap* ABitmap, Integer AFrameNumber, Int64 APTS) override {
+    if (HoldAtPicture >= 0 && AFrameNumber >= HoldAtPicture) Hold(ATask);
+    TFFEncoder::DoTaskPreviewBitmap(ATask, ABitmap, AFrameNumber, APTS);
+  }
+  void DoTaskProgress(TObject* ATask, Integer AFileIndex, Integer AFrameNumber, Integer AFPS, Single AQuality,
+                      Single ABitRate, Int64 ACurrentSize, Int64 ACurrentDuration, Int64 ATotalDuration) override {
+    if (HoldAtLastReport && AFileIndex < 0) Hold(ATask);
+    TFFEncoder::DoTaskProgress(ATask, AFileIndex, AFrameNumber, AFPS, AQuality, ABitRate, ACurrentSize,
+                               ACurrentDuration, ATotalDuration);
+  }
+
+ private:
+  void Hold(TObject* ATask) {
+    const auto* Task = static_cast<const vantrel::media::TFFmpeg*>(ATask);
+    if (Task->Broken()) return;
+    Holding = true;
+    while (!Task->Broken()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    Holding = false;
+  }
+};
+
+// Jobs cancelled at a chosen moment, each into a folder of its own. Every packet goes to
+// the file as it is made (flush_packets), so a picture that is encoded is also written.
+class ConversionCancel : public ConversionRun {
+ protected:
+  THoldingEncoder* Holder = nullptr;
+  std::string Folder;
+  std::atomic<bool> FinalHandled{false};
+  bool CancelAtTheEnd = false;  // Cancel comes as the job's final notification arrives
+
+  void SetUp() override {
+    ConversionRun::SetUp();
+    if (HasFatalFailure()) return;
+    auto H = CreateOwned<THoldingEncoder>(nullptr);
+    Holder = H.get();
+    Tarnwell = std::move(H);
+    Tarnwell->SetPreviewBitmap(true);
+    ConnectJobEvents(*Tarnwell, State, *Form, *this);
+    auto Ended = Tarnwell->OnTerminate;
+    Tarnwell->OnTerminate = [this, Ended](TObject* Sender, const vantrel::media::TTerminateInfo& Info) {
+      if (Info.TaskIndex < 0 && CancelAtTheEnd)
+        CallInMainThread([this] {
+          if (Form->JobRunning()) Form->CancelButtonClick(Form->CancelButton);
+        });
+      Ended(Sender, Info);
+      if (Info.TaskIndex < 0) FinalHandled = true;
+    };
+    State.Profiles.back().Formats.back().ExtraParam = "flush_packets=1";
+  }
+
+ public:
+  String DestinationFolder() override { return Folder; }
+};
+
+}  // namespace
+
+// Cancel pressed as the job starts, while a picture is on its way into the file, after the
+// file's end was written, while paused, and as the job comes to its end by itself: it is
+// never reported as a failure nor logged as one, and only a job that had ended before the
+// stop leaves its (complete) file.
+TEST_F(ConversionCancel, CancelIsNeverAFailureWheneverItIsPressed) {
+  enum TMoment { mStart, mPicture, mFileEnd, mPaused, mJobEnd };
+  const struct {
+    const char* Name;
+    TMoment Moment;
+    const char* Fixture;
+  } Cases[] = {
+      {"as the job starts", mStart, "long.mp4"},
+      {"while a picture is on its way into the file", mPicture, "long.mp4"},
+      {"after the file's end was written", mFileEnd, "v.mp4"},
+      {"while paused", mPaused, "long.mp4"},
+      {"as the job comes to its end", mJobEnd, "v.mp4"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Folder = Out.File(std::to_string(C.Moment));
+    std::filesystem::create_directory(Folder);
+    State.VideoFiles.clear();
+    State.ActionLog.clear();
+    State.ErrorReports.clear();
+    S.Boxes.clear();
+    Launcher->Calls.clear();
+    FinalHandled = false;
+    Holder->HoldAtPicture = C.Moment == mPicture ? 100 : -1;
+    Holder->HoldAtLastReport = C.Moment == mFileEnd;
+    CancelAtTheEnd = C.Moment == mJobEnd;
+    AddEntry(C.Fixture, "cancelled");
+    if (std::string(C.Fixture) == "long.mp4") State.VideoFiles[0].TimeEnd = State.VideoFiles[0].TrimmedLength = 20000000;
+    uint64_t PausedAt = 0;
+    Run([&] {
+      if (!Form->Visible() || !Form->JobRunning()) return;
+      const bool Now = (C.Moment == mStart) || ((C.Moment == mPicture || C.Moment == mFileEnd) && Holder->Holding) ||
+                       (C.Moment == mPaused && PausedAt && vantrel::win::RealMilliseconds() - PausedAt > 300);
+      if (C.Moment == mPaused && !PausedAt) {
+        Form->PauseButtonClick(Form->PauseButton);
+        PausedAt = vantrel::win::RealMilliseconds();
+      }
+      if (Now) Form->CancelButtonClick(Form->CancelButton);
+    });
+    vantrel::testsupport::PumpUntil([this] { return FinalHandled.load(); });
+    if (C.Moment == mPaused) Form->PauseButtonClick(Form->PauseButton);  // "Resume" back to "Pause"
+
+    EXPECT_TRUE(State.ErrorReports.empty()) << State.ErrorReports[0].Text;
+    ASSERT_EQ(State.ActionLog.size(), 2u);
+    EXPECT_TRUE(LineEndsWith(State.ActionLog[0], StartedConversionText));
+    EXPECT_TRUE(LineEndsWith(State.ActionLog[1], "Conversion cancelled by user."));
+    EXPECT_TRUE(S.Boxes.empty());
+    EXPECT_TRUE(Launcher->Calls.empty());
+    std::vector<std::string> Left;
+    for (const auto& E : std::filesystem::directory_iterator(Folder)) Left.push_back(E.path().filename());
+    if (C.Moment == mJobEnd) {
+      EXPECT_EQ(Left, std::vector<std::string>{"cancelled.mp4"});
+      EXPECT_NEAR(RunDuration(Folder + "/cancelled.mp4"), 2.0, 0.2);
+    } else {
+      EXPECT_TRUE(Left.empty()) << Left[0];
+    }
+  }
 }

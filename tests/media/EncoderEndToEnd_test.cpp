@@ -1,8 +1,9 @@
 // Real conversions through the encoder component, in conversion threads with the main
 // thread's call queue pumped as a GUI loop would: one file to H.264/AAC MP4 with the
-// codec preset the application applies to every libx264 output, and two inputs joined
-// into one output.
+// codec preset the application applies to every libx264 output, two inputs joined into
+// one output, and stops at several moments of a run.
 #include <filesystem>
+#include <semaphore>
 
 #include "tests/media/EncoderTestEncoder.h"
 #include "tests/support/TranscodeProbe.h"
@@ -117,6 +118,40 @@ TEST_F(EncoderEndToEndTest, StopDuringTheFirstOfThreeRealTasks) {
     EXPECT_FALSE(T.Info.Exception) << T.Info.TaskIndex << ": " << T.Info.ExceptionMsg;
   }
   // The stopped task leaves no partial file; the others never wrote one.
+  EXPECT_TRUE(std::filesystem::is_empty(Dir.Path()));
+}
+
+// A stop that comes while a picture is on its way into the file: the conversion thread is
+// held by the output video hook (it runs just before the picture is encoded and its packet
+// written), the stop is asked meanwhile, then the picture goes on. Every packet goes to the
+// file as it is made (flush_packets), so that write meets the stop's interrupt, which makes
+// the library's writes fail at once; the task must still end as stopped, not as failed.
+TEST_F(EncoderEndToEndTest, AStopWhileAPictureIsOnItsWayIntoTheFileEndsTheTaskStoppedNotFailed) {
+  ASSERT_EQ(Real->AddTask(Fixture("task-a.avi"), static_cast<TInputOptions*>(nullptr)), 0) << Real->LastErrMsg();
+  TOutputOptions O;
+  ResetOutputOptions(O);
+  O.VideoCodec = "mpeg4";  // one packet for each picture, at once
+  O.DisableAudio = true;
+  O.VideoOutputHook = true;
+  O.ExtOptions = "flush_packets=1";
+  ASSERT_TRUE(Real->SetOutputFile(0, Dir.File("held.avi"), &O)) << Real->LastErrMsg();
+  std::binary_semaphore Held{0}, Go{0};
+  Real->OnVideoOutputHook = [&](TObject*, PHookInfo Info) {
+    if (Info->FrameNumber != 10) return;
+    Held.release();
+    Go.acquire();
+  };
+  Real->Start(1);
+  PumpUntil([&] { return Held.try_acquire(); });
+  Real->Stop(false);
+  Go.release();
+  PumpUntil([this] { return FinalSeen(); });
+  ASSERT_EQ(TermIndexes(), (std::vector<Integer>{0, -1}));
+  for (const auto& T : Terms) {
+    EXPECT_FALSE(T.Info.Finished) << T.Info.TaskIndex;
+    EXPECT_FALSE(T.Info.Exception) << T.Info.TaskIndex << ": " << T.Info.ExceptionMsg;
+    EXPECT_EQ(T.Info.ExceptionMsg, "") << T.Info.TaskIndex;
+  }
   EXPECT_TRUE(std::filesystem::is_empty(Dir.Path()));
 }
 

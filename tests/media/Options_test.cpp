@@ -187,6 +187,8 @@ TEST_F(OptionsTest, StreamAndMetadataMapsAreParsed) {
   EXPECT_EQ(E->Fmetadata_global_autocopy, 0);
   EXPECT_EQ(E->Fmetadata_chapters_autocopy, 1);
   EXPECT_EQ(Raised([&] { E->SetExtOption("map_meta_data", "0,x:1"); }), "Invalid metadata type x.");
+  // A comma at the end names no type.
+  EXPECT_EQ(Raised([&] { E->SetExtOption("map_meta_data", "0,"); }), "Invalid metadata type .");
 }
 
 TEST_F(OptionsTest, ValueSyntaxErrorsCarryTheirMessages) {

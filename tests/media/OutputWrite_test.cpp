@@ -60,13 +60,18 @@ class OutputWriteTest : public vantrel::test::TTaskTest {
 };
 
 TEST_F(OutputWriteTest, AFileOfTheOutputsNameIsKeptAndTheOutputTakesTheNextFreeName) {
+  // A name of 253 bytes, the most a folder takes being 255: its number costs whole
+  // characters of the stem ("€" is three bytes), not the output.
+  const std::string Long = std::string(246, 'x') + "\xE2\x82\xAC.mp4";
   const struct {
+    std::string Name;
     std::vector<std::string> There;
     std::string Written;
   } Cases[] = {
-      {{}, "clip.mp4"},
-      {{"clip.mp4"}, "clip (2).mp4"},
-      {{"clip.mp4", "clip (2).mp4"}, "clip (3).mp4"},
+      {"clip.mp4", {}, "clip.mp4"},
+      {"clip.mp4", {"clip.mp4"}, "clip (2).mp4"},
+      {"clip.mp4", {"clip.mp4", "clip (2).mp4"}, "clip (3).mp4"},
+      {Long, {Long}, std::string(246, 'x') + " (2).mp4"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Written);
@@ -76,7 +81,7 @@ TEST_F(OutputWriteTest, AFileOfTheOutputsNameIsKeptAndTheOutputTakesTheNextFreeN
     T = CreateOwned<vantrel::test::TTestTask>(8);
     ASSERT_TRUE(OpenInput(Fixture("v.mp4"))) << T->LastErrMsg();
     TOutputOptions O = Mpeg4();
-    ASSERT_TRUE(T->OpenOutput(Dir.File("clip.mp4"), &O)) << T->LastErrMsg();
+    ASSERT_TRUE(T->OpenOutput(Dir.File(C.Name), &O)) << T->LastErrMsg();
     // Setting the task up changes nothing on disk.
     EXPECT_EQ(FolderContents(Dir.Path()), Before);
 

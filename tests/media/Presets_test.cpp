@@ -6,6 +6,7 @@
 #include "media/AVUtilAPI.h"
 #include "tests/support/TempDir.h"
 #include "tests/media/FFmpegTestEngine.h"
+#include "tests/media/TaskTestEngine.h"
 
 using namespace vantrel::media;
 using vantrel::test::TTestEngine;
@@ -192,6 +193,30 @@ TEST_F(PresetsTest, AutomaticNormFollowsTheFrameRate) {
   EXPECT_THROW(E->SetTargetText("pal-mpeg"), FFmpegException);
 }
 
+class PresetsTaskTest : public vantrel::test::TTaskTest {};
+
+// A rate that names no norm: the norm comes from the video streams of the open inputs
+// (ffprobe: task-a.avi runs at 25 fps), else from the default norm (NTSC for "target").
+TEST_F(PresetsTaskTest, AutomaticNormFallsBackToTheInputsThenTheDefault) {
+  const struct {
+    const char* Input;
+    const char* Norm;
+    int Height, RateNum, RateDen;
+  } Cases[] = {{"task-a.avi", "PAL", 288, 25, 1}, {"task-c.wav", "NTSC", 240, 30000, 1001}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Input);
+    T = CreateOwned<vantrel::test::TTestTask>(8);
+    ASSERT_TRUE(OpenInput(Fixture(C.Input))) << T->LastErrMsg();
+    T->SetExtOption("r", "10");
+    T->SetExtOption("target", "vcd");
+    EXPECT_EQ(T->Fframe_width, 352);
+    EXPECT_EQ(T->Fframe_height, C.Height);
+    EXPECT_EQ(T->Fframe_rate.num, C.RateNum);
+    EXPECT_EQ(T->Fframe_rate.den, C.RateDen);
+    EXPECT_TRUE(Logged(std::string("Assuming ") + C.Norm + " for target."));
+  }
+}
+
 TEST_F(PresetsTest, PresetIsFoundByCodecAndNameInAnyCase) {
   E->SetExtOption("vcodec", "libx264");
   E->SetExtOption("vpre", "medium");
@@ -218,6 +243,18 @@ TEST_F(PresetsTest, PresetFileSkipsCommentsAndRejectsBadLines) {
     EXPECT_EQ(Ex.Message(), Bad + ": Invalid syntax: \"noequals\"");
   }
   EXPECT_EQ(TemplateInt(AVMEDIA_TYPE_VIDEO, "qmax"), 40);  // lines before the bad one stay
+  // A line is split at its "=" as it stands: blanks around it belong to the name and the
+  // value, so the generic setter rejects the name.
+  const std::string Spaced = Dir.File("spaced.ffpreset");
+  std::ofstream(Spaced) << "qmin = 14\n";
+  try {
+    E->SetExtOption("fpre", Spaced);
+    ADD_FAILURE() << "no error";
+  } catch (const FFmpegException& Ex) {
+    EXPECT_EQ(Ex.Message(), "Unrecognized option \"qmin \"\r\n" + Spaced +
+                                ": Invalid option or argument: \"qmin = 14\", parsed as \"qmin \" = \" 14\"");
+  }
+  EXPECT_EQ(TemplateInt(AVMEDIA_TYPE_VIDEO, "qmin"), 12);
   try {
     E->SetExtOption("vpre", Dir.File("missing"));
     ADD_FAILURE() << "no error";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -61,6 +62,38 @@ TEST(FileUtils, FileNameParts) {
   EXPECT_EQ(ExpandFileName("/a/./b/../c"), "/a/c");
   EXPECT_EQ(ExpandFileName("/a/b/"), "/a/b/");
   EXPECT_EQ(ExpandFileName("x/y"), IncludeTrailingPathDelimiter(GetCurrentDir()) + "x/y");
+}
+
+// The folder's own limit: a name of FileNameMax bytes can be made there, one byte more
+// cannot; FitFileName shortens the stem (whole characters) and keeps the tail whole.
+TEST(FileUtils, NamesFitTheFoldersLimit) {
+  TTempDir Dir;
+  const size_t Max = FileNameMax(Dir.Path());
+  EXPECT_EQ(Max, static_cast<size_t>(::pathconf(Dir.Path().c_str(), _PC_NAME_MAX)));
+  const String Stem(Max, 'n');
+  const String Fitted = FitFileName(Stem + "\xE2\x82\xAC", " (2).mp4", Max);
+  EXPECT_EQ(Fitted, String(Max - 8, 'n') + " (2).mp4");
+  const int Fd = ::open((Dir.Path() + "/" + Fitted).c_str(), O_CREAT | O_WRONLY, 0600);
+  EXPECT_GE(Fd, 0);
+  if (Fd >= 0) ::close(Fd);
+  EXPECT_LT(::open((Dir.Path() + "/" + Fitted + "x").c_str(), O_CREAT | O_WRONLY, 0600), 0);
+  EXPECT_EQ(errno, ENAMETOOLONG);
+  const struct {
+    const char* Stem;
+    const char* Tail;
+    size_t Max;
+    const char* Want;
+  } Cases[] = {
+      {"clip", ".mp4", 255, "clip.mp4"},
+      {"a\xC3\xA9\xE2\x82\xAC", ".mp4", 9, "a\xC3\xA9.mp4"},  // the € would not fit
+      {"a\xC3\xA9\xE2\x82\xAC", ".mp4", 10, "a\xC3\xA9\xE2\x82\xAC.mp4"},
+      {"clip", " (2).mp4", 5, " (2).mp4"},  // no room left for the stem
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Want);
+    EXPECT_EQ(FitFileName(C.Stem, C.Tail, C.Max), C.Want);
+  }
+  EXPECT_EQ(FileNameMax("/nonexistent/folder"), 255u);
 }
 
 TEST(FileUtils, MasksMatchLikeTheShell) {

@@ -139,6 +139,26 @@ TEST(Utf8, AnsiCompareTextOrdersEveryLetterWithoutRegardToCase) {
   }
 }
 
+TEST(Utf8, HeadEndsBetweenTwoCodePoints) {
+  const struct {
+    size_t Max;
+    const char* Want;
+  } Cases[] = {
+      {0, ""},
+      {3, "Gr"},                                  // inside ü
+      {4, "Gr\xC3\xBC"},
+      {10, "Gr\xC3\xBC\xC3\x9F" "e, "},            // inside 日
+      {19, "Gr\xC3\xBC\xC3\x9F" "e, \xE6\x97\xA5\xE6\x9C\xAC "},  // inside the clapper board
+      {99, nullptr},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Max);
+    EXPECT_EQ(Utf8Head(Mixed, C.Max), C.Want ? String(C.Want) : Mixed);
+  }
+  // A byte that starts no character counts as one.
+  EXPECT_EQ(Utf8Head("a\xFF\xC3\xBC", 3), "a\xFF");
+}
+
 TEST(Utf8, AsciiCaseHelpersLeaveOtherBytesAlone) {
   EXPECT_EQ(UpperCase("abc\xC3\xBCz"), "ABC\xC3\xBCZ");
   EXPECT_EQ(LowerCase("ABC\xC3\x9CZ"), "abc\xC3\x9Cz");
