@@ -113,7 +113,18 @@ void TCustomPlayer::UpdatePosition(TVideoState* S) {
   std::lock_guard<std::mutex> Reporting(FPositionLock);
   Int64 Pts;
   if (S->video_st) {
-    Pts = std::llround(GetVideoClock(S) * 1000000) - S->StartTime;
+    // The time of the picture on screen, not the clock running between two pictures: a
+    // position taken from a report ("Set start") is that picture's. Once the last picture
+    // is on screen the clock runs on to the end.
+    bool FromPicture;
+    double Clock;
+    {
+      std::lock_guard<std::mutex> C(S->clock_lock);
+      FromPicture = S->video_shown;
+      Clock = S->video_shown_pts;
+    }
+    if (!FromPicture || VideoShownToEnd(S)) Clock = GetVideoClock(S);
+    Pts = std::llround(Clock * 1000000) - S->StartTime;
   } else if (S->audio_st) {
     Pts = std::llround(GetAudioClock(S) * 1000000) - S->StartTime;
     if (S->AudioDuration > 0 && Pts >= S->AudioDuration && Pts < S->Duration) Pts = S->Duration;

@@ -62,7 +62,7 @@ void TCustomPlayer::ResetPlayState() {
   RepeatType = rtStop;
   FVerticalFlip = false;
   FSeekEvent.SetEvent();
-  FSeeking.store(false);
+  NoteSeekShown(FSeekAsked.load());
 }
 
 bool TCustomPlayer::AVLibLoaded() const { return FFLoader().Loaded(PlayerLibraries); }

@@ -163,7 +163,8 @@ Integer TCustomPlayer::GetVideoFrame(TVideoState* S, AVFrame* AFrame, AVPacket* 
       continue;
     }
     bool Flush = false;
-    if (S->videoq.Get(APacket, Flush, true) < 0) return -1;
+    TSeekMark Mark;
+    if (S->videoq.Get(APacket, Flush, true, &Mark) < 0) return -1;
     if (Flush) {
       ff::avcodec_flush_buffers(Ctx);
       S->video_draining = false;
@@ -188,9 +189,10 @@ Integer TCustomPlayer::GetVideoFrame(TVideoState* S, AVFrame* AFrame, AVPacket* 
         std::lock_guard<std::mutex> C(S->clock_lock);
         S->video_clock = 0;
       }
-      const Int64 Target = S->seek_target.load();
-      S->video_skipping = Target != NoPTSValue;
-      S->video_skip_to = Target / 1000000.0;
+      S->video_serial = Mark.Serial;
+      S->video_since_flush = 0;
+      S->video_skipping = Mark.Target != NoPTSValue;
+      S->video_skip_to = Mark.Target / 1000000.0;
       if (S->video_held) ff::av_frame_unref(S->video_held);
       if (S->video_pending) ff::av_frame_unref(S->video_pending);
       S->seek_flushed.store(1);
@@ -274,6 +276,8 @@ void TCustomPlayer::VideoThread(TVideoState* S) {
         if (S->video_draining && !S->video_drained.load()) {
           if (FlushFilters(S, Filtered) < 0) break;
           S->video_drained.store(true);
+          // The input ended with no picture for the seek: it ends without one.
+          if (S->video_since_flush == 0) NoteSeekShown(S->video_serial);
         }
         continue;
       }
@@ -296,12 +300,9 @@ void TCustomPlayer::VideoThread(TVideoState* S) {
     ff::av_frame_unref(Frame);
     if (Queued < 0) break;
     ++Shown;
-    if (S->seek_paused && S->seek_flushed.load()) {
-      S->seek_paused = 0;
-      FSeeking.store(false);
-    }
+    if (Int64 P = S->seek_paused.load(); P != 0 && P <= S->video_serial && S->seek_flushed.load())
+      S->seek_paused.compare_exchange_strong(P, 0);
     FPictEvent.SetEvent();
-    if (!S->seek_paused) FSeeking.store(false);
     if (S->open_paused && Shown >= 2) {
       S->open_paused = 0;
       ChangeState(psPause);
@@ -316,8 +317,11 @@ void TCustomPlayer::VideoThread(TVideoState* S) {
   if (S->video_held) ff::av_frame_free(&S->video_held);
   if (S->video_pending) ff::av_frame_free(&S->video_pending);
   S->filters.reset();
-  // No more pictures come: the end is the sound's or the input's alone.
+  // No more pictures come: the end is the sound's or the input's alone, and the seeks
+  // asked for end without a picture.
   S->video_drained.store(true);
+  S->video_ended.store(true);
+  NoteSeekShown(FSeekAsked.load());
 }
 
 bool TCustomPlayer::DeinterlaceFrame(AVFrame* F) {
@@ -477,6 +481,8 @@ Integer TCustomPlayer::QueuePicture(TVideoState* S, AVFrame* F, double APTS, Int
   VP.pos = APos;
   VP.sub_blended = 0;
   VP.shows_paused = S->seek_paused || S->open_paused || S->step.load();
+  VP.serial = S->video_serial;
+  ++S->video_since_flush;
   S->pictq_windex = (S->pictq_windex + 1) % PictureQueueSize;
   bool DisplayIdle;
   {
@@ -761,13 +767,18 @@ void TCustomPlayer::VideoRefresh(TVideoState* S, bool ADequeue) {
     }
     const double NowSec = Now() / 1000000.0;
     TVideoPicture& VP = S->pictq[S->pictq_rindex];
+    // From before a seek whose flush has not reached the decoder: dropped without waiting
+    // for its display time. That time may lie far off, and the decoder takes the flush
+    // only once the queue has room.
+    const bool Stale = S->seek_done.load() && !S->seek_flushed.load();
+    if (Stale) Late = true;
     // Paused, the picture on screen stays: one played on to waits for the resume. The ones
     // from before a seek still go, also those a seek's flush has cleared (no display time).
     if (!Late && S->paused.load() && !VP.shows_paused) {
       if (Due != 0) return;
       Late = true;
     }
-    if (NowSec < Due) return;
+    if (NowSec < Due && !Stale) return;
     {
       std::lock_guard<std::mutex> C(S->clock_lock);
       S->video_current_pts = VP.pts;
@@ -786,6 +797,8 @@ void TCustomPlayer::VideoRefresh(TVideoState* S, bool ADequeue) {
     if ((framedrop && NowSec > Next && !S->IsDevice) || Late) {
       S->skip_frames.store(S->skip_frames.load() * 1.05f);
       if (Size > 1 || NowSec > Next + 0.5 || Late) {
+        // Too late to show: the display has passed it, as if it had been on screen.
+        if (!Late) NoteSeekShown(VP.serial);
         S->pictq_rindex = (S->pictq_rindex + 1) % PictureQueueSize;
         std::lock_guard<std::mutex> L(S->pictq_mutex);
         --S->pictq_size;
@@ -803,8 +816,14 @@ void TCustomPlayer::VideoRefresh(TVideoState* S, bool ADequeue) {
       S->shown_flipped = VP.flipped;
       S->shown_pts = VP.pts;
     }
+    {
+      std::lock_guard<std::mutex> C(S->clock_lock);
+      S->video_shown = true;
+      S->video_shown_pts = VP.pts;
+    }
     VideoDisplay(S);
     if (FShowHook) FShowHook(VP.pts, Now());
+    NoteSeekShown(VP.serial);
     S->pictq_rindex = (S->pictq_rindex + 1) % PictureQueueSize;
     std::lock_guard<std::mutex> L(S->pictq_mutex);
     --S->pictq_size;
