@@ -22,20 +22,10 @@ namespace {
 // flat grey of luma 16 + 2n, so its grey level tells which picture is on screen.
 std::string MakeOneKeyFrameClip(const std::string& AFolder) {
   const std::string Clip = AFolder + "/onekey.mp4";
-  const std::string Cmd =
-      "ffmpeg -nostdin -loglevel error -y -f lavfi -i 'color=c=black:size=64x48:rate=25:duration=4,"
-      "format=yuv420p,geq=lum=16+2*N:cb=128:cr=128' -f lavfi -i 'sine=frequency=440:sample_rate=44100:duration=4' "
-      "-c:v libx264 -qp 0 -g 1000 -keyint_min 1000 -sc_threshold 0 -c:a aac -shortest '" + Clip + "'";
-  return std::system(Cmd.c_str()) == 0 ? Clip : std::string();
+  return vantrel::test::MakeCountingClip(Clip, 4, 0) ? Clip : std::string();
 }
 
-// The number of the picture a bitmap shows, from its grey (RGB of luma 16 + 2n).
-int PictureNumberOf(TBitmap* ABmp) {
-  const auto* Row = static_cast<const uint8_t*>(ABmp->ScanLine(ABmp->Height() / 2));
-  const double Grey = Row[3 * (ABmp->Width() / 2) + 1];
-  const double Luma = Grey * 219.0 / 255.0 + 16;
-  return static_cast<int>(std::lround((Luma - 16) / 2));
-}
+int PictureNumberOf(TBitmap* ABmp) { return vantrel::test::CountingClipPicture(ABmp); }
 
 class PlayerSeekTest : public vantrel::test::PlayerHeadlessTest {
  protected:
