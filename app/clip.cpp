@@ -539,15 +539,16 @@ void TClipForm::ReleaseMarker(bool AStart) {
 }
 
 void TClipForm::SettleMarkers() {
+  // Without a known duration a marker stands for no time: the times stay.
+  const bool Timed = FDuration > 0;
   if (!Trim.StartMarkerDragging) {
-    if (Trim.StartMarkerReleased) SetTrimStart(MarkerTimeOf(imgTrimLeft->Left()));
+    if (Trim.StartMarkerReleased && Timed) SetTrimStart(MarkerTimeOf(imgTrimLeft->Left()));
     Trim.StartFromPosition = Trim.StartMarkerReleased = false;
   }
   if (!Trim.EndMarkerDragging) {
-    if (Trim.EndMarkerReleased) SetTrimEnd(MarkerTimeOf(imgTrimRight->Left()));
+    if (Trim.EndMarkerReleased && Timed) SetTrimEnd(MarkerTimeOf(imgTrimRight->Left()));
     Trim.EndFromPosition = Trim.EndMarkerReleased = false;
   }
-  UpdateTrimmedTimeLine();
 }
 
 void TClipForm::WaitForSeek() {
