@@ -615,6 +615,7 @@ class TCustomPlayer : public TFFBaseComponent {
   // ended without one, or the file was closed.
   void WaitForSeekShown(TVideoState* AState, Int64 ASerial);
   std::atomic<Int64> FCurrentPTS{-1};
+  std::atomic<bool> FStepMode{false};
   std::atomic<TPlayState> FPlayState{psStop};
   std::atomic<Int64> Faudio_callback_time{0};
 

@@ -214,6 +214,8 @@ void TCustomPlayer::UpdateSampleDisplay(TVideoState* S, const uint8_t* ABuffer, 
 
 void TCustomPlayer::DoAudioHook(TVideoState* S, uint8_t* ABuffer, Integer ASize, double APTS) {
   if (!FAudioHook.load() || !EventsAttached() || !OnAudioHook) return;
+  // The buffer's own rate and channels: a stream of more than two channels reaches the
+  // device, and the hook, mixed down to two.
   OnAudioHook(this, static_cast<Int64>(std::llround(APTS * 1000000)) - S->StartTime, ABuffer, ASize,
               S->audio_tgt_freq, S->audio_tgt_channels);
 }
@@ -272,6 +274,7 @@ void TCustomPlayer::StreamPause() {
       std::lock_guard<std::mutex> C(S->clock_lock);
       if (S->video_current_pts_drift != 0) {
         Paused = NowSec + S->video_current_pts_drift - S->video_current_pts;
+        // A demuxer that cannot pause answers ENOSYS (-38 here).
         if (ReadPauseReturn != AVERROR(ENOSYS)) S->video_current_pts = NowSec + S->video_current_pts_drift;
         S->video_current_pts_drift = S->video_current_pts - NowSec;
       } else {

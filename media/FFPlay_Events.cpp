@@ -141,19 +141,21 @@ void TCustomPlayer::UpdatePosition(TVideoState* S) {
     FLastPTS.store(Pts);
     if (EventsAttached() && OnPosition) FPlayEvent.Push({TPlayEventRing::ekPosition, Pts});
   }
-  // The end is reported once per arrival there, with or without video.
+  // The end is reported once per arrival there, also without video: repeated at every
+  // refresh it would flood the handlers until the player stops.
   if (!S->IsDevice && S->ReachEOF.load() && VideoShownToEnd(S) && !S->EventEOF.exchange(1)) ChangeState(psEnd);
   if (PlayTime != NoPTSValue) {
     const Int64 End = start_time != NoPTSValue ? PlayTime + start_time : PlayTime;
     if (Pts >= End) {
+      // Stop(False) itself would wait for the data lock this thread may hold: its quit
+      // event is what ends the file.
       if (RepeatType == rtStop) PushUserEvent(S, PlayQuitEvent);
       // Until the picture from the start is on screen the clock still stands past the
       // end: asking again would flush that picture each time, and on a slow machine none
       // would ever show.
       else if (RepeatType == rtLoop && !S->seek_req.load() && !(S->video_st && S->seek_done.load())) {
-        const bool HasStart = start_time != NoPTSValue;
-        const Int64 Target = (HasStart ? start_time : 0) + (S->ic && S->ic->start_time != AV_NOPTS_VALUE ? S->ic->start_time : 0);
-        StreamSeek(S, HasStart ? 0 : AVSEEK_FLAG_ANY, false, 1, Target);
+        if (start_time != NoPTSValue) Seek(start_time, TSeekFlags{}, false);
+        else Seek(Int64(0), TSeekFlags{sfAny}, false);
       }
     }
   }
@@ -291,6 +293,7 @@ bool TCustomPlayer::WaitForStop() {
       }
       PushUserEvent(S, PlayQuitEvent);
     } else {
+      // Closed, but the play thread still runs SDL and ends it itself: wait for its end.
       PushUserEvent(FVideoState, PlayQuitEvent);
     }
     FDataLock.Release();
@@ -330,6 +333,8 @@ bool TCustomPlayer::Open(const String& AFileName, HWND AScreenHandle, bool APaus
   FSDL->SDL_EventState(SDL_ACTIVEEVENT, SDL_IGNORE);
   FSDL->SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
   FSDL->SDL_EventState(SDL_SYSWMEVENT, SDL_IGNORE);
+  // Only SDL's own user events are ignored: the ones the player pushes still arrive.
+  FSDL->SDL_EventState(SDL_USEREVENT, SDL_IGNORE);
   FLastPTS.store(NoPTSValue);
   if (!StreamOpen(AFileName, FForceFormat, APaused)) {
     QuitSDL();
@@ -374,6 +379,7 @@ void TCustomPlayer::Stop(bool AWaitForStop) {
   if (S) {
     if (S->paused.load()) StreamPause();
     S->step.store(0);
+    FStepMode.store(false);
     PushUserEvent(S, PlayQuitEvent);
   }
   if (!AWaitForStop) return;
@@ -395,6 +401,7 @@ void TCustomPlayer::Pause() {
   if (!S || S->paused.load()) return;
   StreamPause();
   S->step.store(0);
+  FStepMode.store(false);
   ChangeState(psPause);
 }
 
@@ -403,6 +410,7 @@ void TCustomPlayer::Resume() {
   if (!S || !S->paused.load()) return;
   StreamPause();
   S->step.store(0);
+  FStepMode.store(false);
   ChangeState(psResume);
 }
 
@@ -411,6 +419,7 @@ void TCustomPlayer::TogglePause() {
   if (!S) return;
   StreamPause();
   S->step.store(0);
+  FStepMode.store(false);
   ChangeState(S->paused.load() ? psPause : psResume);
 }
 
@@ -457,7 +466,10 @@ void TCustomPlayer::StepToNextFrame() {
   TVideoState* S = OpenState();
   if (!S) return;
   if (S->paused.load()) StreamPause();
-  if (!S->step.exchange(1)) ChangeState(psStep);
+  // The step lets one picture through; the step mode lasts until a pause, a resume or
+  // a stop, and is reported as it begins.
+  S->step.store(1);
+  if (!FStepMode.exchange(true)) ChangeState(psStep);
   S->WakeThreads();
 }
 

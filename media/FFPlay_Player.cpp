@@ -61,6 +61,7 @@ void TCustomPlayer::ResetPlayState() {
   PlayTime = NoPTSValue;
   RepeatType = rtStop;
   FVerticalFlip = false;
+  FStepMode.store(false);
   FSeekEvent.SetEvent();
   NoteSeekShown(FSeekAsked.load());
 }

@@ -79,7 +79,8 @@ bool TCustomPlayer::StreamOpen(const String& AFileName, const AVInputFormat* AFo
     State->paused.store(1);
     State->open_paused = 1;
   }
-  // The whole name is kept.
+  // The whole name is kept: there is no fixed-size field, and a cut name would name
+  // another file.
   State->filename = AFileName;
   State->iformat = AFormat;
   State->av_sync_type = Fav_sync_type;
@@ -220,7 +221,8 @@ Integer TCustomPlayer::ReadThreadOpen(TVideoState* S) {
   if (Subtitle >= 0) StreamComponentOpen(S, Subtitle);
   if (S->video_stream < 0 && S->audio_stream < 0) {
     FLastErrMsg = Format("%s: could not open codecs, no stream to play.", {S->filename});
-    // Why the last stream would not open (a sound device that cannot open, say).
+    // With why the last stream would not open: the text alone does not tell a file
+    // without streams from a sound device that will not open.
     if (!S->open_failure.empty()) FLastErrMsg += " " + S->open_failure;
     return -1;
   }
@@ -382,6 +384,8 @@ void TCustomPlayer::ReadThreadLoop(TVideoState* S) {
         }
         Pb->error = 0;
       }
+      // At the input's end the drain marks start at once: the decoder's last pictures are
+      // not held back by the wait of a read error.
       if (!EndOfInput) TThread::Sleep(100);
       continue;
     }

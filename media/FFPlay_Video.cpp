@@ -85,11 +85,18 @@ TBitmap* TCustomPlayer::CurrentFrame(Int64& APTS) {
     Bmp->SetSize(0, 0);
     return Bmp;
   }
+  // The picture on screen, kept when it was shown: the slot at the queue's read position
+  // may already hold the next picture, or be overwritten while it is converted.
   AVFrame* F = S->shown_frame;
   if (!F || !F->data[0]) {
+    // Nothing shown yet: a black picture of the video's size, never the last one taken.
     Integer W, H;
     ShownVideoSize(S, W, H);
     Bmp->SetSize(W, H);
+    if (W > 0 && H > 0) {
+      Bmp->Canvas()->Brush()->SetColor(clBlack);
+      Bmp->Canvas()->FillRect(TRect{0, 0, W, H});
+    }
     return Bmp;
   }
   const AVPicture Pic = PlayerPicturePlanes(F, S->shown_flipped);
@@ -303,6 +310,9 @@ void TCustomPlayer::VideoThread(TVideoState* S) {
     if (Int64 P = S->seek_paused.load(); P != 0 && P <= S->video_serial && S->seek_flushed.load())
       S->seek_paused.compare_exchange_strong(P, 0);
     FPictEvent.SetEvent();
+    // Pictures come again after the end was reported (a loop, a seek back): the next
+    // arrival at the end is reported anew.
+    S->EventEOF.store(0);
     if (S->open_paused && Shown >= 2) {
       S->open_paused = 0;
       ChangeState(psPause);
@@ -502,7 +512,8 @@ bool TCustomPlayer::AllocPicture(TVideoState* S) {
   VP.bmp = nullptr;
   if (Fscreen) VP.bmp = FSDL->SDL_CreateYUVOverlay(VP.width, VP.height, SDL_YV12_OVERLAY, Fscreen);
   if (!VP.bmp) {
-    // No picture can be shown: the player closes (the event loop ends it).
+    // No picture can be shown: the player closes (the event loop ends it), and the text
+    // is kept in LastErrMsg as well, the caller's only way to learn why it stopped.
     FLastErrMsg = Format("Error: the video system does not support an image size of %dx%d pixels. Try using "
                          "-lowres or -vf \"scale=w:h\" to reduce the image size.",
                          {VP.width, VP.height});
@@ -550,13 +561,14 @@ Integer TCustomPlayer::VideoOpen(TVideoState* S, bool AForce) {
   if (is_full_screen && FFullScreenWidth > 0) {
     W = FFullScreenWidth;
     H = FFullScreenHeight;
-  } else if (!is_full_screen && FScreenWidth > 0 && FScreenHeight > 0) {
+  } else if (!is_full_screen && FScreenWidth > 0 && FScreenHeight > 0) {  // a 0 height gives no surface
     W = FScreenWidth;
     H = FScreenHeight;
   } else if (S->out_w.load() > 0) {
     W = S->out_w.load() & ~1;
     H = S->out_h.load() & ~1;
   } else if (S->video_ctx && S->video_ctx->width > 0) {
+    // The filters are set up with the first picture: until then they will get the decoder's size.
     ShownVideoSize(S, W, H);
     W &= ~1;
     H &= ~1;
@@ -580,6 +592,7 @@ Integer TCustomPlayer::VideoOpen(TVideoState* S, bool AForce) {
 }
 
 void TCustomPlayer::VideoImageDisplay(TVideoState* S) {
+  // The slot shown last: after it went, the read position is the next picture, not yet due.
   const Integer Index = S->pictq_shown >= 0 ? S->pictq_shown : S->pictq_rindex;
   TVideoPicture& VP = S->pictq[Index];
   if (!VP.bmp || !Fscreen) return;
@@ -669,7 +682,8 @@ void TCustomPlayer::VideoAudioDisplay(TVideoState* S) {
     Start = At;
     S->last_i_start = Start;
   } else {
-    if (S->show_audio == saRDFT) return;  // the columns drawn stay
+    // The columns drawn stay: drawing the same one again would scroll a paused spectrum.
+    if (S->show_audio == saRDFT) return;
     Start = S->last_i_start;
   }
   const Uint32 Black = FSDL->SDL_MapRGB(Fscreen->format, 0, 0, 0);
@@ -762,6 +776,7 @@ void TCustomPlayer::VideoRefresh(TVideoState* S, bool ADequeue) {
       break;
     }
     if (!ADequeue) {
+      // A repaint draws the picture on screen again; the queued ones wait for their refresh.
       VideoDisplay(S);
       break;
     }
