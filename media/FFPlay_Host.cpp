@@ -132,7 +132,8 @@ bool TCustomPlayer::InitSDL(HWND AScreenHandle) {
   sigaction(SIGINT, nullptr, &OldInt);
   sigaction(SIGTERM, nullptr, &OldTerm);
   // No timer subsystem: the player ticks its display itself, and SDL's timer thread
-  // would wake every millisecond for nothing.
+  // would wake every millisecond for nothing. No parachute: a crash is the
+  // application's to report, not SDL's to hide.
   const int Ret = FSDL->SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE);
   sigaction(SIGINT, &OldInt, nullptr);
   sigaction(SIGTERM, &OldTerm, nullptr);

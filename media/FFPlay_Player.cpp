@@ -77,6 +77,7 @@ bool TCustomPlayer::LoadAVLib(const TPathFileName& APath, bool AAutoLoadSDL) {
     }
     FLibLoaded = true;
   }
+  // SDL 1.2's library file under this system's name.
   if (AAutoLoadSDL) return LoadSDLLib(APath, "libSDL-1.2.so.0");
   return true;
 }

@@ -191,6 +191,7 @@ Integer TCustomPlayer::ReadThreadOpen(TVideoState* S) {
   if (seek_by_bytes < 0) seek_by_bytes = (S->ic->iformat->flags & AVFMT_TS_DISCONT) ? 1 : 0;
   const String FormatName = S->ic->iformat->name ? S->ic->iformat->name : "";
   S->IsImage2 = FormatName == "image2";
+  // Never true here: the player does not load the device library, so no capture input opens.
   S->IsDevice = FormatName == "vfwcap" || FormatName == "vfwcapture";
   if (S->ic->start_time != AV_NOPTS_VALUE) S->StartTime = S->ic->start_time;
   S->Duration = S->ic->duration != AV_NOPTS_VALUE ? S->ic->duration : -1;

@@ -32,6 +32,7 @@ AVPicture PlayerPicturePlanes(const AVFrame* F, bool AFlip) {
   }
   if (!AFlip) return P;
   for (int I = 0; I < 3 && P.data[I]; ++I) {
+    // A chroma plane of an odd height has a last row of its own: it is where that plane starts.
     const int Rows = I == 0 ? F->height : (F->height + 1) / 2;
     P.data[I] += static_cast<ptrdiff_t>(P.linesize[I]) * (Rows - 1);
     P.linesize[I] = -P.linesize[I];
@@ -401,6 +402,7 @@ Integer TCustomPlayer::FilterAndQueue(TVideoState* S, AVFrame* F, AVFrame* AOut)
       Ret = -1;
     }
     if (Ret < 0) {
+      // Logged: a filter text that does not parse would otherwise leave no trace.
       if (!S->filters->LastErrMsg().empty()) LogError(S->filters->LastErrMsg(), false);
       // No picture will come; the rest of the file plays on.
       return -1;
