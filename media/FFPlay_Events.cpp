@@ -426,6 +426,8 @@ void TCustomPlayer::TogglePause() {
 void TCustomPlayer::Seek(Int64 APTS, TSeekFlags ASeekFlags, bool AWaitForSeekEnd) {
   TVideoState* S = OpenState();
   if (!S) return;
+  // A seek leaves the end: the next arrival there is reported again, also without video,
+  // where no picture would say so.
   S->EventEOF.store(0);
   if (ASeekFlags.Contains(sfByte)) {
     StreamSeek(S, SeekFlagsToInt(ASeekFlags), AWaitForSeekEnd, 0, APTS);
