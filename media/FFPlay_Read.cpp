@@ -460,6 +460,7 @@ Integer TCustomPlayer::StreamComponentOpen(TVideoState* S, Integer AIndex) {
       SDL_AudioSpec Wanted{};
       Wanted.freq = Ctx->sample_rate;
       Wanted.format = AUDIO_S16SYS;
+      // One or two channels for the device: a stream of more is mixed down by the converter.
       Wanted.channels = static_cast<Uint8>(Channels == 1 || Channels == 2 ? Channels : 2);
       Wanted.silence = 0;
       Wanted.samples = 1024;
