@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 
 #include "app/EditorButtons.h"
 #include "app/EditorHost.h"
@@ -31,9 +30,6 @@ constexpr Integer TrimMarkerApart = 11;
 constexpr TColor TrimLineColor = static_cast<TColor>(0xBF8A3C);
 // How long a released marker waits for the player's seek.
 constexpr auto TrimSeekWait = std::chrono::seconds(2);
-// How far (microseconds) the picture on screen may stand from a marker's time: the
-// picture shown at a time started up to one picture's length before it.
-constexpr Int64 TrimMarkerReach = 100000;
 
 // A marker: a triangle pointing up at the bar, in the line's colour.
 void PaintTrimMarker(TImage* Image) {
@@ -313,6 +309,11 @@ void TClipForm::FFPlayer2FileOpen(TObject*, Int64 ADuration, Integer, Integer, I
     AScreenHeight = Screen->Height();
   }
   FDuration = ADuration;
+  FPictureLength = 0;
+  media::TVideoStreamInfo Info;
+  if (FFPlayer2->Decoder() && FFPlayer2->Decoder()->GetVideoStreamInfo(FFPlayer2->VideoStreamIndex(), Info) &&
+      Info.FrameRate.num > 0 && Info.FrameRate.den > 0)
+    FPictureLength = Int64{Info.FrameRate.den} * 1000000 / Info.FrameRate.num;
 }
 
 void TClipForm::FFPlayer2Position(TObject*, Int64 APTS) {
@@ -362,6 +363,8 @@ void TClipForm::PauseButtonClick(TObject*) {
 
 void TClipForm::StopButtonClick(TObject*) {
   Trim.PlayTrimmedPart = false;
+  // Stopped, no position comes for a marker let go just now.
+  SettleMarkers();
   for (TspSkinSpeedButton* B : {spSkinButton2, PlayButton, PauseButton})
     if (B->Down()) B->SetDown(false);
   FFPlayer2->Stop(true);
@@ -385,7 +388,9 @@ void TClipForm::spSkinButton1Click(TObject*) {
 
 void TClipForm::spSkinButton3Click(TObject*) {
   const Integer X = videotrackbar2->Width() * videotrackbar2->Value() / TrimTrackMax + TrimMarkerOffset;
-  SetTrimEnd(Trim.TrimCurrentPosition);
+  // The position is the time the picture on screen starts; the part ends where it ends,
+  // so that picture is the part's last.
+  SetTrimEnd(Trim.TrimCurrentPosition + FPictureLength);
   imgTrimRight->SetLeft(X);
   UpdateTrimmedTimeLine();
   if (Trim.TrimEndTime <= Trim.TrimStartTime) {
@@ -398,6 +403,8 @@ void TClipForm::spSkinButton3Click(TObject*) {
 
 void TClipForm::spSkinButton2Click(TObject*) {
   if (!FHost) return;
+  // The positions played from now on are no marker's.
+  SettleMarkers();
   Trim.PlayTrimmedPart = true;
   switch (FFPlayer2->PlayState()) {
     case media::psPause:
@@ -486,9 +493,7 @@ void TClipForm::imgTrimLeftMouseMove(TObject*, TShiftState, Integer X, Integer) 
 
 void TClipForm::imgTrimLeftMouseUp(TObject*, TMouseButton, TShiftState, Integer, Integer) {
   Trim.StartMarkerDragging = false;
-  WaitForSeekTo(imgTrimLeft->Left());
-  Trim.StartMarkerReleased = true;
-  if (FFPlayer2->PlayState() == media::psPause) FFPlayer2->Resume();
+  ReleaseMarker(true);
 }
 
 void TClipForm::imgTrimRightMouseDown(TObject*, TMouseButton, TShiftState, Integer X, Integer) {
@@ -512,9 +517,38 @@ void TClipForm::imgTrimRightMouseMove(TObject*, TShiftState, Integer X, Integer)
 
 void TClipForm::imgTrimRightMouseUp(TObject*, TMouseButton, TShiftState, Integer, Integer) {
   Trim.EndMarkerDragging = false;
-  WaitForSeekTo(imgTrimRight->Left());
-  Trim.EndMarkerReleased = true;
+  ReleaseMarker(false);
+}
+
+bool TClipForm::PlayerStopped() const {
+  const media::TPlayState State = FFPlayer2->PlayState();
+  return !FFPlayer2->VideoState() || State == media::psStop || State == media::psEnd;
+}
+
+void TClipForm::ReleaseMarker(bool AStart) {
+  bool& Released = AStart ? Trim.StartMarkerReleased : Trim.EndMarkerReleased;
+  if (PlayerStopped()) {
+    // The drag's seeks went nowhere and no position will come.
+    Released = true;
+    SettleMarkers();
+    return;
+  }
+  WaitForSeek();
+  Released = true;
   if (FFPlayer2->PlayState() == media::psPause) FFPlayer2->Resume();
+}
+
+void TClipForm::SettleMarkers() {
+  // Without a known duration a marker stands for no time: the times stay.
+  const bool Timed = FDuration > 0;
+  if (!Trim.StartMarkerDragging) {
+    if (Trim.StartMarkerReleased && Timed) SetTrimStart(MarkerTimeOf(imgTrimLeft->Left()));
+    Trim.StartFromPosition = Trim.StartMarkerReleased = false;
+  }
+  if (!Trim.EndMarkerDragging) {
+    if (Trim.EndMarkerReleased && Timed) SetTrimEnd(MarkerTimeOf(imgTrimRight->Left()));
+    Trim.EndFromPosition = Trim.EndMarkerReleased = false;
+  }
 }
 
 void TClipForm::WaitForSeek() {
@@ -523,16 +557,6 @@ void TClipForm::WaitForSeek() {
     Application->ProcessMessages();
     CheckSynchronize(10);
   }
-}
-
-void TClipForm::WaitForSeekTo(Integer AMarkerLeft) {
-  WaitForSeek();
-  // A seek asked for while the one before was still pending was not taken: the player
-  // stands short of the marker, so it goes there now.
-  const Int64 Time = MarkerTimeOf(AMarkerLeft);
-  if (std::llabs(FFPlayer2->CurrentPTS() - Time) <= TrimMarkerReach) return;
-  FFPlayer2->Seek(Time);
-  WaitForSeek();
 }
 
 void TClipForm::videotrackbar2StartDragButton(TObject*) {

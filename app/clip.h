@@ -71,6 +71,9 @@ class TClipForm : public TForm {
 
   TWinControl* FScreenControl = nullptr;
   Int64 FDuration = 0;
+  // How long one picture of the open file stays on screen (microseconds; 0: no video or
+  // no rate known), from the file-open event.
+  Int64 FPictureLength = 0;
   TTrimState Trim;
 
   // Where the dialog finds its entry, SDL copy and reports; set before it is shown.
@@ -116,9 +119,13 @@ class TClipForm : public TForm {
   Int64 MarkerTimeOf(Integer X) const;
   // Serves the GUI thread until the player's seek ends (at most 2 s).
   void WaitForSeek();
-  // Waits for the seek of a marker drag; seeks again to the marker's time when the
-  // player did not get there.
-  void WaitForSeekTo(Integer AMarkerLeft);
+  // A marker let go: with a file playing or paused the next position sets its time; with
+  // the player stopped or at its end no position comes, so the time is where it stands.
+  void ReleaseMarker(bool AStart);
+  // Ends the position writes of the markers not being dragged; a released marker whose
+  // last write has not come yet takes its time from where it stands.
+  void SettleMarkers();
+  bool PlayerStopped() const;
   String DurationText() const;
 
   TEditorHost* FHost = nullptr;

@@ -61,8 +61,16 @@ inline constexpr Integer SubPictureQueueSize = 4;
 inline constexpr Integer PacketNodeSize = 72;           // accounted per queued packet
 inline constexpr Integer SilenceBlockSize = 1024;
 
+// What a flush mark tells its consumer: the seek it comes from (0: none, the opening's
+// or a stream switch's) and that seek's target in microseconds of the file's clock
+// (NoPTSValue: none, a byte seek).
+struct TSeekMark {
+  Int64 Serial = 0;
+  Int64 Target = NoPTSValue;
+};
+
 // One stream kind's packets from the demuxing thread to its consumer. A node owns its
-// packet; the flush mark travels as a flag of its node.
+// packet; the flush mark travels as a flag of its node, with the seek it belongs to.
 class TPacketQueue {
  public:
   TPacketQueue() = default;
@@ -74,11 +82,11 @@ class TPacketQueue {
   void Init();
   // Takes APacket's reference (APacket is left blank); 0, -1 when it cannot be kept.
   Integer Put(AVPacket* APacket);
-  // Queues the flush mark.
-  Integer PutFlush();
-  // 1 with the next packet moved into APacket (AFlush: it is the flush mark), 0 when
-  // empty and not blocking, -1 once aborted.
-  Integer Get(AVPacket* APacket, bool& AFlush, bool ABlock);
+  // Queues the flush mark of AMark's seek.
+  Integer PutFlush(const TSeekMark& AMark = {});
+  // 1 with the next packet moved into APacket (AFlush: it is the flush mark, whose seek
+  // goes to AMark when given), 0 when empty and not blocking, -1 once aborted.
+  Integer Get(AVPacket* APacket, bool& AFlush, bool ABlock, TSeekMark* AMark = nullptr);
   void Flush();
   void Abort();
   void End() { Flush(); }
@@ -94,6 +102,7 @@ class TPacketQueue {
   struct TNode {
     AVPacket* Pkt;
     bool Flush;
+    TSeekMark Mark;
   };
   mutable std::mutex mutex;
   std::condition_variable cond;
@@ -118,6 +127,7 @@ struct TVideoPicture {
   // Queued for a paused player to show (the opening picture, a seek's, a step's); a
   // picture played on to waits while the player is paused.
   bool shows_paused = false;
+  Int64 serial = 0;  // the seek the picture comes from
 };
 
 // One slot of the subtitle queue: a decoded bitmap subtitle, its palette in YUV.
@@ -156,10 +166,14 @@ struct TVideoState {
   std::atomic<Integer> abort_request{0};
   std::atomic<Integer> paused{0};
   Integer last_paused = 0;
+  // The seek request waiting for the demuxing thread: asked again before that thread
+  // took it, it takes the new target (the last seek asked for wins). Under seek_lock.
+  std::mutex seek_lock;
   std::atomic<Integer> seek_req{0};
   Integer seek_flags = 0;
   Int64 seek_pos = 0;
   Int64 seek_rel = 0;
+  Int64 seek_serial = 0;  // the request's number (the player counts the seeks asked for)
   Integer read_pause_return = 0;
   AVFormatContext* ic = nullptr;
   Integer audio_stream = -1;
@@ -216,6 +230,9 @@ struct TVideoState {
   double video_current_pts = 0;
   double video_current_pts_drift = 0;
   Int64 video_current_pos = -1;
+  double pause_started = 0;      // wall clock (seconds) when the pause began
+  bool video_shown = false;      // a picture has been on screen
+  double video_shown_pts = 0;    // the time of the picture on screen (seconds)
   String filename;
   String open_failure;  // why a stream of the file did not open, for the open's error
   Integer width = 0, height = 0, xleft = 0, ytop = 0;
@@ -233,13 +250,21 @@ struct TVideoState {
   std::atomic<Integer> ReachEOF{0};
   std::atomic<Integer> Reading{0};
   Integer open_paused = 0;
-  std::atomic<Integer> seek_paused{0};
+  // The seek asked for while paused whose picture is still to come (its number; 0: none):
+  // decoding goes on until that picture. A number, so that the picture of an earlier
+  // seek never ends the wait of a later one.
+  std::atomic<Int64> seek_paused{0};
   std::atomic<Integer> seek_done{0};
   std::atomic<Integer> seek_flushed{0};
-  // The time (microseconds of the file's clock) the last seek asked for: its key frame
-  // and what follows up to the time are decoded and dropped. NoPTSValue: none (a byte
-  // seek). Each consumer takes it at its flush mark.
+  // The time (microseconds of the file's clock) the last seek carried out went to: its
+  // key frame and what follows up to the time are decoded and dropped. NoPTSValue: none
+  // (a byte seek). Each consumer takes its seek's target from the flush mark; this one is
+  // for the marks of a stream opened later.
   std::atomic<Int64> seek_target{NoPTSValue};
+  std::atomic<Int64> seek_serial_done{0};  // the number of the last seek carried out
+  Int64 video_serial = 0;        // video thread: the seek its pictures come from
+  Integer video_since_flush = 0;  // video thread: pictures queued since the last flush
+  std::atomic<bool> video_ended{false};  // the video thread has ended: no picture comes
   bool video_skipping = false;  // video thread: pictures before video_skip_to are dropped
   double video_skip_to = 0;
   AVFrame* video_held = nullptr;  // the last picture dropped, shown when the input ends first
@@ -437,7 +462,9 @@ class TCustomPlayer : public TFFBaseComponent {
   const String& FileName() const { return FFileName; }
   HWND ScreenHandle() const { return FScreenHandle; }
   Int64 CurrentPTS() const { return FCurrentPTS.load(); }
-  bool Seeking() const { return FSeeking.load(); }
+  // From a seek request until the picture at its target is on screen (or the seek
+  // ended without one: no video, a failed seek, the input's end, the file closed).
+  bool Seeking() const { return FSeekShown.load() < FSeekAsked.load(); }
   TPlayState PlayState() const { return FPlayState.load(); }
   Tav_sync_type av_sync_type() const { return Fav_sync_type; }
   void set_av_sync_type(Tav_sync_type Value) { Fav_sync_type = Value; }
@@ -578,8 +605,17 @@ class TCustomPlayer : public TFFBaseComponent {
   std::atomic<Integer> FReadTimeout{10000};
   TEvent FSeekEvent{true, true};
   TEvent FPictEvent{true, true};
-  std::atomic<bool> FSeeking{false};
+  // Seeks asked for, and the last one whose picture came on screen (or that ended
+  // without one); seeks are numbered for the life of the player.
+  std::atomic<Int64> FSeekAsked{0};
+  std::atomic<Int64> FSeekShown{0};
+  TEvent FSeekShownWake{false, false};
+  void NoteSeekShown(Int64 ASerial);
+  // Waits (serving the main thread) until seek ASerial of AState showed its picture or
+  // ended without one, or the file was closed.
+  void WaitForSeekShown(TVideoState* AState, Int64 ASerial);
   std::atomic<Int64> FCurrentPTS{-1};
+  std::atomic<bool> FStepMode{false};
   std::atomic<TPlayState> FPlayState{psStop};
   std::atomic<Int64> Faudio_callback_time{0};
 

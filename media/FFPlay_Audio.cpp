@@ -87,12 +87,12 @@ Integer TCustomPlayer::AudioDecodeFrame(TVideoState* S, double& APTS) {
     }
     if (S->paused.load() || S->audioq.Aborted()) return -1;
     bool Flush = false;
-    if (S->audioq.Get(S->audio_pkt, Flush, false) <= 0) return -1;
+    TSeekMark Mark;
+    if (S->audioq.Get(S->audio_pkt, Flush, false, &Mark) <= 0) return -1;
     if (Flush) {
       ff::avcodec_flush_buffers(Ctx);
-      const Int64 Target = S->seek_target.load();
-      S->audio_skipping = Target != NoPTSValue;
-      S->audio_skip_to = Target / 1000000.0;
+      S->audio_skipping = Mark.Target != NoPTSValue;
+      S->audio_skip_to = Mark.Target / 1000000.0;
       continue;
     }
     const int Sent = ff::avcodec_send_packet(Ctx, S->audio_pkt);
@@ -214,6 +214,8 @@ void TCustomPlayer::UpdateSampleDisplay(TVideoState* S, const uint8_t* ABuffer, 
 
 void TCustomPlayer::DoAudioHook(TVideoState* S, uint8_t* ABuffer, Integer ASize, double APTS) {
   if (!FAudioHook.load() || !EventsAttached() || !OnAudioHook) return;
+  // The buffer's own rate and channels: a stream of more than two channels reaches the
+  // device, and the hook, mixed down to two.
   OnAudioHook(this, static_cast<Int64>(std::llround(APTS * 1000000)) - S->StartTime, ABuffer, ASize,
               S->audio_tgt_freq, S->audio_tgt_channels);
 }
@@ -270,10 +272,19 @@ void TCustomPlayer::StreamPause() {
     double Paused;
     {
       std::lock_guard<std::mutex> C(S->clock_lock);
-      Paused = NowSec + S->video_current_pts_drift - S->video_current_pts;
+      if (S->video_current_pts_drift != 0) {
+        Paused = NowSec + S->video_current_pts_drift - S->video_current_pts;
+        // A demuxer that cannot pause answers ENOSYS (-38 here).
+        if (ReadPauseReturn != AVERROR(ENOSYS)) S->video_current_pts = NowSec + S->video_current_pts_drift;
+        S->video_current_pts_drift = S->video_current_pts - NowSec;
+      } else {
+        // No picture has been on screen yet (a resume right after opening paused): the
+        // clock has no picture to count from, so the pause counts from its own start.
+        // Counted from a clock of 0 it would put the queued pictures off by the clock's
+        // whole time and none would ever show.
+        Paused = NowSec - S->pause_started;
+      }
       S->frame_timer += Paused;
-      if (ReadPauseReturn != AVERROR(ENOSYS)) S->video_current_pts = NowSec + S->video_current_pts_drift;
-      S->video_current_pts_drift = S->video_current_pts - NowSec;
     }
     {
       // The pictures that waited through the pause are due that much later.
@@ -283,6 +294,10 @@ void TCustomPlayer::StreamPause() {
     }
     S->paused.store(0);
   } else {
+    {
+      std::lock_guard<std::mutex> C(S->clock_lock);
+      S->pause_started = NowSec;
+    }
     S->paused.store(1);
   }
   S->WakeThreads();

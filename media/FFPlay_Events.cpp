@@ -113,7 +113,18 @@ void TCustomPlayer::UpdatePosition(TVideoState* S) {
   std::lock_guard<std::mutex> Reporting(FPositionLock);
   Int64 Pts;
   if (S->video_st) {
-    Pts = std::llround(GetVideoClock(S) * 1000000) - S->StartTime;
+    // The time of the picture on screen, not the clock running between two pictures: a
+    // position taken from a report ("Set start") is that picture's. Once the last picture
+    // is on screen the clock runs on to the end.
+    bool FromPicture;
+    double Clock;
+    {
+      std::lock_guard<std::mutex> C(S->clock_lock);
+      FromPicture = S->video_shown;
+      Clock = S->video_shown_pts;
+    }
+    if (!FromPicture || VideoShownToEnd(S)) Clock = GetVideoClock(S);
+    Pts = std::llround(Clock * 1000000) - S->StartTime;
   } else if (S->audio_st) {
     Pts = std::llround(GetAudioClock(S) * 1000000) - S->StartTime;
     if (S->AudioDuration > 0 && Pts >= S->AudioDuration && Pts < S->Duration) Pts = S->Duration;
@@ -130,19 +141,21 @@ void TCustomPlayer::UpdatePosition(TVideoState* S) {
     FLastPTS.store(Pts);
     if (EventsAttached() && OnPosition) FPlayEvent.Push({TPlayEventRing::ekPosition, Pts});
   }
-  // The end is reported once per arrival there, with or without video.
+  // The end is reported once per arrival there, also without video: repeated at every
+  // refresh it would flood the handlers until the player stops.
   if (!S->IsDevice && S->ReachEOF.load() && VideoShownToEnd(S) && !S->EventEOF.exchange(1)) ChangeState(psEnd);
   if (PlayTime != NoPTSValue) {
     const Int64 End = start_time != NoPTSValue ? PlayTime + start_time : PlayTime;
     if (Pts >= End) {
+      // Stop(False) itself would wait for the data lock this thread may hold: its quit
+      // event is what ends the file.
       if (RepeatType == rtStop) PushUserEvent(S, PlayQuitEvent);
       // Until the picture from the start is on screen the clock still stands past the
       // end: asking again would flush that picture each time, and on a slow machine none
       // would ever show.
       else if (RepeatType == rtLoop && !S->seek_req.load() && !(S->video_st && S->seek_done.load())) {
-        const bool HasStart = start_time != NoPTSValue;
-        const Int64 Target = (HasStart ? start_time : 0) + (S->ic && S->ic->start_time != AV_NOPTS_VALUE ? S->ic->start_time : 0);
-        StreamSeek(S, HasStart ? 0 : AVSEEK_FLAG_ANY, false, 1, Target);
+        if (start_time != NoPTSValue) Seek(start_time, TSeekFlags{}, false);
+        else Seek(Int64(0), TSeekFlags{sfAny}, false);
       }
     }
   }
@@ -280,6 +293,7 @@ bool TCustomPlayer::WaitForStop() {
       }
       PushUserEvent(S, PlayQuitEvent);
     } else {
+      // Closed, but the play thread still runs SDL and ends it itself: wait for its end.
       PushUserEvent(FVideoState, PlayQuitEvent);
     }
     FDataLock.Release();
@@ -319,6 +333,8 @@ bool TCustomPlayer::Open(const String& AFileName, HWND AScreenHandle, bool APaus
   FSDL->SDL_EventState(SDL_ACTIVEEVENT, SDL_IGNORE);
   FSDL->SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
   FSDL->SDL_EventState(SDL_SYSWMEVENT, SDL_IGNORE);
+  // Only SDL's own user events are ignored: the ones the player pushes still arrive.
+  FSDL->SDL_EventState(SDL_USEREVENT, SDL_IGNORE);
   FLastPTS.store(NoPTSValue);
   if (!StreamOpen(AFileName, FForceFormat, APaused)) {
     QuitSDL();
@@ -363,6 +379,7 @@ void TCustomPlayer::Stop(bool AWaitForStop) {
   if (S) {
     if (S->paused.load()) StreamPause();
     S->step.store(0);
+    FStepMode.store(false);
     PushUserEvent(S, PlayQuitEvent);
   }
   if (!AWaitForStop) return;
@@ -384,6 +401,7 @@ void TCustomPlayer::Pause() {
   if (!S || S->paused.load()) return;
   StreamPause();
   S->step.store(0);
+  FStepMode.store(false);
   ChangeState(psPause);
 }
 
@@ -392,6 +410,7 @@ void TCustomPlayer::Resume() {
   if (!S || !S->paused.load()) return;
   StreamPause();
   S->step.store(0);
+  FStepMode.store(false);
   ChangeState(psResume);
 }
 
@@ -400,12 +419,15 @@ void TCustomPlayer::TogglePause() {
   if (!S) return;
   StreamPause();
   S->step.store(0);
+  FStepMode.store(false);
   ChangeState(S->paused.load() ? psPause : psResume);
 }
 
 void TCustomPlayer::Seek(Int64 APTS, TSeekFlags ASeekFlags, bool AWaitForSeekEnd) {
   TVideoState* S = OpenState();
   if (!S) return;
+  // A seek leaves the end: the next arrival there is reported again, also without video,
+  // where no picture would say so.
   S->EventEOF.store(0);
   if (ASeekFlags.Contains(sfByte)) {
     StreamSeek(S, SeekFlagsToInt(ASeekFlags), AWaitForSeekEnd, 0, APTS);
@@ -446,7 +468,10 @@ void TCustomPlayer::StepToNextFrame() {
   TVideoState* S = OpenState();
   if (!S) return;
   if (S->paused.load()) StreamPause();
-  if (!S->step.exchange(1)) ChangeState(psStep);
+  // The step lets one picture through; the step mode lasts until a pause, a resume or
+  // a stop, and is reported as it begins.
+  S->step.store(1);
+  if (!FStepMode.exchange(true)) ChangeState(psStep);
   S->WakeThreads();
 }
 

@@ -88,6 +88,8 @@ BOOL PlayerFindFolderViewProc(HWND Wnd, LPARAM Param) {
 
 }  // namespace
 
+// The named choices take this system's counterparts: the sound server and the sound
+// card's own driver; both picture drivers are X11's.
 String AudioDriverName(TAudioDriver ADriver) {
   switch (ADriver) {
     case adDirectSound: return "pulse";
@@ -130,10 +132,13 @@ bool TCustomPlayer::InitSDL(HWND AScreenHandle) {
   sigaction(SIGINT, nullptr, &OldInt);
   sigaction(SIGTERM, nullptr, &OldTerm);
   // No timer subsystem: the player ticks its display itself, and SDL's timer thread
-  // would wake every millisecond for nothing.
+  // would wake every millisecond for nothing. No parachute: a crash is the
+  // application's to report, not SDL's to hide.
   const int Ret = FSDL->SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE);
   sigaction(SIGINT, &OldInt, nullptr);
   sigaction(SIGTERM, &OldTerm, nullptr);
+  // No retry with other spellings of the id: on X11 each names the window by the same
+  // decimal number, so a retry would repeat the call that failed.
   unsetenv("SDL_WINDOWID");
   if (Ret != 0) return false;
   {
@@ -150,6 +155,9 @@ bool TCustomPlayer::InitSDL(HWND AScreenHandle) {
     GetClientRect(AScreenHandle, &R);
     FLastClientW = R.Right - R.Left;
     FLastClientH = R.Bottom - R.Top;
+    // Subclassed whatever HijackWndProc says: SDL has no procedure on our windows, so
+    // paints and size changes reach it only through ours (HijackWndProc decides clicks and
+    // WM_CLOSE).
     if (FSubclassed != AScreenHandle) {
       RestoreScreenWndProc();
       FScreenWndProc = LongToWndProc(GetWindowLongPtr(AScreenHandle, GWL_WNDPROC));

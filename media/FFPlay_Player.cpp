@@ -61,8 +61,9 @@ void TCustomPlayer::ResetPlayState() {
   PlayTime = NoPTSValue;
   RepeatType = rtStop;
   FVerticalFlip = false;
+  FStepMode.store(false);
   FSeekEvent.SetEvent();
-  FSeeking.store(false);
+  NoteSeekShown(FSeekAsked.load());
 }
 
 bool TCustomPlayer::AVLibLoaded() const { return FFLoader().Loaded(PlayerLibraries); }
@@ -76,6 +77,7 @@ bool TCustomPlayer::LoadAVLib(const TPathFileName& APath, bool AAutoLoadSDL) {
     }
     FLibLoaded = true;
   }
+  // SDL 1.2's library file under this system's name.
   if (AAutoLoadSDL) return LoadSDLLib(APath, "libSDL-1.2.so.0");
   return true;
 }

@@ -22,22 +22,22 @@ Integer TPacketQueue::Put(AVPacket* APacket) {
     return -1;
   }
   std::lock_guard<std::mutex> L(mutex);
-  FNodes.push_back({Own, false});
+  FNodes.push_back({Own, false, {}});
   FSize += Own->size + PacketNodeSize;
   cond.notify_one();
   return 0;
 }
 
-Integer TPacketQueue::PutFlush() {
+Integer TPacketQueue::PutFlush(const TSeekMark& AMark) {
   std::lock_guard<std::mutex> L(mutex);
-  FNodes.push_back({nullptr, true});
+  FNodes.push_back({nullptr, true, AMark});
   FSize += PacketNodeSize;
   cond.notify_one();
   return 0;
 }
 
-Integer TPacketQueue::Get(AVPacket* APacket, bool& AFlush, bool ABlock) {
-  TNode N{nullptr, false};
+Integer TPacketQueue::Get(AVPacket* APacket, bool& AFlush, bool ABlock, TSeekMark* AMark) {
+  TNode N{nullptr, false, {}};
   bool Emptied;
   {
     std::unique_lock<std::mutex> L(mutex);
@@ -60,6 +60,7 @@ Integer TPacketQueue::Get(AVPacket* APacket, bool& AFlush, bool ABlock) {
   // and forth for each packet.
   if (Emptied && FTakenWake) FTakenWake->SetEvent();
   AFlush = N.Flush;
+  if (AFlush && AMark) *AMark = N.Mark;
   if (N.Pkt) {
     ff::av_packet_unref(APacket);
     ff::av_packet_move_ref(APacket, N.Pkt);

@@ -79,7 +79,8 @@ bool TCustomPlayer::StreamOpen(const String& AFileName, const AVInputFormat* AFo
     State->paused.store(1);
     State->open_paused = 1;
   }
-  // The whole name is kept.
+  // The whole name is kept: there is no fixed-size field, and a cut name would name
+  // another file.
   State->filename = AFileName;
   State->iformat = AFormat;
   State->av_sync_type = Fav_sync_type;
@@ -105,6 +106,8 @@ bool TCustomPlayer::StreamOpen(const String& AFileName, const AVInputFormat* AFo
     {
       std::lock_guard<std::mutex> C(State->clock_lock);
       State->frame_timer = Now() / 1000000.0;
+      // Opened paused: the pause began now.
+      State->pause_started = State->frame_timer;
     }
     State->refresh_tid.reset(TPlayerWorker::Create([this, State] { RefreshThread(State); }));
     return true;
@@ -117,6 +120,8 @@ bool TCustomPlayer::StreamOpen(const String& AFileName, const AVInputFormat* AFo
 
 void TCustomPlayer::StreamClose(TVideoState* AState) {
   AState->abort_request.store(1);
+  // No picture comes any more: the seeks asked for end here.
+  NoteSeekShown(FSeekAsked.load());
   AState->audioq.Abort();
   AState->videoq.Abort();
   AState->subtitleq.Abort();
@@ -186,6 +191,7 @@ Integer TCustomPlayer::ReadThreadOpen(TVideoState* S) {
   if (seek_by_bytes < 0) seek_by_bytes = (S->ic->iformat->flags & AVFMT_TS_DISCONT) ? 1 : 0;
   const String FormatName = S->ic->iformat->name ? S->ic->iformat->name : "";
   S->IsImage2 = FormatName == "image2";
+  // Never true here: the player does not load the device library, so no capture input opens.
   S->IsDevice = FormatName == "vfwcap" || FormatName == "vfwcapture";
   if (S->ic->start_time != AV_NOPTS_VALUE) S->StartTime = S->ic->start_time;
   S->Duration = S->ic->duration != AV_NOPTS_VALUE ? S->ic->duration : -1;
@@ -216,7 +222,8 @@ Integer TCustomPlayer::ReadThreadOpen(TVideoState* S) {
   if (Subtitle >= 0) StreamComponentOpen(S, Subtitle);
   if (S->video_stream < 0 && S->audio_stream < 0) {
     FLastErrMsg = Format("%s: could not open codecs, no stream to play.", {S->filename});
-    // Why the last stream would not open (a sound device that cannot open, say).
+    // With why the last stream would not open: the text alone does not tell a file
+    // without streams from a sound device that will not open.
     if (!S->open_failure.empty()) FLastErrMsg += " " + S->open_failure;
     return -1;
   }
@@ -224,45 +231,67 @@ Integer TCustomPlayer::ReadThreadOpen(TVideoState* S) {
 }
 
 bool TCustomPlayer::HandleSeek(TVideoState* S) {
-  const Int64 Min = S->seek_rel > 0 ? S->seek_pos - S->seek_rel + 2 : INT64_MIN;
-  const Int64 Max = S->seek_rel < 0 ? S->seek_pos - S->seek_rel - 2 : INT64_MAX;
-  int Ret = ff::avformat_seek_file(S->ic, -1, Min, S->seek_pos, Max, S->seek_flags);
-  if (Ret < 0) Ret = ff::av_seek_frame(S->ic, -1, S->seek_pos, S->seek_flags);
-  if (Ret < 0) Ret = ff::av_seek_frame(S->ic, -1, S->seek_pos, S->seek_flags ^ AVSEEK_FLAG_BACKWARD);
+  Int64 Pos, Rel, Serial;
+  Integer Flags;
+  {
+    std::lock_guard<std::mutex> L(S->seek_lock);
+    Pos = S->seek_pos;
+    Rel = S->seek_rel;
+    Flags = S->seek_flags;
+    Serial = S->seek_serial;
+  }
+  const Int64 Min = Rel > 0 ? Pos - Rel + 2 : INT64_MIN;
+  const Int64 Max = Rel < 0 ? Pos - Rel - 2 : INT64_MAX;
+  int Ret = ff::avformat_seek_file(S->ic, -1, Min, Pos, Max, Flags);
+  if (Ret < 0) Ret = ff::av_seek_frame(S->ic, -1, Pos, Flags);
+  if (Ret < 0) Ret = ff::av_seek_frame(S->ic, -1, Pos, Flags ^ AVSEEK_FLAG_BACKWARD);
   if (Ret < 0) {
     LogError(Format("%s: error while seeking", {S->filename}), false);
     // Nothing is flushed: the pictures that come now are the ones to show.
     S->seek_flushed.store(1);
     if (S->video_stream >= 0) FPictEvent.SetEvent();
+    // A paused player keeps the picture it shows.
+    Int64 Paused = Serial;
+    S->seek_paused.compare_exchange_strong(Paused, 0);
+    NoteSeekShown(Serial);
   } else {
-    // The consumers take the target at the flush mark that follows.
-    S->seek_target.store(S->seek_flags & AVSEEK_FLAG_BYTE ? NoPTSValue : S->seek_pos);
+    // Each consumer takes the seek and its target at the flush mark that follows.
+    const TSeekMark Mark{Serial, Flags & AVSEEK_FLAG_BYTE ? NoPTSValue : Pos};
+    S->seek_target.store(Mark.Target);
+    S->seek_serial_done.store(Serial);
     // The display learns of the seek before its flush can reach the decoder: the
     // pictures still queued from before it are dropped, never shown as due.
     S->seek_done.store(1);
     if (S->audio_stream >= 0) {
       S->audioq.Flush();
-      S->audioq.PutFlush();
+      S->audioq.PutFlush(Mark);
     }
     if (S->subtitle_stream >= 0) {
       S->subtitleq.Flush();
-      S->subtitleq.PutFlush();
+      S->subtitleq.PutFlush(Mark);
     }
     if (S->video_stream >= 0) {
       S->seek_flushed.store(0);
       S->videoq.Flush();
-      S->videoq.PutFlush();
+      S->videoq.PutFlush(Mark);
       FPictEvent.ResetEvent();
     }
   }
   S->IOEOFLog = S->IOERRLog = 0;
   S->ReachEOF.store(0);
-  S->seek_req.store(0);
+  {
+    // A seek asked for meanwhile stays pending: it runs right after this one.
+    std::lock_guard<std::mutex> L(S->seek_lock);
+    if (S->seek_serial == Serial) {
+      S->seek_req.store(0);
+      FSeekEvent.SetEvent();
+    }
+  }
   S->seek_done.store(1);
   // The display drops the pictures from before the seek now.
   S->refresh_wake.SetEvent();
-  FSeekEvent.SetEvent();
-  if (S->video_stream < 0) FSeeking.store(false);
+  // Without pictures to come the seek ends here.
+  if (S->video_stream < 0 || S->video_ended.load()) NoteSeekShown(Serial);
   return true;
 }
 
@@ -356,6 +385,8 @@ void TCustomPlayer::ReadThreadLoop(TVideoState* S) {
         }
         Pb->error = 0;
       }
+      // At the input's end the drain marks start at once: the decoder's last pictures are
+      // not held back by the wait of a read error.
       if (!EndOfInput) TThread::Sleep(100);
       continue;
     }
@@ -429,6 +460,7 @@ Integer TCustomPlayer::StreamComponentOpen(TVideoState* S, Integer AIndex) {
       SDL_AudioSpec Wanted{};
       Wanted.freq = Ctx->sample_rate;
       Wanted.format = AUDIO_S16SYS;
+      // One or two channels for the device: a stream of more is mixed down by the converter.
       Wanted.channels = static_cast<Uint8>(Channels == 1 || Channels == 2 ? Channels : 2);
       Wanted.silence = 0;
       Wanted.samples = 1024;
@@ -452,7 +484,7 @@ Integer TCustomPlayer::StreamComponentOpen(TVideoState* S, Integer AIndex) {
       if (!S->audio_frame) S->audio_frame = ff::av_frame_alloc();
       S->audio_need_packet = true;
       S->audioq.Init();
-      S->audioq.PutFlush();
+      S->audioq.PutFlush({S->seek_serial_done.load(), S->seek_target.load()});
       if (Ctx->sample_rate <= 0 || FSDL->SDL_OpenAudio(&Wanted, nullptr) < 0) {
         S->open_failure = String("SDL_OpenAudio() failed: ") + FSDL->SDL_GetError();
         LogError(S->open_failure, false);
@@ -479,7 +511,7 @@ Integer TCustomPlayer::StreamComponentOpen(TVideoState* S, Integer AIndex) {
       S->subtitle_st = St;
       S->subtitle_ctx = Ctx;
       S->subtitleq.Init();
-      S->subtitleq.PutFlush();
+      S->subtitleq.PutFlush({S->seek_serial_done.load(), S->seek_target.load()});
       S->subtitle_tid.reset(TPlayerWorker::Create([this, S] { SubtitleThread(S); }));
       break;
     case AVMEDIA_TYPE_VIDEO: {
@@ -492,7 +524,8 @@ Integer TCustomPlayer::StreamComponentOpen(TVideoState* S, Integer AIndex) {
       // only after its first picture: the choice waits for it.
       S->frame_rate_pending = !ChooseFrameDelay(S, false);
       S->videoq.Init();
-      S->videoq.PutFlush();
+      S->videoq.PutFlush({S->seek_serial_done.load(), S->seek_target.load()});
+      S->video_ended.store(false);
       S->video_tid.reset(TPlayerWorker::Create([this, S] { VideoThread(S); }));
       break;
     }
@@ -605,20 +638,41 @@ bool TCustomPlayer::ChooseFrameDelay(TVideoState* S, bool AFinal) {
 }
 
 void TCustomPlayer::StreamSeek(TVideoState* S, Integer AFlags, bool AWait, Int64 ARel, Int64 APos) {
-  if (!S || S->seek_req.load()) return;
-  FSeeking.store(true);
-  // Until the seek's flush reaches the decoder, pictures still come from before it.
-  if (S->video_stream >= 0) S->seek_flushed.store(0);
-  S->seek_paused = S->paused.load();
-  S->seek_pos = APos;
-  S->seek_rel = ARel;
-  S->seek_flags = AFlags;
-  FSeekEvent.ResetEvent();
-  S->seek_req.store(1);
+  if (!S) return;
+  Int64 Serial;
+  {
+    // A request the demuxing thread has not taken yet is replaced: the last seek asked
+    // for wins (a drag's seeks follow each other faster than the demuxer seeks). One it
+    // has taken already is followed by this one.
+    std::lock_guard<std::mutex> L(S->seek_lock);
+    // Until the seek's flush reaches the decoder, pictures still come from before it.
+    if (S->video_stream >= 0) S->seek_flushed.store(0);
+    S->seek_pos = APos;
+    S->seek_rel = ARel;
+    S->seek_flags = AFlags;
+    Serial = S->seek_serial = FSeekAsked.fetch_add(1) + 1;
+    S->seek_paused.store(S->paused.load() ? Serial : 0);
+    FSeekEvent.ResetEvent();
+    S->seek_req.store(1);
+  }
   S->WakeThreads();
-  if (!AWait) return;
-  WaitServing(FSeekEvent, INFINITE);
-  if (S->video_stream >= 0) WaitServing(FPictEvent, INFINITE);
+  if (AWait) WaitForSeekShown(S, Serial);
+}
+
+void TCustomPlayer::NoteSeekShown(Int64 ASerial) {
+  Int64 Was = FSeekShown.load();
+  while (Was < ASerial && !FSeekShown.compare_exchange_weak(Was, ASerial)) {
+  }
+  FSeekShownWake.SetEvent();
+}
+
+void TCustomPlayer::WaitForSeekShown(TVideoState* S, Int64 ASerial) {
+  // In the steps of the other waits, serving the main thread: a handler run meanwhile may
+  // close the file (the state is looked at only while it is still the open one).
+  while (FSeekShown.load() < ASerial) {
+    if (OpenState() != S || S->video_ended.load()) return;
+    WaitServing(FSeekShownWake, 100);
+  }
 }
 
 }  // namespace vantrel::media

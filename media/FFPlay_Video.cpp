@@ -32,6 +32,7 @@ AVPicture PlayerPicturePlanes(const AVFrame* F, bool AFlip) {
   }
   if (!AFlip) return P;
   for (int I = 0; I < 3 && P.data[I]; ++I) {
+    // A chroma plane of an odd height has a last row of its own: it is where that plane starts.
     const int Rows = I == 0 ? F->height : (F->height + 1) / 2;
     P.data[I] += static_cast<ptrdiff_t>(P.linesize[I]) * (Rows - 1);
     P.linesize[I] = -P.linesize[I];
@@ -85,11 +86,18 @@ TBitmap* TCustomPlayer::CurrentFrame(Int64& APTS) {
     Bmp->SetSize(0, 0);
     return Bmp;
   }
+  // The picture on screen, kept when it was shown: the slot at the queue's read position
+  // may already hold the next picture, or be overwritten while it is converted.
   AVFrame* F = S->shown_frame;
   if (!F || !F->data[0]) {
+    // Nothing shown yet: a black picture of the video's size, never the last one taken.
     Integer W, H;
     ShownVideoSize(S, W, H);
     Bmp->SetSize(W, H);
+    if (W > 0 && H > 0) {
+      Bmp->Canvas()->Brush()->SetColor(clBlack);
+      Bmp->Canvas()->FillRect(TRect{0, 0, W, H});
+    }
     return Bmp;
   }
   const AVPicture Pic = PlayerPicturePlanes(F, S->shown_flipped);
@@ -163,7 +171,8 @@ Integer TCustomPlayer::GetVideoFrame(TVideoState* S, AVFrame* AFrame, AVPacket* 
       continue;
     }
     bool Flush = false;
-    if (S->videoq.Get(APacket, Flush, true) < 0) return -1;
+    TSeekMark Mark;
+    if (S->videoq.Get(APacket, Flush, true, &Mark) < 0) return -1;
     if (Flush) {
       ff::avcodec_flush_buffers(Ctx);
       S->video_draining = false;
@@ -188,9 +197,10 @@ Integer TCustomPlayer::GetVideoFrame(TVideoState* S, AVFrame* AFrame, AVPacket* 
         std::lock_guard<std::mutex> C(S->clock_lock);
         S->video_clock = 0;
       }
-      const Int64 Target = S->seek_target.load();
-      S->video_skipping = Target != NoPTSValue;
-      S->video_skip_to = Target / 1000000.0;
+      S->video_serial = Mark.Serial;
+      S->video_since_flush = 0;
+      S->video_skipping = Mark.Target != NoPTSValue;
+      S->video_skip_to = Mark.Target / 1000000.0;
       if (S->video_held) ff::av_frame_unref(S->video_held);
       if (S->video_pending) ff::av_frame_unref(S->video_pending);
       S->seek_flushed.store(1);
@@ -274,6 +284,8 @@ void TCustomPlayer::VideoThread(TVideoState* S) {
         if (S->video_draining && !S->video_drained.load()) {
           if (FlushFilters(S, Filtered) < 0) break;
           S->video_drained.store(true);
+          // The input ended with no picture for the seek: it ends without one.
+          if (S->video_since_flush == 0) NoteSeekShown(S->video_serial);
         }
         continue;
       }
@@ -296,12 +308,12 @@ void TCustomPlayer::VideoThread(TVideoState* S) {
     ff::av_frame_unref(Frame);
     if (Queued < 0) break;
     ++Shown;
-    if (S->seek_paused && S->seek_flushed.load()) {
-      S->seek_paused = 0;
-      FSeeking.store(false);
-    }
+    if (Int64 P = S->seek_paused.load(); P != 0 && P <= S->video_serial && S->seek_flushed.load())
+      S->seek_paused.compare_exchange_strong(P, 0);
     FPictEvent.SetEvent();
-    if (!S->seek_paused) FSeeking.store(false);
+    // Pictures come again after the end was reported (a loop, a seek back): the next
+    // arrival at the end is reported anew.
+    S->EventEOF.store(0);
     if (S->open_paused && Shown >= 2) {
       S->open_paused = 0;
       ChangeState(psPause);
@@ -316,8 +328,11 @@ void TCustomPlayer::VideoThread(TVideoState* S) {
   if (S->video_held) ff::av_frame_free(&S->video_held);
   if (S->video_pending) ff::av_frame_free(&S->video_pending);
   S->filters.reset();
-  // No more pictures come: the end is the sound's or the input's alone.
+  // No more pictures come: the end is the sound's or the input's alone, and the seeks
+  // asked for end without a picture.
   S->video_drained.store(true);
+  S->video_ended.store(true);
+  NoteSeekShown(FSeekAsked.load());
 }
 
 bool TCustomPlayer::DeinterlaceFrame(AVFrame* F) {
@@ -387,6 +402,7 @@ Integer TCustomPlayer::FilterAndQueue(TVideoState* S, AVFrame* F, AVFrame* AOut)
       Ret = -1;
     }
     if (Ret < 0) {
+      // Logged: a filter text that does not parse would otherwise leave no trace.
       if (!S->filters->LastErrMsg().empty()) LogError(S->filters->LastErrMsg(), false);
       // No picture will come; the rest of the file plays on.
       return -1;
@@ -477,6 +493,8 @@ Integer TCustomPlayer::QueuePicture(TVideoState* S, AVFrame* F, double APTS, Int
   VP.pos = APos;
   VP.sub_blended = 0;
   VP.shows_paused = S->seek_paused || S->open_paused || S->step.load();
+  VP.serial = S->video_serial;
+  ++S->video_since_flush;
   S->pictq_windex = (S->pictq_windex + 1) % PictureQueueSize;
   bool DisplayIdle;
   {
@@ -496,7 +514,8 @@ bool TCustomPlayer::AllocPicture(TVideoState* S) {
   VP.bmp = nullptr;
   if (Fscreen) VP.bmp = FSDL->SDL_CreateYUVOverlay(VP.width, VP.height, SDL_YV12_OVERLAY, Fscreen);
   if (!VP.bmp) {
-    // No picture can be shown: the player closes (the event loop ends it).
+    // No picture can be shown: the player closes (the event loop ends it), and the text
+    // is kept in LastErrMsg as well, the caller's only way to learn why it stopped.
     FLastErrMsg = Format("Error: the video system does not support an image size of %dx%d pixels. Try using "
                          "-lowres or -vf \"scale=w:h\" to reduce the image size.",
                          {VP.width, VP.height});
@@ -544,13 +563,14 @@ Integer TCustomPlayer::VideoOpen(TVideoState* S, bool AForce) {
   if (is_full_screen && FFullScreenWidth > 0) {
     W = FFullScreenWidth;
     H = FFullScreenHeight;
-  } else if (!is_full_screen && FScreenWidth > 0 && FScreenHeight > 0) {
+  } else if (!is_full_screen && FScreenWidth > 0 && FScreenHeight > 0) {  // a 0 height gives no surface
     W = FScreenWidth;
     H = FScreenHeight;
   } else if (S->out_w.load() > 0) {
     W = S->out_w.load() & ~1;
     H = S->out_h.load() & ~1;
   } else if (S->video_ctx && S->video_ctx->width > 0) {
+    // The filters are set up with the first picture: until then they will get the decoder's size.
     ShownVideoSize(S, W, H);
     W &= ~1;
     H &= ~1;
@@ -574,6 +594,7 @@ Integer TCustomPlayer::VideoOpen(TVideoState* S, bool AForce) {
 }
 
 void TCustomPlayer::VideoImageDisplay(TVideoState* S) {
+  // The slot shown last: after it went, the read position is the next picture, not yet due.
   const Integer Index = S->pictq_shown >= 0 ? S->pictq_shown : S->pictq_rindex;
   TVideoPicture& VP = S->pictq[Index];
   if (!VP.bmp || !Fscreen) return;
@@ -663,7 +684,8 @@ void TCustomPlayer::VideoAudioDisplay(TVideoState* S) {
     Start = At;
     S->last_i_start = Start;
   } else {
-    if (S->show_audio == saRDFT) return;  // the columns drawn stay
+    // The columns drawn stay: drawing the same one again would scroll a paused spectrum.
+    if (S->show_audio == saRDFT) return;
     Start = S->last_i_start;
   }
   const Uint32 Black = FSDL->SDL_MapRGB(Fscreen->format, 0, 0, 0);
@@ -756,18 +778,24 @@ void TCustomPlayer::VideoRefresh(TVideoState* S, bool ADequeue) {
       break;
     }
     if (!ADequeue) {
+      // A repaint draws the picture on screen again; the queued ones wait for their refresh.
       VideoDisplay(S);
       break;
     }
     const double NowSec = Now() / 1000000.0;
     TVideoPicture& VP = S->pictq[S->pictq_rindex];
+    // From before a seek whose flush has not reached the decoder: dropped without waiting
+    // for its display time. That time may lie far off, and the decoder takes the flush
+    // only once the queue has room.
+    const bool Stale = S->seek_done.load() && !S->seek_flushed.load();
+    if (Stale) Late = true;
     // Paused, the picture on screen stays: one played on to waits for the resume. The ones
     // from before a seek still go, also those a seek's flush has cleared (no display time).
     if (!Late && S->paused.load() && !VP.shows_paused) {
       if (Due != 0) return;
       Late = true;
     }
-    if (NowSec < Due) return;
+    if (NowSec < Due && !Stale) return;
     {
       std::lock_guard<std::mutex> C(S->clock_lock);
       S->video_current_pts = VP.pts;
@@ -786,6 +814,8 @@ void TCustomPlayer::VideoRefresh(TVideoState* S, bool ADequeue) {
     if ((framedrop && NowSec > Next && !S->IsDevice) || Late) {
       S->skip_frames.store(S->skip_frames.load() * 1.05f);
       if (Size > 1 || NowSec > Next + 0.5 || Late) {
+        // Too late to show: the display has passed it, as if it had been on screen.
+        if (!Late) NoteSeekShown(VP.serial);
         S->pictq_rindex = (S->pictq_rindex + 1) % PictureQueueSize;
         std::lock_guard<std::mutex> L(S->pictq_mutex);
         --S->pictq_size;
@@ -803,8 +833,14 @@ void TCustomPlayer::VideoRefresh(TVideoState* S, bool ADequeue) {
       S->shown_flipped = VP.flipped;
       S->shown_pts = VP.pts;
     }
+    {
+      std::lock_guard<std::mutex> C(S->clock_lock);
+      S->video_shown = true;
+      S->video_shown_pts = VP.pts;
+    }
     VideoDisplay(S);
     if (FShowHook) FShowHook(VP.pts, Now());
+    NoteSeekShown(VP.serial);
     S->pictq_rindex = (S->pictq_rindex + 1) % PictureQueueSize;
     std::lock_guard<std::mutex> L(S->pictq_mutex);
     --S->pictq_size;

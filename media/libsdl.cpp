@@ -63,6 +63,7 @@ TSDLLoader::~TSDLLoader() { Unload(); }
 
 bool TSDLLoader::Load(const TPathFileName& APath, const TPathFileName& AFile) {
   TPathFileName Dir = APath;
+  // An empty folder stays empty: the file is then looked up by name, not in the root.
   if (!Dir.empty() && Dir.back() != '/') Dir += '/';
   const TPathFileName FullPath = Dir + AFile;
   if (Loaded() && FullPath == FLibFile) return true;

@@ -25,7 +25,10 @@ using TSDL_ResizeEvent = SDL_ResizeEvent;
 using TSDL_VideoInfo = SDL_VideoInfo;
 using TSDL_PixelFormat = SDL_PixelFormat;
 
-// field, exported name, optional
+// field, exported name, optional. SDL_putenv is optional: Linux builds of SDL 1.2 map it
+// to the C library's putenv and do not export it. The event loop polls (SDL_PollEvent)
+// instead of SDL_WaitEvent, which sleeps 10 ms between looks and cannot be woken by our
+// own events.
 #define VANTREL_SDL_ENTRY_POINTS(X)                      \
   X(SDL_Init, "SDL_Init", false)                         \
   X(SDL_Quit, "SDL_Quit", false)                         \

@@ -411,10 +411,8 @@ TEST_F(CropForm, AtTheClipsEndBothPreviewsStandPausedAndEveryChangeStillShows) {
   EXPECT_TRUE(Host.State.ErrorReports.empty());
 }
 
-// Paused by the user, both previews stand at the same picture, and a correction changed
-// then still shows on that picture. (A paused seek of the player may land up to three
-// pictures before the picture asked for, so that much is allowed; playing, the output
-// preview runs a dozen pictures off.)
+// Paused by the user, both previews stand at the same picture (the output one within a
+// picture of the source one), and a correction changed then still shows on that picture.
 TEST_F(CropForm, PausedPreviewsStandAtTheSamePictureThroughACorrectionChange) {
   ShowPlaying();
   auto ShownPts = [](vantrel::media::TDODodeve* P) {
@@ -424,7 +422,7 @@ TEST_F(CropForm, PausedPreviewsStandAtTheSamePictureThroughACorrectionChange) {
   };
   auto Together = [&] {
     const Int64 A = ShownPts(Form->FFPlayer1), B = ShownPts(Form->FFPlayer2);
-    return A >= 0 && B >= 0 && std::llabs(A - B) <= 3 * 40000;
+    return A >= 0 && B >= 0 && std::llabs(A - B) <= 40000;
   };
   // Playing for a while first, the output preview a few pictures off the source one.
   const auto Until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);

@@ -783,3 +783,61 @@ TEST_F(PlayerPlayTest, WithoutHandlersStopEndsEveryPlayerThread) {
 }
 
 }  // namespace
+
+namespace {
+
+// Steps in a row are one step mode: it is reported as it begins, and again only after a
+// pause or a resume has ended it.
+TEST_F(PlayerPlayTest, StepsInARowReportOneStepUntilAPauseOrResume) {
+  auto Count = [&](TPlayState AState) { return std::count(States.begin(), States.end(), AState); };
+  ASSERT_TRUE(Player->Open(FixturePath("v.mp4"), 0, true)) << Player->LastErrMsg();
+  ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, 10));
+  for (int Step = 0; Step < 2; ++Step) {
+    SCOPED_TRACE(Step);
+    Player->StepToNextFrame();
+    ASSERT_TRUE(PumpUntil([&] { return Player->Paused(); }, 5)) << "paused again after the picture";
+  }
+  Player->Resume();
+  // Events come in the order they were raised: a second step report would precede this.
+  ASSERT_TRUE(PumpUntil([&] { return Has(psResume); }, 5));
+  EXPECT_EQ(Count(psStep), 1);
+  Player->Pause();
+  ASSERT_TRUE(PumpUntil([&] { return Count(psPause) == 2; }, 5));
+  Player->StepToNextFrame();
+  EXPECT_TRUE(PumpUntil([&] { return Count(psStep) == 2; }, 5)) << "a step after a pause begins a new step mode";
+  Player->Stop(true);
+}
+
+// Before the first picture of a file is on screen the current frame is black at the
+// video's size, never a picture taken from an earlier file.
+TEST_F(PlayerPlayTest, CurrentFrameBeforeTheFirstPictureIsBlack) {
+  auto Brightest = [](TBitmap* ABmp) {
+    int Max = 0;
+    for (int Y : {10, 120, 200}) {
+      const auto* Row = static_cast<const uint8_t*>(ABmp->ScanLine(Y));
+      for (int X = 0; X < ABmp->Width() * 3; ++X) Max = std::max(Max, int(Row[X]));
+    }
+    return Max;
+  };
+  Int64 Pts = -1;
+  ASSERT_TRUE(Player->Open(FixturePath("v.mp4"), 0, true)) << Player->LastErrMsg();
+  ASSERT_TRUE(PumpUntil([&] { return Player->CurrentFrame(Pts)->Width() == 320 && Pts >= 0; }, 10));
+  ASSERT_GT(Brightest(Player->CurrentFrame(Pts)), 100) << "the test picture has bright colours";
+  Player->Stop(true);
+  // The event loop takes no event: no picture reaches the screen.
+  TPlayerLoopGate Gate;
+  Gate.Arm();
+  detail::SetPlayerEventGate(*Player, Gate.Hook());
+  ASSERT_TRUE(Player->Open(FixturePath("v.mp4"), 0, true)) << Player->LastErrMsg();
+  ASSERT_TRUE(PumpUntil([&] { return Gate.Held(); }, 10));
+  TBitmap* Bmp = Player->CurrentFrame(Pts);
+  EXPECT_EQ(Pts, -1);
+  ASSERT_EQ(Bmp->Width(), 320);
+  ASSERT_EQ(Bmp->Height(), 240);
+  EXPECT_EQ(Brightest(Bmp), 0);
+  Gate.Release();
+  Player->Stop(true);
+  detail::SetPlayerEventGate(*Player, nullptr);
+}
+
+}  // namespace

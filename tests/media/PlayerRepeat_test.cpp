@@ -72,6 +72,43 @@ TEST_P(PlayerLoopTest, PlayTimeWithLoopRestartsAndPlaysOn) {
 
 INSTANTIATE_TEST_SUITE_P(PictureCost, PlayerLoopTest, ::testing::Values(0, 30));
 
+// With a start time the loop goes back to that time, not to the key frame after it: the
+// file has key frames at 0.4 s and 0.8 s (ffprobe), the start lies at 0.5 s between them.
+TEST_F(PlayerRepeatTest, PlayTimeWithLoopRestartsAtTheStartTime) {
+  std::vector<Int64> Positions;
+  Player->OnPosition = [&](TObject*, Int64 APTS) { Positions.push_back(APTS); };
+  Player->start_time = 500000;
+  Player->PlayTime = 500000;
+  Player->RepeatType = rtLoop;
+  ASSERT_TRUE(Player->Open(FixturePath("v.mp4"), 0, false)) << Player->LastErrMsg();
+  std::vector<Int64> Restarts;
+  size_t Seen = 0;
+  ASSERT_TRUE(PumpUntil([&] {
+    for (; Seen < Positions.size(); ++Seen)
+      if (Seen > 0 && Positions[Seen] < Positions[Seen - 1] - 200000) Restarts.push_back(Positions[Seen]);
+    return Restarts.size() >= 2;
+  }, 10));
+  Player->Stop(true);
+  // The picture on screen at 0.5 s: one of 0.04 s each, starting within one picture of it.
+  for (Int64 P : Restarts) {
+    EXPECT_GE(P, 460000);
+    EXPECT_LE(P, 540000);
+  }
+}
+
+// A loop over the whole file reaches the end each time round, and each arrival there is
+// reported.
+TEST_F(PlayerRepeatTest, PlayTimeWithLoopOverTheWholeFileReportsEachEnd) {
+  Player->SetDisableAudio(true);
+  Player->RepeatType = rtLoop;
+  Player->PlayTime = 2000000;
+  ASSERT_TRUE(Player->Open(FixturePath("v.mp4"), 0, false)) << Player->LastErrMsg();
+  ASSERT_EQ(Player->VideoState()->Duration, 2000000) << "the file's length (ffprobe)";
+  EXPECT_TRUE(PumpUntil([&] { return std::count(States.begin(), States.end(), psEnd) >= 2; }, 15));
+  EXPECT_FALSE(Has(psStop));
+  Player->Stop(true);
+}
+
 // Without a known duration the target is not bounded by it.
 TEST_F(PlayerRepeatTest, ASeekIntoARawStreamAsksForItsTarget) {
   ASSERT_TRUE(Player->Open(FixturePath("play-raw.h264"), 0, true)) << Player->LastErrMsg();

@@ -3,6 +3,7 @@
 // there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -21,20 +22,10 @@ namespace {
 // flat grey of luma 16 + 2n, so its grey level tells which picture is on screen.
 std::string MakeOneKeyFrameClip(const std::string& AFolder) {
   const std::string Clip = AFolder + "/onekey.mp4";
-  const std::string Cmd =
-      "ffmpeg -nostdin -loglevel error -y -f lavfi -i 'color=c=black:size=64x48:rate=25:duration=4,"
-      "format=yuv420p,geq=lum=16+2*N:cb=128:cr=128' -f lavfi -i 'sine=frequency=440:sample_rate=44100:duration=4' "
-      "-c:v libx264 -qp 0 -g 1000 -keyint_min 1000 -sc_threshold 0 -c:a aac -shortest '" + Clip + "'";
-  return std::system(Cmd.c_str()) == 0 ? Clip : std::string();
+  return vantrel::test::MakeCountingClip(Clip, 4, 0) ? Clip : std::string();
 }
 
-// The number of the picture a bitmap shows, from its grey (RGB of luma 16 + 2n).
-int PictureNumberOf(TBitmap* ABmp) {
-  const auto* Row = static_cast<const uint8_t*>(ABmp->ScanLine(ABmp->Height() / 2));
-  const double Grey = Row[3 * (ABmp->Width() / 2) + 1];
-  const double Luma = Grey * 219.0 / 255.0 + 16;
-  return static_cast<int>(std::lround((Luma - 16) / 2));
-}
+int PictureNumberOf(TBitmap* ABmp) { return vantrel::test::CountingClipPicture(ABmp); }
 
 class PlayerSeekTest : public vantrel::test::PlayerHeadlessTest {
  protected:
@@ -145,6 +136,92 @@ TEST_F(PlayerSeekTest, APlayingSeekStartsPictureAndSoundAtTheTarget) {
 }  // namespace
 
 namespace {
+
+// The position reported is the time of the picture on screen, not of the clock running
+// between two pictures: playing, each position is a picture's time (and that picture has
+// been shown); paused, the last one is the picture that stays. Once the last picture
+// (99, at 3.96 s) is on screen the clock runs on to the end, the duration.
+TEST_F(PlayerSeekTest, PositionsAreTheTimesOfThePicturesOnScreen) {
+  Int64 Duration = 0;
+  Player->OnFileOpen = [&](TObject*, Int64 ADuration, Integer, Integer, Integer&, Integer&) { Duration = ADuration; };
+  ASSERT_TRUE(Player->Open(Clip, 0, false)) << Player->LastErrMsg();
+  ASSERT_TRUE(PumpUntil([&] { return !Positions.empty() && Positions.back() >= 1000000; }, 10));
+  Player->Pause();
+  PumpFor(0.3);
+  Int64 Pts = -1;
+  TBitmap* Bmp = Player->CurrentFrame(Pts);
+  ASSERT_GT(Bmp->Width(), 0);
+  const int Paused = PictureNumberOf(Bmp);
+  EXPECT_EQ(Positions.back(), Int64{Paused} * 40000);
+  Player->Resume();
+  ASSERT_TRUE(PumpUntil([&] { return Has(psEnd); }, 15));
+  ASSERT_TRUE(PumpUntil([&] { return Positions.back() == Duration; }, 5));
+  const std::vector<double> Pictures = ShownSince(0);
+  for (size_t I = 0; I < Positions.size() && Positions[I] < 99 * 40000; ++I) {
+    SCOPED_TRACE(Positions[I]);
+    EXPECT_EQ(Positions[I] % 40000, 0);
+    EXPECT_TRUE(std::any_of(Pictures.begin(), Pictures.end(),
+                            [&](double P) { return std::llround(P * 1000000) == Positions[I]; }));
+  }
+}
+
+// Seeks asked one after another faster than the demuxer seeks, as a drag asks them:
+// the last one wins. Paused, the picture that stays on screen is the last target's and
+// its time is the position reported; a seek that waits returns with its own picture on
+// screen, playing or paused.
+TEST_F(PlayerSeekTest, TheLastOfSeeksAskedInARowWins) {
+  struct TCase {
+    const char* Name;
+    bool Paused;
+    bool LastWaits;
+  };
+  const TCase Cases[] = {{"paused, a drag's seeks", true, false},
+                         {"paused, the last one waits", true, true},
+                         {"playing, the last one waits", false, true}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    States.clear();
+    ASSERT_TRUE(Player->Open(Clip, 0, C.Paused)) << Player->LastErrMsg();
+    if (C.Paused) {
+      ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, 10));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return ShownCount() > 0; }, 10));
+    const size_t Before = ShownCount();
+    // Pictures 10, 20, ... 90, then 62 (2.48 s to 2.52 s).
+    for (int Picture = 10; Picture < 100; Picture += 10) Player->Seek(Int64{Picture} * 40000);
+    Player->Seek(Int64{2500000}, {}, C.LastWaits);
+    if (C.LastWaits) {
+      // On its return the picture at the target has been on screen.
+      EXPECT_FALSE(Player->Seeking());
+      const std::vector<double> Now = ShownSince(Before);
+      EXPECT_TRUE(std::any_of(Now.begin(), Now.end(), [](double P) { return std::fabs(P - 2.48) < 0.001; }));
+      if (C.Paused) {
+        ASSERT_FALSE(Now.empty());
+        EXPECT_NEAR(Now.back(), 2.48, 0.001);
+      }
+    } else {
+      ASSERT_TRUE(PumpUntil([&] { return !Player->Seeking(); }, 10));
+    }
+    if (C.Paused) {
+      PumpFor(0.3);
+      Int64 Pts = -1;
+      TBitmap* Bmp = Player->CurrentFrame(Pts);
+      ASSERT_GT(Bmp->Width(), 0);
+      EXPECT_EQ(PictureNumberOf(Bmp), 62);
+      ASSERT_FALSE(Positions.empty());
+      EXPECT_EQ(Positions.back(), 62 * 40000);
+      EXPECT_TRUE(Player->Paused());
+    } else {
+      // Playing on from the target: no picture from before it shows after it.
+      PumpFor(0.3);
+      const std::vector<double> Now = ShownSince(Before);
+      const auto At = std::find_if(Now.begin(), Now.end(), [](double P) { return std::fabs(P - 2.48) < 0.001; });
+      ASSERT_NE(At, Now.end());
+      EXPECT_TRUE(std::all_of(At, Now.end(), [](double P) { return P >= 2.479; }));
+    }
+    Player->Stop(true);
+  }
+}
 
 // A relative seek goes from the picture on screen (the master clock, here the video's)
 // forwards or backwards; past either end it shows the first or the last picture.

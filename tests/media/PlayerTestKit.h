@@ -1,10 +1,15 @@
-// Shared by the player tests: the system's SDL 1.2 file to copy, and the SDL driver
-// variables every player test sets (dummy video, the disk writer or dummy audio).
+// Shared by the player tests: the system's SDL 1.2 file to copy, the SDL driver
+// variables every player test sets (dummy video, the disk writer or dummy audio), and a
+// clip whose pictures tell their numbers by their grey.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "platform/ui/Graphics.h"
 
 namespace vantrel::test {
 
@@ -33,6 +38,26 @@ inline void UseHeadlessSDL(const std::string& AAudioFile = std::string()) {
     setenv("SDL_DISKAUDIOFILE", AAudioFile.c_str(), 1);
     setenv("SDL_DISKAUDIODELAY", "5", 1);
   }
+}
+
+// Makes AFile: ASeconds at 25 pictures a second (at most 4) whose picture n is a flat grey
+// of luma 16 + 2n, with a sine tone; a key frame every AKeyEvery pictures (0: the first
+// picture only). False when ffmpeg fails.
+inline bool MakeCountingClip(const std::string& AFile, int ASeconds, int AKeyEvery) {
+  const std::string D = std::to_string(ASeconds), Gop = std::to_string(AKeyEvery > 0 ? AKeyEvery : 1000);
+  const std::string Cmd =
+      "ffmpeg -nostdin -loglevel error -y -f lavfi -i 'color=c=black:size=64x48:rate=25:duration=" + D +
+      ",format=yuv420p,geq=lum=16+2*N:cb=128:cr=128' -f lavfi -i 'sine=frequency=440:sample_rate=44100:duration=" + D +
+      "' -c:v libx264 -qp 0 -g " + Gop + " -keyint_min " + Gop + " -sc_threshold 0 -c:a aac -shortest '" + AFile + "'";
+  return std::system(Cmd.c_str()) == 0;
+}
+
+// The number of the picture of such a clip that a bitmap shows (RGB of luma 16 + 2n).
+inline int CountingClipPicture(TBitmap* ABmp) {
+  const auto* Row = static_cast<const uint8_t*>(ABmp->ScanLine(ABmp->Height() / 2));
+  const double Grey = Row[3 * (ABmp->Width() / 2) + 1];
+  const double Luma = Grey * 219.0 / 255.0 + 16;
+  return static_cast<int>(std::lround((Luma - 16) / 2));
 }
 
 }  // namespace vantrel::test

@@ -115,6 +115,10 @@ const RefreshCase RefreshCases[] = {
     {"frame dropping drops a late one behind another", 49.1, 2, {49.0, 49.04}, {3.0, 3.04}, 0, 0, 1, true, 0, 0, 3.04, 1, 0, 1.05 * 1.05},
     {"a late one alone shows, and counts", 49.1, 1, {49.0, 0}, {3.0, 0}, 0, 0, 1, true, 0, 1, 3.0, 0, 0, 1.05},
     {"stale pictures drop after a seek", 50, 2, {0, 0}, {3.0, 3.04}, 1, 0, 0, true, 0, 0, 3.04, -1, 1, 1.05 * 1.05},
+    // The flush clears display times only once the decoder reaches it, which needs room
+    // in the queue: stale pictures due far off go at once all the same.
+    {"stale pictures not due yet drop after a seek", 50, 2, {3050, 3050.04}, {3.0, 3.04}, 1, 0, 0, true, 0, 0, 3.04, -1, 1,
+     1.05 * 1.05},
     {"the first picture after the seek shows", 50, 1, {0, 0}, {8.0, 0}, 1, 1, 0, true, 0, 1, 8.0, 0, 0, 1.0},
     {"a repaint leaves the queue", 50, 1, {49.0, 0}, {3.0, 0}, 0, 0, 0, false, 1, 0, -1, -1, 0, 1.0},
 };
@@ -179,6 +183,38 @@ TEST(PlayerPauseClock, AResumeContinuesTheVideoClockWhereItStood) {
   EXPECT_NEAR(S.frame_timer, 50.04 + (60 - 45 - 5), 1e-9);
   Clock.Set(61);
   EXPECT_NEAR(Player->GetVideoClock(&S), 6, 1e-9);
+}
+
+// Opened paused at 50 s with two pictures queued but none on screen yet, resumed at 51 s:
+// the pictures are due a second later than they were, not the clock's whole time later.
+// Paused again and resumed before any picture showed, the same for that pause.
+TEST(PlayerPauseClock, AResumeBeforeTheFirstPictureShowsCountsThePauseFromItsStart) {
+  TOwned<TCustomPlayer> Player = CreateOwned<TDODodeve>(nullptr);
+  TimingClock Clock(51);
+  AVStream Video{};
+  TVideoState S;
+  S.video_st = &Video;
+  S.paused.store(1);
+  S.pause_started = 50;
+  S.frame_timer = 50.04;
+  S.pictq_size = 2;
+  S.pictq[0].due_clock = 50;
+  S.pictq[1].due_clock = 50.04;
+  detail::PlayerStreamPause(*Player, S);
+  EXPECT_EQ(S.paused.load(), 0);
+  EXPECT_NEAR(S.frame_timer, 51.04, 1e-9);
+  EXPECT_NEAR(S.pictq[0].due_clock, 51, 1e-9);
+  EXPECT_NEAR(S.pictq[1].due_clock, 51.04, 1e-9);
+  // No picture shown: the clock stands at the start.
+  EXPECT_NEAR(Player->GetVideoClock(&S), 0, 1e-9);
+  Clock.Set(51.01);
+  detail::PlayerStreamPause(*Player, S);
+  EXPECT_EQ(S.paused.load(), 1);
+  EXPECT_NEAR(Player->GetVideoClock(&S), 0, 1e-9);
+  Clock.Set(53.01);
+  detail::PlayerStreamPause(*Player, S);
+  EXPECT_NEAR(S.frame_timer, 53.04, 1e-9);
+  EXPECT_NEAR(S.pictq[0].due_clock, 53, 1e-9);
 }
 
 TEST(PlayerPauseClock, ADemuxerThatPausesTakesThePtsFromTheDrift) {

@@ -41,6 +41,17 @@ class UserEditDialog : public EditDialogTest {
                  BandedClipArguments(Width, AWide ? 720 : 576, AWide ? "1" : "16/15", ASeconds, Bands));
   }
 
+  // A PAL clip whose colour turns round the colour circle once a second, so pictures a
+  // few apart differ in colour; every colour but black is its picture.
+  void AddTurningClip(int ASeconds) {
+    AnyColour = true;
+    AddAndSelect("turning-" + std::to_string(ASeconds) + "s.mp4",
+                 "-f lavfi -i color=c=red:s=720x576:r=25:d=" + std::to_string(ASeconds) +
+                     " -vf 'hue=H=2*PI*t,setsar=16/15,format=yuv420p' -c:v libx264 -preset ultrafast");
+  }
+  bool PictureInk(TEditInk I) const override { return AnyColour ? I != eiBlack : EditDialogTest::PictureInk(I); }
+  bool AnyColour = false;
+
   // The PAL clip with a grey block over its top-left part whose shade counts the pictures:
   // luma 16 + 2 * N in picture N.
   void AddCountedPalClip(int ASeconds) {
@@ -147,6 +158,17 @@ class UserEditDialog : public EditDialogTest {
   bool OutputDarkened() {
     const uint32_t P = Capture().At(EX + EditOutX + EditBoxW / 2, EY + EditOutY + EditBoxH / 2);
     return ((P >> 16) & 0xFF) < 190 && ((P >> 8) & 0xFF) < 40;
+  }
+  // The middle of the source and of the output preview: colours apart by no more than
+  // ATolerance in each channel.
+  bool PreviewsAlike(int ATolerance) {
+    const TCapture C = Capture();
+    const uint32_t A = C.At(EX + EditSrcX + EditBoxW / 2, EY + EditSrcY + EditBoxH / 2);
+    const uint32_t B = C.At(EX + EditOutX + EditBoxW / 2, EY + EditOutY + EditBoxH / 2);
+    for (int Shift : {0, 8, 16})
+      if (std::abs(static_cast<int>((A >> Shift) & 0xFF) - static_cast<int>((B >> Shift) & 0xFF)) > ATolerance)
+        return false;
+    return true;
   }
   // A correction bar's thumb dragged from one end of the bar to the other (AToRight) or
   // from its middle.
@@ -586,6 +608,27 @@ TEST_F(UserEditDialog, PausedOrAtTheEndBothPreviewsShowTheSamePicture) {
   Save("x11-edit-counted-end.png");
   EXPECT_EQ(CountedPicture(C, EditSrcX, EditSrcY), 99) << "the source preview stands short of the last picture";
   EXPECT_GE(CountedPicture(C, EditOutX, EditOutY), 98) << "the output preview stands short of the last picture";
+  PressKeys(Dpy, "Escape");
+}
+
+// Paused, both previews show the same picture, also after a correction was moved and put
+// back: on a clip whose colour turns, the output preview's colour is the source one's.
+TEST_F(UserEditDialog, PausedBothPreviewsShowTheSamePicture) {
+  AddTurningClip(20);
+  OpenEdit();
+  ASSERT_FALSE(HasFatalFailure());
+  usleep(2000000);
+  Click(EditPauseX, EditPlayerY);
+  EXPECT_TRUE(WaitUntil([&] { return PreviewsAlike(24); }, 5)) << "the previews stand at different pictures";
+  Save("x11-edit-paused-alike.png");
+  // The bar presses Play; Pause again, then the bar back to the middle by Reset All.
+  DragBar(EditBrightnessY, EditBarLeft + EditBarWidth / 2, true);
+  usleep(1500000);
+  Click(EditPauseX, EditPlayerY);
+  usleep(500000);
+  Click(EditResetX, EditActionY);
+  EXPECT_TRUE(WaitUntil([&] { return PreviewsAlike(24); }, 5)) << "the previews stand at different pictures";
+  Save("x11-edit-paused-reset-alike.png");
   PressKeys(Dpy, "Escape");
 }
 

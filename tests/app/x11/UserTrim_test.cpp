@@ -1,0 +1,222 @@
+// The "Trim" dialog as a user drives it under a window manager, on clips whose every
+// picture is a flat grey of its own (luma 40 + n, or 40 + 2n, for picture n: the number
+// burned into the picture), so a capture or a decoded output picture tells which picture
+// it is:
+// markers dragged after the clip played to its end keep the part they mark through
+// "Play trimmed part" and OK, and "Set start" and "Set end" on paused pictures give a
+// conversion that starts and ends with those pictures.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <X11/extensions/XTest.h>
+
+#include "tests/app/x11/X11ProgramRun.h"
+#include "tests/support/CommandOutput.h"
+
+namespace {
+
+using namespace vantrel::x11apptest;
+
+// Points of the main window's client area: the first grid row, "Trim", the convert
+// button, and the first row's length cell.
+constexpr int UtRowX = 92 + 60, UtRowY = 29 + 40;
+constexpr int UtCommandX = 45, UtCommandY = 120 + 45;
+constexpr int UtConvertX = 659 + 45, UtConvertY = 345 + 45;
+constexpr int UtLengthCellX = 92 + 132 + 4, UtLengthCellY = 29 + 21 + 2, UtLengthCellW = 62, UtLengthCellH = 16;
+// Points of the Trim dialog's client area (it has the main window's frame).
+constexpr int UtPanelX = 18, UtPanelY = 17, UtPanelW = 461, UtPanelH = 271;
+constexpr int UtBarLeft = 10, UtBarWidth = 456;  // a marker's left at time 0, the bar's width
+constexpr int UtMarkerY = 327 + 8, UtMarkerGrab = 6;
+constexpr int UtButtonY = 348 + 12, UtPlayX = 14 + 12, UtPauseX = 39 + 12, UtSetStartX = 133 + 12, UtSetEndX = 158 + 12,
+              UtPlayPartX = 183 + 12;
+constexpr int UtStartFieldY = 352 + 10, UtEndFieldY = 384 + 10, UtFieldX = 342 + 20, UtFieldOkX = 434 + 17;
+constexpr int UtOkX = 304 + 42, UtOkY = 427 + 12;
+constexpr int UtRate = 20;  // pictures a second of the clips
+
+// The picture number of a luma of 40 + AStep x n.
+int UtPictureOfLuma(int ALuma, int AStep) {
+  return static_cast<int>(std::lround(static_cast<double>(ALuma - 40) / AStep));
+}
+
+// The picture number a grey pixel shows (the overlay shows the luma as that grey); a
+// large negative number for what is not grey, below 0 for black.
+int UtPictureOf(uint32_t APixel, int AStep) {
+  const int R = static_cast<int>((APixel >> 16) & 0xFF), G = static_cast<int>((APixel >> 8) & 0xFF),
+            B = static_cast<int>(APixel & 0xFF);
+  if (std::abs(R - G) > 3 || std::abs(B - G) > 3) return -1000;
+  return UtPictureOfLuma(G, AStep);
+}
+
+// The numbers of a file's pictures as ffmpeg decodes them, from the luma at their middle.
+std::vector<int> UtDecodedPictures(const std::string& AFile, int AStep) {
+  const std::string Y = vantrel::test::CommandOutput(
+      "ffmpeg -nostdin -v error -i '" + AFile + "' -an -vf 'crop=2:2:iw/2:ih/2' -f rawvideo -pix_fmt yuv420p -");
+  std::vector<int> Out;
+  // Four luma bytes, then one of each chroma, a picture.
+  for (size_t At = 0; At + 6 <= Y.size(); At += 6) Out.push_back(UtPictureOfLuma(static_cast<unsigned char>(Y[At]), AStep));
+  return Out;
+}
+
+class UserTrim : public MainWindowTest {
+ protected:
+  // ASeconds of grey pictures of luma 40 + AStep x n, a key frame every AKeyEvery pictures.
+  std::string MakeGreyClip(const std::string& AName, int ASeconds, int AStep, int AKeyEvery) {
+    Step = AStep;
+    const std::string Path = Program->Home().File(AName);
+    const std::string Key = std::to_string(AKeyEvery);
+    const std::string Cmd = "ffmpeg -nostdin -v error -y -f lavfi -i 'color=c=black:size=160x120:rate=" +
+                            std::to_string(UtRate) + ":duration=" + std::to_string(ASeconds) +
+                            ",format=yuv420p,geq=lum=40+" + std::to_string(AStep) +
+                            "*N:cb=128:cr=128' -c:v libx264 -qp 0 -g " + Key +
+                            " -keyint_min " + Key + " -sc_threshold 0 '" + Path + "'";
+    EXPECT_EQ(std::system(Cmd.c_str()), 0) << Cmd;
+    return Path;
+  }
+  // The clip added through the open dialog and selected, then "Trim": the dialog once
+  // painted (0 when none came).
+  Window OpenTrimOn(const std::string& AClip) {
+    if (!AddThroughOpenDialog(Dpy, Main, AClip)) {
+      ADD_FAILURE() << "the clip was not added: " << AClip;
+      return 0;
+    }
+    ClickMain(UtRowX, UtRowY);
+    return OpenTrim();
+  }
+  Window OpenTrim() {
+    ClickMain(UtCommandX, UtCommandY);
+    const Window Trim = WaitForWindow(Dpy, "Trim", 20);
+    if (Trim == 0) {
+      ADD_FAILURE() << "\"Trim\" opened no dialog";
+      return 0;
+    }
+    WaitForPaintedCaption(Dpy, Trim, 4);
+    return Trim;
+  }
+  void ClickTrim(Window Trim, int X, int Y) { ClickAt(Dpy, Trim, Border + X, ClientTop + Y); }
+  // The picture the dialog's preview shows.
+  int UtPicture(Window Trim) {
+    return UtPictureOf(
+        CaptureWindow(Dpy, Trim).At(Border + UtPanelX + UtPanelW / 2, ClientTop + UtPanelY + UtPanelH / 2),
+        Step);
+  }
+  // A marker grabbed where its left stands (AFrom) and dragged at a hand's pace, in ten
+  // pointer moves, until its left stands at ATo.
+  void DragMarker(Window Trim, int AFrom, int ATo) {
+    DragAtHandPace(Dpy, Trim, Border + AFrom + UtMarkerGrab, ClientTop + UtMarkerY, Border + ATo + UtMarkerGrab,
+                   ClientTop + UtMarkerY);
+  }
+  // A time typed into the start or end field, taken with the field's small "OK".
+  void TypeTime(Window Trim, int AFieldY, const std::string& AText) {
+    DoubleClickAt(Dpy, Trim, Border + UtFieldX, ClientTop + AFieldY);
+    ASSERT_TRUE(WaitForFocus(Dpy, Trim, 10)) << "the Trim dialog never took the keyboard focus";
+    PressKeys(Dpy, "ctrl+a");
+    ASSERT_TRUE(TypeText(Dpy, AText));
+    ClickTrim(Trim, UtFieldOkX, AFieldY);
+  }
+  // The first grid row's length cell as the main window shows it now.
+  std::vector<uint32_t> LengthCell() {
+    const TCapture C = CaptureWindow(Dpy, Main);
+    std::vector<uint32_t> Out;
+    for (int Y = UtLengthCellY; Y < UtLengthCellY + UtLengthCellH; ++Y)
+      for (int X = UtLengthCellX; X < UtLengthCellX + UtLengthCellW; ++X) Out.push_back(C.At(Border + X, ClientTop + Y));
+    return Out;
+  }
+  // OK: the dialog once it has gone, and the main window repainted.
+  void PressOk(Window Trim) {
+    ClickTrim(Trim, UtOkX, UtOkY);
+    EXPECT_TRUE(WaitForUnmap(Dpy, Trim, 10)) << "OK did not close the Trim dialog";
+    usleep(500000);
+  }
+  int Step = 1;  // the clip's luma step from one picture to the next
+};
+
+// A 10 s clip: the start marker dragged to about 2 s while it plays (the start is where
+// the playing clip stands at the first position after the release: 2 s and a few
+// pictures); played to its end; the end marker dragged from the bar's right end to about
+// 85 % with many pointer moves; "Play trimmed part"; OK. The grid shows the length of the
+// part the markers mark as the same part typed into the fields shows it (6 s), not
+// 00:00:00.
+TEST_F(UserTrim, MarkersDraggedAfterTheEndKeepThePartThroughPlayAndOk) {
+  constexpr int Seconds = 10;
+  const Window Trim = OpenTrimOn(MakeGreyClip("grey10.mp4", Seconds, 1, 50));
+  ASSERT_NE(Trim, 0u);
+  ASSERT_TRUE(WaitUntil([&] { return UtPicture(Trim) >= 0; }, 20)) << "the clip does not play";
+  // 2.06 s: track value Round(94 x 1000 / 456) = 206.
+  DragMarker(Trim, UtBarLeft, UtBarLeft + 94);
+  // Played on to its end (the last picture is 199), and a moment for the dialog to stop.
+  ASSERT_TRUE(WaitUntil([&] { return UtPicture(Trim) >= Seconds * UtRate - 5; }, 30)) << "the clip did not end";
+  usleep(2000000);
+  SaveCapture(CaptureWindow(Dpy, Trim), testing::TempDir() + "x11-trim-ended.png");
+  // 8.49 s: track value Round(387 x 1000 / 456) = 849.
+  DragMarker(Trim, UtBarLeft + UtBarWidth, UtBarLeft + 387);
+  usleep(500000);
+  ClickTrim(Trim, UtPlayPartX, UtButtonY);
+  usleep(2500000);
+  SaveCapture(CaptureWindow(Dpy, Trim), testing::TempDir() + "x11-trim-part-playing.png");
+  PressOk(Trim);
+  const std::vector<uint32_t> Dragged = LengthCell();
+  SaveCapture(CaptureWindow(Dpy, Main), testing::TempDir() + "x11-trim-dragged-length.png");
+
+  // The same part typed: 00:00:02 to 00:00:08.
+  const Window Again = OpenTrim();
+  ASSERT_NE(Again, 0u);
+  TypeTime(Again, UtStartFieldY, "00:00:02");
+  TypeTime(Again, UtEndFieldY, "00:00:08");
+  PressOk(Again);
+  SaveCapture(CaptureWindow(Dpy, Main), testing::TempDir() + "x11-trim-typed-length.png");
+  EXPECT_TRUE(Dragged == LengthCell()) << "the grid's length after the drags is not 00:00:06";
+}
+
+// Paused on pictures that are not key frames, "Set start" and later "Set end", OK, and
+// the conversion: the output's first picture is the one on screen at "Set start", its
+// last the one on screen at "Set end". Pictures two levels of luma apart, so that the
+// conversion's loss cannot take one for its neighbour.
+TEST_F(UserTrim, SetStartAndSetEndOnPausedPicturesStartAndEndTheConversionThere) {
+  constexpr int KeyEvery = 25;
+  const Window Trim = OpenTrimOn(MakeGreyClip("count.mp4", 5, 2, KeyEvery));
+  ASSERT_NE(Trim, 0u);
+  ASSERT_TRUE(WaitUntil([&] { return UtPicture(Trim) >= 0; }, 20)) << "the clip does not play";
+  // Paused on a picture that is not a key frame, from AFrom on (Play plays on from a key
+  // frame); the picture that stays.
+  auto PauseOnAPicture = [&](int AFrom) {
+    WaitUntil([&] { return UtPicture(Trim) >= AFrom; }, 20);
+    for (;;) {
+      ClickTrim(Trim, UtPauseX, UtButtonY);
+      usleep(1000000);
+      const int Shown = UtPicture(Trim);
+      usleep(500000);
+      EXPECT_EQ(UtPicture(Trim), Shown) << "the picture does not stand still";
+      if (Shown % KeyEvery != 0) return Shown;
+      ClickTrim(Trim, UtPlayX, UtButtonY);
+      usleep(300000);
+    }
+  };
+  const int First = PauseOnAPicture(30);
+  ClickTrim(Trim, UtSetStartX, UtButtonY);
+  ClickTrim(Trim, UtPlayX, UtButtonY);
+  const int Last = PauseOnAPicture(First + 20);
+  ASSERT_GE(Last, First + 20) << "the clip did not play on after the first pause";
+  ASSERT_LT(Last, 5 * UtRate - 1) << "the clip ended before the second pause";
+  ClickTrim(Trim, UtSetEndX, UtButtonY);
+  SaveCapture(CaptureWindow(Dpy, Trim), testing::TempDir() + "x11-trim-set-end.png");
+  PressOk(Trim);
+
+  const Window Progress = ClickMainForWindow(UtConvertX, UtConvertY, "Conversion", 30);
+  ASSERT_NE(Progress, 0u) << "the convert button started no conversion";
+  const bool Ended = WaitForJobEnd(Dpy, Main, Progress, 150, nullptr, "x11-trim-job-end.png");
+  if (!Ended) SaveCapture(CaptureScreen(Dpy), testing::TempDir() + "x11-trim-job-not-ended.png");
+  ASSERT_TRUE(Ended) << "the conversion did not end within 150 s";
+  const std::string Output = Program->Home().File("Documents/Quillmoor/Vantrel/Output/count.mp4");
+  const std::vector<int> Pictures = UtDecodedPictures(Output, Step);
+  ASSERT_FALSE(Pictures.empty()) << "no pictures in " << Output;
+  EXPECT_EQ(Pictures.front(), First) << "the output starts with another picture than the one shown";
+  EXPECT_EQ(Pictures.back(), Last) << "the output ends with another picture than the one shown";
+}
+
+}  // namespace
