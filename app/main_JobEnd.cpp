@@ -125,12 +125,12 @@ void EndJobTask(TMainUnitState& State, TConvForm& Form, const media::TTerminateI
   State.OutputOptionsList.clear();
   const bool ShutDown = Form.cbShutdownPC->Checked();
   const HWND Owner = Window.OwnerWindow();
+  // A job with failed tasks says how many, and is not told as a success below.
   if (Failed > 0) AddActionLogLine(State, Format(JobFailedTasksText, {Failed, Tasks}));
   if (ShutDown) {
     Window.SaveSettings();
     ShutDownWindows(State);
   } else if (Failed == 0) {
-    // Success is told only of a job whose every task succeeded.
     AddActionLogLine(State, JobDoneText);
     // The notice would be false of a job whose outputs all have their sources' sound.
     if (SoundLeftOut) MessageBox(Owner, NoAudioNoticeText, Application->Title(), MB_OK);
