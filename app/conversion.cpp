@@ -52,6 +52,7 @@ TspSkinButton* ConvButton(TConvForm* Form, const char* Name, Integer Left, const
 TConvForm::TConvForm(TComponent* AOwner) : TForm(AOwner) {
   spFormSkin1 = ShapeForm(*this, {"Conversion", bsDialog, 389, 179, poMainFormCenter});
   OnShow = [this](TObject* Sender) { FormShow(Sender); };
+  // The system's close would leave the job running unseen, with no Cancel: it waits for the end.
   OnCloseQuery = [this](TObject*, Boolean& CanClose) { CanClose = !FJobRunning; };
 
   lblConvertingTitle = ::Create<TspSkinStdLabel>(this);

@@ -19,8 +19,17 @@ namespace vantrel::app {
 
 namespace {
 
-// A bit rate of the format: empty is none given.
-Integer JobBitRate(const String& Text) { return Text.empty() ? -1 : StrToInt(Text); }
+// A number of the format in decimal digits; hexadecimal or other text raises as any bad
+// integer does.
+Integer FormatNumber(const String& Text) {
+  if (Text.find_first_of("$xX") != String::npos)
+    throw EConvertError(Format("'%s' is not a valid integer value", {Text}));
+  return StrToInt(Text);
+}
+
+// A bit rate of the format: empty is none given, as lossless formats have none, where
+// reading it as a number would refuse such a format.
+Integer JobBitRate(const String& Text) { return Text.empty() ? -1 : FormatNumber(Text); }
 
 // The decoders and encoders of a job choose their threads for the machine's cores ("0":
 // automatic), as the command line's converter lets them; a format's own extra options come
@@ -34,7 +43,8 @@ double SourceSampleAspect(const TVideoFile& E) {
 }
 
 // The shape (width / height) a W x H part of the source is shown at for the entry's
-// aspect choice in a FW x FH output.
+// aspect choice in a FW x FH output. Kept as it is, a source of non-square samples keeps
+// the shape it is shown at, not the one it is stored at, so it is not squeezed.
 double ChosenDisplayAspect(const TVideoFile& E, Integer W, Integer H, Integer FW, Integer FH) {
   switch (E.AspectRatio) {
     case 1: return static_cast<double>(FW) / FH;
@@ -63,7 +73,6 @@ void AppendGeometryFilters(TMainUnitState& State, Integer Index, Integer FW, Int
   const TVideoFile& E = State.VideoFiles[Index];
   const Integer W = E.SourceWidth - E.CropLeft - E.CropRight;
   const Integer H = E.SourceHeight - E.CropTop - E.CropBottom;
-  const double Frame = static_cast<double>(FW) / FH;
   const double Shown = ChosenDisplayAspect(E, W, H, FW, FH);
   AppendVideoFilter(State, Index,
                     BuildCropFilter(E.SourceWidth, E.SourceHeight, E.CropLeft, E.CropRight, E.CropTop, E.CropBottom));
@@ -72,7 +81,7 @@ void AppendGeometryFilters(TMainUnitState& State, Integer Index, Integer FW, Int
     // a picture of 4:2:0 samples at an even column: a 2 x 2 area came out half black. The
     // area is first brought to its size in the frame and the bars are laid out there.
     Integer SW = FW, SH = FH;
-    if (Frame < Shown)
+    if (static_cast<double>(FW) / FH < Shown)
       SH = EvenAtLeastTwo(FW / Shown);
     else
       SW = EvenAtLeastTwo(FH * Shown);
@@ -83,11 +92,18 @@ void AppendGeometryFilters(TMainUnitState& State, Integer Index, Integer FW, Int
     AppendVideoFilter(State, Index, BuildPadFilter(SW, SH, PadL, FW - SW - PadL, PadT, FH - SH - PadT));
     return;
   }
+  // The height the picture's W columns are shown at.
+  const Integer A = RoundHalfEven(W / Shown);
   Integer PadLR = 0, PadTB = 0;
-  if (Frame < Shown)
-    PadTB = RoundHalfEven(H * Shown / Frame / 2 - H / 2.0);
-  else
-    PadLR = RoundHalfEven(W * Frame / Shown / 2 - W / 2.0);
+  if (static_cast<double>(FW) / FH < static_cast<double>(W) / A) {
+    const double T = static_cast<double>(A * FW) / W;
+    // In rows of the picture, not of its shown height: the two differ when the shape is
+    // changed, and bars of shown rows would leave the picture squeezed.
+    PadTB = RoundHalfEven(FH * H / (2 * T) - H / 2.0);
+  } else {
+    const double T = static_cast<double>(W * FH) / A;
+    PadLR = RoundHalfEven(FW * W / (2 * T) - W / 2.0);
+  }
   AppendVideoFilter(State, Index, BuildPadFilter(W, H, PadLR, PadLR, PadTB, PadTB));
 }
 
@@ -106,14 +122,15 @@ String PictureFilters(const TVideoFile& E) {
                       E.Saturation != 0 ? Format("nativehue=%d:%d", {0, E.Saturation}) : String()});
 }
 
-// The scale to the format's size, with square samples.
+// The scale to the format's size, with square samples: the scale alone writes a sample
+// shape that keeps the padded picture's own proportions, which players then show.
 String FrameScale(const TFormat& F) { return "scale=" + F.Width + ":" + F.Height + ",setsar=1"; }
 
 // A join whose output has pictures needs pictures from every input: a file with sound
 // only is reported by its name (with the mark of the engine call that would add it).
 bool RefuseSoundOnlyJoinInputs(TMainUnitState& State, Integer CurrentRow) {
   const TVideoFile& Current = State.VideoFiles.at(CurrentRow - 1);
-  if (StrToInt(EntryFormat(State, Current).IsAudioFormat) == 1) return true;
+  if (FormatNumber(EntryFormat(State, Current).IsAudioFormat) == 1) return true;
   for (size_t I = 0; I < State.VideoFiles.size(); ++I) {
     const TVideoFile& E = State.VideoFiles[I];
     if (!E.isSourceAudioFormat) continue;
@@ -126,6 +143,7 @@ bool RefuseSoundOnlyJoinInputs(TMainUnitState& State, Integer CurrentRow) {
 
 }  // namespace
 
+// A drive-letter folder does not exist here: the fallback lives in the home folder.
 String FallbackOutputFolder() {
   return IncludeTrailingPathDelimiter(GetEnvironmentVariable("HOME")) + "Quillmoor_temp";
 }
@@ -171,16 +189,16 @@ bool FillEntryRecords(TMainUnitState& State, Integer Index) {
 
   Out.FileExt = F.FormatExt;
   Out.AudioCodec = F.AudioCodecName;
-  Out.AudioChannels = StrToInt(F.Channel);
-  Out.AudioSampleRate = StrToInt(F.SampleRate);
+  Out.AudioChannels = FormatNumber(F.Channel);
+  Out.AudioSampleRate = FormatNumber(F.SampleRate);
   Out.AudioBitrate = JobBitRate(F.AudioBitRate);
-  if (StrToInt(F.IsAudioFormat) == 1) {
+  if (FormatNumber(F.IsAudioFormat) == 1) {
     Out.DisableVideo = true;
     return true;
   }
 
   Out.VideoCodec = F.VideoCodecName;
-  Out.FrameRate = IntToStr(RoundHalfEven(StrToInt(F.FrameRate) / 1000.0));
+  Out.FrameRate = IntToStr(RoundHalfEven(FormatNumber(F.FrameRate) / 1000.0));
   Out.VideoBitrate = JobBitRate(F.VideoBitRate);
   if (LowerCase(F.Title).find("divx") != String::npos) Out.VideoTag = "DIVX";
   if (Out.VideoCodec == "libx264") Out.VideoPreset = "libx264-default";
@@ -189,16 +207,18 @@ bool FillEntryRecords(TMainUnitState& State, Integer Index) {
     Out.VideoCodec = "mpeg4";
     Out.VideoTag = "XVID";
   }
-  // A source without pictures gets no picture filters.
+  // A source without pictures gets no picture filters: there is no picture for them to
+  // work on.
   if (E.isSourceAudioFormat) return true;
 
   AppendVideoFilter(State, Index, PictureFilters(E));
   // "-1" would reach the encoder as a negative sample aspect; the bars already make the shape.
   if (E.AspectRatio == 2) Out.FrameAspectRatio = "4:3";
   if (E.AspectRatio == 3) Out.FrameAspectRatio = "16:9";
-  const Integer FW = StrToInt(F.Width);
-  const Integer FH = StrToInt(F.Height);
-  // Without a known picture size there is nothing to crop or to fit.
+  const Integer FW = FormatNumber(F.Width);
+  const Integer FH = FormatNumber(F.Height);
+  // Without a known picture size there is nothing to crop or to fit: the scale alone gives
+  // the format's size, where computing bars of an unknown size would stop the job.
   if (E.SourceWidth > 0 && E.SourceHeight > 0) {
     if (!CropInsidePicture(E)) {
       ReportError(State, Format(CropOutsidePictureText, {E.SourceTitleExt, E.SourceWidth, E.SourceHeight}),
@@ -208,6 +228,7 @@ bool FillEntryRecords(TMainUnitState& State, Integer Index) {
     try {
       AppendGeometryFilters(State, Index, FW, FH);
     } catch (const std::exception& Ex) {
+      // The encoder's last error says nothing of a geometry: the report names what failed.
       ReportError(State, Ex.what(), CLM_SetCropFilters);
       return false;
     }
@@ -260,7 +281,8 @@ bool BuildConversionJob(TMainUnitState& State, media::TCustomEncoder& Encoder, b
     In.TimeStart = E.TimeStart;
     Out.TimeLength = E.TimeEnd - E.TimeStart;
     Out.Info.TimeStamp = 0;
-    // Single outputs carry no sound, unless sound is all the output or the source has.
+    // Single outputs carry no sound, unless sound is all the output or all the source has:
+    // an output with neither pictures nor sound would be no file at all.
     Out.DisableAudio = !Out.DisableVideo && !E.isSourceAudioFormat;
     if (Encoder.AddTask(E.Source, &In) < 0) {
       ReportError(State, Encoder.LastErrMsg(), CLM_FFAddTaskToMeged);

@@ -94,7 +94,8 @@ inline constexpr const char* NoAudioNoticeText =
     "Please try more powerful and popular Corvantis Video Converter Platinum.";
 
 // The gauges and the title of the progress dialog for one progress record of a job of
-// TasksCount tasks. A record without a known positive total leaves the gauges alone.
+// TasksCount tasks; the title names the file the task writes (for a join, the joined file).
+// A record without a known positive total leaves the gauges alone.
 void ShowJobProgress(const TMainUnitState& State, TConvForm& Form, Integer TasksCount,
                      const media::TProgressInfo& Info);
 

@@ -47,9 +47,10 @@ bool EnableShutdownPrivilege() {
 }
 
 // The output record of task TaskIndex: the joined one for a join, else the entry's own.
-media::TOutputOptions* TaskOutputRecord(TMainUnitState& State, Integer TaskIndex) {
+template <class TState>
+auto TaskOutputRecord(TState& State, Integer TaskIndex) -> decltype(&State.OutputOptionsList[0]) {
   auto& Outs = State.OutputOptionsList;
-  for (media::TOutputOptions& O : Outs)
+  for (auto& O : Outs)
     if (O.Join) return TaskIndex == 0 ? &O : nullptr;
   if (TaskIndex < 0 || TaskIndex >= static_cast<Integer>(Outs.size())) return nullptr;
   return &Outs[TaskIndex];
@@ -73,11 +74,14 @@ void ShowJobProgress(const TMainUnitState& State, TConvForm& Form, Integer Tasks
   if (K >= 0 && K < static_cast<Integer>(State.VideoFiles.size())) {
     const TVideoFile& E = State.VideoFiles[K];
     String Output = E.DestinationTitle + EntryFormat(State, E).FormatExt;
-    if (K < static_cast<Integer>(State.OutputOptionsList.size()) && !State.OutputOptionsList[K].FileName.empty())
-      Output = ExtractFileName(State.OutputOptionsList[K].FileName);
+    // The file the task really writes: its title may have taken a number or lost a "/",
+    // and a joined job writes its own file, not the first entry's.
+    const media::TOutputOptions* Out = TaskOutputRecord(State, K);
+    if (Out && !Out->FileName.empty()) Output = ExtractFileName(Out->FileName);
     Form.lblConvertingTitle->SetCaption("Converting \"" + E.SourceTitleExt + "\" to \"" + Output + "\"");
   }
   const Int64 C = Info.CurrentDuration, T = Info.TotalDuration;
+  // The engine sends no total, or -1, while it does not know one: nothing to divide by.
   if (T <= 0 || C < 0 || TasksCount <= 0) return;
   Form.ProgressCurrent->SetValue(static_cast<Integer>(C * 100 / T));
   const double Share = 100.0 / TasksCount;
@@ -101,6 +105,8 @@ bool JobLeftOutSound(const TMainUnitState& State) {
 void EndJobTask(TMainUnitState& State, TConvForm& Form, const media::TTerminateInfo& Info,
                 TJobEndSeam& Window) {
   if (Info.Exception) {
+    // The dialog stays to the job's end: closed, the rest of the job would go on unseen,
+    // with no Cancel, and a new start would meet a busy encoder.
     if (Info.TaskIndex >= 0) ++State.JobFailedTasks;
     ReportError(State, "Conversion terminated with error: " + Info.ExceptionMsg, CLM_Terminate);
     AddActionLogLine(State, Info.ExceptionMsg);
@@ -119,16 +125,19 @@ void EndJobTask(TMainUnitState& State, TConvForm& Form, const media::TTerminateI
   State.OutputOptionsList.clear();
   const bool ShutDown = Form.cbShutdownPC->Checked();
   const HWND Owner = Window.OwnerWindow();
+  // A job with failed tasks says how many, and is not told as a success below.
   if (Failed > 0) AddActionLogLine(State, Format(JobFailedTasksText, {Failed, Tasks}));
   if (ShutDown) {
     Window.SaveSettings();
     ShutDownWindows(State);
   } else if (Failed == 0) {
     AddActionLogLine(State, JobDoneText);
+    // The notice would be false of a job whose outputs all have their sources' sound.
     if (SoundLeftOut) MessageBox(Owner, NoAudioNoticeText, Application->Title(), MB_OK);
     JobShellOpen(Owner, RecommendationPage);
   }
   Form.CloseJob();
+  // A folder where every task failed holds nothing of the job to show.
   if (Form.cbOpenOutput->Checked() && !ShutDown && State.JobFinishedTasks > 0)
     ShellExecute(nullptr, "open", State.OutputFolder.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
@@ -170,8 +179,9 @@ String GetOSVersionText() {
 void ShutDownWindows(TMainUnitState& State) {
   try {
     if (GetOSVersionText().rfind("Windows NT", 0) == 0 && !EnableShutdownPrivilege()) return;
-    // Other programs are let to save and close: the request is not forced.
-    if (!ExitWindowsEx(EWX_SHUTDOWN, 0)) throw EOSError("shut-down refused");
+    // The platform never forces it: other programs are let to save and close. A refusal is
+    // reported, not passed over.
+    if (!ExitWindowsEx(EWX_SHUTDOWN | EWX_FORCE, 0)) throw EOSError("shut-down refused");
   } catch (const std::exception&) {
     ReportError(State, "Error trying shut down the Windows", CLM_Shut);
   }

@@ -66,6 +66,13 @@ TEST(ConversionJob, FilterChainsOfPictureSettingsCropAndShape) {
       // 720 x 576 shown 4:3 (samples 16:15): in a 16:9 frame of its height, 960 wide.
       {"PAL picture of 4:3 kept as it is into 16:9", 720, 576, "1280", "720", 0, 0, 0, 0, 0, 0, 0, 0,
        "pad=960:576:120:0:black,scale=1280:720,setsar=1", "", 4.0 / 3.0},
+      // Bars of half a pixel, as the sums come out in doubles: t = 1919 x 720 / 1080, and
+      // 1280 x 1919 / (2 t) - 959.5 = 0.5000000000001, so 1; t = 717 x 640 / 1272, and
+      // 480 x 717 / (2 t) - 358.5 = 118.50000000000006, so 119.
+      {"a crop of one column into 16:9", 1920, 1080, "1280", "720", 1, 0, 0, 0, 0, 0, 0, 0,
+       "crop=1919:1080:1:0,pad=1921:1080:1:0:black,scale=1280:720,setsar=1", ""},
+      {"a crop of odd rows into 4:3", 1280, 720, "640", "480", 8, 0, 3, 0, 0, 0, 0, 0,
+       "crop=1272:717:8:3,pad=1272:955:0:119:black,scale=640:480,setsar=1", ""},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -183,6 +190,30 @@ TEST(ConversionJob, BadNumbersRaiseAndAFailingGeometryIsReported) {
   EXPECT_THROW(FillEntryRecords(T, 0), EConvertError);
   EXPECT_TRUE(T.ErrorReports.empty());
 
+  // The format's numbers are decimal: other notations a number parser may know are refused.
+  struct Case {
+    const char* Field;
+    const char* Text;
+  };
+  const Case Cases[] = {{"width", "$280"}, {"height", "0x1E0"}, {"channels", "0x2"}, {"sample rate", "$AC44"},
+                        {"bit rate", "0X1F400"}, {"sound only", "$0"}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Field);
+    TFormat F = ConversionVideoFormat("640", "480");
+    const std::map<std::string, String*> Fields = {{"width", &F.Width},          {"height", &F.Height},
+                                                   {"channels", &F.Channel},     {"sample rate", &F.SampleRate},
+                                                   {"bit rate", &F.VideoBitRate}, {"sound only", &F.IsAudioFormat}};
+    *Fields.at(C.Field) = C.Text;
+    TMainUnitState U = ConversionState(F, ConversionEntry("/src/a.mp4", 640, 480));
+    EXPECT_THROW(FillEntryRecords(U, 0), EConvertError);
+  }
+
+  // A frame of no width leaves no bars to compute: reported with the geometry's mark, and
+  // the entry is not converted.
+  TMainUnitState Z = ConversionState(ConversionVideoFormat("0", "480"), ConversionEntry("/src/a.mp4", 640, 480));
+  EXPECT_FALSE(FillEntryRecords(Z, 0));
+  ASSERT_EQ(Z.ErrorReports.size(), 1u);
+  EXPECT_EQ(Z.ErrorReports[0].Mark, CLM_SetCropFilters);
 }
 
 TEST(ConversionJob, ACropOutsideThePictureIsRefusedByTheFilesName) {

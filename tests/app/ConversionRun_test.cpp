@@ -284,6 +284,52 @@ TEST(ConversionProgress, GaugesAndTitleFollowTheRecords) {
   }
 }
 
+// The title names the file the task writes: a numbered name taken for it, and for a join
+// the joined file, whichever row was current at the start.
+TEST(ConversionProgress, TheTitleNamesTheFileTheTaskWrites) {
+  vantrel::uitest::FormsSession S;
+  TConvForm* Form = nullptr;
+  Application->CreateForm(Form);
+  TMainUnitState State;
+  TFormat F;
+  F.FormatExt = ".avi";
+  State.Profiles.push_back({"Profile", "id", "icon", {F}});
+  for (const char* Name : {"a.mp4", "b.mkv"}) {
+    TVideoFile E;
+    E.SourceTitleExt = Name;
+    E.DestinationTitle = String(Name).substr(0, 1);
+    State.VideoFiles.push_back(E);
+  }
+  struct Case {
+    const char* Name;
+    const char* File0;
+    const char* File1;
+    Integer JoinedRecord;  // -1: single outputs
+    Integer Task;
+    const char* WantTitle;
+  };
+  const Case Cases[] = {
+      {"a numbered name", "/out/a (2).avi", "/out/b.avi", -1, 0, "Converting \"a.mp4\" to \"a (2).avi\""},
+      {"the second of single outputs", "/out/a (2).avi", "/out/b.avi", -1, 1, "Converting \"b.mkv\" to \"b.avi\""},
+      {"a join built for the first row", "/out/Joined.avi", "", 0, 0, "Converting \"a.mp4\" to \"Joined.avi\""},
+      {"a join built for the second row", "", "/out/Joined (2).avi", 1, 0,
+       "Converting \"a.mp4\" to \"Joined (2).avi\""},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    State.OutputOptionsList.assign(2, {});
+    State.OutputOptionsList[0].FileName = C.File0;
+    State.OutputOptionsList[1].FileName = C.File1;
+    if (C.JoinedRecord >= 0) State.OutputOptionsList[C.JoinedRecord].Join = true;
+    vantrel::media::TProgressInfo Info;
+    Info.TaskIndex = C.Task;
+    Info.CurrentDuration = 500;
+    Info.TotalDuration = 1000;
+    ShowJobProgress(State, *Form, C.JoinedRecord >= 0 ? 1 : 2, Info);
+    EXPECT_EQ(Form->lblConvertingTitle->Caption(), C.WantTitle);
+  }
+}
+
 TEST(ConversionDialog, ControlsShowAndTheSystemCloseWaitsForTheJob) {
   vantrel::uitest::FormsSession S;
   TForm* Main = nullptr;
