@@ -135,6 +135,13 @@ bool TCustomFFmpeg::NextJoinSegment(Integer AIndex) {
     TAVOutputStream& ost = *Fost_table[j];
     ost.source_index = Source;
     ost.sync_ist = Fist_table[Source].get();
+    // The next input's own filter chain was made for its pictures' geometry.
+    const AVCodecContext* dec = Fist_table[Source]->dec_ctx.get();
+    if (FEnableFilter && ost.encoding_needed && dec->codec_type == AVMEDIA_TYPE_VIDEO) {
+      ost.resample_width = dec->width;
+      ost.resample_height = dec->height;
+      ost.resample_pix_fmt = dec->pix_fmt;
+    }
   }
   return true;
 }

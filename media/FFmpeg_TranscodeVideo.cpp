@@ -26,6 +26,18 @@ constexpr double VideoQualityScale = 118.0;
 // the earlier of two equally near (a hair of rounding error is no distance).
 Int64 VideoSyncSlot(double AIpts) { return static_cast<Int64>(std::ceil(AIpts - 0.5 - 1e-6)); }
 
+String PixFmtName(int AFmt) {
+  const char* Name = ff::av_get_pix_fmt_name(static_cast<AVPixelFormat>(AFmt));
+  return Name ? Name : "none";
+}
+
+String SizeChangedText(const TAVInputStream& ist, int AWidth, int AHeight, int AFmt) {
+  return Format("Input Stream #%d.%d frame size changed to %dx%d, %s",
+                {ist.file_index, ist.index, AWidth, AHeight, PixFmtName(AFmt)});
+}
+
+constexpr const char* NotScaledText = "The picture size changed on a stream prepared without scaling";
+
 }  // namespace
 
 void TSwsContextDeleter::operator()(SwsContext* ACtx) const {
@@ -90,17 +102,34 @@ void TCustomFFmpeg::DoVideoOut(AVFormatContext* os, TAVOutputStream& ost, TAVInp
   nb_frames = std::min<Int64>(nb_frames, Room);
 
   AVFrame* final_picture = in_picture;
-  // Without a filter graph the decoder's geometry is followed here.
-  if (!FEnableFilter) {
+  if (FEnableFilter) {
+    // The filter chain gets the decoder's pictures: a change of their geometry is told
+    // here as well, and a stream prepared without scaling cannot follow it.
+    const AVCodecContext* dec = ist.dec_ctx.get();
+    if (dec->width != ost.resample_width || dec->height != ost.resample_height ||
+        dec->pix_fmt != ost.resample_pix_fmt) {
+      Log(llQuiet, SizeChangedText(ist, dec->width, dec->height, dec->pix_fmt));
+      if (!ost.video_resample) throw FFmpegException(NotScaledText);
+      ost.resample_width = dec->width;
+      ost.resample_height = dec->height;
+      ost.resample_pix_fmt = dec->pix_fmt;
+    }
+    // A chain without a scaler to the encoder's size passes a new size on: the encoder
+    // would read such a picture as one of its own size.
+    if (in_picture->width != enc->width || in_picture->height != enc->height || in_picture->format != enc->pix_fmt)
+      throw FFmpegException(Format("The filtered pictures of output stream #%d.%d are %dx%d, %s, where its "
+                                   "encoder takes %dx%d, %s",
+                                   {ost.file_index, ost.index, in_picture->width, in_picture->height,
+                                    PixFmtName(in_picture->format), enc->width, enc->height,
+                                    PixFmtName(enc->pix_fmt)}));
+  } else {
+    // Without a filter graph the decoder's geometry is followed here.
     const int W = in_picture->width, H = in_picture->height, Fmt = in_picture->format;
     if (W != ost.resample_width || H != ost.resample_height || Fmt != ost.resample_pix_fmt) {
-      const char* Name = ff::av_get_pix_fmt_name(static_cast<AVPixelFormat>(Fmt));
-      Log(llQuiet, Format("Input Stream #%d.%d frame size changed to %dx%d, %s",
-                          {ist.file_index, ist.index, W, H, String(Name ? Name : "none")}));
+      Log(llQuiet, SizeChangedText(ist, W, H, Fmt));
       // A joined input of another geometry is scaled to the encoder's.
       const bool Differs = W != enc->width || H != enc->height || Fmt != enc->pix_fmt;
-      if (!ost.video_resample && Differs && !FJoinMode)
-        throw FFmpegException("The picture size changed on a stream prepared without scaling");
+      if (!ost.video_resample && Differs && !FJoinMode) throw FFmpegException(NotScaledText);
       if (!ost.video_resample && !ost.pict_tmp && !Differs) {
         // Back to the encoder's geometry: nothing to scale.
       } else {
