@@ -322,13 +322,14 @@ using TClockFunc = std::function<Int64()>;
 // The conversion thread of an engine.
 class TConvertThread : public TThread {
   VANTREL_CLASS(TConvertThread)
-  explicit TConvertThread(TCustomFFmpeg* AOwner);
+  explicit TConvertThread(TCustomFFmpeg* AOwner, TThreadPriority APriority = tpNormal);
 
  protected:
   void Execute() override;
 
  private:
   TCustomFFmpeg* FOwner;
+  TThreadPriority FPriority;
   // Kept by the thread so that it can signal the end of its run even when the engine
   // was freed from its own OnTerminate.
   std::shared_ptr<TEvent> FStopEvent;
