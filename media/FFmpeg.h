@@ -874,7 +874,8 @@ class TCustomFFmpeg : public TObject {
   Int64 Flast_report_time = 0;
   // Packets handed to the muxers by this run.
   Int64 Fpackets_written = 0;
-  // Quantiser histogram of the report (qp_hist), per task.
+  // Quantiser histogram of the report (qp_hist), per task: tasks running side by side
+  // would otherwise count into each other's histogram, unguarded.
   std::array<Integer, 52> FQPHistogram{};
   // Hooks and previews.
   TFrameHookList FFirstHook;

@@ -78,6 +78,8 @@ void TCustomFFmpeg::DoVideoOut(AVFormatContext* os, TAVOutputStream& ost, TAVInp
   } else {
     // Constant rate: a picture is written at the frame nearest its time (the earlier of
     // two equally near), never before it; the frames up to it show the picture before.
+    // Looser bounds would let the output drift a frame off its input and fill a gap with
+    // the picture after it.
     const Int64 Slot = VideoSyncSlot(sync_ipts);
     // The first picture keeps the stream's start against the others: nothing before it.
     if (!ost.last_picture && Slot > ost.sync_opts) ost.sync_opts = Slot;
@@ -222,6 +224,7 @@ Integer TCustomFFmpeg::WriteVideoFrame(AVFormatContext* os, TAVOutputStream& ost
   }
   RunOutputHooks(ost, Picture.get(), ff::av_rescale_q(ost.sync_opts, enc->time_base, VideoMicroTB),
                  static_cast<Integer>(ost.frame_number + 1));
+  // Raw pictures too go through an encoder (rawvideo): no muxer takes picture records.
   const Integer Bytes = EncodeAndWrite(os, ost, Picture.get());
   ++ost.sync_opts;
   ++ost.frame_number;
