@@ -578,6 +578,9 @@ class TCustomFFmpeg : public TObject {
   void FlushEncoders();
   void DoVideoOut(AVFormatContext* os, TAVOutputStream& ost, TAVInputStream& ist, AVFrame* in_picture,
                   Integer& frame_size);
+  // Without a filter chain: the stream's scaler takes pictures of AWidth x AHeight in
+  // APixFmt to the encoder's geometry from now on.
+  void FollowPictureGeometry(TAVOutputStream& ost, int AWidth, int AHeight, int APixFmt);
   // At the end of the input of a stream written at a constant rate: the last picture fills
   // the output frames up to the time where it ends.
   void FinishVideoOut(AVFormatContext* os, TAVOutputStream& ost, TAVInputStream& ist);

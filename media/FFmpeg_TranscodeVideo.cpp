@@ -129,33 +129,7 @@ void TCustomFFmpeg::DoVideoOut(AVFormatContext* os, TAVOutputStream& ost, TAVInp
     const int W = in_picture->width, H = in_picture->height, Fmt = in_picture->format;
     if (W != ost.resample_width || H != ost.resample_height || Fmt != ost.resample_pix_fmt) {
       Log(llQuiet, SizeChangedText(ist, W, H, Fmt));
-      // A joined input of another geometry is scaled to the encoder's.
-      const bool Differs = W != enc->width || H != enc->height || Fmt != enc->pix_fmt;
-      if (!ost.video_resample && Differs && !FJoinMode) throw FFmpegException(NotScaledText);
-      if (!ost.video_resample && !ost.pict_tmp && !Differs) {
-        // Back to the encoder's geometry: nothing to scale.
-      } else {
-        if (!ost.pict_tmp) {
-          ost.pict_tmp.reset(ff::av_frame_alloc());
-          if (!ost.pict_tmp) throw EOutOfMemory("Out of memory");
-          ost.pict_tmp->format = enc->pix_fmt;
-          ost.pict_tmp->width = enc->width;
-          ost.pict_tmp->height = enc->height;
-          if (ff::av_frame_get_buffer(ost.pict_tmp.get(), 0) < 0)
-            throw FFmpegException("Cannot allocate temp picture, check pix fmt");
-        }
-        int64_t Flags = Fsws_flags;
-        if (FOptions.sws_opts && ff::av_opt_get_int(FOptions.sws_opts, "sws_flags", 0, &Flags) >= 0)
-          Fsws_flags = static_cast<Integer>(Flags);
-        ost.img_resample_ctx.reset(ff::sws_getCachedContext(nullptr, W, H, static_cast<AVPixelFormat>(Fmt),
-                                                            enc->width, enc->height, enc->pix_fmt, Fsws_flags,
-                                                            nullptr, nullptr, nullptr));
-        if (!ost.img_resample_ctx) throw FFmpegException("Cannot get resampling context");
-        ost.video_resample = 1;
-      }
-      ost.resample_width = W;
-      ost.resample_height = H;
-      ost.resample_pix_fmt = Fmt;
+      FollowPictureGeometry(ost, W, H, Fmt);
     }
     if (ost.video_resample && ost.img_resample_ctx) {
       // The encoder, or the picture kept to fill a gap, may still hold the previous one.
@@ -177,6 +151,36 @@ void TCustomFFmpeg::DoVideoOut(AVFormatContext* os, TAVOutputStream& ost, TAVInp
     if (Bytes > 0) frame_size = Bytes;
   }
   if (ConstantVideoRate(os)) ost.last_picture = std::move(Current);
+}
+
+void TCustomFFmpeg::FollowPictureGeometry(TAVOutputStream& ost, int AWidth, int AHeight, int APixFmt) {
+  const AVCodecContext* enc = ost.enc_ctx.get();
+  // A joined input of another geometry is scaled to the encoder's.
+  const bool Differs = AWidth != enc->width || AHeight != enc->height || APixFmt != enc->pix_fmt;
+  if (!ost.video_resample && Differs && !FJoinMode) throw FFmpegException(NotScaledText);
+  if (ost.video_resample || ost.pict_tmp || Differs) {
+    if (!ost.pict_tmp) {
+      ost.pict_tmp.reset(ff::av_frame_alloc());
+      if (!ost.pict_tmp) throw EOutOfMemory("Out of memory");
+      ost.pict_tmp->format = enc->pix_fmt;
+      ost.pict_tmp->width = enc->width;
+      ost.pict_tmp->height = enc->height;
+      if (ff::av_frame_get_buffer(ost.pict_tmp.get(), 0) < 0)
+        throw FFmpegException("Cannot allocate temp picture, check pix fmt");
+    }
+    int64_t Flags = Fsws_flags;
+    if (FOptions.sws_opts && ff::av_opt_get_int(FOptions.sws_opts, "sws_flags", 0, &Flags) >= 0)
+      Fsws_flags = static_cast<Integer>(Flags);
+    ost.img_resample_ctx.reset(ff::sws_getCachedContext(nullptr, AWidth, AHeight, static_cast<AVPixelFormat>(APixFmt),
+                                                        enc->width, enc->height, enc->pix_fmt, Fsws_flags, nullptr,
+                                                        nullptr, nullptr));
+    if (!ost.img_resample_ctx) throw FFmpegException("Cannot get resampling context");
+    ost.video_resample = 1;
+  }
+  // else: back to the encoder's geometry, nothing to scale.
+  ost.resample_width = AWidth;
+  ost.resample_height = AHeight;
+  ost.resample_pix_fmt = APixFmt;
 }
 
 void TCustomFFmpeg::FinishVideoOut(AVFormatContext* os, TAVOutputStream& ost, TAVInputStream& ist) {
