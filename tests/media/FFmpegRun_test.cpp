@@ -193,7 +193,7 @@ TEST_F(RunTest, EngineFreedWhileRunningStopsAndJoins) {
 // owner's (an idle one at the greatest there is), a normal one at the owner's.
 TEST_F(RunTest, WorkerRunsAtThePriorityAsked) {
   const int Own = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
-  ASSERT_LT(Own, 19) << "the test needs room below its own priority";
+  if (Own > 10) GTEST_SKIP() << "the test runs at too low a priority to have room below it";
   int LowerNice = 0;
   for (TThreadPriority Priority : {tpNormal, tpLower, tpIdle}) {
     SCOPED_TRACE(static_cast<int>(Priority));
