@@ -323,13 +323,14 @@ using TClockFunc = std::function<Int64()>;
 // The conversion thread of an engine.
 class TConvertThread : public TThread {
   VANTREL_CLASS(TConvertThread)
-  explicit TConvertThread(TCustomFFmpeg* AOwner);
+  explicit TConvertThread(TCustomFFmpeg* AOwner, TThreadPriority APriority = tpNormal);
 
  protected:
   void Execute() override;
 
  private:
   TCustomFFmpeg* FOwner;
+  TThreadPriority FPriority;
   // Kept by the thread so that it can signal the end of its run even when the engine
   // was freed from its own OnTerminate.
   std::shared_ptr<TEvent> FStopEvent;
@@ -578,6 +579,9 @@ class TCustomFFmpeg : public TObject {
   void FlushEncoders();
   void DoVideoOut(AVFormatContext* os, TAVOutputStream& ost, TAVInputStream& ist, AVFrame* in_picture,
                   Integer& frame_size);
+  // Without a filter chain: the stream's scaler takes pictures of AWidth x AHeight in
+  // APixFmt to the encoder's geometry from now on.
+  void FollowPictureGeometry(TAVOutputStream& ost, int AWidth, int AHeight, int APixFmt);
   // At the end of the input of a stream written at a constant rate: the last picture fills
   // the output frames up to the time where it ends.
   void FinishVideoOut(AVFormatContext* os, TAVOutputStream& ost, TAVInputStream& ist);
@@ -874,7 +878,8 @@ class TCustomFFmpeg : public TObject {
   Int64 Flast_report_time = 0;
   // Packets handed to the muxers by this run.
   Int64 Fpackets_written = 0;
-  // Quantiser histogram of the report (qp_hist), per task.
+  // Quantiser histogram of the report (qp_hist), per task: tasks running side by side
+  // would otherwise count into each other's histogram, unguarded.
   std::array<Integer, 52> FQPHistogram{};
   // Hooks and previews.
   TFrameHookList FFirstHook;

@@ -1,6 +1,10 @@
 // The engine object: defaults, lifetime, starting, stopping, pausing and the end of a
 // conversion, the open-codec lists and the release of a task's files and buffers.
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 
 #include "media/AVCodecAPI.h"
@@ -20,6 +24,20 @@ namespace vantrel::media {
 namespace {
 constexpr Integer MaxFilesLimit = 512;
 constexpr Cardinal StopWaitStepMs = 20;
+
+// A thread's priority is its nice value, from the one it was started with: a lower
+// priority is always granted; a higher one only to a user allowed to raise it, and
+// otherwise the thread keeps its own.
+void SetCallingThreadPriority(TThreadPriority APriority) {
+  static constexpr int NiceStep[] = {19, 10, 5, 0, -5, -10, -20};  // tpIdle .. tpTimeCritical
+  const int Step = NiceStep[APriority];
+  if (Step == 0) return;
+  const id_t Self = static_cast<id_t>(::gettid());
+  errno = 0;
+  const int Nice = ::getpriority(PRIO_PROCESS, Self);
+  if (Nice == -1 && errno != 0) return;
+  (void)::setpriority(PRIO_PROCESS, Self, std::clamp(Nice + Step, -20, 19));
+}
 }  // namespace
 
 void TCodecContextDeleter::operator()(AVCodecContext* ACtx) const {
@@ -38,10 +56,11 @@ TPostHookContext::~TPostHookContext() = default;
 
 // --- threads ---
 
-TConvertThread::TConvertThread(TCustomFFmpeg* AOwner)
-    : TThread(true), FOwner(AOwner), FStopEvent(AOwner->FStopEvent) {}
+TConvertThread::TConvertThread(TCustomFFmpeg* AOwner, TThreadPriority APriority)
+    : TThread(true), FOwner(AOwner), FPriority(APriority), FStopEvent(AOwner->FStopEvent) {}
 
 void TConvertThread::Execute() {
+  SetCallingThreadPriority(FPriority);
   // After DoConvert the engine may be gone (freed from its OnTerminate): only the
   // thread's own share of the event is touched.
   std::shared_ptr<TEvent> StopEvent = FStopEvent;
@@ -286,7 +305,6 @@ void TCustomFFmpeg::Guarded(const std::function<void()>& AStep) {
 }
 
 TThread* TCustomFFmpeg::StartConvert(bool AUseThread, TThreadPriority APriority) {
-  (void)APriority;
   {
     std::lock_guard<std::mutex> L(FRunLock);
     if (FConverting || FTerminated || FTermThread) return nullptr;
@@ -314,7 +332,7 @@ TThread* TCustomFFmpeg::StartConvert(bool AUseThread, TThreadPriority APriority)
   std::lock_guard<std::mutex> L(FRunLock);
   // Reset before the thread exists, so that a wait begun before it starts holds.
   FStopEvent->ResetEvent();
-  FThread.reset(TConvertThread::Create(this));
+  FThread.reset(TConvertThread::Create(this, APriority));
   return FThread.get();
 }
 

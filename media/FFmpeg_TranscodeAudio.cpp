@@ -161,6 +161,8 @@ void TCustomFFmpeg::PrepareResampler(TAVOutputStream& ost, TAVInputStream& ist, 
     ost.audio_resample = 0;
     return;
   }
+  // The resampler works in the decoder's own sample format: there is no 16-bit
+  // intermediate to warn of.
   AVChannelLayout InLayout{}, OutLayout{};
   UsableLayout(InLayout, AFrame->ch_layout);
   UsableLayout(OutLayout, enc->ch_layout);

@@ -74,10 +74,13 @@ Integer TCustomFFmpeg::BuildFilterGraph(TAVInputStream& ist, TAVOutputStream& os
   if (FOptions.sws_opts) ff::av_opt_get_int(FOptions.sws_opts, "sws_flags", 0, &Flags);
   String Chain;
   if (codec->width != In.Width || codec->height != In.Height)
+    // The scale filter takes the scaler's flags under the name "flags".
     Chain = Format("scale=%d:%d:flags=%d", {codec->width, codec->height, static_cast<Integer>(Flags)});
   if (!Fvfilters.empty()) Chain += (Chain.empty() ? "" : ",") + Fvfilters;
 
   const String SwsOpts = Format("flags=0x%X", {static_cast<Integer>(Flags)});
+  // The chain ends in the library's buffer sink, held to the encoder's pixel format (no
+  // sink of our own is registered).
   ist.filter = std::make_unique<TVideoFilterChain>();
   const Integer R = ist.filter->Configure(In, Chain, {static_cast<Integer>(codec->pix_fmt)}, SwsOpts);
   if (R < 0) {

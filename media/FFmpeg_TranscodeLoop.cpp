@@ -135,6 +135,18 @@ bool TCustomFFmpeg::NextJoinSegment(Integer AIndex) {
     TAVOutputStream& ost = *Fost_table[j];
     ost.source_index = Source;
     ost.sync_ist = Fist_table[Source].get();
+    // The next input's pictures are of its own geometry from the start: its filter chain
+    // was made for them, or the scaler is made for them now.
+    const AVCodecContext* dec = Fist_table[Source]->dec_ctx.get();
+    if (ost.encoding_needed && dec->codec_type == AVMEDIA_TYPE_VIDEO) {
+      if (FEnableFilter) {
+        ost.resample_width = dec->width;
+        ost.resample_height = dec->height;
+        ost.resample_pix_fmt = dec->pix_fmt;
+      } else if (dec->width > 0 && dec->height > 0 && dec->pix_fmt != AV_PIX_FMT_NONE) {
+        FollowPictureGeometry(ost, dec->width, dec->height, dec->pix_fmt);
+      }
+    }
   }
   return true;
 }

@@ -180,6 +180,7 @@ Integer TCustomFFmpeg::OutputPacket(TAVInputStream& ist, Integer ist_index, cons
                Start;
     Out->duration = ff::av_rescale_q(APacket->duration, ist.st->time_base, OutTB);
     Out->pos = -1;
+    // The data goes as read: stripping or adding in-band headers is a bitstream filter's work.
     WriteFrame(Foutput_files[ost.file_index], Out.get(), ost);
     ++ost.frame_number;
   }

@@ -239,11 +239,13 @@ void TCustomFFmpeg::SetupOutputCodecs() {
     else
       SetupEncoding(ost, ist, static_cast<Integer>(n));
   }
+  // No shared output buffer is sized here: each encoded packet comes in a buffer of its own.
 }
 
 void TCustomFFmpeg::SetupStreamCopy(TAVOutputStream& ost, TAVInputStream& ist) {
   const AVCodecParameters* ipar = ist.st->codecpar;
   AVCodecParameters* par = ost.st->codecpar;
+  // The copy is padded by the library's own padding size, which the check allows for.
   if (Int64{ipar->extradata_size} + AV_INPUT_BUFFER_PADDING_SIZE > MaxExtradataSize)
     throw FFmpegException("icodec.extradata_size is invalid (too large)");
   switch (ipar->codec_type) {
@@ -312,6 +314,7 @@ void TCustomFFmpeg::SetupEncoding(TAVOutputStream& ost, TAVInputStream& ist, Int
       ost.resample_channels = icodec->ch_layout.nb_channels;
       ost.encoding_needed = 1;
       ist.decoding_needed = 1;
+      // The decoder gives all its channels; the resampler mixes them to the encoder's.
       SetupAudioEncoding(ost, ist);
       break;
     case AVMEDIA_TYPE_VIDEO: {

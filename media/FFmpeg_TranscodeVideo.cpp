@@ -26,6 +26,18 @@ constexpr double VideoQualityScale = 118.0;
 // the earlier of two equally near (a hair of rounding error is no distance).
 Int64 VideoSyncSlot(double AIpts) { return static_cast<Int64>(std::ceil(AIpts - 0.5 - 1e-6)); }
 
+String PixFmtName(int AFmt) {
+  const char* Name = ff::av_get_pix_fmt_name(static_cast<AVPixelFormat>(AFmt));
+  return Name ? Name : "none";
+}
+
+String SizeChangedText(const TAVInputStream& ist, int AWidth, int AHeight, int AFmt) {
+  return Format("Input Stream #%d.%d frame size changed to %dx%d, %s",
+                {ist.file_index, ist.index, AWidth, AHeight, PixFmtName(AFmt)});
+}
+
+constexpr const char* NotScaledText = "The picture size changed on a stream prepared without scaling";
+
 }  // namespace
 
 void TSwsContextDeleter::operator()(SwsContext* ACtx) const {
@@ -66,6 +78,8 @@ void TCustomFFmpeg::DoVideoOut(AVFormatContext* os, TAVOutputStream& ost, TAVInp
   } else {
     // Constant rate: a picture is written at the frame nearest its time (the earlier of
     // two equally near), never before it; the frames up to it show the picture before.
+    // Looser bounds would let the output drift a frame off its input and fill a gap with
+    // the picture after it.
     const Int64 Slot = VideoSyncSlot(sync_ipts);
     // The first picture keeps the stream's start against the others: nothing before it.
     if (!ost.last_picture && Slot > ost.sync_opts) ost.sync_opts = Slot;
@@ -90,41 +104,32 @@ void TCustomFFmpeg::DoVideoOut(AVFormatContext* os, TAVOutputStream& ost, TAVInp
   nb_frames = std::min<Int64>(nb_frames, Room);
 
   AVFrame* final_picture = in_picture;
-  // Without a filter graph the decoder's geometry is followed here.
-  if (!FEnableFilter) {
+  if (FEnableFilter) {
+    // The filter chain gets the decoder's pictures: a change of their geometry is told
+    // here as well, and a stream prepared without scaling cannot follow it.
+    const AVCodecContext* dec = ist.dec_ctx.get();
+    if (dec->width != ost.resample_width || dec->height != ost.resample_height ||
+        dec->pix_fmt != ost.resample_pix_fmt) {
+      Log(llQuiet, SizeChangedText(ist, dec->width, dec->height, dec->pix_fmt));
+      if (!ost.video_resample) throw FFmpegException(NotScaledText);
+      ost.resample_width = dec->width;
+      ost.resample_height = dec->height;
+      ost.resample_pix_fmt = dec->pix_fmt;
+    }
+    // A chain without a scaler to the encoder's size passes a new size on: the encoder
+    // would read such a picture as one of its own size.
+    if (in_picture->width != enc->width || in_picture->height != enc->height || in_picture->format != enc->pix_fmt)
+      throw FFmpegException(Format("The filtered pictures of output stream #%d.%d are %dx%d, %s, where its "
+                                   "encoder takes %dx%d, %s",
+                                   {ost.file_index, ost.index, in_picture->width, in_picture->height,
+                                    PixFmtName(in_picture->format), enc->width, enc->height,
+                                    PixFmtName(enc->pix_fmt)}));
+  } else {
+    // Without a filter graph the decoder's geometry is followed here.
     const int W = in_picture->width, H = in_picture->height, Fmt = in_picture->format;
     if (W != ost.resample_width || H != ost.resample_height || Fmt != ost.resample_pix_fmt) {
-      const char* Name = ff::av_get_pix_fmt_name(static_cast<AVPixelFormat>(Fmt));
-      Log(llQuiet, Format("Input Stream #%d.%d frame size changed to %dx%d, %s",
-                          {ist.file_index, ist.index, W, H, String(Name ? Name : "none")}));
-      // A joined input of another geometry is scaled to the encoder's.
-      const bool Differs = W != enc->width || H != enc->height || Fmt != enc->pix_fmt;
-      if (!ost.video_resample && Differs && !FJoinMode)
-        throw FFmpegException("The picture size changed on a stream prepared without scaling");
-      if (!ost.video_resample && !ost.pict_tmp && !Differs) {
-        // Back to the encoder's geometry: nothing to scale.
-      } else {
-        if (!ost.pict_tmp) {
-          ost.pict_tmp.reset(ff::av_frame_alloc());
-          if (!ost.pict_tmp) throw EOutOfMemory("Out of memory");
-          ost.pict_tmp->format = enc->pix_fmt;
-          ost.pict_tmp->width = enc->width;
-          ost.pict_tmp->height = enc->height;
-          if (ff::av_frame_get_buffer(ost.pict_tmp.get(), 0) < 0)
-            throw FFmpegException("Cannot allocate temp picture, check pix fmt");
-        }
-        int64_t Flags = Fsws_flags;
-        if (FOptions.sws_opts && ff::av_opt_get_int(FOptions.sws_opts, "sws_flags", 0, &Flags) >= 0)
-          Fsws_flags = static_cast<Integer>(Flags);
-        ost.img_resample_ctx.reset(ff::sws_getCachedContext(nullptr, W, H, static_cast<AVPixelFormat>(Fmt),
-                                                            enc->width, enc->height, enc->pix_fmt, Fsws_flags,
-                                                            nullptr, nullptr, nullptr));
-        if (!ost.img_resample_ctx) throw FFmpegException("Cannot get resampling context");
-        ost.video_resample = 1;
-      }
-      ost.resample_width = W;
-      ost.resample_height = H;
-      ost.resample_pix_fmt = Fmt;
+      Log(llQuiet, SizeChangedText(ist, W, H, Fmt));
+      FollowPictureGeometry(ost, W, H, Fmt);
     }
     if (ost.video_resample && ost.img_resample_ctx) {
       // The encoder, or the picture kept to fill a gap, may still hold the previous one.
@@ -146,6 +151,36 @@ void TCustomFFmpeg::DoVideoOut(AVFormatContext* os, TAVOutputStream& ost, TAVInp
     if (Bytes > 0) frame_size = Bytes;
   }
   if (ConstantVideoRate(os)) ost.last_picture = std::move(Current);
+}
+
+void TCustomFFmpeg::FollowPictureGeometry(TAVOutputStream& ost, int AWidth, int AHeight, int APixFmt) {
+  const AVCodecContext* enc = ost.enc_ctx.get();
+  // A joined input of another geometry is scaled to the encoder's.
+  const bool Differs = AWidth != enc->width || AHeight != enc->height || APixFmt != enc->pix_fmt;
+  if (!ost.video_resample && Differs && !FJoinMode) throw FFmpegException(NotScaledText);
+  if (ost.video_resample || ost.pict_tmp || Differs) {
+    if (!ost.pict_tmp) {
+      ost.pict_tmp.reset(ff::av_frame_alloc());
+      if (!ost.pict_tmp) throw EOutOfMemory("Out of memory");
+      ost.pict_tmp->format = enc->pix_fmt;
+      ost.pict_tmp->width = enc->width;
+      ost.pict_tmp->height = enc->height;
+      if (ff::av_frame_get_buffer(ost.pict_tmp.get(), 0) < 0)
+        throw FFmpegException("Cannot allocate temp picture, check pix fmt");
+    }
+    int64_t Flags = Fsws_flags;
+    if (FOptions.sws_opts && ff::av_opt_get_int(FOptions.sws_opts, "sws_flags", 0, &Flags) >= 0)
+      Fsws_flags = static_cast<Integer>(Flags);
+    ost.img_resample_ctx.reset(ff::sws_getCachedContext(nullptr, AWidth, AHeight, static_cast<AVPixelFormat>(APixFmt),
+                                                        enc->width, enc->height, enc->pix_fmt, Fsws_flags, nullptr,
+                                                        nullptr, nullptr));
+    if (!ost.img_resample_ctx) throw FFmpegException("Cannot get resampling context");
+    ost.video_resample = 1;
+  }
+  // else: back to the encoder's geometry, nothing to scale.
+  ost.resample_width = AWidth;
+  ost.resample_height = AHeight;
+  ost.resample_pix_fmt = APixFmt;
 }
 
 void TCustomFFmpeg::FinishVideoOut(AVFormatContext* os, TAVOutputStream& ost, TAVInputStream& ist) {
@@ -193,6 +228,7 @@ Integer TCustomFFmpeg::WriteVideoFrame(AVFormatContext* os, TAVOutputStream& ost
   }
   RunOutputHooks(ost, Picture.get(), ff::av_rescale_q(ost.sync_opts, enc->time_base, VideoMicroTB),
                  static_cast<Integer>(ost.frame_number + 1));
+  // Raw pictures too go through an encoder (rawvideo): no muxer takes picture records.
   const Integer Bytes = EncodeAndWrite(os, ost, Picture.get());
   ++ost.sync_opts;
   ++ost.frame_number;

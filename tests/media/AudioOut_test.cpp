@@ -1,6 +1,7 @@
 // Conversions that encode audio: durations next to the video's, resampling, Opus at
 // 48 kHz, the volume step and silence for an input whose audio starts late, checked
 // with ffprobe and ffmpeg's volumedetect.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -33,8 +34,11 @@ double MaxVolume(const std::string& AFile, double ASeconds = 0) {
 
 class AudioOutTest : public TTaskTest {
  protected:
-  bool Convert(const std::string& AInput, const std::string& AOutput, const TOutputOptions& AOptions) {
+  // AVerbose: the task's verbosity, when given.
+  bool Convert(const std::string& AInput, const std::string& AOutput, const TOutputOptions& AOptions,
+               Integer AVerbose = -100) {
     T = CreateOwned<vantrel::test::TTestTask>(8);
+    if (AVerbose != -100) T->SetVerbose(AVerbose);
     if (!OpenInput(AInput)) {
       ADD_FAILURE() << T->LastErrMsg();
       return false;
@@ -142,21 +146,38 @@ TEST_F(AudioOutTest, AudioSyncInsertsSilenceForALateStart) {
 }
 
 // Audio that starts 40 samples after the video is left as it is; 60 samples late is
-// beyond the tolerance of 50 and is filled with silence.
+// beyond the tolerance of 50 and is filled with silence, which verbosity 3 tells (and
+// verbosity 2 does not).
 TEST_F(AudioOutTest, AudioSyncToleratesADriftUnderFiftySamples) {
   const struct {
     const char* File;
     int Samples;
-  } Cases[] = {{"sync-40.nut", 48000}, {"sync-60.nut", 48060}};
+    Integer Verbose;
+    const char* Line;
+  } Cases[] = {{"sync-40.nut", 48000, 3, nullptr},
+               {"sync-60.nut", 48060, 3, "adding 60 audio samples of silence"},
+               {"sync-60.nut", 48060, 2, nullptr}};
   for (const auto& C : Cases) {
-    SCOPED_TRACE(C.File);
+    SCOPED_TRACE(std::string(C.File) + ", verbosity " + std::to_string(C.Verbose));
     TOutputOptions O;
     O.AudioCodec = "pcm_s16le";
     O.AudioSyncMethod = 1;
     O.DisableVideo = true;
-    const std::string Out = Dir.File(std::string(C.File) + ".wav");
-    ASSERT_TRUE(Convert(Fixture(C.File), Out, O));
+    {
+      std::lock_guard<std::mutex> L(LinesLock);
+      Lines.clear();
+    }
+    const std::string Out = Dir.File(std::string(C.File) + std::to_string(C.Verbose) + ".wav");
+    ASSERT_TRUE(Convert(Fixture(C.File), Out, O, C.Verbose));
     EXPECT_EQ(std::atoi(FFProbeEntries(Out, "stream=duration_ts", "a:0").c_str()), C.Samples);
+    std::lock_guard<std::mutex> L(LinesLock);
+    const auto Silence = std::count_if(Lines.begin(), Lines.end(), [](const std::string& ALine) {
+      return ALine.find("audio samples of silence") != std::string::npos;
+    });
+    EXPECT_EQ(Silence, C.Line ? 1 : 0);
+    if (C.Line) {
+      EXPECT_NE(std::find(Lines.begin(), Lines.end(), C.Line), Lines.end());
+    }
   }
 }
 

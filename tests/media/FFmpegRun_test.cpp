@@ -1,5 +1,8 @@
 // Run control of the transcoder: one termination per task whatever happens, a stop in
 // every phase of a threaded run, the read time-out check and the release of outputs.
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <semaphore>
 #include <thread>
@@ -27,9 +30,11 @@ class TFakeEngine : public vantrel::test::TTestEngine {
   std::binary_semaphore Running{0};
   std::atomic<bool> Fail{false};
   std::atomic<int> Passes{0};
+  std::atomic<int> WorkerNice{-100};  // the nice value the conversion ran at
 
  protected:
   void Transcode() override {
+    WorkerNice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
     Running.release();
     if (Fail) throw FFmpegException("fake failure");
     while (!Broken()) {
@@ -182,6 +187,32 @@ TEST_F(RunTest, EngineFreedWhileRunningStopsAndJoins) {
   E->Running.acquire();
   E.reset();
   EXPECT_EQ(Terminations, 1);
+}
+
+// The worker runs at the priority asked: lower ones at a greater nice value than the
+// owner's (an idle one at the greatest there is), a normal one at the owner's.
+TEST_F(RunTest, WorkerRunsAtThePriorityAsked) {
+  const int Own = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+  if (Own > 10) GTEST_SKIP() << "the test runs at too low a priority to have room below it";
+  int LowerNice = 0;
+  for (TThreadPriority Priority : {tpNormal, tpLower, tpIdle}) {
+    SCOPED_TRACE(static_cast<int>(Priority));
+    auto Task = CreateOwned<TFakeEngine>(2);
+    Task->Fnb_input_files = 1;
+    Task->Fnb_output_files = 1;
+    Task->StartConvert(true, Priority)->Start();
+    Task->Running.acquire();
+    Task->Stop(true);
+    if (Priority == tpNormal) {
+      EXPECT_EQ(Task->WorkerNice, Own);
+    } else if (Priority == tpLower) {
+      LowerNice = Task->WorkerNice;
+      EXPECT_GT(LowerNice, Own);
+    } else {
+      EXPECT_EQ(Task->WorkerNice, 19);
+      EXPECT_GT(Task->WorkerNice, LowerNice);
+    }
+  }
 }
 
 TEST_F(RunTest, ReadTimeoutCheckCancelsOrTimesOut) {

@@ -143,18 +143,36 @@ TEST_F(JoinTest, AudioInputsFollowOneAnother) {
 }
 
 // The output has the first input's size; the second input is smaller: its pictures are
-// scaled to the output's size.
+// scaled to the output's size, with a filter chain or without. A clip of its own size is
+// no change of the picture size within a stream: nothing of the kind is logged.
 TEST_F(JoinTest, AnInputOfAnotherSizeIsScaledToTheFirst) {
-  TOutputOptions O;
-  O.VideoCodec = "libx264";
-  O.FrameSize = "320x240";
-  O.DisableAudio = true;
-  const std::string Out = Dir.File("sizes.mp4");
-  ASSERT_TRUE(Join({"task-a.avi", "hook-light.avi"}, Out, O));
-  EXPECT_EQ(FFProbeEntries(Out, "stream=width,height", "v:0"), "320\n240\n");
-  EXPECT_NEAR(vantrel::test::TranscodeCountFrames(Out), 100, 1);
-  EXPECT_NEAR(std::strtod(FFProbeEntries(Out, "format=duration").c_str(), nullptr), 4.0, 0.1);
-  ExpectIncreasing(Out, "v:0");
+  for (const char* Filters : {"", "hflip"}) {
+    SCOPED_TRACE(Filters);
+    T = CreateOwned<vantrel::test::TTestTask>(8);
+    {
+      std::lock_guard<std::mutex> L(LinesLock);
+      Lines.clear();
+    }
+    TOutputOptions O;
+    O.VideoCodec = "libx264";
+    O.FrameSize = "320x240";
+    O.VideoFilters = Filters;
+    O.DisableAudio = true;
+    const std::string Out = Dir.File(std::string("sizes") + Filters + ".mp4");
+    ASSERT_TRUE(Join({"task-a.avi", "hook-light.avi"}, Out, O));
+    EXPECT_EQ(FFProbeEntries(Out, "stream=width,height", "v:0"), "320\n240\n");
+    std::istringstream Sizes(FFProbeEntries(Out, "frame=width,height", "v:0"));
+    int W, H, Frames = 0;
+    while (Sizes >> W >> H) {
+      EXPECT_EQ(W, 320) << "picture " << Frames;
+      EXPECT_EQ(H, 240) << "picture " << Frames;
+      ++Frames;
+    }
+    EXPECT_NEAR(Frames, 100, 1);
+    EXPECT_NEAR(std::strtod(FFProbeEntries(Out, "format=duration").c_str(), nullptr), 4.0, 0.1);
+    ExpectIncreasing(Out, "v:0");
+    EXPECT_FALSE(Logged("frame size changed"));
+  }
 }
 
 TEST_F(JoinTest, AnInputWithoutAMatchingStreamFailsClearly) {
