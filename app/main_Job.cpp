@@ -3,7 +3,6 @@
 #include "app/main_Job.h"
 
 #include <algorithm>
-#include <cfenv>
 #include <cmath>
 #include <initializer_list>
 #include <limits>

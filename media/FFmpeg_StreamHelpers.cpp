@@ -115,7 +115,7 @@ String TCustomFFmpeg::PassLogFileName(Integer AIndex) const {
 // The output set-up adds the stream itself; without an output there is nowhere to add it.
 void TCustomFFmpeg::AddNewStream(const String& AName) {
   if (Fnb_output_files <= 0 || !Foutput_files[Fnb_output_files - 1])
-    throw FFmpegException(Format("No output file for option %s", {AName}));
+    throw FFmpegException("At least one output file must be specified");
   AddStreamToLastOutput(AName);
 }
 

@@ -98,7 +98,7 @@ LaunchPlan PlanShellExecute(const char* Operation, const char* File, const char*
   }
   struct stat St {};
   if (::stat(Target.c_str(), &St) == 0) {
-    if (!S_ISDIR(St.st_mode) && IsProgram(Target)) {
+    if (S_ISREG(St.st_mode) && IsProgram(Target)) {
       // A program: run it directly, its parameters split as a command line.
       Plan.Argv = {Target};
       for (auto& A : SplitCommandLine(Parameters ? Parameters : "")) Plan.Argv.push_back(std::move(A));

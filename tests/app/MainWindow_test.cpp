@@ -13,6 +13,7 @@
 #include "skin/dialogs/SkinShellDialogs.h"
 #include "skin/dialogs/SkinShellViews.h"
 #include "platform/ui/Timers.h"
+#include "platform/win/Keyboard.h"
 #include "skin/core/data/SkinData.h"
 #include "skin/forms/FormSkin.h"
 #include "skin/forms/FormSkinCaption.h"

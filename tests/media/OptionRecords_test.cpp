@@ -151,6 +151,11 @@ TEST_F(OptionRecordsTest, ExtraOptionNamesAreLowerCasedAndValuesKept) {
   EXPECT_EQ(Raised([&] { T->ApplyExtOptions("g=7\nnosuchoption=1\ng=9", false); }),
             "Unrecognized option \"nosuchoption\"");
   EXPECT_EQ(TemplateInt(AVMEDIA_TYPE_VIDEO, "g"), 7);
+  // A new stream needs an output file to go into.
+  for (const char* Name : {"newvideo", "newaudio", "newsubtitle"}) {
+    SCOPED_TRACE(Name);
+    EXPECT_EQ(Raised([&] { T->SetExtOption(Name, ""); }), "At least one output file must be specified");
+  }
 }
 
 TEST_F(OptionRecordsTest, RecordFieldsWinOverExtraOptionsOfTheSameMeaning) {

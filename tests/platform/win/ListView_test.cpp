@@ -7,6 +7,7 @@
 
 #include "platform/display/HeadlessSession.h"
 #include "platform/win/Focus.h"
+#include "platform/win/Keyboard.h"
 #include "platform/win/ListView.h"
 #include "platform/win/MessageQueue.h"
 #include "tests/support/WinMessageLog.h"

@@ -42,6 +42,11 @@ TEST(Shell, FoldersDocumentsAndLinksOpenThroughXdgOpen) {
   ShellFixture F;
   const std::string Dir = testing::TempDir();
   const std::string Doc = MakeFile("clip.mp4", "not a program", 0755);  // executable bit, but no program
+  // An executable named pipe is no program either, and is not opened to look (that would wait
+  // for a writer).
+  const std::string Pipe = testing::TempDir() + "clip-pipe.mp4";
+  std::remove(Pipe.c_str());
+  ASSERT_EQ(mkfifo(Pipe.c_str(), 0755), 0);
   struct Case {
     const char* Verb;
     std::string File;
@@ -49,7 +54,8 @@ TEST(Shell, FoldersDocumentsAndLinksOpenThroughXdgOpen) {
                {nullptr, "mailto:someone@example.org?subject=Hello%20there"},
                {"open", "https://example.org/help page"},
                {"explore", Dir},
-               {"open", Doc}};
+               {"open", Doc},
+               {"open", Pipe}};
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.File);
     F.Rec->Calls.clear();
@@ -57,6 +63,7 @@ TEST(Shell, FoldersDocumentsAndLinksOpenThroughXdgOpen) {
     ASSERT_EQ(F.Rec->Calls.size(), 1u);
     EXPECT_EQ(F.Rec->Calls[0].Argv, (Argv{"xdg-open", C.File}));
   }
+  std::remove(Pipe.c_str());
 }
 
 TEST(Shell, ProgramsRunThemselvesWithTheParametersSplitIntoArguments) {

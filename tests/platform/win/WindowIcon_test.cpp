@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/display/HeadlessSession.h"
+#include "platform/win/MessageQueue.h"
 #include "platform/win/Resources.h"
 #include "platform/win/WindowManager.h"
 
