@@ -27,6 +27,8 @@ bool TrimTimeField(const String& S, size_t From, size_t To, Integer Max, Int64& 
 }  // namespace
 
 Int64 TypedTimeToMicroseconds(const String& S) {
+  // Hours run past a day: the fields show a clip of more than 24 hours as it is, and that
+  // text reads back instead of failing as a time of day would.
   const size_t First = S.find(':');
   const size_t Second = First == String::npos ? First : S.find(':', First + 1);
   Int64 H = 0, M = 0, Sec = 0;

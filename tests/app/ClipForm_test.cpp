@@ -115,6 +115,31 @@ TEST_F(ClipForm, AFileThatCannotOpenLeavesTheMarkersAtRestAndTheRulesFollowAKnow
   EXPECT_FALSE(Form->Visible());
 }
 
+// A file that cannot be opened: its duration is unknown, so a marker dragged and let go
+// stands for no time. The stored part (2 s to 8 s) comes back through OK as it was, not
+// as an empty part.
+TEST_F(ClipForm, MarkersLetGoWithoutADurationLeaveTheStoredPart) {
+  Host.Trim = {vantrel::test::FixtureDir() + "/no-such-file.mp4", 2000000, 8000000};
+  Form->Show();
+  ASSERT_EQ(Host.Marks(), std::vector<String>{"CLM_FFPlayer2Open"});
+  const Integer Grab = 6;
+  Form->imgTrimLeftMouseDown(Form->imgTrimLeft, mbLeft, {}, Grab, Grab);
+  for (int Move = 1; Move <= 5; ++Move) Form->imgTrimLeftMouseMove(Form->imgTrimLeft, {}, Grab + 10, Grab);
+  Form->imgTrimLeftMouseUp(Form->imgTrimLeft, mbLeft, {}, Grab, Grab);
+  EXPECT_GT(LeftMarker(), 10) << "the start marker did not move";
+  Form->imgTrimRightMouseDown(Form->imgTrimRight, mbLeft, {}, Grab, Grab);
+  for (int Move = 1; Move <= 5; ++Move) Form->imgTrimRightMouseMove(Form->imgTrimRight, {}, Grab - 10, Grab);
+  Form->imgTrimRightMouseUp(Form->imgTrimRight, mbLeft, {}, Grab, Grab);
+  EXPECT_LT(RightMarker(), 466) << "the end marker did not move";
+  Form->spSkinButton2Click(nullptr);  // "Play trimmed part": the file still does not open
+  EXPECT_EQ(Form->TimeStart->Text(), "00:00:02");
+  EXPECT_EQ(Form->TimeEnd->Text(), "00:00:08");
+  Form->spSkinButton4Click(nullptr);
+  EXPECT_EQ(Host.Trim.TimeStart, 2000000);
+  EXPECT_EQ(Host.Trim.TimeEnd, 8000000);
+  EXPECT_EQ(Host.TrimmedLength_, 6000000);
+}
+
 TEST_F(ClipForm, CancelStoresNothing) {
   Host.Trim = {vantrel::test::FixtureDir() + "/no-such-file.mp4", 1000000, 2000000};
   Form->Show();

@@ -1,9 +1,8 @@
 // The "Trim" dialog as a user drives it under a window manager, on clips whose every
 // picture is a flat grey of its own (luma 40 + n, or 40 + 2n, for picture n: the number
 // burned into the picture), so a capture or a decoded output picture tells which picture
-// it is:
-// markers dragged after the clip played to its end keep the part they mark through
-// "Play trimmed part" and OK, and "Set start" and "Set end" on paused pictures give a
+// it is. Markers dragged after the clip played to its end keep the part they mark through
+// "Play trimmed part" and OK; "Set start" and "Set end" on paused pictures give a
 // conversion that starts and ends with those pictures.
 #include <gtest/gtest.h>
 
@@ -13,8 +12,6 @@
 #include <vector>
 
 #include <unistd.h>
-
-#include <X11/extensions/XTest.h>
 
 #include "tests/app/x11/X11ProgramRun.h"
 #include "tests/support/CommandOutput.h"
@@ -144,7 +141,13 @@ class UserTrim : public MainWindowTest {
 // 00:00:00.
 TEST_F(UserTrim, MarkersDraggedAfterTheEndKeepThePartThroughPlayAndOk) {
   constexpr int Seconds = 10;
-  const Window Trim = OpenTrimOn(MakeGreyClip("grey10.mp4", Seconds, 1, 50));
+  const std::string Clip = MakeGreyClip("grey10.mp4", Seconds, 1, 50);
+  ASSERT_TRUE(AddThroughOpenDialog(Dpy, Main, Clip));
+  ClickMain(UtRowX, UtRowY);
+  // The whole clip's length, before any trim.
+  std::vector<uint32_t> Whole;
+  ASSERT_TRUE(WaitUntil([&] { return !(Whole = LengthCell()).empty() && Whole.front() != 0; }, 10));
+  const Window Trim = OpenTrim();
   ASSERT_NE(Trim, 0u);
   ASSERT_TRUE(WaitUntil([&] { return UtPicture(Trim) >= 0; }, 20)) << "the clip does not play";
   // 2.06 s: track value Round(94 x 1000 / 456) = 206.
@@ -160,7 +163,8 @@ TEST_F(UserTrim, MarkersDraggedAfterTheEndKeepThePartThroughPlayAndOk) {
   usleep(2500000);
   SaveCapture(CaptureWindow(Dpy, Trim), testing::TempDir() + "x11-trim-part-playing.png");
   PressOk(Trim);
-  const std::vector<uint32_t> Dragged = LengthCell();
+  std::vector<uint32_t> Dragged;
+  EXPECT_TRUE(WaitUntil([&] { return (Dragged = LengthCell()) != Whole; }, 10)) << "OK left the length as it was";
   SaveCapture(CaptureWindow(Dpy, Main), testing::TempDir() + "x11-trim-dragged-length.png");
 
   // The same part typed: 00:00:02 to 00:00:08.
@@ -169,8 +173,9 @@ TEST_F(UserTrim, MarkersDraggedAfterTheEndKeepThePartThroughPlayAndOk) {
   TypeTime(Again, UtStartFieldY, "00:00:02");
   TypeTime(Again, UtEndFieldY, "00:00:08");
   PressOk(Again);
+  EXPECT_TRUE(WaitUntil([&] { return LengthCell() == Dragged; }, 10))
+      << "the grid's length after the drags is not 00:00:06";
   SaveCapture(CaptureWindow(Dpy, Main), testing::TempDir() + "x11-trim-typed-length.png");
-  EXPECT_TRUE(Dragged == LengthCell()) << "the grid's length after the drags is not 00:00:06";
 }
 
 // Paused on pictures that are not key frames, "Set start" and later "Set end", OK, and
@@ -183,21 +188,28 @@ TEST_F(UserTrim, SetStartAndSetEndOnPausedPicturesStartAndEndTheConversionThere)
   ASSERT_NE(Trim, 0u);
   ASSERT_TRUE(WaitUntil([&] { return UtPicture(Trim) >= 0; }, 20)) << "the clip does not play";
   // Paused on a picture that is not a key frame, from AFrom on (Play plays on from a key
-  // frame); the picture that stays.
+  // frame); the picture that stands still there (-1: none did).
   auto PauseOnAPicture = [&](int AFrom) {
     WaitUntil([&] { return UtPicture(Trim) >= AFrom; }, 20);
-    for (;;) {
+    for (int Try = 0; Try < 5; ++Try) {
       ClickTrim(Trim, UtPauseX, UtButtonY);
-      usleep(1000000);
-      const int Shown = UtPicture(Trim);
-      usleep(500000);
-      EXPECT_EQ(UtPicture(Trim), Shown) << "the picture does not stand still";
+      int Shown = -1;
+      const bool Still = WaitUntil(
+          [&] {
+            Shown = UtPicture(Trim);
+            usleep(500000);
+            return Shown >= 0 && UtPicture(Trim) == Shown;
+          },
+          10);
+      EXPECT_TRUE(Still) << "the picture does not stand still after Pause";
       if (Shown % KeyEvery != 0) return Shown;
       ClickTrim(Trim, UtPlayX, UtButtonY);
       usleep(300000);
     }
+    return -1;
   };
   const int First = PauseOnAPicture(30);
+  ASSERT_GE(First, 0) << "no picture stood still after Pause";
   ClickTrim(Trim, UtSetStartX, UtButtonY);
   ClickTrim(Trim, UtPlayX, UtButtonY);
   const int Last = PauseOnAPicture(First + 20);
