@@ -242,20 +242,29 @@ TEST_F(ConversionRun, AMissingOutputFolderFallsBackToTheTemporaryOne) {
   EXPECT_TRUE(State.ActionLog.empty());
 }
 
-TEST(ConversionProgress, GaugesAndTitleFollowTheRecords) {
+// The progress dialog over a job of two entries, "a.mp4" and "b.mkv", into ".avi".
+struct ProgressFixture {
   vantrel::uitest::FormsSession S;
   TConvForm* Form = nullptr;
-  Application->CreateForm(Form);
   TMainUnitState State;
-  TFormat F;
-  F.FormatExt = ".avi";
-  State.Profiles.push_back({"Profile", "id", "icon", {F}});
-  for (const char* Name : {"a.mp4", "b.mkv"}) {
-    TVideoFile E;
-    E.SourceTitleExt = Name;
-    E.DestinationTitle = String(Name).substr(0, 1);
-    State.VideoFiles.push_back(E);
+  ProgressFixture() {
+    Application->CreateForm(Form);
+    TFormat F;
+    F.FormatExt = ".avi";
+    State.Profiles.push_back({"Profile", "id", "icon", {F}});
+    for (const char* Name : {"a.mp4", "b.mkv"}) {
+      TVideoFile E;
+      E.SourceTitleExt = Name;
+      E.DestinationTitle = String(Name).substr(0, 1);
+      State.VideoFiles.push_back(E);
+    }
   }
+};
+
+TEST(ConversionProgress, GaugesAndTitleFollowTheRecords) {
+  ProgressFixture P;
+  TMainUnitState& State = P.State;
+  TConvForm* Form = P.Form;
   struct Case {
     Integer Task, Tasks;
     Int64 Current, Total;
@@ -287,19 +296,9 @@ TEST(ConversionProgress, GaugesAndTitleFollowTheRecords) {
 // The title names the file the task writes: a numbered name taken for it, and for a join
 // the joined file, whichever row was current at the start.
 TEST(ConversionProgress, TheTitleNamesTheFileTheTaskWrites) {
-  vantrel::uitest::FormsSession S;
-  TConvForm* Form = nullptr;
-  Application->CreateForm(Form);
-  TMainUnitState State;
-  TFormat F;
-  F.FormatExt = ".avi";
-  State.Profiles.push_back({"Profile", "id", "icon", {F}});
-  for (const char* Name : {"a.mp4", "b.mkv"}) {
-    TVideoFile E;
-    E.SourceTitleExt = Name;
-    E.DestinationTitle = String(Name).substr(0, 1);
-    State.VideoFiles.push_back(E);
-  }
+  ProgressFixture P;
+  TMainUnitState& State = P.State;
+  TConvForm* Form = P.Form;
   struct Case {
     const char* Name;
     const char* File0;

@@ -24,9 +24,12 @@
 #include "skin/controls/SkinCtrls.h"
 #include "skin/core/data/SkinData.h"
 #include "skin/forms/FormSkin.h"
+#include "tests/support/GlyphInk.h"
 #include "tests/app/MainWindowFixture.h"
 
 using namespace vantrel::app;
+
+using vantrel::test::IsCaptionInk;
 
 namespace {
 
@@ -55,25 +58,6 @@ TColor DialogScreenColour(const vantrel::win::Surface& S, Integer X, Integer Y) 
 }
 
 TColor DialogPictureColour(TBitmap* B, Integer X, Integer Y) { return ColorToRGB(B->Canvas()->Pixels(X, Y)); }
-
-Integer DialogChannel(TColor C, int Shift) { return static_cast<Integer>((C >> Shift) & 0xFF); }
-
-// P is caption text on the band: the band's colour, the text's, or a shade between the two
-// (the text's smoothed edges), every channel the same share of the way.
-bool IsCaptionInk(TColor P, TColor Band, TColor Text) {
-  double Low = 1.0, High = 0.0;
-  for (int Shift : {0, 8, 16}) {
-    const Integer B = DialogChannel(Band, Shift), T = DialogChannel(Text, Shift), V = DialogChannel(P, Shift);
-    if (T == B) {
-      if (std::abs(V - B) > 2) return false;
-      continue;
-    }
-    const double Share = static_cast<double>(V - B) / (T - B);
-    Low = std::min(Low, Share);
-    High = std::max(High, Share);
-  }
-  return Low >= -0.02 && High <= 1.02 && High - Low <= 0.06;
-}
 
 // The pixels of the button's four left columns that differ from the same pixels of look
 // Look of the skin's button picture (the button is as high as its picture, so these columns

@@ -3,12 +3,32 @@
 // many separate runs of ink a row holds.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/ui/Graphics.h"
 
 namespace vantrel::test {
+
+// P is caption text drawn on Band: the band's colour, the text's, or a shade between the
+// two (the text's smoothed edges), every channel the same share of the way. Any byte order,
+// the same for all three.
+inline bool IsCaptionInk(uint32_t P, uint32_t Band, uint32_t Text) {
+  double Low = 1.0, High = 0.0;
+  for (int Shift : {0, 8, 16}) {
+    const int B = (Band >> Shift) & 0xFF, T = (Text >> Shift) & 0xFF, V = (P >> Shift) & 0xFF;
+    if (T == B) {
+      if (std::abs(V - B) > 2) return false;
+      continue;
+    }
+    const double Share = static_cast<double>(V - B) / (T - B);
+    Low = std::min(Low, Share);
+    High = std::max(High, Share);
+  }
+  return Low >= -0.02 && High <= 1.02 && High - Low <= 0.06;
+}
 
 // A colour (either byte order) whose mean channel lies below the middle grey.
 inline bool IsGlyphInk(uint32_t Colour) {

@@ -28,18 +28,6 @@ constexpr int FirstStartWidth = 800, FirstStartHeight = 483;
 constexpr int ListLeft = 100, ListRight = 515, ListRowsTop = 84, ListBottom = 325;
 constexpr int ListRowHeight = 20, ListRowPitch = 21, ListHeaderTop = ListRowsTop - ListRowPitch;
 
-// The window once it stops changing: two captures 300 ms apart are the same (10 s at most).
-TCapture SteadyCapture(Display* Dpy, Window W) {
-  TCapture Last = CaptureWindow(Dpy, W);
-  for (int Try = 0; Try < 33; ++Try) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    TCapture Now = CaptureWindow(Dpy, W);
-    if (Now.Pixels == Last.Pixels) return Now;
-    Last = std::move(Now);
-  }
-  return Last;
-}
-
 // The lines of dark text in the list's area, as [top, bottom) bands of pixel rows.
 struct TTextBand {
   int Top, Bottom;

@@ -122,6 +122,18 @@ const TDamage Damages[] = {
      "Not a regular file"},
 };
 
+// The whole main window (a box is narrower), or 0 after a minute.
+Window WaitForMainWindow(Display* Dpy) {
+  Window Main = 0;
+  const bool Came = WaitUntil(
+      [&] {
+        Main = FindWindow(Dpy, "Vantrel");
+        return Main != 0 && WindowSize(Dpy, Main).Width >= 792;
+      },
+      60);
+  return Came ? Main : 0;
+}
+
 // Starts the program of Folder on the desktop of Dpy, whose start fails: one box, on the
 // screen, names File and says What; Return ends the program with status 1, having made
 // nothing.
@@ -293,14 +305,8 @@ TEST_P(UserUnreadableSettings, OneBoxNamesTheFileThenTheWindowWorksAndTheFileSta
   ASSERT_TRUE(AcknowledgeBox(Dpy, Box));
 
   // The whole window, as on a first start.
-  Window Main = 0;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        Main = FindWindow(Dpy, "Vantrel");
-        return Main != 0 && WindowSize(Dpy, Main).Width >= 792;
-      },
-      60))
-      << "no main window after the box";
+  const Window Main = WaitForMainWindow(Dpy);
+  ASSERT_NE(Main, 0u) << "no main window after the box";
   ASSERT_GE(WaitForPaintedCaption(Dpy, Main, 4), 4u);
   const std::string Clip = Program.Home().File("clip.mp4");
   vantrel::test::CopyMediaFile(vantrel::test::FixturePath("v.mp4"), Clip);
@@ -341,14 +347,8 @@ TEST_F(UserUnwritableSettings, ClosingSaysOnceThatTheSettingsCouldNotBeSaved) {
   TProgramRun Program({{}, {"XDG_CONFIG_HOME=" + Config}}, "", Errors);
   ASSERT_TRUE(Program.Started());
 
-  Window Main = 0;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        Main = FindWindow(Dpy, "Vantrel");
-        return Main != 0 && WindowSize(Dpy, Main).Width >= 792;
-      },
-      60))
-      << "no main window";
+  const Window Main = WaitForMainWindow(Dpy);
+  ASSERT_NE(Main, 0u) << "no main window";
   ASSERT_GE(WaitForPaintedCaption(Dpy, Main, 4), 4u);
   AskToClose(Dpy, Main);
 
@@ -404,14 +404,8 @@ TEST_F(UserBrokenMediaLibrary, TheReportComesBeforeTheWindow) {
   EXPECT_LT(WindowSize(Dpy, Box).Width, 792) << "the main window showed instead of the box";
   ASSERT_TRUE(AcknowledgeBox(Dpy, Box));
 
-  Window Main = 0;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        Main = FindWindow(Dpy, "Vantrel");
-        return Main != 0 && WindowSize(Dpy, Main).Width >= 792;
-      },
-      60))
-      << "no main window after the report";
+  const Window Main = WaitForMainWindow(Dpy);
+  ASSERT_NE(Main, 0u) << "no main window after the report";
   ASSERT_GE(WaitForPaintedCaption(Dpy, Main, 4), 4u);
   SaveCapture(CaptureScreen(Dpy), testing::TempDir() + "x11-broken-library-window.png");
   AskToClose(Dpy, Main);

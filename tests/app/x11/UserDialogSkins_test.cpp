@@ -12,9 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/GlyphInk.h"
 #include "tests/app/x11/X11ProgramRun.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
+
+using vantrel::test::IsCaptionInk;
 
 namespace {
 
@@ -50,23 +53,6 @@ uint32_t SkinColour(const std::string& Section, const std::string& Key) {
   if (At == std::string::npos) return 0;
   const uint32_t C = static_cast<uint32_t>(std::stoul(Text.substr(At + Key.size() + 2)));
   return ((C & 0xFF) << 16) | (C & 0xFF00) | ((C >> 16) & 0xFF);
-}
-
-// P is caption text on the band: the band's colour, the text's, or a shade between the two
-// (the text's smoothed edges), every channel the same share of the way.
-bool IsCaptionInk(uint32_t P, uint32_t Band, uint32_t Text) {
-  double Low = 1.0, High = 0.0;
-  for (int Shift : {0, 8, 16}) {
-    const int B = (Band >> Shift) & 0xFF, T = (Text >> Shift) & 0xFF, V = (P >> Shift) & 0xFF;
-    if (T == B) {
-      if (std::abs(V - B) > 2) return false;
-      continue;
-    }
-    const double Share = static_cast<double>(V - B) / (T - B);
-    Low = std::min(Low, Share);
-    High = std::max(High, Share);
-  }
-  return Low >= -0.02 && High <= 1.02 && High - Low <= 0.06;
 }
 
 // A dialog: its title and one push button of it (client position and width). Its frame

@@ -37,18 +37,6 @@ size_t PipeListBlue(const TCapture& C) {
   return Blue;
 }
 
-// W once it stops changing: two captures 300 ms apart are the same (10 s at most).
-TCapture PipeSteadyCapture(Display* Dpy, Window W) {
-  TCapture Last = CaptureWindow(Dpy, W);
-  for (int Try = 0; Try < 33; ++Try) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    TCapture Now = CaptureWindow(Dpy, W);
-    if (Now.Pixels == Last.Pixels) return Now;
-    Last = std::move(Now);
-  }
-  return Last;
-}
-
 class UserDropPipe : public UserLevelTest {
  protected:
   // Drops AFile on the middle of the list; the drop is taken.
@@ -63,7 +51,7 @@ class UserDropPipe : public UserLevelTest {
   // The information box once it is painted and still, or 0 after 30 s.
   Window WaitForBox(TCapture& AShows) {
     const Window Box = WaitForWindow(Dpy, "Information", 30);
-    if (Box && WaitForPaintedCaption(Dpy, Box, 2) >= 2) AShows = PipeSteadyCapture(Dpy, Box);
+    if (Box && WaitForPaintedCaption(Dpy, Box, 2) >= 2) AShows = SteadyCapture(Dpy, Box);
     return Box;
   }
 };
@@ -102,7 +90,7 @@ TEST_F(UserDropPipe, APipeDroppedOnTheListGetsTheListsBoxAndTheWindowKeepsAnswer
   ASSERT_TRUE(AcknowledgeBox(Dpy, Again));
 
   // Nothing was added, and the window still takes a clip.
-  EXPECT_GT(PipeListBlue(PipeSteadyCapture(Dpy, Main)), 500u) << "the list is not empty";
+  EXPECT_GT(PipeListBlue(SteadyCapture(Dpy, Main)), 500u) << "the list is not empty";
   const std::string Clip = Program->Home().File("clip.mp4");
   vantrel::test::CopyMediaFile(vantrel::test::FixturePath("v.mp4"), Clip);
   DropOnList(Clip);

@@ -429,6 +429,17 @@ TCapture CaptureWindow(Display* Dpy, Window W) {
   return C;
 }
 
+TCapture SteadyCapture(Display* Dpy, Window W) {
+  TCapture Last = CaptureWindow(Dpy, W);
+  for (int Try = 0; Try < 33; ++Try) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    TCapture Now = CaptureWindow(Dpy, W);
+    if (Now.Pixels == Last.Pixels) return Now;
+    Last = std::move(Now);
+  }
+  return Last;
+}
+
 bool FindDarkCorner(const TCapture& C, int AX, int AY, int AReach, const std::function<bool(uint32_t)>& AIsDark,
                     int& ADX, int& ADY) {
   auto Dark = [&](int X, int Y) { return AIsDark(C.At(X, Y)); };

@@ -23,6 +23,19 @@ sg::Colour SysColourOf(TColor C) { return static_cast<sg::Colour>(ColorToRGB(C))
 
 class SkinCheckRadioTest : public SkinFormFixture {
  protected:
+  // An image list of one 16 x 16 lime picture, owned by the form.
+  TCustomImageList* LimeImages() {
+    auto* Images = Create<TCustomImageList>(Form.get());
+    Images->SetWidth(16);
+    Images->SetHeight(16);
+    auto Pic = CreateOwned<TBitmap>();
+    Pic->SetPixelFormat(pf24bit);
+    Pic->SetSize(16, 16);
+    Pic->Canvas()->Brush()->SetColor(clLime);
+    Pic->Canvas()->FillRect(Rect(0, 0, 16, 16));
+    Images->Add(Pic.get(), nullptr);
+    return Images;
+  }
   TspSkinCheckRadioBox* AddBox(bool Skinned, bool Flat, TWinControl* Parent = nullptr, TRect R = Bounds(20, 20, 150, 25)) {
     auto* B = Create<TspSkinCheckRadioBox>(Form.get());
     B->SetFlat(Flat);
@@ -314,15 +327,7 @@ TEST_F(SkinCheckRadioTest, WithoutCanFocusedAClickLeavesTheFocusAlone) {
 }
 
 TEST_F(SkinCheckRadioTest, AFocusedFlatBoxWithAnImageAndNoCaptionFramesTheImage) {
-  auto* Images = Create<TCustomImageList>(Form.get());
-  Images->SetWidth(16);
-  Images->SetHeight(16);
-  auto Pic = CreateOwned<TBitmap>();
-  Pic->SetPixelFormat(pf24bit);
-  Pic->SetSize(16, 16);
-  Pic->Canvas()->Brush()->SetColor(clLime);
-  Pic->Canvas()->FillRect(Rect(0, 0, 16, 16));
-  Images->Add(Pic.get(), nullptr);
+  auto* Images = LimeImages();
   auto* B = AddBox(false, true);
   B->SetCaption("");
   B->SetImages(Images);
@@ -350,15 +355,7 @@ TEST_F(SkinCheckRadioTest, AFocusedFlatBoxWithAnImageAndNoCaptionFramesTheImage)
 // In the plain flat look a wrapped caption starts right after the image, where a single
 // line starts five pixels further on.
 TEST_F(SkinCheckRadioTest, APlainWrappedCaptionFollowsTheImageAtOnce) {
-  auto* Images = Create<TCustomImageList>(Form.get());
-  Images->SetWidth(16);
-  Images->SetHeight(16);
-  auto Pic = CreateOwned<TBitmap>();
-  Pic->SetPixelFormat(pf24bit);
-  Pic->SetSize(16, 16);
-  Pic->Canvas()->Brush()->SetColor(clLime);
-  Pic->Canvas()->FillRect(Rect(0, 0, 16, 16));
-  Images->Add(Pic.get(), nullptr);
+  auto* Images = LimeImages();
   auto* B = AddBox(false, true);
   B->SetCaption("Hello");
   B->SetImages(Images);
