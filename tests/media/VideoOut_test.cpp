@@ -19,7 +19,7 @@ using vantrel::test::TranscodeCountFrames;
 
 namespace {
 
-struct TLine {
+struct TLoggedLine {
   TLogLevel Level;
   std::string Text;
 };
@@ -55,7 +55,7 @@ class VideoOutTest : public vantrel::test::TTaskTest {
   int Count(const std::string& AText, TLogLevel ALevel, int* AElsewhere = nullptr) {
     std::lock_guard<std::mutex> L(LinesLock);
     int N = 0;
-    for (const TLine& Line : Logged) {
+    for (const TLoggedLine& Line : Logged) {
       if (Line.Text != AText) continue;
       if (Line.Level == ALevel)
         ++N;
@@ -64,10 +64,10 @@ class VideoOutTest : public vantrel::test::TTaskTest {
     }
     return N;
   }
-  std::vector<TLine> LinesWith(const std::string& APart) {
+  std::vector<TLoggedLine> LinesWith(const std::string& APart) {
     std::lock_guard<std::mutex> L(LinesLock);
-    std::vector<TLine> R;
-    for (const TLine& Line : Logged)
+    std::vector<TLoggedLine> R;
+    for (const TLoggedLine& Line : Logged)
       if (Line.Text.find(APart) != std::string::npos) R.push_back(Line);
     return R;
   }
@@ -78,7 +78,7 @@ class VideoOutTest : public vantrel::test::TTaskTest {
     return O;
   }
 
-  std::vector<TLine> Logged;  // guarded by LinesLock
+  std::vector<TLoggedLine> Logged;  // guarded by LinesLock
 };
 
 // The light clip (25 pictures at 25 fps) at 50 fps repeats every picture and at 12.5 fps
