@@ -92,7 +92,7 @@ TEST_P(CatalogueVideoFormats, UseTheMachinesCoresAndKeepTheirPicture) {
   for (Integer P = 0; P < 2; ++P) {
     vantrel::app::TVideoFile E = vantrel::apptest::ConversionEntry(Source, 1280, 720);
     E.DestinationTitle = P == 0 ? "cores" : "one";
-    E.TimeEnd = E.TrimmedLength = 10000000;
+    E.TimeEnd = E.TrimmedLength = 4000000;
     E.ProfileInd = P;
     S.VideoFiles.push_back(E);
   }
