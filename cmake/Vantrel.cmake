@@ -40,6 +40,9 @@ function(vantrel_test_compile_options target)
   target_compile_options(${target} PRIVATE ${VANTREL_WARNINGS} ${VANTREL_TEST_OPTIMIZE})
 endfunction()
 
+# The media fixtures the tests generate (tests/support/make-media-fixtures): builds that
+# name one folder share them, and the later ones find them made.
+set(VANTREL_FIXTURE_DIR "${CMAKE_BINARY_DIR}/fixtures" CACHE PATH "Folder of the tests' generated media fixtures")
 set(VANTREL_TEST_BATCH 16 CACHE STRING "Tests of one suite run per test process")
 set(VANTREL_TEST_BATCH_TIMEOUT 30 CACHE STRING "Seconds a test batch gets for each test beyond its first")
 set(VANTREL_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
@@ -91,14 +94,21 @@ endfunction()
 
 # vantrel_test_program(<target> FOLDERS <dir>... DEPS <target>... [FIXTURES ...]
 #   [EXCLUDE <regex>] [ONLY <regex>] [LABELS ...] [WRAPPER <command>...] [ENVIRONMENT <VAR=value>...]
-#   [SLOW <gtest filter>... SLOW_TIMEOUT <seconds>])
+#   [SLOW <gtest filter>... SLOW_TIMEOUT <seconds>] [DESKTOP])
 # The tests run in batches (cmake/TestBatches.cmake): the tests of one suite, at most
 # VANTREL_TEST_BATCH of them, share a process; each batch is one CTest entry named after
 # its suite ("Suite", or "Suite/2" when a suite needs several batches).
 # EXCLUDE leaves out sources whose path matches, ONLY keeps just those that match; WRAPPER runs the program (listing and
 # tests) through another command, such as a virtual X server.
+#
+# CTest's slots are half cores (scripts/run-tests runs `ctest -j` twice the cores): a batch
+# takes two. DESKTOP marks a program whose tests drive the built program on a desktop of
+# their own and spend about half their time waiting for it (pictures playing in real time,
+# the window manager, the X server): such a batch takes one slot and one of the "desktops"
+# resource, of which there are as many as cores, and starts before the others (its COST),
+# the longest batches first, so that they run beside the others instead of after them.
 function(vantrel_test_program target)
-  cmake_parse_arguments(A "" "TIMEOUT;EXCLUDE;ONLY;SLOW_TIMEOUT" "FOLDERS;DEPS;FIXTURES;SYSTEM_INCLUDES;LABELS;WRAPPER;ENVIRONMENT;SLOW" ${ARGN})
+  cmake_parse_arguments(A "DESKTOP" "TIMEOUT;EXCLUDE;ONLY;SLOW_TIMEOUT" "FOLDERS;DEPS;FIXTURES;SYSTEM_INCLUDES;LABELS;WRAPPER;ENVIRONMENT;SLOW" ${ARGN})
   set(sources)
   foreach(dir IN LISTS A_FOLDERS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -142,7 +152,7 @@ function(vantrel_test_program target)
     target_link_options(${target} PRIVATE -no-pie)
   endif()
   target_compile_definitions(${target} PRIVATE
-    VANTREL_FIXTURE_DIR="${CMAKE_BINARY_DIR}/fixtures"
+    VANTREL_FIXTURE_DIR="${VANTREL_FIXTURE_DIR}"
     VANTREL_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
     VANTREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   set(environment "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1")
@@ -169,6 +179,13 @@ function(vantrel_test_program target)
   if(A_LABELS)
     list(APPEND properties LABELS "${A_LABELS}")
   endif()
+  if(A_DESKTOP)
+    list(APPEND properties PROCESSORS 1 RESOURCE_GROUPS desktops:1)
+    set(cost_per_test 10)
+  else()
+    list(APPEND properties PROCESSORS 2)
+    set(cost_per_test 0)
+  endif()
   # SLOW names whole suites ("Suite.*") whose tests keep an entry each, with a time
   # limit of their own.
   set(slow_suites)
@@ -179,7 +196,7 @@ function(vantrel_test_program target)
   set(batches_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_batches.cmake")
   set(params_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_batch_params.cmake")
   set(params "")
-  foreach(variable TARGET LAUNCHER TIMEOUT TIMEOUT_PER_TEST BATCH_SIZE SLOW_SUITES SLOW_TIMEOUT PROPERTIES OUT)
+  foreach(variable TARGET LAUNCHER TIMEOUT TIMEOUT_PER_TEST BATCH_SIZE SLOW_SUITES SLOW_TIMEOUT PROPERTIES COST_PER_TEST OUT)
     set(value_TARGET ${target})
     set(value_LAUNCHER ${launcher})
     set(value_TIMEOUT ${A_TIMEOUT})
@@ -188,6 +205,7 @@ function(vantrel_test_program target)
     set(value_SLOW_SUITES ${slow_suites})
     set(value_SLOW_TIMEOUT ${A_SLOW_TIMEOUT})
     set(value_PROPERTIES ${properties})
+    set(value_COST_PER_TEST ${cost_per_test})
     set(value_OUT ${batches_file})
     set(words "")
     foreach(word IN LISTS value_${variable})

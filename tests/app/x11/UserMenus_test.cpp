@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,15 @@ constexpr double MenusSettle = 0.6;
 
 void MenusWait(double ASeconds) {
   WaitUntil([] { return false; }, ASeconds);
+}
+
+// The screen once AShows holds for it, after the hot item's fade at least; on a busy
+// machine the menu may take longer to draw (the last capture after 10 s when it never does).
+TCapture MenusScreenWhen(Display* Dpy, const std::function<bool(const TCapture&)>& AShows) {
+  MenusWait(MenusSettle);
+  TCapture C;
+  WaitUntil([&] { return AShows(C = CaptureScreen(Dpy)); }, 10);
+  return C;
 }
 
 bool MenusDark(uint32_t P) { return ((P >> 16) & 0xFF) < 0x80 && ((P >> 8) & 0xFF) < 0x80 && (P & 0xFF) < 0x80; }
@@ -112,18 +122,22 @@ TEST_F(UserMenus, TheHighlightFollowsDownUpAndThePointerInEveryMenuOfTheBar) {
     const int BarBottom = MainY + ClientTop + MenusBarBottom + 3;
     const TCapture Before = CaptureScreen(Dpy);
     ClickAt(Dpy, Main, (T[I].first + T[I].second) / 2, ClientTop + (MenusBarTop + MenusBarBottom) / 2);
-    MenusWait(MenusSettle);
-    const TCapture Opened = CaptureScreen(Dpy);
+    // The menu: what changed below the bar.
+    int L = 0, R = -1, Top = 0, Bottom = -1;
+    const int Near = MainX + T[I].first;
+    const auto FindMenu = [&](const TCapture& C) {
+      L = C.Width, R = -1, Top = C.Height, Bottom = -1;
+      for (int Y = BarBottom; Y < std::min(C.Height, BarBottom + 300); ++Y)
+        for (int X = std::max(0, Near - 30); X < std::min(C.Width, Near + 300); ++X)
+          if (C.At(X, Y) != Before.At(X, Y)) {
+            L = std::min(L, X), R = std::max(R, X), Top = std::min(Top, Y), Bottom = std::max(Bottom, Y);
+          }
+      return R - L > 40 && Bottom - Top > 15;
+    };
+    const TCapture Opened = MenusScreenWhen(Dpy, FindMenu);
     SaveCapture(Opened, testing::TempDir() + "x11-menu-" + Names[I] + ".png");
     ASSERT_GE(ChangedPixels(Before, Opened), 0) << "the screen cannot be read";
-    // The menu: what changed below the bar.
-    int L = Opened.Width, R = -1, Top = Opened.Height, Bottom = -1;
-    const int Near = MainX + T[I].first;
-    for (int Y = BarBottom; Y < std::min(Opened.Height, BarBottom + 300); ++Y)
-      for (int X = std::max(0, Near - 30); X < std::min(Opened.Width, Near + 300); ++X)
-        if (Opened.At(X, Y) != Before.At(X, Y)) {
-          L = std::min(L, X), R = std::max(R, X), Top = std::min(Top, Y), Bottom = std::max(Bottom, Y);
-        }
+    FindMenu(Opened);
     ASSERT_GT(R - L, 40) << "no menu opened";
     ASSERT_GT(Bottom - Top, 15);
     // The item column left of the captions; the first enabled item is the first item, lit.
@@ -141,8 +155,7 @@ TEST_F(UserMenus, TheHighlightFollowsDownUpAndThePointerInEveryMenuOfTheBar) {
 
     if (I != 2) {  // Tools has one item only
       PressKeys(Dpy, "Down");
-      MenusWait(MenusSettle);
-      const TCapture Down = CaptureScreen(Dpy);
+      const TCapture Down = MenusScreenWhen(Dpy, [&](const TCapture& C) { return !LitAt(C, First.Mid()); });
       EXPECT_FALSE(LitAt(Down, First.Mid())) << "Down left the first item lit";
       MenusRun Second;
       for (const MenusRun& Run : MenusRuns(Down, X, First.Bottom, Bottom + 1))
@@ -152,8 +165,9 @@ TEST_F(UserMenus, TheHighlightFollowsDownUpAndThePointerInEveryMenuOfTheBar) {
         }
       EXPECT_GT(Second.Top, First.Top) << "Down lit no item below the first";
       PressKeys(Dpy, "Up");
-      MenusWait(MenusSettle);
-      const TCapture Up = CaptureScreen(Dpy);
+      const TCapture Up = MenusScreenWhen(Dpy, [&](const TCapture& C) {
+        return LitAt(C, First.Mid()) && (Second.Top <= 0 || !LitAt(C, Second.Mid()));
+      });
       EXPECT_TRUE(LitAt(Up, First.Mid())) << "Up did not light the first item again";
       if (Second.Top > 0) {
         EXPECT_FALSE(LitAt(Up, Second.Mid()));
@@ -162,8 +176,9 @@ TEST_F(UserMenus, TheHighlightFollowsDownUpAndThePointerInEveryMenuOfTheBar) {
     // The pointer on the last item (every menu ends with an enabled item).
     const int LastY = Bottom - 3 - ItemHeight / 2;
     MovePointerTo(Dpy, Root, X + 30, LastY);
-    MenusWait(MenusSettle);
-    const TCapture Pointed = CaptureScreen(Dpy);
+    const TCapture Pointed = MenusScreenWhen(Dpy, [&](const TCapture& C) {
+      return LitAt(C, LastY) && (LastY < First.Bottom || !LitAt(C, First.Mid()));
+    });
     EXPECT_TRUE(LitAt(Pointed, LastY)) << "the item under the pointer is not lit";
     if (LastY >= First.Bottom) {
       EXPECT_FALSE(LitAt(Pointed, First.Mid())) << "the first item stays lit";
