@@ -5,7 +5,7 @@
 // conversion at the format's size and codec settings gives them without a thread flag;
 // every output keeps the picture (within 0.5 dB, by ffmpeg's PSNR against the source
 // through the job's own filters), the pictures and the length (by ffprobe) of the
-// one-thread output. The clip is ten seconds of 1280x720 with detail everywhere, moving.
+// one-thread output. The clip is four seconds of 1280x720 with detail everywhere, moving.
 // One test a format, each with a time limit of its own.
 #include <gtest/gtest.h>
 
