@@ -4,7 +4,7 @@
 # then paid per batch instead of per test.
 #
 # Input: -D PARAMS=<file> (written at configure time: TARGET, LAUNCHER, TIMEOUT,
-# TIMEOUT_PER_TEST, BATCH_SIZE, SLOW_SUITES, SLOW_TIMEOUT, PROPERTIES, OUT)
+# TIMEOUT_PER_TEST, BATCH_SIZE, SLOW_SUITES, SLOW_TIMEOUT, PROPERTIES, COST_PER_TEST, OUT)
 # and -D PROGRAM=<the linked test program>.
 
 include("${PARAMS}")
@@ -37,13 +37,19 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
-function(batch_entry name filter timeout)
+# A batch's COST (when COST_PER_TEST is not 0) grows with its tests: CTest starts the
+# costliest first.
+function(batch_entry name filter timeout count)
   string(APPEND script "add_test([==[${name}]==]")
   foreach(word IN LISTS LAUNCHER)
     string(APPEND script " [==[${word}]==]")
   endforeach()
   string(APPEND script " [==[${PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n")
   string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES TIMEOUT ${timeout}")
+  if(NOT COST_PER_TEST EQUAL 0)
+    math(EXPR cost "${COST_PER_TEST} * ${count}")
+    string(APPEND script " COST ${cost}")
+  endif()
   foreach(word IN LISTS PROPERTIES)
     string(APPEND script " [==[${word}]==]")
   endforeach()
@@ -94,7 +100,7 @@ foreach(suite IN LISTS suites)
     if(batches EQUAL 1 AND slow_index EQUAL -1)
       set(filter "${suite}.*")
     endif()
-    batch_entry("${name}" "${filter}" ${timeout})
+    batch_entry("${name}" "${filter}" ${timeout} ${count})
     math(EXPR batch "${batch} + 1")
   endwhile()
 endforeach()

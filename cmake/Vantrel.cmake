@@ -94,14 +94,21 @@ endfunction()
 
 # vantrel_test_program(<target> FOLDERS <dir>... DEPS <target>... [FIXTURES ...]
 #   [EXCLUDE <regex>] [ONLY <regex>] [LABELS ...] [WRAPPER <command>...] [ENVIRONMENT <VAR=value>...]
-#   [SLOW <gtest filter>... SLOW_TIMEOUT <seconds>])
+#   [SLOW <gtest filter>... SLOW_TIMEOUT <seconds>] [DESKTOP])
 # The tests run in batches (cmake/TestBatches.cmake): the tests of one suite, at most
 # VANTREL_TEST_BATCH of them, share a process; each batch is one CTest entry named after
 # its suite ("Suite", or "Suite/2" when a suite needs several batches).
 # EXCLUDE leaves out sources whose path matches, ONLY keeps just those that match; WRAPPER runs the program (listing and
 # tests) through another command, such as a virtual X server.
+#
+# CTest's slots are half cores (scripts/run-tests runs `ctest -j` twice the cores): a batch
+# takes two. DESKTOP marks a program whose tests drive the built program on a desktop of
+# their own and spend about half their time waiting for it (pictures playing in real time,
+# the window manager, the X server): such a batch takes one slot and one of the "desktops"
+# resource (scripts/run-tests says how many), and starts before the others (its COST),
+# the longest batches first, so that they run beside the others instead of after them.
 function(vantrel_test_program target)
-  cmake_parse_arguments(A "" "TIMEOUT;EXCLUDE;ONLY;SLOW_TIMEOUT" "FOLDERS;DEPS;FIXTURES;SYSTEM_INCLUDES;LABELS;WRAPPER;ENVIRONMENT;SLOW" ${ARGN})
+  cmake_parse_arguments(A "DESKTOP" "TIMEOUT;EXCLUDE;ONLY;SLOW_TIMEOUT" "FOLDERS;DEPS;FIXTURES;SYSTEM_INCLUDES;LABELS;WRAPPER;ENVIRONMENT;SLOW" ${ARGN})
   set(sources)
   foreach(dir IN LISTS A_FOLDERS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -172,6 +179,13 @@ function(vantrel_test_program target)
   if(A_LABELS)
     list(APPEND properties LABELS "${A_LABELS}")
   endif()
+  if(A_DESKTOP)
+    list(APPEND properties PROCESSORS 1 RESOURCE_GROUPS desktops:1)
+    set(cost_per_test 10)
+  else()
+    list(APPEND properties PROCESSORS 2)
+    set(cost_per_test 0)
+  endif()
   # SLOW names whole suites ("Suite.*") whose tests keep an entry each, with a time
   # limit of their own.
   set(slow_suites)
@@ -182,7 +196,7 @@ function(vantrel_test_program target)
   set(batches_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_batches.cmake")
   set(params_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_batch_params.cmake")
   set(params "")
-  foreach(variable TARGET LAUNCHER TIMEOUT TIMEOUT_PER_TEST BATCH_SIZE SLOW_SUITES SLOW_TIMEOUT PROPERTIES OUT)
+  foreach(variable TARGET LAUNCHER TIMEOUT TIMEOUT_PER_TEST BATCH_SIZE SLOW_SUITES SLOW_TIMEOUT PROPERTIES COST_PER_TEST OUT)
     set(value_TARGET ${target})
     set(value_LAUNCHER ${launcher})
     set(value_TIMEOUT ${A_TIMEOUT})
@@ -191,6 +205,7 @@ function(vantrel_test_program target)
     set(value_SLOW_SUITES ${slow_suites})
     set(value_SLOW_TIMEOUT ${A_SLOW_TIMEOUT})
     set(value_PROPERTIES ${properties})
+    set(value_COST_PER_TEST ${cost_per_test})
     set(value_OUT ${batches_file})
     set(words "")
     foreach(word IN LISTS value_${variable})

@@ -40,6 +40,22 @@ TCapture MenusScreenWhen(Display* Dpy, const std::function<bool(const TCapture&)
   return C;
 }
 
+// The screen once the menu inside L..R, T..B stands still: two captures 0.2 s apart
+// that agree there (the menu's fade-in and its first item's fade have ended). A busy
+// machine may show the menu before either is done; a colour read then is a passing one.
+TCapture MenusSettled(Display* Dpy, TCapture C, int L, int T, int R, int B) {
+  WaitUntil(
+      [&] {
+        MenusWait(0.2);
+        TCapture Next = CaptureScreen(Dpy);
+        const bool Still = ChangedPixels(C, Next, L, T, R - L + 1, B - T + 1) == 0;
+        C = std::move(Next);
+        return Still;
+      },
+      10);
+  return C;
+}
+
 bool MenusDark(uint32_t P) { return ((P >> 16) & 0xFF) < 0x80 && ((P >> 8) & 0xFF) < 0x80 && (P & 0xFF) < 0x80; }
 
 // A vertical run of one colour in a screen column.
@@ -134,9 +150,10 @@ TEST_F(UserMenus, TheHighlightFollowsDownUpAndThePointerInEveryMenuOfTheBar) {
           }
       return R - L > 40 && Bottom - Top > 15;
     };
-    const TCapture Opened = MenusScreenWhen(Dpy, FindMenu);
-    SaveCapture(Opened, testing::TempDir() + "x11-menu-" + Names[I] + ".png");
+    TCapture Opened = MenusScreenWhen(Dpy, FindMenu);
     ASSERT_GE(ChangedPixels(Before, Opened), 0) << "the screen cannot be read";
+    if (FindMenu(Opened)) Opened = MenusSettled(Dpy, std::move(Opened), L, Top, R, Bottom);
+    SaveCapture(Opened, testing::TempDir() + "x11-menu-" + Names[I] + ".png");
     FindMenu(Opened);
     ASSERT_GT(R - L, 40) << "no menu opened";
     ASSERT_GT(Bottom - Top, 15);
