@@ -40,22 +40,6 @@ TCapture MenusScreenWhen(Display* Dpy, const std::function<bool(const TCapture&)
   return C;
 }
 
-// The screen once the menu inside L..R, T..B stands still: two captures 0.2 s apart
-// that agree there (the menu's fade-in and its first item's fade have ended). A busy
-// machine may show the menu before either is done; a colour read then is a passing one.
-TCapture MenusSettled(Display* Dpy, TCapture C, int L, int T, int R, int B) {
-  WaitUntil(
-      [&] {
-        MenusWait(0.2);
-        TCapture Next = CaptureScreen(Dpy);
-        const bool Still = ChangedPixels(C, Next, L, T, R - L + 1, B - T + 1) == 0;
-        C = std::move(Next);
-        return Still;
-      },
-      10);
-  return C;
-}
-
 bool MenusDark(uint32_t P) { return ((P >> 16) & 0xFF) < 0x80 && ((P >> 8) & 0xFF) < 0x80 && (P & 0xFF) < 0x80; }
 
 // A vertical run of one colour in a screen column.
@@ -152,7 +136,9 @@ TEST_F(UserMenus, TheHighlightFollowsDownUpAndThePointerInEveryMenuOfTheBar) {
     };
     TCapture Opened = MenusScreenWhen(Dpy, FindMenu);
     ASSERT_GE(ChangedPixels(Before, Opened), 0) << "the screen cannot be read";
-    if (FindMenu(Opened)) Opened = MenusSettled(Dpy, std::move(Opened), L, Top, R, Bottom);
+    // The colours are read once the menu stands still: a busy machine may show it before
+    // its fade-in and its first item's fade have ended, in colours that pass.
+    if (FindMenu(Opened)) Opened = SteadyCapture(Dpy, DefaultRootWindow(Dpy), L, Top, R - L + 1, Bottom - Top + 1);
     SaveCapture(Opened, testing::TempDir() + "x11-menu-" + Names[I] + ".png");
     FindMenu(Opened);
     ASSERT_GT(R - L, 40) << "no menu opened";

@@ -429,12 +429,13 @@ TCapture CaptureWindow(Display* Dpy, Window W) {
   return C;
 }
 
-TCapture SteadyCapture(Display* Dpy, Window W) {
+TCapture SteadyCapture(Display* Dpy, Window W, int AX, int AY, int AW, int AH) {
+  const bool Area = AW > 0 && AH > 0;
   TCapture Last = CaptureWindow(Dpy, W);
   for (int Try = 0; Try < 33; ++Try) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     TCapture Now = CaptureWindow(Dpy, W);
-    if (Now.Pixels == Last.Pixels) return Now;
+    if (Area ? ChangedPixels(Last, Now, AX, AY, AW, AH) == 0 : Now.Pixels == Last.Pixels) return Now;
     Last = std::move(Now);
   }
   return Last;

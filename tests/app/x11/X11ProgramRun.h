@@ -185,8 +185,9 @@ struct TCapture {
 };
 // Empty (Width 0) while the window cannot be read: not viewable, or not whole on the screen.
 TCapture CaptureWindow(Display* Dpy, Window W);
-// W once it stops changing: two captures 300 ms apart are the same (10 s at most).
-TCapture SteadyCapture(Display* Dpy, Window W);
+// W once it stops changing: two captures 300 ms apart are the same (10 s at most). With a
+// size, only the area AX, AY, AW x AH of W counts (what else moves there is left alone).
+TCapture SteadyCapture(Display* Dpy, Window W, int AX = 0, int AY = 0, int AW = 0, int AH = 0);
 // Looks within AReach pixels either way of (AX, AY) for the top-left corner of a dark
 // area: dark there and 5 pixels down-right, not dark just left of its left edge nor just
 // above its top edge. The offset from (AX, AY) of the first found; false when none.
