@@ -319,6 +319,7 @@ class TFFDecoder : public TCustomDecoder {
   Int64 FAudioBlockPTS = NoPTSValue;
   Int64 FAudioBlockDTS = NoPTSValue;
   Int64 FAudioBlockOrigPTS = NoPTSValue;
+  Integer FAudioPacketFlags = 0;  // of the stream's packet last given to the decoder
   Integer FRemainsAudioSize = 0;
 };
 

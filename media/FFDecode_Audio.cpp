@@ -150,6 +150,7 @@ bool TFFDecoder::AppendAudio(const AVFrame* AFrame) {
          FResampleOutRate != FDesireAudioSampleRate))
       FreeResampler();
     if (!FAudioResampler) {
+      // No s16 intermediate to warn about: the resampler takes every sample format as it is.
       const bool Resample = Channels != FDesireAudioChannels || Rate != FDesireAudioSampleRate;
       TLayout In(AFrame->ch_layout);
       TLayout Out(FDesireAudioChannels);
@@ -246,7 +247,8 @@ bool TFFDecoder::FinishAudioBlock(Integer AIndex) {
   if (GetFFLogger()->LogLevel() >= llDebug)
     GetFFLogger()->Log(this, llDebug,
                        Format("pkt.st_idx=%d, dts=%d, pts=%d, flags=%d, samples data size=%d",
-                              {AIndex, FAudioBlockDTS, FAudioBlockOrigPTS, 0, FAudioTotal}));
+                              {AIndex, FAudioBlockDTS, FAudioBlockOrigPTS, FAudioPacketFlags,
+                               FAudioTotal}));
   FWaveInfo.Buffer = FAudioConverted ? FResampledAudio.data() : FDecodedAudio.data();
   FWaveInfo.Size = FAudioTotal;
   FWaveInfo.Channels = FDesireAudioChannels;
@@ -323,7 +325,10 @@ bool TFFDecoder::DecodeAudio(Integer AStreamIndex) {
       FAudioDraining = true;
       continue;
     }
-    if (FPacket->stream_index == Index) ff::avcodec_send_packet(Codec, FPacket);
+    if (FPacket->stream_index == Index) {
+      FAudioPacketFlags = FPacket->flags;
+      ff::avcodec_send_packet(Codec, FPacket);
+    }
     ff::av_packet_unref(FPacket);
   }
 }

@@ -303,6 +303,7 @@ void TCustomPlayer::VideoThread(TVideoState* S) {
       continue;
     }
     if (FPictureWork) FPictureWork(*S);
+    // Before the filters: a turned or scaled picture no longer has the decoder's size, format or fields.
     if (FDeinterlace.load()) DeinterlaceFrame(Frame);
     const Integer Queued = FilterAndQueue(S, Frame, Filtered);
     ff::av_frame_unref(Frame);
@@ -487,6 +488,7 @@ Integer TCustomPlayer::QueuePicture(TVideoState* S, AVFrame* F, double APTS, Int
   Dst.linesize[2] = VP.bmp->pitches[1];
   const uint8_t* SrcData[4] = {Src.data[0], Src.data[1], Src.data[2], nullptr};
   ff::av_image_copy(Dst.data, Dst.linesize, SrcData, Src.linesize, AV_PIX_FMT_YUV420P, W, H);
+  // The hook sees the picture as shown: an update of the upright one would undo the flip.
   DoVideoHook(S, Src, Dst, W, H, APTS);
   FSDL->SDL_UnlockYUVOverlay(VP.bmp);
   VP.pts = APTS;

@@ -95,6 +95,7 @@ void TFormatConverter::SetBMPPixFmt(TBMPPixelFormat Value) {
 bool TFormatConverter::PictureToRGB(const AVPicture& APicture, Integer APixFmt, Integer AWidth,
                                     Integer AHeight, bool ACopyToBitmap) {
   FRGBPictureRef = nullptr;
+  // No picture has a side of 0 or less: refused, where the copy path would report one converted.
   if (AWidth <= 0 || AHeight <= 0) {
     FLastErrMsg = Format("Invalid picture size %dx%d", {AWidth, AHeight});
     return false;
@@ -110,6 +111,7 @@ bool TFormatConverter::PictureToRGB(const AVPicture& APicture, Integer APixFmt, 
     // swscale writes whole blocks of pixels past the end of a row: rows aligned to 64
     // bytes and padding after the last one keep it inside the buffer.
     const Integer Size = ff::av_image_get_buffer_size(Rgb, AWidth, AHeight, RGBAlign);
+    // Too large for one buffer: the scaler would write into one never allocated.
     if (Size < 0) {
       FLastErrMsg = Format("Invalid picture size %dx%d", {AWidth, AHeight});
       return false;

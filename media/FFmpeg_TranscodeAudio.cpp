@@ -126,6 +126,7 @@ void TAudioFifoDeleter::operator()(AVAudioFifo* AFifo) const {
 void TCustomFFmpeg::SetupAudioEncoding(TAVOutputStream& ost, TAVInputStream& ist) {
   (void)ist;
   AVCodecContext* enc = ost.enc_ctx.get();
+  // Refused here: a rate of 0 would be the encoder's clock (1/0) and no channels give no FIFO.
   if (enc->sample_rate <= 0 || enc->ch_layout.nb_channels <= 0 || enc->sample_fmt == AV_SAMPLE_FMT_NONE)
     throw FFmpegException("Audio sample rate, channels or sample format of the output is unknown");
   // The sync counter counts samples: the encoder's clock ticks once per sample.

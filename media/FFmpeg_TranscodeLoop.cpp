@@ -77,8 +77,8 @@ void TCustomFFmpeg::MapJoinSegments() {
         continue;
       }
       if (Source < 0 || Fist_table[Source]->st->codecpar->codec_type != ost.st->codecpar->codec_type)
-        FailWithMapping(Format("Could not find input stream matching output stream #%d.%d (%s) in input file #%d",
-                               {0, static_cast<Integer>(j), Type, k}));
+        FailWithMapping(Format("Could not find input stream matching output stream #%d.%d (%s)",
+                               {k, static_cast<Integer>(j), Type}));
       TAVInputStream& ist = *Fist_table[Source];
       CheckDecodedSource(ost, ist);
       ist.discard = 0;

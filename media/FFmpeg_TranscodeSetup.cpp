@@ -94,6 +94,7 @@ void TCustomFFmpeg::CheckDecodedSource(const TAVOutputStream& ost, const TAVInpu
   const String What = detail::MissingDecodeFact(ist.st->codecpar, true);
   if (What.empty()) return;
   const AVFormatContext* ic = Finput_files[ist.file_index];
+  // Stopped here: a scaler or resampler made from these would fail later without naming the file.
   throw FFmpegException(Format("Could not determine the %s of input stream #%d.%d (%s) of '%s'; the file may be damaged",
                                {What, ist.file_index, ist.st->index, TypeName(ist.st->codecpar),
                                 ic && ic->url ? FromFFmpegFileName(ic->url) : String()}));

@@ -10,9 +10,12 @@
 
 #include "media/AVUtilAPI.h"
 #include "media/FFDecode.h"
+#include "media/FFLog.h"
+#include "tests/support/CommandOutput.h"
 #include "tests/support/TestPaths.h"
 
 using namespace vantrel::media;
+using vantrel::test::CommandOutput;
 using vantrel::test::FixturePath;
 
 namespace {
@@ -138,6 +141,26 @@ TEST_F(AudioDecodeTest, ReadingWithoutABufferConsumesNothing) {
   // The block is used up: the next read decodes the next one.
   EXPECT_GT(Decoder->ReadAudio(nullptr, 1 << 20), 0);
   EXPECT_NE(Decoder->WaveInfo().PTS, NoPTSValue);
+}
+
+// The debug line of each block carries the flags of its packet; ffprobe shows every
+// packet of the MP3 as a key packet (flags 1).
+TEST_F(AudioDecodeTest, TheBlocksDebugLineCarriesItsPacketsFlags) {
+  const std::string Flags = CommandOutput("ffprobe -v error -select_streams a -show_entries packet=flags -of "
+                                          "default=nw=1 '" + FixturePath("dec-mono.mp3") + "'");
+  ASSERT_NE(Flags.find("flags=K_"), std::string::npos) << Flags;
+  EXPECT_EQ(Flags.find("flags=_"), std::string::npos) << Flags;
+  TOwned<TFFLogger> Logger = CreateOwned<TFFLogger>(nullptr);
+  Logger->SetTriggerEventInMainThread(false);
+  Logger->SetLogLevel(llDebug);
+  std::vector<std::string> Lines;
+  Logger->OnLog = [&](TObject*, Cardinal, TLogLevel, const String& Msg) {
+    if (Msg.starts_with("pkt.st_idx=")) Lines.push_back(Msg);
+  };
+  Load("dec-mono.mp3");
+  for (int I = 0; I < 3; ++I) ASSERT_TRUE(Decoder->DecodeAudio()) << Decoder->LastErrMsg();
+  ASSERT_EQ(Lines.size(), 3u);
+  for (const std::string& L : Lines) EXPECT_NE(L.find(", flags=1, "), std::string::npos) << L;
 }
 
 TEST_F(AudioDecodeTest, SeekForgetsTheBlockBeingRead) {

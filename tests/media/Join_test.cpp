@@ -185,7 +185,7 @@ TEST_F(JoinTest, AnInputWithoutAMatchingStreamFailsClearly) {
   ASSERT_TRUE(T->OpenOutput(Dir.File("bad.mp4"), &O)) << T->LastErrMsg();
   T->StartConvert(false);
   EXPECT_TRUE(T->FatalException());
-  EXPECT_EQ(T->FatalMessage(), "Could not find input stream matching output stream #0.0 (Video) in input file #1");
+  EXPECT_EQ(T->FatalMessage(), "Could not find input stream matching output stream #1.0 (Video)");
 }
 
 // Nothing set by the task: the output takes the first clip's size, rate and channels, in
