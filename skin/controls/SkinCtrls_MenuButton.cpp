@@ -37,7 +37,7 @@ void TspSkinMenuButton::TrackMenuClosed(Boolean ImagesMenu) {
 // --- keyboard --------------------------------------------------------------------------
 
 void TspSkinMenuButton::WndProc(TMessage& Message) {
-  if (FCanFocused && FSkinPopupMenu && !ComponentState().Contains(csDesigning)) {
+  if (FCanFocused && FSkinPopupMenu) {
     if (Message.Msg == WM_KEYDOWN && Message.WParam == VK_SPACE && !FTrackButtonMode) {
       FMenuTracked = true;
       SetDown(true);

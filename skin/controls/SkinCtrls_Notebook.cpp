@@ -121,6 +121,7 @@ void TspSkinNotebook::CreateParams(TCreateParams& Params) {
 void TspSkinNotebook::SetPages(TStrings* Value) { FAccess->Assign(Value); }
 
 String TspSkinNotebook::ActivePage() const {
+  // No current page (none left, or a stored index out of range): "", so the value stays readable.
   if (FPageIndex < 0 || FPageIndex >= FAccess->Count()) return String();
   return FAccess->Get(FPageIndex);
 }

@@ -411,6 +411,7 @@ void TspCustomShellTreeView::SetAutoRefresh(Boolean Value) {
   FNotifier->SetWatchSubTree(false);
   FNotifier->SetRoot(Watched ? Watched->PathName() : String());
   FNotifier->SetOnChange([this] {
+    // Refreshed once this call returns: the refresh selects anew, which replaces this notifier.
     if (HandleAllocated()) PostMessage(Handle(), SM_SHELLCHANGED, 0, 0);
   });
 }

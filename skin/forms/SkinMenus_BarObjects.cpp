@@ -173,6 +173,7 @@ void TspSkinMainMenuBarButton::MouseDown(Integer, Integer, TMouseButton Button) 
 }
 
 void TspSkinMainMenuBarButton::MouseUp(Integer, Integer, TMouseButton Button) {
+  // Only the end of this button's own press runs its command: a press it ignored is no click.
   if (!Enabled || Button != mbLeft || Command == cmSysMenu || !FDown) return;
   FDown = false;
   Parent->DrawSkinObject(this);

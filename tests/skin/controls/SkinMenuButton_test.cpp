@@ -179,6 +179,19 @@ TEST_F(SkinMenuButtonTest, TheSpaceBarOpensTheMenuOfAFocusedButton) {
   EXPECT_EQ(Log, (std::vector<std::string>{"show", "hide"}));
 }
 
+TEST_F(SkinMenuButtonTest, TheSpaceBarOpensTheMenuAlsoWhileTheFormIsDesigned) {
+  auto* B = AddButton();
+  B->SetSkinPopupMenu(Menu);
+  ShowForm();
+  B->SetFocus();
+  B->SetDesigning(true);
+  SendMessage(B->Handle(), WM_KEYDOWN, VK_SPACE, 0);
+  Session.PumpUntilIdle();
+  EXPECT_TRUE(FS->SkinMenuVisible());
+  EXPECT_TRUE(B->Down());
+  CloseMenu();
+}
+
 TEST_F(SkinMenuButtonTest, TheMenuSpeedButtonOpensItsMenuAndComesUpWhenItCloses) {
   auto* B = AddSpeed();
   B->SetSkinPopupMenu(Menu);
