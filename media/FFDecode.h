@@ -264,9 +264,21 @@ class TFFDecoder : public TCustomDecoder {
   Int64 StreamFrameDuration(Integer AIndex) const;
   // The time Seek hands the demuxer for APTS microseconds (not a byte position).
   Int64 SeekTimestamp(Int64 APTS) const;
+  // Seeks the demuxer to APTS (microseconds, or a byte position with AVSEEK_FLAG_BYTE);
+  // at or below 0, to the start of the stream. The demuxer's result.
+  Integer SeekInput(Int64 APTS, Integer AFlags);
+  // After a time seek, a packet of the decoded stream that is still to be skipped: one
+  // before the first key picture, which cannot be decoded from there.
+  bool SkipBeforeKey(const AVPacket* APacket);
+  // After a backward seek whose first picture came later than its target, or whose
+  // reading found no key picture: the demuxer is sought further back and the video
+  // decoder starts afresh. False when the landing is taken as it is.
+  bool LandedLate(bool AHasPicture);
   // A failed packet read that is not the end of the input: reported, true. False at the
   // end of the input (nothing reported: the decoder is drained first).
   bool ReadFailed(Integer AResult);
+  // The picture's time in microseconds from the stream's start, NoPTSValue when unknown.
+  Int64 FrameTime(const AVFrame* AFrame) const;
   void StoreFrame(const AVFrame* AFrame, const AVPicture& APlanes, Int64 APos);
   void ResetFrameInfo();
   void ResetWaveInfo();
@@ -285,6 +297,15 @@ class TFFDecoder : public TCustomDecoder {
   Integer FVideoDecodeError = 0;
   TOwned<TFormatConverter> FFormatConv;
   Integer FSeekIndex = -1;
+  // How the last seek landed, judged by what the video decoder shows from there.
+  struct TSeekLanding {
+    bool AwaitKey = false;      // the decoded stream's packets wait for a key picture
+    Integer Skipped = 0;        // packets skipped while waiting
+    Int64 Target = NoPTSValue;  // a backward seek's time (microseconds); NoPTSValue: not judged
+    Int64 Back = 0;             // how far before the target the demuxer was sought last
+    Integer Flags = 0;          // the seek's flags
+  };
+  TSeekLanding FLanding;
   Int64 FStartTime = -1;
   Integer FDecodeIndex = -1;
   bool FDeinterlace = false;

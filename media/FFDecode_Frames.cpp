@@ -29,6 +29,16 @@ String DecodeErrorText(int ACode) {
 
 constexpr AVRational MicroBase{1, AV_TIME_BASE};
 constexpr size_t PicturePadding = 64;
+// The first step back when a backward seek's first picture comes after its target; each
+// further one doubles.
+constexpr Int64 LandingStepBack = AV_TIME_BASE;
+// Packets skipped after a seek while waiting for a key picture before they are decoded
+// as they come: a stream whose packets carry no key marks still shows its pictures.
+constexpr Integer SkippedBeforeKeyLimit = 4096;
+// A judged seek's Back once it has gone to the start of the stream by its time, and then
+// by the first byte of the data.
+constexpr Int64 SoughtFromStart = -1;
+constexpr Int64 SoughtFromFirstByte = -2;
 
 String Lower(String S) {
   for (char& C : S) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
@@ -254,15 +264,24 @@ void TFFDecoder::ResetFrameInfo() {
 Int64 TFFDecoder::SeekTimestamp(Int64 APTS) const {
   Int64 TS = std::max<Int64>(APTS, 0);
   if (FSeekIndex >= 0) TS = ff::av_rescale_q(TS, MicroBase, FFileHandle->streams[FSeekIndex]->time_base);
-  if (FStartTime > 0) TS += FStartTime;
-  return TS;
+  // Times are counted from the stream's start, which the demuxer's correction of
+  // timestamps that wrap round can put below 0.
+  return TS + FStartTime;
+}
+
+Integer TFFDecoder::SeekInput(Int64 APTS, Integer AFlags) {
+  const bool Bytes = (AFlags & AVSEEK_FLAG_BYTE) != 0;
+  if (APTS > 0) return ff::av_seek_frame(FFileHandle, FSeekIndex, Bytes ? APTS : SeekTimestamp(APTS), AFlags);
+  const Int64 Start = Bytes ? 0 : std::min<Int64>(FStartTime, 0);
+  Integer R = ff::av_seek_frame(FFileHandle, FSeekIndex, Start, AFlags | AVSEEK_FLAG_BACKWARD);
+  if (R < 0) R = ff::av_seek_frame(FFileHandle, FSeekIndex, APTS, AFlags & ~AVSEEK_FLAG_BACKWARD);
+  return R;
 }
 
 bool TFFDecoder::Seek(Int64 APTS, TSeekFlags ASeekFlags) {
   if (!CanSeek()) return false;
   if (FFileHandle->pb)
     LogMessage(AV_LOG_DEBUG, Format("current position %d bytes", {InputPosition()}));
-  const Int64 TS = ASeekFlags.Contains(sfByte) ? std::max<Int64>(APTS, 0) : SeekTimestamp(APTS);
   // Both decoders start afresh; what was decoded before the seek is gone.
   if (FCodec) ff::avcodec_flush_buffers(FCodec);
   if (FAudioCodec) ff::avcodec_flush_buffers(FAudioCodec);
@@ -274,14 +293,20 @@ bool TFFDecoder::Seek(Int64 APTS, TSeekFlags ASeekFlags) {
   FreeResampler();
 
   const Integer Flags = SeekFlagsToInt(ASeekFlags);
-  Integer R;
-  if (APTS > 0) {
-    R = ff::av_seek_frame(FFileHandle, FSeekIndex, TS, Flags);
-  } else {
-    R = ff::av_seek_frame(FFileHandle, FSeekIndex, 0, Flags | AVSEEK_FLAG_BACKWARD);
-    if (R < 0) R = ff::av_seek_frame(FFileHandle, FSeekIndex, APTS, Flags & ~AVSEEK_FLAG_BACKWARD);
-  }
+  const Integer R = SeekInput(APTS, Flags);
   bool Result = R >= 0;
+  // Within the stream a seek can land between key pictures: decoding starts at the next
+  // one. A backward seek, and one to the start, must show its time: the first picture is
+  // judged.
+  FLanding = TSeekLanding{};
+  if (Result) {
+    FLanding.AwaitKey = APTS > 0;
+    if (!ASeekFlags.Contains(sfByte) && (APTS <= 0 || ASeekFlags.Contains(sfBackward))) {
+      FLanding.Target = std::max<Int64>(APTS, 0);
+      FLanding.Flags = Flags;
+      if (APTS <= 0) FLanding.Back = SoughtFromStart;
+    }
+  }
   // The position line only after a seek that worked: it would take the failure's place
   // in LastErrMsg.
   if (Result) {
@@ -319,8 +344,12 @@ bool TFFDecoder::Decode(Integer AStreamIndex) {
   const Int64 Pos = InputPosition();
   for (;;) {
     Integer R = ff::avcodec_receive_frame(Codec, FFrame);
-    if (R >= 0) break;
+    if (R >= 0) {
+      if (!LandedLate(true)) break;
+      continue;
+    }
     if (R == AVERROR_EOF || FVideoDraining) {
+      if (LandedLate(false)) continue;
       // The decoder gave its last picture; when it never gave one, why.
       if (!FVideoPictures && FVideoDecodeError < 0)
         LogMessage(AV_LOG_ERROR, Format("no picture of stream #%d could be decoded: %s",
@@ -341,7 +370,7 @@ bool TFFDecoder::Decode(Integer AStreamIndex) {
       FVideoDraining = true;
       continue;
     }
-    if (FPacket->stream_index == Index) {
+    if (FPacket->stream_index == Index && !SkipBeforeKey(FPacket)) {
       const Integer Sent = ff::avcodec_send_packet(Codec, FPacket);
       if (Sent < 0 && Sent != AVERROR(EAGAIN)) FVideoDecodeError = Sent;
     }
@@ -400,6 +429,78 @@ bool TFFDecoder::Decode(Integer AStreamIndex) {
   return true;
 }
 
+bool TFFDecoder::SkipBeforeKey(const AVPacket* APacket) {
+  if (!FLanding.AwaitKey) return false;
+  if ((APacket->flags & AV_PKT_FLAG_KEY) || ++FLanding.Skipped > SkippedBeforeKeyLimit) {
+    FLanding.AwaitKey = false;
+    return false;
+  }
+  return true;
+}
+
+bool TFFDecoder::LandedLate(bool AHasPicture) {
+  if (FLanding.Target == NoPTSValue) return false;
+  // A picture after the target, or the end of the input before any key picture (the
+  // landing was past the last one). Compared in the stream's ticks: a target between two
+  // of them is sought at the nearer one.
+  bool Late = FLanding.AwaitKey;
+  if (AHasPicture) {
+    const AVRational TB = FFileHandle->streams[FDecodeIndex]->time_base;
+    const Int64 T = FrameTime(FFrame);
+    Late = T != NoPTSValue && ff::av_rescale_q(T, MicroBase, TB) > ff::av_rescale_q(FLanding.Target, MicroBase, TB);
+  }
+  if (!Late || FLanding.Back == SoughtFromFirstByte) {
+    FLanding.Target = NoPTSValue;
+    return false;
+  }
+  Int64 Back = FLanding.Back;
+  Integer R = -1;
+  if (Back == SoughtFromStart) {
+    // The start sought by its time can land after the first key picture (a transport
+    // stream's search by times does): from the first byte of the data, where the
+    // demuxer can seek by bytes.
+    R = ff::av_seek_frame(FFileHandle, FSeekIndex, 0, AVSEEK_FLAG_BYTE);
+    Back = SoughtFromFirstByte;
+  } else {
+    Back = Back > 0 ? 2 * Back : LandingStepBack;
+    if (FLanding.Target > Back) R = SeekInput(FLanding.Target - Back, FLanding.Flags);
+    // Far enough back, or after a seek that failed (the input is where it was): from
+    // the start.
+    if (R < 0) {
+      R = SeekInput(0, FLanding.Flags);
+      Back = SoughtFromStart;
+    }
+  }
+  if (R < 0) {
+    FLanding.Target = NoPTSValue;
+    return false;
+  }
+  if (GetFFLogger()->LogLevel() >= llDebug)
+    GetFFLogger()->Log(this, llDebug,
+                       Format("seek landed after %0.3f seconds, sought again %d microseconds before",
+                              {static_cast<double>(FLanding.Target) / AV_TIME_BASE, Back}));
+  ff::avcodec_flush_buffers(FCodec);
+  FVideoDraining = false;
+  if (AHasPicture) ff::av_frame_unref(FFrame);
+  FLanding.Back = Back;
+  FLanding.AwaitKey = Back > 0;
+  FLanding.Skipped = 0;
+  return true;
+}
+
+Int64 TFFDecoder::FrameTime(const AVFrame* AFrame) const {
+  // FFmpeg's best guess, else its pts, else its packet's dts. A frame's packet times
+  // today are those of the packet it was decoded from, which differ from the time it is
+  // shown at when pictures are reordered.
+  Int64 T = AFrame->best_effort_timestamp;
+  if (T == AV_NOPTS_VALUE) T = AFrame->pts;
+  if (T == AV_NOPTS_VALUE) T = AFrame->pkt_dts;
+  if (T == AV_NOPTS_VALUE) return NoPTSValue;
+  const AVStream* Stream = FFileHandle->streams[FDecodeIndex];
+  if (Stream->start_time != AV_NOPTS_VALUE) T -= Stream->start_time;
+  return ff::av_rescale_q(T, Stream->time_base, MicroBase);
+}
+
 void TFFDecoder::StoreFrame(const AVFrame* AFrame, const AVPicture& APlanes, Int64 APos) {
   const AVPixelFormat Fmt = static_cast<AVPixelFormat>(AFrame->format);
   const Integer Size = ff::av_image_get_buffer_size(Fmt, AFrame->width, AFrame->height, 1);
@@ -415,19 +516,9 @@ void TFFDecoder::StoreFrame(const AVFrame* AFrame, const AVPicture& APlanes, Int
   FPicture.PictureType = AFrame->pict_type >= 0 && AFrame->pict_type <= 7
                              ? static_cast<TPictureType>(AFrame->pict_type)
                              : ptUnknown;
-  // The picture's own time: FFmpeg's best guess, else its pts, else its packet's dts.
-  // A frame's packet times today are those of the packet it was decoded from, which
-  // differ from the time it is shown at when pictures are reordered.
-  Int64 T = AFrame->best_effort_timestamp;
-  if (T == AV_NOPTS_VALUE) T = AFrame->pts;
-  if (T == AV_NOPTS_VALUE) T = AFrame->pkt_dts;
   if (FPicture.PTS != NoPTSValue) FLastPTS = FPicture.PTS;
-  if (T == AV_NOPTS_VALUE) {
-    FPicture.PTS = NoPTSValue;
-  } else {
-    const AVStream* Stream = FFileHandle->streams[FDecodeIndex];
-    if (Stream->start_time != AV_NOPTS_VALUE) T -= Stream->start_time;
-    FPicture.PTS = ff::av_rescale_q(T, Stream->time_base, MicroBase);
+  FPicture.PTS = FrameTime(AFrame);
+  if (FPicture.PTS != NoPTSValue) {
     if (GetFFLogger()->LogLevel() >= llDebug)
       GetFFLogger()->Log(this, llDebug,
                          Format("decode PTS: %0.3f", {static_cast<double>(FPicture.PTS) / AV_TIME_BASE}));
@@ -499,7 +590,10 @@ bool TFFDecoder::DecodePreviousKeyFrame(Integer AStreamIndex) {
     LogMessage(AV_LOG_WARNING, Format("frame duration of stream #%d is %d microseconds.", {Index, D}));
   Int64 LastTS = NoPTSValue;
   bool LastDecoded = false;
-  for (Int64 N = 1; D >= 1; ++N) {
+  Int64 Step = 1;  // frames to go further back after this round
+  for (Int64 N = 1; D >= 1; N += Step) {
+    const Int64 Further = Step < (Int64{1} << 61) ? 2 * Step : Step;
+    Step = 1;
     // A step finer than the stream's time base hands the demuxer the time it had before,
     // which can only find what it found: the search goes on from the first step that
     // gets past that time, or below the start of the stream.
@@ -531,6 +625,11 @@ bool TFFDecoder::DecodePreviousKeyFrame(Integer AStreamIndex) {
     // A pass that read from the seek to the end of the file without one picture: a seek
     // further back lands on the same pictures or earlier ones of the same damage.
     if (!Decoded && !WasAtEnd && !FVideoPictures && FEOF) break;
+    // A seek that left the input at its end read nothing: every time from there back to
+    // the last picture the file really holds lands there too (a header can claim days
+    // more than the file has). The steps double until one lands before that, without
+    // going below the start.
+    if (!Decoded && WasAtEnd) Step = std::clamp<Int64>(Further, 1, std::max<Int64>(1, Base / D + 1 - N));
   }
   FLastErrMsg = "Could not seek to the previous key-frame. " + FLastErrMsg;
   return false;

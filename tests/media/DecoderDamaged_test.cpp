@@ -1,6 +1,6 @@
 // The frame decoder on damaged and unusual files the test makes itself: a picture wider
-// than a bitmap may be, and a file none of whose packets decodes, stepped back in and
-// sought to its start.
+// than a bitmap may be, a file none of whose packets decodes, stepped back in and sought
+// to its start, and a cut file whose header claims far more time than it holds.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,7 +13,9 @@
 #include "media/FFDecode.h"
 #include "media/FFLog.h"
 #include "platform/ui/Graphics.h"
+#include "tests/support/ProbeFixtures.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Watchdog.h"
 
 using namespace vantrel::media;
 
@@ -37,6 +39,30 @@ std::string MakeUndecodableClip(const vantrel::test::TTempDir& ADir, int ASecond
   F.seekp(0);
   F.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
   return F ? Clip : std::string();
+}
+
+// A 2 s MP4 (index first) whose movie and track headers say it lasts 536,873 s, cut to
+// its first 3,000 bytes: the index is whole, the first picture's data is not.
+std::string MakeClaimedLongClip(const vantrel::test::TTempDir& ADir) {
+  const std::string Clip = ADir.File("claimed-long.mp4");
+  if (!DamagedRun("ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc=size=160x120:rate=25:duration=2 "
+                  "-c:v libx264 -pix_fmt yuv420p -movflags +faststart '" + Clip + "'"))
+    return {};
+  std::string Bytes = vantrel::test::ReadFileBytes(Clip);
+  // The 32-bit durations in the version-0 boxes, in the movie's time scale of 1/1000 s.
+  const std::string Claimed("\x20\x00\x08\x28", 4);  // 536,873,000
+  const struct {
+    const char* Box;
+    size_t Duration;  // the field's offset from the box's name
+  } Fields[] = {{"mvhd", 20}, {"tkhd", 24}};
+  for (const auto& F : Fields) {
+    const size_t At = Bytes.find(F.Box);
+    if (At == std::string::npos || Bytes[At + 4] != 0) return {};
+    Bytes.replace(At + F.Duration, 4, Claimed);
+  }
+  if (Bytes.size() < 6000) return {};
+  vantrel::test::WriteFileBytes(Clip, Bytes.substr(0, 3000));
+  return Clip;
 }
 
 // Counts the log lines that report a stream without a decodable picture: one per pass
@@ -111,4 +137,26 @@ TEST_F(DecoderDamagedTest, ASeekToTheStartOfAFileWithoutPicturesGivesTheDecoders
   Decoder->Seek(0, {});
   EXPECT_FALSE(Decoder->Decode());
   EXPECT_EQ(Decoder->LastErrMsg().rfind("no picture of stream #0 could be decoded: ", 0), 0u) << Decoder->LastErrMsg();
+}
+
+// Nothing decodes and the input is at its end after every seek: stepping back from the
+// end the header claims ends with a message, not after one seek per frame of 536,873 s
+// (13 million).
+TEST_F(DecoderDamagedTest, SteppingBackFromAClaimedEndFarPastTheDataEnds) {
+  const std::string Clip = MakeClaimedLongClip(Dir);
+  ASSERT_FALSE(Clip.empty());
+  ASSERT_EQ(vantrel::test::FFProbeEntries(Clip, "format=duration:stream=duration"), "2.000000\n536873.000000\n");
+  for (bool Key : {true, false}) {
+    SCOPED_TRACE(Key);
+    ASSERT_TRUE(Decoder->LoadFile(Clip)) << Decoder->LastErrMsg();
+    ASSERT_EQ(Decoder->FileStreamInfo().Duration, 536873000000);
+    bool Stepped;
+    {
+      vantrel::test::TWatchdog Watch("The step back in a file cut short", std::chrono::seconds(60));
+      Stepped = Key ? Decoder->DecodePreviousKeyFrame() : Decoder->DecodePreviousFrame();
+    }
+    EXPECT_FALSE(Stepped);
+    EXPECT_EQ(Decoder->LastErrMsg().rfind("Could not seek to the previous key-frame. ", 0), 0u) << Decoder->LastErrMsg();
+    EXPECT_FALSE(Decoder->FrameInfo().Ready);
+  }
 }

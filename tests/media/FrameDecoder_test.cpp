@@ -148,7 +148,7 @@ TEST_F(FrameDecoderTest, StepsBetweenKeyFramesAndFrames) {
 // With B-frames in a transport stream, a backward seek to just before a key frame lands
 // on the packets after that key frame: the step goes one frame further back without
 // decoding there, also when the current picture's place is known only from the one
-// before (after a seek).
+// before (after a seek), and the first seek that decodes finds the key frame before.
 TEST_F(FrameDecoderTest, BackwardStepOverAKeyFrameWhoseSeekLandsOnTheCurrentPicture) {
   TOwned<TFFLogger> Logger = CreateOwned<TFFLogger>(nullptr);
   Logger->SetTriggerEventInMainThread(false);
@@ -169,9 +169,9 @@ TEST_F(FrameDecoderTest, BackwardStepOverAKeyFrameWhoseSeekLandsOnTheCurrentPict
   EXPECT_EQ(Decoder->FrameInfo().PTS, 0);
   EXPECT_TRUE(Decoder->FrameInfo().IsKeyFrame);
   EXPECT_LT(Decoder->FrameInfo().Position, Current);
-  // Twelve steps back to the previous key frame; the first three seeks (0.44, 0.40 and
-  // 0.36 s) left the input at or after the current picture and decoded nothing.
-  EXPECT_EQ(Decoded, 9);
+  // The first three seeks (0.44, 0.40 and 0.36 s) left the input at or after the current
+  // picture and decoded nothing; the fourth shows the key frame at 0 first.
+  EXPECT_EQ(Decoded, 1);
 }
 
 namespace {

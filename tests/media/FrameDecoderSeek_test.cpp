@@ -1,0 +1,114 @@
+// The frame decoder's backward seek, as a caller takes the picture shown at a time: seek
+// back to the time, decode forward to the picture shown then, copy it to a bitmap. The
+// picture taken must be the one the plain ffmpeg command line decodes at that place of
+// the file, in every container: a landing after the time (one key picture late) or in
+// the middle of a group of pictures (a broken grey picture) shows up as a different one.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "media/FFDecode.h"
+#include "platform/ui/Graphics.h"
+#include "tests/support/CommandOutput.h"
+#include "tests/support/TestPaths.h"
+
+using namespace vantrel::media;
+using vantrel::test::FixturePath;
+
+namespace {
+
+constexpr int SeekClipWidth = 160;
+constexpr int SeekClipHeight = 120;
+constexpr size_t SeekClipFrameBytes = size_t{SeekClipWidth} * SeekClipHeight * 3;
+
+struct TSeekClip {
+  const char* File;
+  int Fps;
+  std::vector<double> Targets;  // seconds from the start of the stream
+};
+void PrintTo(const TSeekClip& AClip, std::ostream* AOut) { *AOut << AClip.File; }
+
+// Every picture of the file in order as ffmpeg decodes it, 24-bit BGR.
+std::vector<std::string> SourcePictures(const std::string& AFile) {
+  const std::string Raw = vantrel::test::CommandOutput(
+      "ffmpeg -nostdin -hide_banner -loglevel error -i '" + AFile +
+      "' -map 0:v:0 -vsync passthrough -f rawvideo -pix_fmt bgr24 -");
+  std::vector<std::string> Pictures;
+  for (size_t At = 0; At + SeekClipFrameBytes <= Raw.size(); At += SeekClipFrameBytes)
+    Pictures.push_back(Raw.substr(At, SeekClipFrameBytes));
+  return Pictures;
+}
+
+// Mean difference per colour sample between the bitmap and a source picture.
+double MeanDifference(TBitmap& ABitmap, const std::string& APicture) {
+  double Sum = 0;
+  for (int Y = 0; Y < SeekClipHeight; ++Y) {
+    const uint8_t* Row = static_cast<const uint8_t*>(ABitmap.ScanLine(Y));
+    const auto* Src = reinterpret_cast<const uint8_t*>(APicture.data()) + size_t{3} * SeekClipWidth * Y;
+    for (int X = 0; X < 3 * SeekClipWidth; ++X) Sum += std::abs(int{Row[X]} - int{Src[X]});
+  }
+  return Sum / static_cast<double>(SeekClipFrameBytes);
+}
+
+class FrameDecoderSeekTable : public ::testing::TestWithParam<TSeekClip> {};
+
+}  // namespace
+
+TEST_P(FrameDecoderSeekTable, PictureTakenAtATimeIsTheSourcesPictureThere) {
+  const TSeekClip& C = GetParam();
+  const std::string File = FixturePath(C.File);
+  const std::vector<std::string> Source = SourcePictures(File);
+  ASSERT_EQ(Source.size(), static_cast<size_t>(10 * C.Fps)) << "ffmpeg's pictures of " << C.File;
+  TOwned<TFFDecoder> Decoder{TFFDecoder::Create(nullptr)};
+  ASSERT_TRUE(Decoder->LoadAVLib("")) << Decoder->LastErrMsg();
+  ASSERT_TRUE(Decoder->LoadFile(File)) << Decoder->LastErrMsg();
+  TOwned<TBitmap> Bmp = CreateOwned<TBitmap>();
+  const Int64 Frame = AV_TIME_BASE / C.Fps;
+  for (const double Seconds : C.Targets) {
+    SCOPED_TRACE(std::string(C.File) + " at " + std::to_string(Seconds) + " s");
+    const Int64 Target = std::llround(Seconds * AV_TIME_BASE);
+    ASSERT_TRUE(Decoder->Seek(Target, {sfBackward})) << Decoder->LastErrMsg();
+    // On to the picture shown at the target: the last one that starts at or before it.
+    bool Decoded;
+    while ((Decoded = Decoder->Decode()) && Decoder->FrameInfo().PTS + Frame <= Target) {
+    }
+    ASSERT_TRUE(Decoded) << Decoder->LastErrMsg();
+    const Int64 FirstShown = Decoder->FrameInfo().PTS;
+    ASSERT_TRUE(Decoder->CopyToBitmap(Bmp.get())) << Decoder->LastErrMsg();
+    ASSERT_EQ(Bmp->Width(), SeekClipWidth);
+    ASSERT_EQ(Bmp->Height(), SeekClipHeight);
+    // Which source picture the bitmap is: the closest one, and close it must be.
+    size_t Taken = 0;
+    double Best = std::numeric_limits<double>::max();
+    for (size_t I = 0; I < Source.size(); ++I) {
+      const double D = MeanDifference(*Bmp, Source[I]);
+      if (D < Best) Best = D, Taken = I;
+    }
+    const size_t Wanted = static_cast<size_t>(std::floor(Seconds * C.Fps + 1e-6));
+    EXPECT_EQ(Taken, Wanted) << "picture time " << FirstShown << " us";
+    EXPECT_LT(Best, 3.0) << "the picture taken matches no source picture well";
+  }
+}
+
+// Key pictures every 2 s for H.264 (0, 2, 4 ...), every 5 s for HEVC: the start, a key
+// picture, times between key pictures.
+INSTANTIATE_TEST_SUITE_P(
+    Containers, FrameDecoderSeekTable,
+    ::testing::Values(TSeekClip{"seek-h264.mp4", 25, {0.0, 4.0, 5.0, 5.01}},
+                      TSeekClip{"seek-h264.mkv", 25, {0.0, 4.0, 5.0, 5.01}},
+                      TSeekClip{"seek-h264.ts", 25, {0.0, 4.0, 5.0, 5.01}},
+                      TSeekClip{"seek-wrap.ts", 25, {0.0, 4.0, 5.0, 5.01}},
+                      TSeekClip{"seek-hevc.ts", 10, {0.0, 5.0, 5.01, 7.5}}),
+    [](const ::testing::TestParamInfo<TSeekClip>& AInfo) {
+      std::string Name = AInfo.param.File;
+      for (char& Ch : Name)
+        if (!std::isalnum(static_cast<unsigned char>(Ch))) Ch = '_';
+      return Name;
+    });
