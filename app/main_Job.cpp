@@ -66,15 +66,21 @@ constexpr double CropPixelMaxGrowth = 4;
 // The nearest even size of 2 or more.
 Integer EvenAtLeastTwo(double Size) { return std::max<Integer>(2, static_cast<Integer>(std::lround(Size / 2)) * 2); }
 
+// Filter texts joined by ",", empty ones left out.
+String FilterChain(std::initializer_list<String> Filters) {
+  String Chain;
+  for (const String& F : Filters)
+    if (!F.empty()) Chain += (Chain.empty() ? "" : ",") + F;
+  return Chain;
+}
+
 // Crop, then the bars that bring the picture to the format's shape with the chosen aspect
 // inside it; the final scale to the format's size then shows every sample square.
-void AppendGeometryFilters(TMainUnitState& State, Integer Index, Integer FW, Integer FH) {
-  const TVideoFile& E = State.VideoFiles[Index];
+String GeometryFilters(const TVideoFile& E, Integer FW, Integer FH) {
   const Integer W = E.SourceWidth - E.CropLeft - E.CropRight;
   const Integer H = E.SourceHeight - E.CropTop - E.CropBottom;
   const double Shown = ChosenDisplayAspect(E, W, H, FW, FH);
-  AppendVideoFilter(State, Index,
-                    BuildCropFilter(E.SourceWidth, E.SourceHeight, E.CropLeft, E.CropRight, E.CropTop, E.CropBottom));
+  const String Crop = BuildCropFilter(E.SourceWidth, E.SourceHeight, E.CropLeft, E.CropRight, E.CropTop, E.CropBottom);
   if (static_cast<double>(FW) / W > CropPixelMaxGrowth || static_cast<double>(FH) / H > CropPixelMaxGrowth) {
     // Bars of whole pixels of a small area are far from its shape, and the bar filter puts
     // a picture of 4:2:0 samples at an even column: a 2 x 2 area came out half black. The
@@ -86,10 +92,9 @@ void AppendGeometryFilters(TMainUnitState& State, Integer Index, Integer FW, Int
       SW = EvenAtLeastTwo(FH * Shown);
     SW = std::min(SW, FW);
     SH = std::min(SH, FH);
-    AppendVideoFilter(State, Index, Format("scale=%d:%d", {SW, SH}));
     const Integer PadL = (FW - SW) / 2 & ~1, PadT = (FH - SH) / 2 & ~1;
-    AppendVideoFilter(State, Index, BuildPadFilter(SW, SH, PadL, FW - SW - PadL, PadT, FH - SH - PadT));
-    return;
+    return FilterChain({Crop, Format("scale=%d:%d", {SW, SH}),
+                        BuildPadFilter(SW, SH, PadL, FW - SW - PadL, PadT, FH - SH - PadT)});
   }
   // The height the picture's W columns are shown at.
   const Integer A = RoundHalfEven(W / Shown);
@@ -103,15 +108,7 @@ void AppendGeometryFilters(TMainUnitState& State, Integer Index, Integer FW, Int
     const double T = static_cast<double>(W * FH) / A;
     PadLR = RoundHalfEven(FW * W / (2 * T) - W / 2.0);
   }
-  AppendVideoFilter(State, Index, BuildPadFilter(W, H, PadLR, PadLR, PadTB, PadTB));
-}
-
-// Filter texts joined by ",", empty ones left out.
-String FilterChain(std::initializer_list<String> Filters) {
-  String Chain;
-  for (const String& F : Filters)
-    if (!F.empty()) Chain += (Chain.empty() ? "" : ",") + F;
-  return Chain;
+  return FilterChain({Crop, BuildPadFilter(W, H, PadLR, PadLR, PadTB, PadTB)});
 }
 
 // Brightness, contrast and saturation of the entry.
@@ -124,6 +121,25 @@ String PictureFilters(const TVideoFile& E) {
 // The scale to the format's size, with square samples: the scale alone writes a sample
 // shape that keeps the padded picture's own proportions, which players then show.
 String FrameScale(const TFormat& F) { return "scale=" + F.Width + ":" + F.Height + ",setsar=1"; }
+
+// The entry as it would be of pictures of Width x Height: samples of the same shape, the
+// same crop margins, or margins in the same proportion where those leave no picture.
+TVideoFile ResizedEntry(const TVideoFile& E, Integer Width, Integer Height) {
+  TVideoFile R = E;
+  R.SourceWidth = Width;
+  R.SourceHeight = Height;
+  R.SourceAspectRatio = SourceSampleAspect(E) * Width / Height;
+  if (!CropInsidePicture(R)) {
+    const auto Part = [](Integer Margin, Integer Size, Integer Old) {
+      return static_cast<Integer>(static_cast<Int64>(Margin) * Size / Old);
+    };
+    R.CropLeft = Part(E.CropLeft, Width, E.SourceWidth);
+    R.CropRight = Part(E.CropRight, Width, E.SourceWidth);
+    R.CropTop = Part(E.CropTop, Height, E.SourceHeight);
+    R.CropBottom = Part(E.CropBottom, Height, E.SourceHeight);
+  }
+  return R;
+}
 
 // A join whose output has pictures needs pictures from every input: a file with sound
 // only is reported by its name (with the mark of the engine call that would add it).
@@ -225,12 +241,24 @@ bool FillEntryRecords(TMainUnitState& State, Integer Index) {
       return false;
     }
     try {
-      AppendGeometryFilters(State, Index, FW, FH);
+      AppendVideoFilter(State, Index, GeometryFilters(E, FW, FH));
     } catch (const std::exception& Ex) {
       // The encoder's last error says nothing of a geometry: the report names what failed.
       ReportError(State, Ex.what(), CLM_SetCropFilters);
       return false;
     }
+    // Pictures that change size part-way get the crop and bars of their own size, at the
+    // format's size.
+    Out.VideoFiltersForSize = [E, FW, FH, Scale = FrameScale(F)](Integer Width, Integer Height) {
+      const TVideoFile R = ResizedEntry(E, Width, Height);
+      if (!CropInsidePicture(R)) throw EConvertError(Format(CropOutsidePictureText, {R.SourceTitleExt, Width, Height}));
+      return FilterChain({PictureFilters(R), GeometryFilters(R, FW, FH), Scale});
+    };
+  } else {
+    // Nothing of the chain depends on the size.
+    Out.VideoFiltersForSize = [Chain = FilterChain({PictureFilters(E), FrameScale(F)})](Integer, Integer) {
+      return Chain;
+    };
   }
   AppendVideoFilter(State, Index, FrameScale(F));
   Out.FrameSize = String();
@@ -300,7 +328,11 @@ bool BuildConversionJob(TMainUnitState& State, media::TCustomEncoder& Encoder, b
     media::TOutputOptions& Out = State.OutputOptionsList.at(J);
     Out.Join = true;
     // The joined inputs keep their own shapes: the entry's crop and aspect fit one source only.
-    if (!Out.DisableVideo) Out.VideoFilters = JoinedVideoFilters(State, J);
+    if (!Out.DisableVideo) {
+      Out.VideoFilters = JoinedVideoFilters(State, J);
+      // Each input is fitted by its own shape, whatever its size.
+      Out.VideoFiltersForSize = [Chain = Out.VideoFilters](Integer, Integer) { return Chain; };
+    }
     Out.FileName = JoinedOutputName(State, State.OutputFolder, Out.FileExt);
     if (!Encoder.SetOutputFile(0, Out.FileName, &Out)) {
       ReportError(State, "Cannot set output file (merged): " + Encoder.LastErrMsg(), CLM_SetOutputFileMerge);

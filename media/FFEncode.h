@@ -86,6 +86,10 @@ struct TOutputOptions {
   Integer VideoSyncMethod = -1;  // -1: automatic
   String VideoTag;
   String VideoFilters;
+  // The video filters for pictures of another size (the width and height they are shown
+  // at), when the source's pictures change size part-way; unset: those pictures are
+  // scaled to the first pictures' size ahead of VideoFilters.
+  std::function<String(Integer, Integer)> VideoFiltersForSize;
   String VideoLanguage;
   String SubtitleCodec;
   String SubtitlePreset;

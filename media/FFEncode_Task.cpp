@@ -140,6 +140,9 @@ bool TFFmpeg::OpenOutput(const String& AFileName, TOutputOptions* AOptions) {
     ApplyOutputOptions(*this, *AOptions);
     SetFrameSize(StreamListValue(Streams, "def_s"));
     SetVFilters(StreamListValue(Streams, "def_vf"));
+    // The rule belongs to the record's chain, not to one its extra options set instead.
+    if (StreamListValue(Streams, "def_vf") == AOptions->VideoFilters)
+      SetVFiltersForSize(AOptions->VideoFiltersForSize);
     SetVideoHookBitsPixel(AOptions->VideoHookBitsPixel);
     if (OpenOutputFile(AFileName, AOptions->Join) < 0) {
       ClearOutputOptions(I);

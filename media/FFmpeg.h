@@ -144,6 +144,19 @@ struct TAVInputFile {
   Integer nb_streams = 0;
 };
 
+// What a stream's video filter chain was built from, so that it can be built again for
+// pictures of another size or pixel format.
+struct TVideoChainPlan {
+  TVideoFilterInput First;  // the pictures the chain was first built for
+  TVideoFilterInput In;     // the pictures the chain takes now
+  String FirstText;         // the chain's text for First
+  Integer Width = 0;        // the size asked of the stream before its chain (its scaler's)
+  Integer Height = 0;
+  Integer PixFmt = -1;  // the encoder's pixel format, where the chain ends
+  Integer ScaleFlags = 0;
+  String SwsOpts;
+};
+
 // One stream of an input file, while a conversion runs. It owns its decoder context.
 struct TAVInputStream {
   Integer file_index = 0;
@@ -166,6 +179,7 @@ struct TAVInputStream {
   Single quality = 0;
   // The stream's filter graph (source to sink), when filtering is on.
   std::unique_ptr<TVideoFilterChain> filter;
+  TVideoChainPlan filter_plan;
   // How its decoded pictures are turned upright before the hooks and the filters.
   TUprightTurn upright;
   TFramePtr decoded_frame;
@@ -395,6 +409,10 @@ class TCustomFFmpeg : public TObject {
   void SetRecordingTime(Int64 T);
   void SetProgramID(Integer N);
   void SetVFilters(const String& AText);
+  // The video filter chain for pictures of another size (the width and height they are
+  // shown at) when a source's pictures change size part-way; without one such pictures
+  // are scaled to the first pictures' size ahead of the chain.
+  void SetVFiltersForSize(std::function<String(Integer, Integer)> ARule) { Fvfilters_for_size = std::move(ARule); }
   void SetRcOverride(const String& AText) { Fvideo_rc_override_string = AText; }
   void SetVideoStandard(const String& AText);
   void SetMetadata(const String& AKey, const String& AValue);
@@ -558,6 +576,11 @@ class TCustomFFmpeg : public TObject {
   [[noreturn]] void FailWithMapping(const String& AMessage);
   // The video filter graph of one transcoded stream: 0 or a negative error code.
   Integer BuildFilterGraph(TAVInputStream& ist, TAVOutputStream& ost);
+  // Whether APicture is of another size or pixel format than ist's chain takes.
+  bool VideoChainInputChanged(const TAVInputStream& ist, const AVFrame* APicture) const;
+  // Builds ist's chain again for pictures like APicture (the old chain must be drained):
+  // the pictures it gives keep the encoder's size and format. Raises when it cannot.
+  void FollowVideoChainInput(TAVInputStream& ist, const AVFrame* APicture);
 
   // --- packets and output ---
   // One packet of input stream ist (nil: the end of its input). 0, or -1 when decoding
@@ -787,6 +810,7 @@ class TCustomFFmpeg : public TObject {
   String Fvideo_standard;
   Integer Fsws_flags = 4;
   String Fvfilters;
+  std::function<String(Integer, Integer)> Fvfilters_for_size;
   bool FEnableFilter = false;
   AVFilterGraph* Fgraph = nullptr;
   std::vector<const AVBitStreamFilter*> Fvideo_bitstream_filters;

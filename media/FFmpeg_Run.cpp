@@ -164,6 +164,7 @@ void TCustomFFmpeg::ResetState() {
   Floop_output = -1;
   Fqp_hist = FEnableFilter = Fintra_only = false;
   Fvfilters.clear();
+  Fvfilters_for_size = nullptr;
   Faudio_sample_rate = 44100;
   Fchannel_layout = 0;
   Faudio_qscale = -99999.0f;

@@ -46,6 +46,21 @@ bool ChainOutputColour(const TVideoFilterInput& AIn, const String& AChain, Integ
   return R == 1;
 }
 
+// The scale filter to AWidth x AHeight; it takes the scaler's flags under the name "flags".
+String VideoScaleStep(Integer AWidth, Integer AHeight, Integer AFlags) {
+  return Format("scale=%d:%d:flags=%d", {AWidth, AHeight, AFlags});
+}
+
+// The chain of pictures like AIn: a scaler to the size asked of the stream when they are
+// of another, then the user's chain.
+String ScaledVideoChain(const TVideoFilterInput& AIn, const TVideoChainPlan& APlan, const String& AUserChain) {
+  String Chain;
+  if (APlan.Width != AIn.Width || APlan.Height != AIn.Height)
+    Chain = VideoScaleStep(APlan.Width, APlan.Height, APlan.ScaleFlags);
+  if (!AUserChain.empty()) Chain += (Chain.empty() ? "" : ",") + AUserChain;
+  return Chain;
+}
+
 }  // namespace
 
 Integer TCustomFFmpeg::BuildFilterGraph(TAVInputStream& ist, TAVOutputStream& ost) {
@@ -72,17 +87,20 @@ Integer TCustomFFmpeg::BuildFilterGraph(TAVInputStream& ist, TAVOutputStream& os
 
   int64_t Flags = Fsws_flags;
   if (FOptions.sws_opts) ff::av_opt_get_int(FOptions.sws_opts, "sws_flags", 0, &Flags);
-  String Chain;
-  if (codec->width != In.Width || codec->height != In.Height)
-    // The scale filter takes the scaler's flags under the name "flags".
-    Chain = Format("scale=%d:%d:flags=%d", {codec->width, codec->height, static_cast<Integer>(Flags)});
-  if (!Fvfilters.empty()) Chain += (Chain.empty() ? "" : ",") + Fvfilters;
-
-  const String SwsOpts = Format("flags=0x%X", {static_cast<Integer>(Flags)});
+  TVideoChainPlan& Plan = ist.filter_plan;
+  Plan.First = Plan.In = In;
+  Plan.Width = codec->width;
+  Plan.Height = codec->height;
+  Plan.PixFmt = static_cast<Integer>(codec->pix_fmt);
+  Plan.ScaleFlags = static_cast<Integer>(Flags);
+  Plan.SwsOpts = Format("flags=0x%X", {Plan.ScaleFlags});
+  const String Chain = ScaledVideoChain(In, Plan, Fvfilters);
+  Plan.FirstText = Chain;
+  const String& SwsOpts = Plan.SwsOpts;
   // The chain ends in the library's buffer sink, held to the encoder's pixel format (no
   // sink of our own is registered).
   ist.filter = std::make_unique<TVideoFilterChain>();
-  const Integer R = ist.filter->Configure(In, Chain, {static_cast<Integer>(codec->pix_fmt)}, SwsOpts);
+  const Integer R = ist.filter->Configure(In, Chain, {Plan.PixFmt}, SwsOpts);
   if (R < 0) {
     FLastErrMsg = ist.filter->LastErrMsg();
     return R;
@@ -109,6 +127,51 @@ Integer TCustomFFmpeg::BuildFilterGraph(TAVInputStream& ist, TAVOutputStream& os
     ost.st->sample_aspect_ratio = codec->sample_aspect_ratio;
   }
   return 0;
+}
+
+bool TCustomFFmpeg::VideoChainInputChanged(const TAVInputStream& ist, const AVFrame* APicture) const {
+  const TVideoFilterInput& In = ist.filter_plan.In;
+  return APicture->width != In.Width || APicture->height != In.Height || APicture->format != In.PixFmt;
+}
+
+void TCustomFFmpeg::FollowVideoChainInput(TAVInputStream& ist, const AVFrame* APicture) {
+  TVideoChainPlan& Plan = ist.filter_plan;
+  const char* FmtName = ff::av_get_pix_fmt_name(static_cast<AVPixelFormat>(APicture->format));
+  Log(llQuiet, Format("Input Stream #%d.%d frame size changed to %dx%d, %s",
+                      {ist.file_index, ist.index, APicture->width, APicture->height,
+                       String(FmtName ? FmtName : "none")}));
+  TVideoFilterInput In = Plan.First;
+  In.Width = APicture->width;
+  In.Height = APicture->height;
+  In.PixFmt = APicture->format;
+  if (APicture->sample_aspect_ratio.num > 0 && APicture->sample_aspect_ratio.den > 0)
+    In.SampleAspect = TAVRational{APicture->sample_aspect_ratio.num, APicture->sample_aspect_ratio.den};
+  const bool Scaled = Plan.Width != Plan.First.Width || Plan.Height != Plan.First.Height;
+  String Chain;
+  if (Scaled || (In.Width == Plan.First.Width && In.Height == Plan.First.Height))
+    // A chain that starts with a scaler to the asked size takes pictures of any size.
+    Chain = Plan.FirstText;
+  else if (Fvfilters_for_size)
+    // The chain made for this size: its crop and bars fit these pictures.
+    Chain = Fvfilters_for_size(In.Width, In.Height);
+  else
+    // A chain made for the first pictures' size (a crop or bars of so many pixels) sees
+    // the new pictures at that size, as the encoder does without a chain.
+    Chain = ScaledVideoChain(In, Plan, Plan.FirstText);
+  const AVCodecContext* enc = nullptr;
+  for (const TAVOutputStream* ost : Fost_table)
+    if (ost->enc_ctx && Fist_table[ost->source_index].get() == &ist) enc = ost->enc_ctx.get();
+  const String Where = Format("input stream #%d.%d", {ist.file_index, ist.index});
+  if (ist.filter->Configure(In, Chain, {Plan.PixFmt}, Plan.SwsOpts) < 0)
+    throw FFmpegException(Format("The video filters of %s cannot take its pictures of %dx%d: %s",
+                                 {Where, In.Width, In.Height, ist.filter->LastErrMsg()}));
+  // The encoder is open: the pictures must stay as it takes them.
+  if (enc && (ist.filter->Width() != enc->width || ist.filter->Height() != enc->height))
+    throw FFmpegException(Format("The video filters of %s give pictures of %dx%d from its pictures of %dx%d, "
+                                 "where the encoder takes %dx%d",
+                                 {Where, ist.filter->Width(), ist.filter->Height(), In.Width, In.Height,
+                                  enc->width, enc->height}));
+  Plan.In = In;
 }
 
 }  // namespace vantrel::media

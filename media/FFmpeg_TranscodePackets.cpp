@@ -238,23 +238,35 @@ void TCustomFFmpeg::OutputDecodedFrame(TAVInputStream& ist, Integer ist_index, A
     if (AFrame) ToOutputs(AFrame);
     return;
   }
-  if (AFrame) {
-    // The graph takes the pictures' times in microseconds.
-    AFrame->pts = ist.pts;
-    if (ist.filter->Push(AFrame) < 0) throw FFmpegException("Error while filtering the video");
-  }
   if (!ist.filter_frame) ist.filter_frame.reset(ff::av_frame_alloc());
   if (!ist.filter_frame) throw EOutOfMemory("Out of memory");
   AVFrame* Filtered = ist.filter_frame.get();
-  for (;;) {
-    TAVRational TB{1, AV_TIME_BASE};
-    const Integer R = GetFilteredVideoFrame(*ist.filter, Filtered, TB);
-    if (R != 1) break;
-    if (Filtered->pts != NoPTSValue)
-      ist.pts = ff::av_rescale_q(Filtered->pts, AVRational{TB.num, TB.den}, PacketsMicroTB);
-    ToOutputs(Filtered);
-    ff::av_frame_unref(Filtered);
+  const auto Drain = [&] {
+    for (;;) {
+      TAVRational TB{1, AV_TIME_BASE};
+      const Integer R = GetFilteredVideoFrame(*ist.filter, Filtered, TB);
+      if (R != 1) break;
+      if (Filtered->pts != NoPTSValue)
+        ist.pts = ff::av_rescale_q(Filtered->pts, AVRational{TB.num, TB.den}, PacketsMicroTB);
+      ToOutputs(Filtered);
+      ff::av_frame_unref(Filtered);
+    }
+  };
+  if (AFrame) {
+    // The graph takes the pictures' times in microseconds.
+    AFrame->pts = ist.pts;
+    if (VideoChainInputChanged(ist, AFrame)) {
+      // A chain is made for one picture size and format: what the old one holds goes out
+      // before a new one takes the pictures.
+      const Int64 Pts = ist.pts;
+      if (ist.filter->Push(nullptr) < 0) throw FFmpegException("Error while filtering the video");
+      Drain();
+      ist.pts = Pts;
+      FollowVideoChainInput(ist, AFrame);
+    }
+    if (ist.filter->Push(AFrame) < 0) throw FFmpegException("Error while filtering the video");
   }
+  Drain();
 }
 
 bool TCustomFFmpeg::FitToWindow(TAVInputStream& ist, AVFrame*& AFrame, TFramePtr& ACut) {

@@ -36,8 +36,6 @@ String SizeChangedText(const TAVInputStream& ist, int AWidth, int AHeight, int A
                 {ist.file_index, ist.index, AWidth, AHeight, PixFmtName(AFmt)});
 }
 
-constexpr const char* NotScaledText = "The picture size changed on a stream prepared without scaling";
-
 }  // namespace
 
 void TSwsContextDeleter::operator()(SwsContext* ACtx) const {
@@ -105,19 +103,9 @@ void TCustomFFmpeg::DoVideoOut(AVFormatContext* os, TAVOutputStream& ost, TAVInp
 
   AVFrame* final_picture = in_picture;
   if (FEnableFilter) {
-    // The filter chain gets the decoder's pictures: a change of their geometry is told
-    // here as well, and a stream prepared without scaling cannot follow it.
-    const AVCodecContext* dec = ist.dec_ctx.get();
-    if (dec->width != ost.resample_width || dec->height != ost.resample_height ||
-        dec->pix_fmt != ost.resample_pix_fmt) {
-      Log(llQuiet, SizeChangedText(ist, dec->width, dec->height, dec->pix_fmt));
-      if (!ost.video_resample) throw FFmpegException(NotScaledText);
-      ost.resample_width = dec->width;
-      ost.resample_height = dec->height;
-      ost.resample_pix_fmt = dec->pix_fmt;
-    }
-    // A chain without a scaler to the encoder's size passes a new size on: the encoder
-    // would read such a picture as one of its own size.
+    // The chain follows a change of the decoded pictures' geometry before it takes them
+    // (FollowVideoChainInput). Whatever it gives must still be what the encoder takes: it
+    // would read a picture of another size as one of its own.
     if (in_picture->width != enc->width || in_picture->height != enc->height || in_picture->format != enc->pix_fmt)
       throw FFmpegException(Format("The filtered pictures of output stream #%d.%d are %dx%d, %s, where its "
                                    "encoder takes %dx%d, %s",
@@ -155,9 +143,9 @@ void TCustomFFmpeg::DoVideoOut(AVFormatContext* os, TAVOutputStream& ost, TAVInp
 
 void TCustomFFmpeg::FollowPictureGeometry(TAVOutputStream& ost, int AWidth, int AHeight, int APixFmt) {
   const AVCodecContext* enc = ost.enc_ctx.get();
-  // A joined input of another geometry is scaled to the encoder's.
+  // Pictures of another geometry (a joined input, or a source whose pictures change
+  // size part-way) are scaled to the encoder's.
   const bool Differs = AWidth != enc->width || AHeight != enc->height || APixFmt != enc->pix_fmt;
-  if (!ost.video_resample && Differs && !FJoinMode) throw FFmpegException(NotScaledText);
   if (ost.video_resample || ost.pict_tmp || Differs) {
     if (!ost.pict_tmp) {
       ost.pict_tmp.reset(ff::av_frame_alloc());

@@ -29,20 +29,6 @@ namespace {
 
 using vantrel::apptest::ConversionShell;
 
-// The names of the catalogue's video formats, from the catalogue's source.
-std::vector<std::string> CatalogueVideoFormatNames() {
-  std::ifstream In(std::string(VANTREL_SOURCE_DIR) + "/tools/skingen/catalogue.txt");
-  std::vector<std::string> Names;
-  for (std::string Line; std::getline(In, Line);) {
-    std::vector<std::string> Cells;
-    std::istringstream Cut(Line);
-    for (std::string Cell; std::getline(Cut, Cell, '|');) Cells.push_back(Cell);
-    // format | id | name | description | icon | extension | audio_format ...
-    if (Cells.size() > 6 && Cells[0] == "format" && Cells[6] != "1") Names.push_back(Cells[2]);
-  }
-  return Names;
-}
-
 // The average PSNR (dB) of File's pictures against Source's brought through Filters, as
 // ffmpeg's psnr filter gives it; -1 when ffmpeg gives none.
 double CoresPsnr(const std::string& File, const std::string& Source, const std::string& Filters) {
@@ -133,7 +119,7 @@ TEST_P(CatalogueVideoFormats, UseTheMachinesCoresAndKeepTheirPicture) {
   EXPECT_NEAR(CoresPsnr(Threaded.FileName, Source, Threaded.VideoFilters), OnePsnr, 0.5);
 }
 
-INSTANTIATE_TEST_SUITE_P(, CatalogueVideoFormats, testing::ValuesIn(CatalogueVideoFormatNames()),
+INSTANTIATE_TEST_SUITE_P(, CatalogueVideoFormats, testing::ValuesIn(vantrel::apptest::CatalogueVideoFormatNames()),
                          [](const testing::TestParamInfo<std::string>& Info) {
                            std::string Name;
                            for (char C : Info.param) Name += std::isalnum(static_cast<unsigned char>(C)) ? C : '_';

@@ -9,8 +9,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -109,6 +112,27 @@ inline std::string LongTitleHead(const std::vector<std::string>& AChars, size_t 
   return Head;
 }
 
+
+// The names of the catalogue's video formats, from the catalogue's source.
+inline std::vector<std::string> CatalogueVideoFormatNames() {
+  std::ifstream In(std::string(VANTREL_SOURCE_DIR) + "/tools/skingen/catalogue.txt");
+  std::vector<std::string> Names;
+  for (std::string Line; std::getline(In, Line);) {
+    std::vector<std::string> Cells;
+    std::istringstream Cut(Line);
+    for (std::string Cell; std::getline(Cut, Cell, '|');) Cells.push_back(Cell);
+    // format | id | name | description | icon | extension | audio_format ...
+    if (Cells.size() > 6 && Cells[0] == "format" && Cells[6] != "1") Names.push_back(Cells[2]);
+  }
+  return Names;
+}
+
+// A test name of a format's title: letters and digits, "_" for anything else.
+inline std::string CatalogueTestName(const testing::TestParamInfo<std::string>& Info) {
+  std::string Name;
+  for (char C : Info.param) Name += std::isalnum(static_cast<unsigned char>(C)) ? C : '_';
+  return Name;
+}
 
 // The standard output of a shell command.
 inline std::string ConversionShell(const std::string& Cmd) { return vantrel::test::CommandOutput(Cmd); }

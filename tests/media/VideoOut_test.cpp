@@ -158,11 +158,12 @@ TEST_F(VideoOutTest, ReportLineWithTheCountsIsLoggedOncePerChangeWhileAHandlerLi
 }
 
 // The MPEG-2 clip's pictures change from 160x120 4:2:0 to 320x240 4:2:2 half-way. The
-// change is told once, whether a filter chain runs or not. An output scaled from the start
-// (or converted to another pixel format by its chain) follows it and keeps its size; one of
-// the first part's size and format, made without scaling, cannot and ends the conversion,
-// leaving no file.
-TEST_F(VideoOutTest, ChangeOfThePictureSizeIsToldAndFollowedOnlyByAScaledStream) {
+// change is told once, whether a filter chain runs or not, and every output follows it
+// and keeps its size: one scaled from the start, one converted to another pixel format by
+// its chain, one of the first part's size and format, and one whose chain crops or pads
+// by so many pixels of the first part's pictures (the pictures after the change reach it
+// at that size).
+TEST_F(VideoOutTest, ChangeOfThePictureSizeIsToldAndFollowed) {
   const std::string Clip = Fixture("size-change.m2v");
   const int InFrames = TranscodeCountFrames(Clip);
   std::istringstream Second(FFProbeEntries(Fixture("size-change-b.m2v"), "stream=width,height,pix_fmt", "v:0"));
@@ -183,8 +184,11 @@ TEST_F(VideoOutTest, ChangeOfThePictureSizeIsToldAndFollowedOnlyByAScaledStream)
       {"scaled", "mpeg4", "96x72", "", "", true, 96, 72},
       {"scaled-filtered", "mpeg4", "96x72", "hflip", "", true, 96, 72},
       {"format-filtered", "libx264", "", "hflip", "pix_fmt=yuv444p", true, 160, 120},
-      {"unscaled", "mpeg4", "", "", "", false, 0, 0},
-      {"unscaled-filtered", "mpeg4", "", "hflip", "", false, 0, 0},
+      {"unscaled", "mpeg4", "", "", "", true, 160, 120},
+      {"unscaled-filtered", "mpeg4", "", "hflip", "", true, 160, 120},
+      {"cropped", "mpeg4", "", "crop=144:120:8:0", "", true, 144, 120},
+      {"padded", "mpeg4", "", "pad=176:120:8:0", "", true, 176, 120},
+      {"padded-scaled", "libx264", "", "pad=176:136:8:8,scale=96:72", "", true, 96, 72},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
