@@ -85,6 +85,11 @@ int MoveNoReplace(const String& AFrom, const String& ATo) {
   return ::rename(AFrom.c_str(), ATo.c_str()) == 0 ? 0 : errno;
 }
 
+bool IsNamedPipe(const String& AFileName) {
+  struct stat St;
+  return ::stat(AFileName.c_str(), &St) == 0 && S_ISFIFO(St.st_mode);
+}
+
 }  // namespace
 
 int CheckOutputPlace(const String& AFileName, bool& ADirect) {
@@ -221,6 +226,8 @@ void TCustomFFmpeg::OpenOutputFiles() {
     ArmReadTimeout();
     const int Err = OpenFFmpegIO(&oc->pb, Target, AVIO_FLAG_WRITE, nullptr);
     DisarmReadTimeout();
+    if (Err == AVERROR(ENXIO) && IsNamedPipe(Target))
+      throw FFmpegException(Name + ": a named pipe that no program reads");
     if (Err < 0) throw FFmpegException(PrintError(Name, Err));
   }
 }

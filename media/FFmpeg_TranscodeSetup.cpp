@@ -76,15 +76,33 @@ bool FullRangeFormat(AVPixelFormat AFmt) {
          AFmt == AV_PIX_FMT_YUVJ440P || AFmt == AV_PIX_FMT_YUVJ411P;
 }
 
-// The decoder's colour properties on the encoder. A scaler of our own (AScaled) changes
-// the range only to or from a full-range format; otherwise the values pass unchanged and
-// keep the range they had. A filter chain tags the encoder itself.
+bool RgbFormat(AVPixelFormat AFmt) {
+  const AVPixFmtDescriptor* Desc = ff::av_pix_fmt_desc_get(AFmt);
+  return Desc && (Desc->flags & AV_PIX_FMT_FLAG_RGB);
+}
+
+// The decoder's colour properties on the encoder. A scaler of our own (AScaled) may change
+// the pictures' range and matrix: it takes the range from the formats (full for RGB and
+// the full-range YUV formats, limited for the other YUV formats) and turns RGB into YUV
+// with its default coefficients, which no tag names. The encoder is then tagged with what
+// that conversion gives; values it leaves alone pass unchanged. A filter chain tags the
+// encoder itself.
 void CarryColour(AVCodecContext* AEncoder, const AVCodecContext* ADecoder, bool AScaled) {
   AEncoder->color_primaries = ADecoder->color_primaries;
   AEncoder->color_trc = ADecoder->color_trc;
   AEncoder->colorspace = ADecoder->colorspace;
   AEncoder->color_range = ADecoder->color_range;
-  if (AScaled && (FullRangeFormat(AEncoder->pix_fmt) || FullRangeFormat(ADecoder->pix_fmt)))
+  if (!AScaled) return;
+  const bool RgbIn = RgbFormat(ADecoder->pix_fmt);
+  const bool RgbOut = RgbFormat(AEncoder->pix_fmt);
+  if (RgbIn && RgbOut) return;
+  if (RgbOut) {
+    AEncoder->colorspace = AVCOL_SPC_RGB;
+    AEncoder->color_range = AVCOL_RANGE_JPEG;
+    return;
+  }
+  if (RgbIn) AEncoder->colorspace = AVCOL_SPC_UNSPECIFIED;
+  if (RgbIn || FullRangeFormat(AEncoder->pix_fmt) || FullRangeFormat(ADecoder->pix_fmt))
     AEncoder->color_range = FullRangeFormat(AEncoder->pix_fmt) ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
 }
 }  // namespace

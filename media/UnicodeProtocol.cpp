@@ -141,6 +141,8 @@ int OpenUnicodeIO(AVIOContext** AContext, const String& APath, int AFlags) {
     ::close(File->Fd);
     return AVERROR(ENOMEM);
   }
+  // A pipe or a device cannot go back: a muxer that would seek learns so at once.
+  if (Kind != rtl::TFileKind::Regular) (*AContext)->seekable = 0;
   File.release();  // owned by the context now (CloseUnicodeIO)
   return 0;
 }
@@ -250,6 +252,12 @@ int OpenFFmpegIO(AVIOContext** AContext, const String& AFileName, int AFlags,
       return Refused;
     }
   if (IsUnicodeURL(Name)) return OpenUnicodeIO(AContext, FromUnicodeURL(Name), AFlags);
+  // An output that is a pipe or a device opens through our own context too, which does not
+  // wait: a named pipe nothing reads would otherwise hold the open (and whoever stops the
+  // conversion) until a reader comes; this way it fails at once with ENXIO.
+  if ((AFlags & AVIO_FLAG_WRITE) && !HasKnownPrefix(AFileName) &&
+      rtl::FileKind(AFileName) == rtl::TFileKind::Special)
+    return OpenUnicodeIO(AContext, AFileName, AFlags);
   const AVIOInterruptCB Interrupt{InterruptCallback, nullptr};
   return ff::avio_open2(AContext, Name.c_str(), AFlags, &Interrupt, AOptions);
 }

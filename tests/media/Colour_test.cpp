@@ -2,6 +2,7 @@
 // is tagged with, and its picture against the source, each as the ffmpeg command line
 // makes them from the same source at the same settings.
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include "tests/media/TaskTestEngine.h"
@@ -25,19 +26,57 @@ double RgbPsnr(const std::string& AOutput, const std::string& ASource) {
   return At == std::string::npos ? 0 : std::strtod(Out.c_str() + At + 8, nullptr);
 }
 
-class ColourJoinTest : public vantrel::test::TTaskTest {};
+// One picture (the one at 0.4 s) of a converted video, turned into a 640x360 RGB picture
+// as its own tags say; empty when ffmpeg fails.
+std::string RgbPicture(const std::string& AFile) {
+  return CommandOutput("ffmpeg -nostdin -v error -ss 0.4 -i '" + AFile +
+                       "' -frames:v 1 -vf scale=640:360 -pix_fmt rgb24 -f rawvideo -");
+}
 
-class ColourTest : public vantrel::test::TTaskTest, public testing::WithParamInterface<const char*> {
+// Places of the 640x360 colour bars: the black and the full white of the bottom row and
+// the red bar of the top row.
+struct TBarSpot {
+  const char* Name;
+  int X, Y;
+};
+const TBarSpot BarSpots[] = {{"black", 400, 320}, {"white", 170, 320}, {"red bar", 500, 100}};
+
+// Each spot of the two pictures: every channel within 2 levels.
+void ExpectSameBars(const std::string& AOurs, const std::string& ATheirs) {
+  const size_t Size = 640 * 360 * 3;
+  ASSERT_EQ(ATheirs.size(), Size) << "the command line's output could not be decoded";
+  ASSERT_EQ(AOurs.size(), Size) << "our output could not be decoded";
+  for (const TBarSpot& S : BarSpots) {
+    const size_t At = (static_cast<size_t>(S.Y) * 640 + S.X) * 3;
+    for (size_t C = 0; C < 3; ++C)
+      EXPECT_NEAR(static_cast<unsigned char>(AOurs[At + C]), static_cast<unsigned char>(ATheirs[At + C]), 2)
+          << S.Name << ", channel " << "RGB"[C];
+  }
+}
+
+class ColourJoinTest : public vantrel::test::TTaskTest {};
+class ColourEncoderTest : public vantrel::test::TTaskTest {};
+
+// A source, with the pixel format the command line must be given to encode what the task's
+// encoder is given (empty: the command line chooses the same one).
+struct TColourSource {
+  const char* File;
+  const char* PixFmt;
+};
+void PrintTo(const TColourSource& ASource, std::ostream* AOut) { *AOut << ASource.File; }
+
+class ColourTest : public vantrel::test::TTaskTest, public testing::WithParamInterface<TColourSource> {
  protected:
   // Converts the source with the command line's arguments AArgs and with the task's
   // output record AOptions (H.264 at 2000 kbit/s and 25 fps, no sound, added here); the
-  // outputs must carry the same tags. Their PSNRs against the source go to AOurs and
-  // ATheirs.
+  // outputs must carry the same tags and show the same black, white and colour. Their
+  // PSNRs against the source go to AOurs and ATheirs.
   void ConvertBothWays(const std::string& AArgs, TOutputOptions AOptions, double& AOurs, double& ATheirs) {
-    const std::string Source = Fixture(GetParam());
+    const std::string Source = Fixture(GetParam().File);
     const std::string Theirs = Dir.File("command-line.mp4");
+    const std::string PixFmt = *GetParam().PixFmt ? std::string(" -pix_fmt ") + GetParam().PixFmt : std::string();
     CommandOutput("ffmpeg -nostdin -v error -y -i '" + Source + "' -c:v libx264 -b:v 2000k -r 25 -c:a aac " +
-                  AArgs + " '" + Theirs + "'");
+                  AArgs + PixFmt + " '" + Theirs + "'");
     const std::string TheirTags = FFProbeEntries(Theirs, ColourEntries, "v:0");
     ASSERT_FALSE(TheirTags.empty()) << "the command line made no output";
 
@@ -53,6 +92,7 @@ class ColourTest : public vantrel::test::TTaskTest, public testing::WithParamInt
     ASSERT_TRUE(T->Finished()) << T->FatalMessage();
 
     EXPECT_EQ(FFProbeEntries(Ours, ColourEntries, "v:0"), TheirTags);
+    ExpectSameBars(RgbPicture(Ours), RgbPicture(Theirs));
     ATheirs = RgbPsnr(Theirs, Source);
     AOurs = RgbPsnr(Ours, Source);
     ASSERT_GT(ATheirs, 0);
@@ -70,8 +110,9 @@ TEST_P(ColourTest, AFormatsConversionCarriesTheCommandLinesColour) {
   EXPECT_NEAR(Ours, Theirs, 0.5);
 }
 
-// Without a filter chain and at the source's size the pictures pass as they are, with
-// their colour (nearly lossless at this rate: the picture is no worse than the command
+// Without a filter chain and at the source's size the pictures pass as they are, or
+// through our own converter when the encoder takes another format, with the colour they
+// then have (nearly lossless at this rate: the picture is no worse than the command
 // line's).
 TEST_P(ColourTest, AConversionWithoutFiltersKeepsTheSourcesColour) {
   double Ours = 0, Theirs = 0;
@@ -104,10 +145,58 @@ TEST_F(ColourJoinTest, AJoinedOutputCarriesItsFirstInputsColour) {
   EXPECT_EQ(FFProbeEntries(Ours, ColourEntries, "v:0"), TheirTags);
 }
 
+// Encoders that take another kind of picture than the source's (YUV for RGB, limited for
+// full range, RGB for YUV), into containers that keep the range and matrix as the encoder
+// was given them (a limited range is written as such): the pictures converted to their
+// format carry the colour the command line gives them.
+TEST_F(ColourEncoderTest, PicturesConvertedForTheEncoderCarryTheCommandLinesColour) {
+  const struct {
+    const char* Source;
+    const char* Encoder;
+    const char* Ext;
+  } Cases[] = {
+            {"colour-gbrp.webm", "mpeg4", "mkv"},
+      {"colour-yuvj420p.avi", "mpeg4", "mkv"},
+      {"colour-rgb24.mov", "mpeg2video", "mpg"},
+      {"colour-601-full.mp4", "png", "mkv"},  // YUV into RGB pictures
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::string(C.Source) + " to " + C.Encoder);
+    const std::string Source = Fixture(C.Source);
+    // Names of their own: an output never replaces a file.
+    const std::string Case = std::string(C.Encoder) + "-" + C.Source;
+    const std::string Theirs = Dir.File("command-line-" + Case + "." + C.Ext);
+    CommandOutput("ffmpeg -nostdin -v error -y -i '" + Source + "' -c:v " + C.Encoder + " -b:v 2000k -r 25 '" +
+                  Theirs + "'");
+    const std::string TheirTags = FFProbeEntries(Theirs, ColourEntries, "v:0");
+    ASSERT_FALSE(TheirTags.empty()) << "the command line made no output";
+    T = CreateOwned<vantrel::test::TTestTask>(8);
+    ASSERT_TRUE(OpenInput(Source)) << T->LastErrMsg();
+    TOutputOptions O;
+    O.VideoCodec = C.Encoder;
+    O.VideoBitrate = 2000000;
+    O.FrameRate = "25";
+    O.DisableAudio = true;
+    const std::string Ours = Dir.File("ours-" + Case + "." + C.Ext);
+    ASSERT_TRUE(T->OpenOutput(Ours, &O)) << T->LastErrMsg();
+    T->StartConvert(false);
+    ASSERT_TRUE(T->Finished()) << T->FatalMessage();
+    EXPECT_EQ(FFProbeEntries(Ours, ColourEntries, "v:0"), TheirTags);
+    ExpectSameBars(RgbPicture(Ours), RgbPicture(Theirs));
+  }
+}
+
 // bt709 8-bit limited range; bt601 8-bit full range; bt2020 with the PQ transfer, 10-bit
-// limited range (HEVC); bt709 10-bit full range; no tags at all.
+// limited range (HEVC); bt709 10-bit full range; no tags at all; RGB pictures (planar,
+// tagged full range and matrix gbr, and packed, tagged full range), which H.264 gets as
+// the first format its encoder lists; full-range YUV from MJPEG.
 INSTANTIATE_TEST_SUITE_P(Sources, ColourTest,
-                         testing::Values("colour-709.mp4", "colour-601-full.mp4", "colour-2020-pq.mp4",
-                                         "colour-709-full10.mp4", "colour-untagged.mp4"));
+                         testing::Values(TColourSource{"colour-709.mp4", ""}, TColourSource{"colour-601-full.mp4", ""},
+                                         TColourSource{"colour-2020-pq.mp4", ""},
+                                         TColourSource{"colour-709-full10.mp4", ""},
+                                         TColourSource{"colour-untagged.mp4", ""},
+                                         TColourSource{"colour-gbrp.webm", "yuv420p"},
+                                         TColourSource{"colour-rgb24.mov", "yuv420p"},
+                                         TColourSource{"colour-yuvj420p.avi", ""}));
 
 }  // namespace

@@ -2,12 +2,16 @@
 // output's name is never replaced (the output takes the next free "name (N).ext"), and a
 // task that does not finish (stopped before or while it runs, or failing) leaves no file.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <map>
+#include <thread>
 
 #include "platform/rtl/FileUtils.h"
 #include "tests/media/TaskTestEngine.h"
@@ -45,6 +49,61 @@ class TEndingTask : public vantrel::test::TTestTask {
   const int At;
   const bool Fails;
   int Reports = 0;
+};
+
+// The reading end of a named pipe, opened at once (ADelay 0) or after ADelay: everything
+// written to the pipe is read until the writer closes it. A writer that waits for a
+// reader is thus let go after ADelay at the latest, and the bytes it wrote show it.
+class TPipeDrain {
+ public:
+  TPipeDrain(const std::string& APath, std::chrono::milliseconds ADelay) {
+    // Opened without waiting for a writer; it reports the end only after one came and went.
+    if (ADelay.count() == 0) FFd = ::open(APath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    EXPECT_TRUE(ADelay.count() != 0 || FFd >= 0) << "cannot read " << APath;
+    FThread = std::thread([this, APath, ADelay] { Drain(APath, ADelay); });
+  }
+  ~TPipeDrain() { Bytes(); }
+  // What was read, once the writer has closed the pipe (or nobody came).
+  std::string Bytes() {
+    FStop = true;
+    if (FThread.joinable()) FThread.join();
+    return FBytes;
+  }
+
+ private:
+  void Drain(const std::string& APath, std::chrono::milliseconds ADelay) {
+    if (FFd < 0) {
+      const auto Start = std::chrono::steady_clock::now();
+      while (!FStop && std::chrono::steady_clock::now() - Start < ADelay)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (FStop) return;
+      FFd = ::open(APath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      if (FFd < 0) return;
+    }
+    bool Writer = false;
+    for (;;) {
+      pollfd P{FFd, POLLIN, 0};
+      if (::poll(&P, 1, 50) < 0) break;
+      if (P.revents == 0) {
+        if (FStop && !Writer) break;  // nobody came
+        continue;
+      }
+      char Buf[65536];
+      const ssize_t N = ::read(FFd, Buf, sizeof Buf);
+      if (N > 0) {
+        Writer = true;
+        FBytes.append(Buf, static_cast<size_t>(N));
+      } else if (N == 0 || errno != EAGAIN) {
+        break;
+      }
+    }
+    ::close(FFd);
+  }
+
+  int FFd = -1;
+  std::atomic<bool> FStop{false};
+  std::string FBytes;
+  std::thread FThread;
 };
 
 class OutputWriteTest : public vantrel::test::TTaskTest {
@@ -148,6 +207,47 @@ TEST_F(OutputWriteTest, AnOutputThatCannotBeMadeIsRefusedWithoutTouchingTheFolde
     EXPECT_FALSE(T->OpenOutput(C.File, &O));
     EXPECT_EQ(T->LastErrMsg(), C.Message);
     EXPECT_EQ(FolderContents(Dir.Path()), Before);
+  }
+}
+
+// A named pipe is written as it is, when a program reads it. Without one the conversion
+// fails at once with a message naming the pipe, instead of waiting for a reader that may
+// never come (and holding up whoever stops or frees the task).
+TEST_F(OutputWriteTest, ANamedPipeIsWrittenWhenReadAndRefusedAtOnceWithoutAReader) {
+  const std::string Pipe = Dir.File("out.ts");
+  ASSERT_EQ(::mkfifo(Pipe.c_str(), 0666), 0);
+  const struct {
+    const char* Name;
+    std::chrono::milliseconds ReaderAfter;
+    bool Read;
+  } Cases[] = {
+      {"a program reads the pipe", std::chrono::milliseconds(0), true},
+      // The reader that comes late only keeps the test from waiting for good.
+      {"nothing reads the pipe", std::chrono::milliseconds(10000), false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    T = CreateOwned<vantrel::test::TTestTask>(8);
+    ASSERT_TRUE(OpenInput(Fixture("v.mp4"))) << T->LastErrMsg();
+    TOutputOptions O = Mpeg4();
+    ASSERT_TRUE(T->OpenOutput(Pipe, &O)) << T->LastErrMsg();
+    TPipeDrain Reader(Pipe, C.ReaderAfter);
+    T->StartConvert(false);
+    const std::string Bytes = Reader.Bytes();
+    if (C.Read) {
+      ASSERT_TRUE(T->Finished()) << T->FatalMessage();
+      const std::string Got = Dir.File("got.ts");
+      WriteFileBytes(Got, Bytes);
+      EXPECT_EQ(FFProbeEntries(Got, "format=nb_streams,format_name"), "2\nmpegts\n");
+      EXPECT_NEAR(std::strtod(FFProbeEntries(Got, "format=duration").c_str(), nullptr), 2.0, 0.1);
+    } else {
+      EXPECT_FALSE(T->Finished());
+      EXPECT_TRUE(T->FatalException());
+      EXPECT_NE(T->FatalMessage().find(Pipe), std::string::npos) << T->FatalMessage();
+      EXPECT_EQ(Bytes.size(), 0u) << "the conversion waited for a reader";
+    }
+    struct stat St;
+    EXPECT_TRUE(::stat(Pipe.c_str(), &St) == 0 && S_ISFIFO(St.st_mode)) << "the pipe was replaced";
   }
 }
 

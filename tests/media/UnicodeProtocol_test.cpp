@@ -150,8 +150,9 @@ TEST_F(FFmpegFileTest, OutputsWithAColonOrLatinNameGoThroughFFmpeg) {
 }
 
 // A named pipe nobody writes to is refused as an input before anything opens it, under a
-// Latin name and one our own I/O opens; as an output of our own I/O without a reader it
-// fails at once instead of waiting for one. The watch lets a wait go on and fails the test.
+// Latin name and one our own I/O opens; as an output without a reader, under either name,
+// it fails at once instead of waiting for one. The watch lets a wait go on and fails the
+// test.
 TEST_F(FFmpegFileTest, NamedPipesAreNeverWaitedOn) {
   const std::string Pipes[] = {Dir.File("pipe.mp4"), Dir.File("Канал.mp4")};
   for (const std::string& P : Pipes) ASSERT_EQ(mkfifo(P.c_str(), 0600), 0) << P;
@@ -170,11 +171,15 @@ TEST_F(FFmpegFileTest, NamedPipesAreNeverWaitedOn) {
     EXPECT_EQ(Pb, nullptr);
     EXPECT_FALSE(Watch.Fired()) << "the open waited for a writer";
   }
-  vantrel::test::TWatchdog Watch("The output open of " + Pipes[1], std::chrono::seconds(30), [&] {
-    if (const int Fd = open(Pipes[1].c_str(), O_RDONLY | O_NONBLOCK); Fd >= 0) close(Fd);
-  });
-  AVIOContext* Pb = nullptr;
-  EXPECT_EQ(OpenFFmpegIO(&Pb, Pipes[1], AVIO_FLAG_WRITE, nullptr), AVERROR(ENXIO));
-  EXPECT_EQ(Pb, nullptr);
-  EXPECT_FALSE(Watch.Fired()) << "the open waited for a reader";
+  for (const std::string& P : Pipes) {
+    SCOPED_TRACE(P);
+    vantrel::test::TWatchdog Watch("The output open of " + P, std::chrono::seconds(30), [&] {
+      if (const int Fd = open(P.c_str(), O_RDONLY | O_NONBLOCK); Fd >= 0) close(Fd);
+    });
+    AVIOContext* Pb = nullptr;
+    EXPECT_EQ(OpenFFmpegIO(&Pb, P, AVIO_FLAG_WRITE, nullptr), AVERROR(ENXIO));
+    EXPECT_EQ(Pb, nullptr);
+    if (Pb) CloseFFmpegIO(&Pb);
+    EXPECT_FALSE(Watch.Fired()) << "the open waited for a reader";
+  }
 }
