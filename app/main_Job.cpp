@@ -258,6 +258,8 @@ bool BuildConversionJob(TMainUnitState& State, media::TCustomEncoder& Encoder, b
   State.JobFailedTasks = 0;
   State.JobFinishedTasks = 0;
   const std::vector<String> Names = Joined ? std::vector<String>() : SingleOutputNames(State, State.OutputFolder);
+  for (size_t I = 0; I < Names.size(); ++I)
+    if (Names[I].empty()) return RefuseOutputName(State, State.VideoFiles[I].SourceTitleExt);
   if (Joined && !RefuseSoundOnlyJoinInputs(State, CurrentRow)) return false;
   for (Integer I = 0; I < N; ++I) {
     const TVideoFile& E = State.VideoFiles[I];
@@ -302,6 +304,7 @@ bool BuildConversionJob(TMainUnitState& State, media::TCustomEncoder& Encoder, b
     // The joined inputs keep their own shapes: the entry's crop and aspect fit one source only.
     if (!Out.DisableVideo) Out.VideoFilters = JoinedVideoFilters(State, J);
     Out.FileName = JoinedOutputName(State, State.OutputFolder, Out.FileExt);
+    if (Out.FileName.empty()) return RefuseOutputName(State, "Joined" + Out.FileExt);
     if (!Encoder.SetOutputFile(0, Out.FileName, &Out)) {
       ReportError(State, "Cannot set output file (merged): " + Encoder.LastErrMsg(), CLM_SetOutputFileMerge);
       return false;
