@@ -286,6 +286,8 @@ bool BuildConversionJob(TMainUnitState& State, media::TCustomEncoder& Encoder, b
   State.JobFailedTasks = 0;
   State.JobFinishedTasks = 0;
   const std::vector<String> Names = Joined ? std::vector<String>() : SingleOutputNames(State, State.OutputFolder);
+  for (size_t I = 0; I < Names.size(); ++I)
+    if (Names[I].empty()) return RefuseOutputName(State, State.VideoFiles[I].SourceTitleExt);
   if (Joined && !RefuseSoundOnlyJoinInputs(State, CurrentRow)) return false;
   for (Integer I = 0; I < N; ++I) {
     const TVideoFile& E = State.VideoFiles[I];
@@ -334,6 +336,7 @@ bool BuildConversionJob(TMainUnitState& State, media::TCustomEncoder& Encoder, b
       Out.VideoFiltersForSize = [Chain = Out.VideoFilters](Integer, Integer) { return Chain; };
     }
     Out.FileName = JoinedOutputName(State, State.OutputFolder, Out.FileExt);
+    if (Out.FileName.empty()) return RefuseOutputName(State, "Joined" + Out.FileExt);
     if (!Encoder.SetOutputFile(0, Out.FileName, &Out)) {
       ReportError(State, "Cannot set output file (merged): " + Encoder.LastErrMsg(), CLM_SetOutputFileMerge);
       return false;

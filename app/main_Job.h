@@ -37,11 +37,18 @@ const TFormat& EntryFormat(const TMainUnitState& State, const TVideoFile& Entry)
 // shortened (between two characters) before the number and the extension.
 std::vector<String> SingleOutputNames(const TMainUnitState& State, const String& Folder);
 // The joined output in Folder: "Joined" and Ext, never a source of the job.
+// Both give an empty name where the folder takes none of the entry's names (its extension
+// and number alone are longer than the folder's limit).
 String JoinedOutputName(const TMainUnitState& State, const String& Folder, const String& Ext);
+// Reports that no output name of the file FileTitle fits the job's output folder; false.
+bool RefuseOutputName(TMainUnitState& State, const String& FileTitle);
 
 // The refusals of the job's build.
 inline constexpr const char* CropOutsidePictureText =
     "The crop area of \"%s\" does not lie inside its %dx%d picture. Please set it again in Edit.";
+inline constexpr const char* NoOutputNameText =
+    "No output name for \"%s\" fits the folder \"%s\", which takes names of %d bytes at most. Please choose "
+    "another output folder.";
 inline constexpr const char* SoundOnlyJoinInputText =
     "\"%s\" has no video and cannot be joined into a video file. Please remove it from the list or "
     "choose an audio format.";

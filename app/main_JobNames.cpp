@@ -7,6 +7,7 @@
 
 #include "app/main_Job.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/NumConv.h"
 #include "platform/rtl/SysEnv.h"
 #include "platform/rtl/Utf8.h"
@@ -36,15 +37,18 @@ String OutputTitle(const TVideoFile& E) {
 // Picks the first of Title + Ext, Title + " (2)" + Ext, ... in the folder Dir that is
 // neither another output of the job nor anything on disk (a source, an earlier output): no
 // file is ever replaced. A name longer than the folder takes is made with Title shortened
-// (between two characters), so the number and the extension stay whole.
+// (between two characters), so the number and the extension stay whole; empty when the
+// folder takes no such name at all.
 class TJobNamer {
  public:
   String Pick(const String& Dir, const String& Title, const String& Ext) {
     const size_t Max = FileNameMax(Dir);
-    String Name = Dir + FitFileName(Title, Ext, Max);
-    for (Integer N = 2; Taken(Name); ++N) Name = Dir + FitFileName(Title, " (" + IntToStr(N) + ")" + Ext, Max);
-    FTaken.insert(Name);
-    return Name;
+    String Fitted = FitFileName(Title, Ext, Max);
+    for (Integer N = 2; !Fitted.empty() && Taken(Dir + Fitted); ++N)
+      Fitted = FitFileName(Title, " (" + IntToStr(N) + ")" + Ext, Max);
+    if (Fitted.empty()) return String();
+    FTaken.insert(Dir + Fitted);
+    return Dir + Fitted;
   }
 
  private:
@@ -66,6 +70,12 @@ std::vector<String> SingleOutputNames(const TMainUnitState& State, const String&
 
 String JoinedOutputName(const TMainUnitState&, const String& Folder, const String& Ext) {
   return TJobNamer().Pick(IncludeTrailingPathDelimiter(Folder), "Joined", Ext);
+}
+
+bool RefuseOutputName(TMainUnitState& State, const String& FileTitle) {
+  const Integer Max = static_cast<Integer>(FileNameMax(State.OutputFolder));
+  ReportError(State, Format(NoOutputNameText, {FileTitle, State.OutputFolder, Max}), CLM_SetOutputFile);
+  return false;
 }
 
 }  // namespace vantrel::app

@@ -94,12 +94,24 @@ endfunction()
 
 # vantrel_test_program(<target> FOLDERS <dir>... DEPS <target>... [FIXTURES ...]
 #   [EXCLUDE <regex>] [ONLY <regex>] [LABELS ...] [WRAPPER <command>...] [ENVIRONMENT <VAR=value>...]
-#   [SLOW <gtest filter>... SLOW_TIMEOUT <seconds>] [DESKTOP])
+#   [SLOW <gtest filter>... SLOW_TIMEOUT <seconds>] [TEST_TIMEOUTS <Suite>=<seconds>...]
+#   [SERIAL <gtest filter>...] [DESKTOP])
 # The tests run in batches (cmake/TestBatches.cmake): the tests of one suite, at most
 # VANTREL_TEST_BATCH of them, share a process; each batch is one CTest entry named after
 # its suite ("Suite", or "Suite/2" when a suite needs several batches).
 # EXCLUDE leaves out sources whose path matches, ONLY keeps just those that match; WRAPPER runs the program (listing and
 # tests) through another command, such as a virtual X server.
+#
+# Time limits are there to end a hang, not to measure speed: an entry's limit is several
+# times what it takes on a machine loaded three times over. A batch gets TIMEOUT (120 s
+# unless given) for its first test and VANTREL_TEST_BATCH_TIMEOUT for each further one;
+# TEST_TIMEOUTS gives the tests of a suite whose tests take longer ("Suite" as GoogleTest
+# lists it, "Sources/Suite" for an instantiation) that many seconds each instead, and the
+# SLOW suites' entries SLOW_TIMEOUT unless TEST_TIMEOUTS names them.
+#
+# SERIAL names suites that measure the machine's real-time behaviour (pictures against the
+# sound, how soon a call returns): their entries run alone (RUN_SERIAL), so that what they
+# measure is the program's pace, not the other tests'.
 #
 # CTest's slots are half cores (scripts/run-tests runs `ctest -j` twice the cores): a batch
 # takes two. DESKTOP marks a program whose tests drive the built program on a desktop of
@@ -108,7 +120,8 @@ endfunction()
 # resource (scripts/run-tests says how many), and starts before the others (its COST),
 # the longest batches first, so that they run beside the others instead of after them.
 function(vantrel_test_program target)
-  cmake_parse_arguments(A "DESKTOP" "TIMEOUT;EXCLUDE;ONLY;SLOW_TIMEOUT" "FOLDERS;DEPS;FIXTURES;SYSTEM_INCLUDES;LABELS;WRAPPER;ENVIRONMENT;SLOW" ${ARGN})
+  cmake_parse_arguments(A "DESKTOP" "TIMEOUT;EXCLUDE;ONLY;SLOW_TIMEOUT"
+    "FOLDERS;DEPS;FIXTURES;SYSTEM_INCLUDES;LABELS;WRAPPER;ENVIRONMENT;SLOW;TEST_TIMEOUTS;SERIAL" ${ARGN})
   set(sources)
   foreach(dir IN LISTS A_FOLDERS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -193,10 +206,21 @@ function(vantrel_test_program target)
     string(REGEX REPLACE "\\.\\*$" "" suite "${pattern}")
     list(APPEND slow_suites "${suite}")
   endforeach()
+  set(serial_suites)
+  foreach(pattern IN LISTS A_SERIAL)
+    string(REGEX REPLACE "\\.\\*$" "" suite "${pattern}")
+    list(APPEND serial_suites "${suite}")
+  endforeach()
+  foreach(entry IN LISTS A_TEST_TIMEOUTS)
+    if(NOT entry MATCHES "^[^=]+=[0-9]+$")
+      message(FATAL_ERROR "${target}: TEST_TIMEOUTS takes <Suite>=<seconds>, not \"${entry}\"")
+    endif()
+  endforeach()
   set(batches_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_batches.cmake")
   set(params_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_batch_params.cmake")
   set(params "")
-  foreach(variable TARGET LAUNCHER TIMEOUT TIMEOUT_PER_TEST BATCH_SIZE SLOW_SUITES SLOW_TIMEOUT PROPERTIES COST_PER_TEST OUT)
+  foreach(variable TARGET LAUNCHER TIMEOUT TIMEOUT_PER_TEST BATCH_SIZE SLOW_SUITES SLOW_TIMEOUT TEST_TIMEOUTS
+                   SERIAL_SUITES PROPERTIES COST_PER_TEST OUT)
     set(value_TARGET ${target})
     set(value_LAUNCHER ${launcher})
     set(value_TIMEOUT ${A_TIMEOUT})
@@ -204,6 +228,8 @@ function(vantrel_test_program target)
     set(value_BATCH_SIZE ${VANTREL_TEST_BATCH})
     set(value_SLOW_SUITES ${slow_suites})
     set(value_SLOW_TIMEOUT ${A_SLOW_TIMEOUT})
+    set(value_TEST_TIMEOUTS ${A_TEST_TIMEOUTS})
+    set(value_SERIAL_SUITES ${serial_suites})
     set(value_PROPERTIES ${properties})
     set(value_COST_PER_TEST ${cost_per_test})
     set(value_OUT ${batches_file})

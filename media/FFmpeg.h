@@ -301,7 +301,7 @@ String CreatePartFile(const String& AFileName, int& AError, TPartFileLock* ALock
 // changed for a minute. Nothing else is touched. Returns the names removed.
 std::vector<String> RemoveStalePartFiles(const String& AFolder);
 // "dir/name (N).ext" for "dir/name.ext", name shortened (whole characters) when the
-// folder would not take the whole.
+// folder would not take the whole; raises when the folder takes no such name.
 String NumberedFileName(const String& AFileName, Integer AN);
 // Moves the finished file APart to AFileName or, when something has that name, to the
 // first free NumberedFileName from 2 on; never replaces a file. Returns the name used;

@@ -187,9 +187,12 @@ String NumberedFileName(const String& AFileName, Integer AN) {
   const String Dir = ExtractFilePath(AFileName);
   const String Name = ExtractFileName(AFileName);
   const String Ext = ExtractFileExt(Name);
-  // A name the folder would not take loses characters of its stem, not its number.
-  return Dir + FitFileName(Name.substr(0, Name.size() - Ext.size()), " (" + IntToStr(AN) + ")" + Ext,
-                           FileNameMax(OutputFolderOf(AFileName)));
+  // A name the folder would not take loses characters of its stem, not its number; where
+  // even that gives none, the file cannot have a numbered name there.
+  const String Fitted = FitFileName(Name.substr(0, Name.size() - Ext.size()), " (" + IntToStr(AN) + ")" + Ext,
+                                    FileNameMax(OutputFolderOf(AFileName)));
+  if (Fitted.empty()) throw FFmpegException(PrintError(AFileName, AVERROR(ENAMETOOLONG)));
+  return Dir + Fitted;
 }
 
 String MoveToFreeName(const String& APart, const String& AFileName) {

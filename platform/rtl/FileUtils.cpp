@@ -352,7 +352,11 @@ size_t FileNameMax(const String& Dir) {
 }
 
 String FitFileName(const String& Stem, const String& Tail, size_t MaxBytes) {
-  return Utf8Head(Stem, MaxBytes > Tail.size() ? MaxBytes - Tail.size() : 0) + Tail;
+  if (Tail.size() > MaxBytes) return String();
+  const String Head = Utf8Head(Stem, MaxBytes - Tail.size());
+  // A name without a trace of its stem would be another name (" (2).mp4", a hidden ".mp4").
+  if (Head.empty() && !Stem.empty()) return String();
+  return Head + Tail;
 }
 
 String ExpandFileName(const String& FileName) {

@@ -78,8 +78,10 @@ String ChangeFileExt(const String& FileName, const String& Extension);
 // The longest name of an entry the folder Dir takes, in bytes (255 when the system does
 // not say).
 size_t FileNameMax(const String& Dir);
-// Stem followed by Tail, Stem cut between two characters (UTF-8) so that the whole takes
-// at most MaxBytes bytes; Tail (a number such as " (2)" and an extension) stays whole.
+// Stem followed by Tail, Stem cut between two characters (UTF-8, a letter and its accents
+// kept together) so that the whole takes at most MaxBytes bytes; Tail (a number such as
+// " (2)" and an extension) stays whole. Empty when no such name exists: Tail alone is
+// longer than MaxBytes, or not one character of a Stem is left beside it.
 String FitFileName(const String& Stem, const String& Tail, size_t MaxBytes);
 // Absolute, with "." and ".." resolved by name (links are not followed).
 String ExpandFileName(const String& FileName);

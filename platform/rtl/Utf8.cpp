@@ -43,6 +43,11 @@ size_t Step(const String& S, size_t Pos) {
   return Len ? Len : 1;
 }
 
+// The code point at Pos (an invalid byte gives its lone surrogate, as Utf8ToCodePoints does).
+char32_t CodePointAt(const String& S, size_t Pos) {
+  return Utf8ToCodePoints(S.substr(Pos, Step(S, Pos)))[0];
+}
+
 // Byte offset reached from byte From by skipping Count code points (stops at the end).
 size_t Advance(const String& S, size_t From, Integer Count) {
   size_t Pos = From;
@@ -136,11 +141,15 @@ size_t Utf8ByteOffset(const String& S, Integer CharIndex) {
 
 String Utf8Head(const String& S, size_t MaxBytes) {
   size_t Pos = 0;
+  size_t Letter = 0;  // where the last code point that is no mark starts
   while (Pos < S.size()) {
     const size_t Next = Pos + Step(S, Pos);
     if (Next > MaxBytes) break;
+    if (!IsCombiningMark(CodePointAt(S, Pos))) Letter = Pos;
     Pos = Next;
   }
+  // A mark left out takes the letter it belongs to (and that letter's other marks) along.
+  if (Pos < S.size() && IsCombiningMark(CodePointAt(S, Pos))) Pos = Letter;
   return S.substr(0, Pos);
 }
 

@@ -28,8 +28,11 @@ size_t Utf8ByteOffset(const String& S, Integer CharIndex);
 // 1-based index of the code point that contains the byte at 0-based ByteOffset;
 // Utf8Length(S) + 1 when ByteOffset is at or past the end.
 Integer Utf8CharIndex(const String& S, size_t ByteOffset);
-// The longest start of S of at most MaxBytes bytes that ends between two code points.
+// The longest start of S of at most MaxBytes bytes that ends between two code points and
+// not before a combining mark: a letter is cut off together with its marks.
 String Utf8Head(const String& S, size_t MaxBytes);
+// Whether C is a combining mark (an accent and the like, drawn onto the letter before it).
+bool IsCombiningMark(char32_t C);
 
 // The class library's string routines, counting code points from 1.
 // Copy: Count code points from Index; Index < 1 counts as 1, out-of-range parts are cut.

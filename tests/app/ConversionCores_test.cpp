@@ -1,22 +1,31 @@
 // Conversions use the machine's cores as the command line does: each video format of the
 // catalogue converts a clip through the conversion job twice, as the job asks and with its
-// encoder held to one thread (the format's own extra option "threads=1"). The codecs that
-// write their settings into the stream (H.264, H.265) show the threads ffmpeg's own
-// conversion at the format's size and codec settings gives them without a thread flag;
-// every output keeps the picture (within 0.5 dB, by ffmpeg's PSNR against the source
-// through the job's own filters), the pictures and the length (by ffprobe) of the
-// one-thread output. The clip is four seconds of 1280x720 with detail everywhere, moving.
-// One test a format, each with a time limit of its own.
+// encoder held to one thread (the format's own extra option "threads=1"). Where the codec
+// can run threads (its threading capabilities, as `ffmpeg -h encoder=` / `-h decoder=` give
+// them, are not "none"), the opened decoder and encoder contexts are not held to one
+// thread as the job asks, and an encoder held to a count (the test's "threads=1", or the
+// format's own) runs that many; the codecs that write their settings
+// into the stream (H.264, H.265) show the threads ffmpeg's own conversion at the format's
+// size and codec settings gives them without a thread flag; every output keeps the picture
+// (within 0.5 dB, by ffmpeg's PSNR against the source through the job's own filters), the
+// pictures and the length (by ffprobe) of the one-thread output. The clip is four seconds
+// of 1280x720 with detail everywhere, moving. One test a format, each with a time limit of
+// its own.
 #include <gtest/gtest.h>
+
+#include <sched.h>
 
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/main_Job.h"
+#include "media/AVCodecAPI.h"
 #include "media/FFEncode.h"
 #include "media/FFLoad.h"
 #include "platform/rtl/NumConv.h"
@@ -55,6 +64,77 @@ const char* ThreadsKey(const String& Encoder) {
   return nullptr;
 }
 
+// The threading capabilities ffmpeg gives a codec ("none", "frame", "slice", "frame and
+// slice", "other"); empty when it names none.
+std::string CoresThreading(const char* AKind, const std::string& ACodec) {
+  const std::string Out = ConversionShell("ffmpeg -hide_banner -h " + std::string(AKind) + "=" + ACodec + " 2>&1");
+  const std::string Key = "Threading capabilities: ";
+  const size_t At = Out.find(Key);
+  if (At == std::string::npos) return std::string();
+  const size_t From = At + Key.size();
+  return Out.substr(From, Out.find('\n', From) - From);
+}
+
+// The cores this process may run on.
+int CoresAllowed() {
+  cpu_set_t Set;
+  CPU_ZERO(&Set);
+  return sched_getaffinity(0, sizeof Set, &Set) == 0 ? CPU_COUNT(&Set) : 1;
+}
+
+// An opened video codec context of a task: the codec's name and its thread count.
+struct TCoresCodec {
+  std::string Name;
+  int Threads = 0;
+};
+struct TCoresOpened {
+  std::vector<TCoresCodec> Decoders, Encoders;
+};
+
+// A task whose stream tables the encoder below reads.
+class TCoresTask : public vantrel::media::TFFmpeg {
+ public:
+  using TFFmpeg::TFFmpeg;
+  using TFFmpeg::Fist_table;
+  using TFFmpeg::Fost_table;
+};
+
+// The job's encoder, noting at each progress report of a task (the last one comes before
+// its codecs close) the video codec contexts it has opened.
+class TCoresEncoder : public vantrel::media::TFFEncoder {
+ public:
+  using TFFEncoder::TFFEncoder;
+
+  std::map<Integer, TCoresOpened> Opened() {
+    std::lock_guard<std::mutex> L(FLock);
+    return FOpened;
+  }
+
+ protected:
+  vantrel::media::TFFmpeg* CreateTask(Integer AMaxFiles) override { return ::Create<TCoresTask>(AMaxFiles); }
+  void DoTaskProgress(TObject* ATask, Integer AFileIndex, Integer AFrameNumber, Integer AFPS, Single AQuality,
+                      Single ABitRate, Int64 ACurrentSize, Int64 ACurrentDuration, Int64 ATotalDuration) override {
+    auto* Task = static_cast<TCoresTask*>(ATask);
+    TCoresOpened Now;
+    for (const auto& Ist : Task->Fist_table)
+      if (Ist->decoding_needed && Ist->dec_ctx && Ist->dec_ctx->codec && Ist->dec_ctx->codec_type == AVMEDIA_TYPE_VIDEO)
+        Now.Decoders.push_back({Ist->dec_ctx->codec->name, Ist->dec_ctx->thread_count});
+    for (const vantrel::media::TAVOutputStream* Ost : Task->Fost_table)
+      if (Ost->enc_ctx && Ost->enc_ctx->codec && Ost->enc_ctx->codec_type == AVMEDIA_TYPE_VIDEO)
+        Now.Encoders.push_back({Ost->enc_ctx->codec->name, Ost->enc_ctx->thread_count});
+    {
+      std::lock_guard<std::mutex> L(FLock);
+      FOpened[GetTaskIndex(Task)] = Now;
+    }
+    TFFEncoder::DoTaskProgress(ATask, AFileIndex, AFrameNumber, AFPS, AQuality, ABitRate, ACurrentSize,
+                               ACurrentDuration, ATotalDuration);
+  }
+
+ private:
+  std::mutex FLock;
+  std::map<Integer, TCoresOpened> FOpened;  // by task index
+};
+
 class CatalogueVideoFormats : public testing::TestWithParam<std::string> {};
 
 }  // namespace
@@ -85,12 +165,14 @@ TEST_P(CatalogueVideoFormats, UseTheMachinesCoresAndKeepTheirPicture) {
   vantrel::test::TTempDir Dir;
   S.OutputFolder = Dir.Path();
   std::vector<vantrel::media::TTerminateInfo> Ends;
+  std::map<Integer, TCoresOpened> Opened;
   {
-    TOwned<vantrel::media::TFFEncoder> Encoder = CreateOwned<vantrel::media::TFFEncoder>(nullptr);
+    TOwned<TCoresEncoder> Encoder = CreateOwned<TCoresEncoder>(nullptr);
     Encoder->OnTerminate = [&](TObject*, const vantrel::media::TTerminateInfo& Info) { Ends.push_back(Info); };
     ASSERT_TRUE(vantrel::app::BuildConversionJob(S, *Encoder, false, 1));
     ASSERT_TRUE(S.ErrorReports.empty()) << S.ErrorReports[0].Text;
     Encoder->Start(0);  // both tasks in this thread, one after the other
+    Opened = Encoder->Opened();
   }
   vantrel::media::FFLoader().Unload(vantrel::media::EncoderLibraries);
   ASSERT_EQ(Ends.size(), 3u);
@@ -98,6 +180,37 @@ TEST_P(CatalogueVideoFormats, UseTheMachinesCoresAndKeepTheirPicture) {
   ASSERT_TRUE(Ends[1].Finished) << Ends[1].ExceptionMsg;
   const vantrel::media::TOutputOptions& Threaded = S.OutputOptionsList[0];
   const vantrel::media::TOutputOptions& One = S.OutputOptionsList[1];
+
+  // The opened contexts: a codec that runs threads of its own keeps 0 (its own choice), one
+  // that libavcodec runs in threads gets the count it chose for the cores (1 on one core).
+  // A format whose own options name a thread count holds its encoder to that.
+  String FormatThreads;
+  for (const vantrel::media::TExtOption& O : vantrel::media::ParseExtOptions(F.ExtraParam))
+    if (O.Name == "threads") FormatThreads = O.Value;
+  ASSERT_EQ(Opened.size(), 2u);
+  for (Integer P = 0; P < 2; ++P) {
+    SCOPED_TRACE(P == 0 ? "as the job asks" : "encoder held to one thread");
+    ASSERT_EQ(Opened[P].Decoders.size(), 1u);
+    ASSERT_EQ(Opened[P].Encoders.size(), 1u);
+    const String EncoderThreads = P == 1 ? String("1") : FormatThreads;
+    const struct {
+      const char* Kind;
+      TCoresCodec Codec;
+      String Held;  // the count it is held to, empty when none
+    } Contexts[] = {{"decoder", Opened[P].Decoders[0], ""}, {"encoder", Opened[P].Encoders[0], EncoderThreads}};
+    for (const auto& C : Contexts) {
+      SCOPED_TRACE(std::string(C.Kind) + " " + C.Codec.Name + ", " + std::to_string(C.Codec.Threads) + " threads");
+      const std::string Threading = CoresThreading(C.Kind, C.Codec.Name);
+      ASSERT_NE(Threading, "");
+      if (!C.Held.empty()) {
+        EXPECT_EQ(C.Codec.Threads, StrToInt(C.Held));
+      } else if (Threading == "other") {
+        EXPECT_NE(C.Codec.Threads, 1);
+      } else if (Threading != "none" && CoresAllowed() > 1) {
+        EXPECT_GT(C.Codec.Threads, 1);
+      }
+    }
+  }
 
   if (const char* Key = ThreadsKey(F.VideoCodecName)) {
     const std::string Peer = Dir.File("ffmpeg.mp4");

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "app/main_Job.h"
 #include "media/FFLoad.h"
@@ -542,4 +544,40 @@ TEST_F(ConversionJobTasks, AJoinIntoVideoRefusesAFileWithoutPicturesByItsNameBef
   EXPECT_TRUE(BuildConversionJob(S, *Encoder, true, 1));
   EXPECT_TRUE(S.ErrorReports.empty());
   EXPECT_EQ(Encoder->TasksCount(), 1);
+}
+
+// A format whose extension leaves the folder's limit no room for the title and its number:
+// the job is refused by the file's name before any task, and no name it makes ever
+// exceeds the limit. Alone or joined.
+TEST_F(ConversionJobTasks, AnOutputNameTheFolderCannotTakeRefusesTheJobByTheFilesName) {
+  const size_t Max = static_cast<size_t>(::pathconf(Dir.Path().c_str(), _PC_NAME_MAX));
+  // "v" + Ext fits exactly; "v (2)" + Ext would not, nor any shorter title with a number.
+  const String Ext = "." + String(Max - 2, 'x');
+  S.Profiles[0].Formats[1].FormatExt = Ext;
+  AddEntry("v.mp4", 1, 0, 2000000);
+  AddEntry("v.mp4", 1, 0, 2000000);
+  const std::vector<String> Names = SingleOutputNames(S, Dir.Path());
+  ASSERT_EQ(Names.size(), 2u);
+  EXPECT_EQ(Names[0], Dir.File("v" + Ext));
+  EXPECT_EQ(Names[1], "");
+  for (const String& Name : Names) EXPECT_LE(ExtractFileName(Name).size(), Max);
+
+  const String Refusal = "No output name for \"v.mp4\" fits the folder \"" + Dir.Path() + "\", which takes names of " +
+                         std::to_string(Max) + " bytes at most. Please choose another output folder.";
+  EXPECT_FALSE(BuildConversionJob(S, *Encoder, false, 1));
+  ASSERT_EQ(S.ErrorReports.size(), 1u);
+  EXPECT_EQ(S.ErrorReports[0].Text, Refusal);
+  EXPECT_EQ(S.ErrorReports[0].Mark, CLM_SetOutputFile);
+  EXPECT_EQ(Encoder->TasksCount(), 0);
+
+  // Joined: an extension as long as the folder's limit leaves no room for a letter of "Joined".
+  S.ErrorReports.clear();
+  const String Long = "." + String(Max - 1, 'x');
+  S.Profiles[0].Formats[1].FormatExt = Long;
+  EXPECT_EQ(JoinedOutputName(S, Dir.Path(), Long), "");
+  EXPECT_FALSE(BuildConversionJob(S, *Encoder, true, 2));
+  ASSERT_EQ(S.ErrorReports.size(), 1u);
+  EXPECT_EQ(S.ErrorReports[0].Text.rfind("No output name for \"Joined" + Long + "\" fits the folder", 0), 0u)
+      << S.ErrorReports[0].Text;
+  EXPECT_TRUE(std::filesystem::is_empty(Dir.Path()));
 }

@@ -1,6 +1,7 @@
 // Sound of more channels than the output has, mixed down by a conversion: its level is the
 // one the ffmpeg command line gives with the same settings, and nothing reaches full scale.
 // The sources carry a tone of its own, near full scale, on every channel.
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -41,61 +42,71 @@ void ToneSource(const std::string& AFile, const char* ALayout, int AChannels, co
   ASSERT_EQ(std::system(Cmd.c_str()), 0) << Cmd;
 }
 
-class DownmixTest : public TTaskTest {};
+struct DownmixCase {
+  const char* Source;
+  const char* Layout;
+  int Channels;
+  const char* SourceCodec;
+  const char* Output;
+  const char* Codec;
+  Integer OutChannels;
+  Integer Rate;
+};
 
-TEST_F(DownmixTest, MixedDownAsLoudAsTheCommandLineAndNeverAtFullScale) {
-  const struct {
-    const char* Source;
-    const char* Layout;
-    int Channels;
-    const char* SourceCodec;
-    const char* Output;
-    const char* Codec;
-    Integer OutChannels;
-    Integer Rate;
-  } Cases[] = {
-      {"s51.ac3", "5.1", 6, "ac3", "s51.mp3", "libmp3lame", 2, 44100},
-      {"s51.ac3", "5.1", 6, "ac3", "s51-mono.mp3", "libmp3lame", 1, 44100},
-      {"s51.ac3", "5.1", 6, "ac3", "s51.wav", "pcm_s16le", 2, 48000},
-      {"s51.ac3", "5.1", 6, "ac3", "s51.m4a", "aac", 2, 44100},
-      {"s71.wav", "7.1", 8, "pcm_s16le", "s71.mp3", "libmp3lame", 2, 44100},
-      {"s71.wav", "7.1", 8, "pcm_s16le", "s71-mono.wav", "pcm_s16le", 1, 48000},
-      {"s71.wav", "7.1", 8, "pcm_s16le", "s71.ogg", "libvorbis", 2, 44100},
-  };
-  for (const auto& C : Cases) {
-    SCOPED_TRACE(C.Output);
-    const std::string Source = Dir.File(C.Source);
-    ToneSource(Source, C.Layout, C.Channels, C.SourceCodec);
-    if (HasFatalFailure()) return;
+const DownmixCase DownmixCases[] = {
+    {"s51.ac3", "5.1", 6, "ac3", "s51.mp3", "libmp3lame", 2, 44100},
+    {"s51.ac3", "5.1", 6, "ac3", "s51-mono.mp3", "libmp3lame", 1, 44100},
+    {"s51.ac3", "5.1", 6, "ac3", "s51.wav", "pcm_s16le", 2, 48000},
+    {"s51.ac3", "5.1", 6, "ac3", "s51.m4a", "aac", 2, 44100},
+    {"s71.wav", "7.1", 8, "pcm_s16le", "s71.mp3", "libmp3lame", 2, 44100},
+    {"s71.wav", "7.1", 8, "pcm_s16le", "s71-mono.wav", "pcm_s16le", 1, 48000},
+    {"s71.wav", "7.1", 8, "pcm_s16le", "s71.ogg", "libvorbis", 2, 44100},
+};
 
-    T = CreateOwned<vantrel::test::TTestTask>(8);
-    ASSERT_TRUE(OpenInput(Source)) << T->LastErrMsg();
-    TOutputOptions O;
-    O.AudioCodec = C.Codec;
-    O.AudioChannels = C.OutChannels;
-    O.AudioSampleRate = C.Rate;
-    O.DisableVideo = true;
-    const std::string Out = Dir.File(C.Output);
-    ASSERT_TRUE(T->OpenOutput(Out, &O)) << T->LastErrMsg();
-    T->StartConvert(false);
-    ASSERT_TRUE(T->Finished() && !T->FatalException()) << T->FatalMessage();
-    ASSERT_EQ(FFProbeEntries(Out, "stream=channels", "a:0"), std::to_string(C.OutChannels) + "\n");
+// Each case converts on its own (they share nothing), so that each has a time limit of its
+// own and the cases can run side by side.
+class DownmixTest : public TTaskTest, public testing::WithParamInterface<DownmixCase> {};
 
-    // The command line's own mix with its normalisation: each output channel takes at most
-    // full scale from its sources. It applies that by itself for an integer encoder (the
-    // WAV cases); for a float one it has to be asked to.
-    const std::string Peer = Dir.File(std::string("peer-") + C.Output);
-    const std::string Cmd = "ffmpeg -nostdin -hide_banner -loglevel error -y -i '" + Source + "' -c:a " + C.Codec +
-                            " -ac " + std::to_string(C.OutChannels) + " -ar " + std::to_string(C.Rate) +
-                            " -rematrix_maxval 1 '" + Peer + "'";
-    ASSERT_EQ(std::system(Cmd.c_str()), 0) << Cmd;
+TEST_P(DownmixTest, MixedDownAsLoudAsTheCommandLineAndNeverAtFullScale) {
+  const DownmixCase& C = GetParam();
+  const std::string Source = Dir.File(C.Source);
+  ToneSource(Source, C.Layout, C.Channels, C.SourceCodec);
+  if (HasFatalFailure()) return;
 
-    const double Rms = Level(Out, "RMS level dB"), PeerRms = Level(Peer, "RMS level dB");
-    ASSERT_FALSE(std::isnan(Rms));
-    ASSERT_FALSE(std::isnan(PeerRms));
-    EXPECT_NEAR(Rms, PeerRms, 0.5);
-    EXPECT_LT(Level(Out, "Peak level dB"), 0.0);
-  }
+  ASSERT_TRUE(OpenInput(Source)) << T->LastErrMsg();
+  TOutputOptions O;
+  O.AudioCodec = C.Codec;
+  O.AudioChannels = C.OutChannels;
+  O.AudioSampleRate = C.Rate;
+  O.DisableVideo = true;
+  const std::string Out = Dir.File(C.Output);
+  ASSERT_TRUE(T->OpenOutput(Out, &O)) << T->LastErrMsg();
+  T->StartConvert(false);
+  ASSERT_TRUE(T->Finished() && !T->FatalException()) << T->FatalMessage();
+  ASSERT_EQ(FFProbeEntries(Out, "stream=channels", "a:0"), std::to_string(C.OutChannels) + "\n");
+
+  // The command line's own mix with its normalisation: each output channel takes at most
+  // full scale from its sources. It applies that by itself for an integer encoder (the
+  // WAV cases); for a float one it has to be asked to.
+  const std::string Peer = Dir.File(std::string("peer-") + C.Output);
+  const std::string Cmd = "ffmpeg -nostdin -hide_banner -loglevel error -y -i '" + Source + "' -c:a " + C.Codec +
+                          " -ac " + std::to_string(C.OutChannels) + " -ar " + std::to_string(C.Rate) +
+                          " -rematrix_maxval 1 '" + Peer + "'";
+  ASSERT_EQ(std::system(Cmd.c_str()), 0) << Cmd;
+
+  const double Rms = Level(Out, "RMS level dB"), PeerRms = Level(Peer, "RMS level dB");
+  ASSERT_FALSE(std::isnan(Rms));
+  ASSERT_FALSE(std::isnan(PeerRms));
+  EXPECT_NEAR(Rms, PeerRms, 0.5);
+  EXPECT_LT(Level(Out, "Peak level dB"), 0.0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, DownmixTest, testing::ValuesIn(DownmixCases),
+                         [](const testing::TestParamInfo<DownmixCase>& I) {
+                           std::string Name;
+                           for (const char* P = I.param.Output; *P; ++P)
+                             Name += std::isalnum(static_cast<unsigned char>(*P)) ? *P : '_';
+                           return Name;
+                         });
 
 }  // namespace

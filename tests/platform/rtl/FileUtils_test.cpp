@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <string>
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
@@ -65,7 +66,8 @@ TEST(FileUtils, FileNameParts) {
 }
 
 // The folder's own limit: a name of FileNameMax bytes can be made there, one byte more
-// cannot; FitFileName shortens the stem (whole characters) and keeps the tail whole.
+// cannot; FitFileName shortens the stem (whole characters, a letter with its accents) and
+// keeps the tail whole, and refuses (empty) where no name within the limit keeps both.
 TEST(FileUtils, NamesFitTheFoldersLimit) {
   TTempDir Dir;
   const size_t Max = FileNameMax(Dir.Path());
@@ -87,11 +89,17 @@ TEST(FileUtils, NamesFitTheFoldersLimit) {
       {"clip", ".mp4", 255, "clip.mp4"},
       {"a\xC3\xA9\xE2\x82\xAC", ".mp4", 9, "a\xC3\xA9.mp4"},  // the € would not fit
       {"a\xC3\xA9\xE2\x82\xAC", ".mp4", 10, "a\xC3\xA9\xE2\x82\xAC.mp4"},
-      {"clip", " (2).mp4", 5, " (2).mp4"},  // no room left for the stem
+      {"clip", " (2).mp4", 5, ""},  // the tail alone is longer than the limit
+      {"clip", " (2).mp4", 8, ""},  // no room left for the stem
+      {"clip", " (2).mp4", 9, "c (2).mp4"},
+      {"\xC3\xA9t\xC3\xA9", ".mp4", 5, ""},  // é takes two bytes: nothing of the stem fits
+      {"cafe\xCC\x81", ".mp4", 9, "caf.mp4"},  // e and its combining accent go together
   };
   for (const auto& C : Cases) {
-    SCOPED_TRACE(C.Want);
-    EXPECT_EQ(FitFileName(C.Stem, C.Tail, C.Max), C.Want);
+    SCOPED_TRACE(std::string(C.Stem) + C.Tail + " in " + std::to_string(C.Max));
+    const String Fitted = FitFileName(C.Stem, C.Tail, C.Max);
+    EXPECT_EQ(Fitted, C.Want);
+    EXPECT_LE(Fitted.size(), C.Max);
   }
   EXPECT_EQ(FileNameMax("/nonexistent/folder"), 255u);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 // "Grüße, 日本 🎬": ü and ß take 2 bytes, the CJK letters 3, the clapper board 4.
@@ -157,6 +159,34 @@ TEST(Utf8, HeadEndsBetweenTwoCodePoints) {
   }
   // A byte that starts no character counts as one.
   EXPECT_EQ(Utf8Head("a\xFF\xC3\xBC", 3), "a\xFF");
+}
+
+// A combining mark belongs to the letter before it: a cut that would leave the letter
+// without its accent (or with only some of them) ends before the letter instead.
+TEST(Utf8, HeadKeepsALetterAndItsCombiningMarksTogether) {
+  const char* const Cafe = "cafe\xCC\x81s";                 // "cafe" + U+0301 acute + "s"
+  const char* const Stacked = "xa\xCC\x82\xCC\xA3y";        // "a" + U+0302 circumflex + U+0323 dot below
+  const char* const Hindi = "\xE0\xA4\xA8\xE0\xA4\xBF";   // न + U+093F, a spacing vowel sign
+  const char* const Enclosed = "1\xE2\x83\xA3";             // "1" + U+20E3 enclosing keycap
+  const struct {
+    const char* Text;
+    size_t Max;
+    const char* Want;
+  } Cases[] = {
+      {Cafe, 4, "caf"},            // the e's accent would not fit
+      {Cafe, 5, "caf"},            // inside the accent
+      {Cafe, 6, "cafe\xCC\x81"},  // letter and accent whole
+      {Cafe, 7, Cafe},
+      {Stacked, 4, "x"},  // the first of two marks fits, the second not
+      {Stacked, 6, "xa\xCC\x82\xCC\xA3"},
+      {Hindi, 3, ""},
+      {Enclosed, 1, ""},
+      {"\xCC\x81" "ab", 3, "\xCC\x81" "a"},  // a mark with no letter before it is kept as it is
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::string(C.Text) + " in " + std::to_string(C.Max));
+    EXPECT_EQ(Utf8Head(C.Text, C.Max), C.Want);
+  }
 }
 
 TEST(Utf8, AsciiCaseHelpersLeaveOtherBytesAlone) {

@@ -13,6 +13,7 @@
 #include "platform/win/TreeView.h"
 #include "platform/win/WindowManager.h"
 #include "skin/controls/SkinCtrls.h"
+#include "skin/controls/SkinGeometry.h"
 #include "tests/support/SkinFormFixture.h"
 
 namespace sg = vantrel::skingen;
@@ -149,6 +150,46 @@ TEST_F(SkinViewsTest, APressOnASectionLooksPressedAndOnADividerNot) {
   Session.Release(R.Left + MidX, R.Top + MidY);
   Session.PumpUntilIdle();
   EXPECT_EQ(HeaderPixel(Header, MidX, MidY), Sys(clBtnFace));
+}
+
+// Skinned, a section shows the skin's header picture and, while pressed, the skin's
+// pressed picture: its top-left corner, drawn as it is, shows which.
+TEST_F(SkinViewsTest, ASkinnedSectionShowsThePressedPictureWhilePressed) {
+  auto* V = AddListView(vsReport, 250, 120, 3);
+  V->SetSkinData(Skin);
+  ShowForm();
+  const HWND Header = V->HeaderHandle();
+  ASSERT_NE(Header, nullptr);
+  auto* D = dynamic_cast<TspDataSkinButtonControl*>(Skin->CtrlList.Items(Skin->GetControlIndex(V->HeaderSkinDataName())));
+  ASSERT_NE(D, nullptr);
+  TBitmap* Pic = SkinActivePicture(Skin, D->PictureIndex);
+  ASSERT_NE(Pic, nullptr);
+  RECT S0{};
+  SendMessage(Header, HDM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&S0));
+  // The corner block of a section against the same block of a picture rectangle.
+  auto Shows = [&](const TRect& Src) {
+    const TControlShot Shot{Session.CaptureScreen(), Point(0, 0)};
+    RECT R{};
+    GetWindowRect(Header, &R);
+    for (int Y = 0; Y < D->LTPoint.Y; ++Y)
+      for (int X = 0; X < D->LTPoint.X; ++X)
+        if (Shot.At(R.Left + S0.Left + X, R.Top + S0.Top + Y) != Pic->Canvas()->Pixels(Src.Left + X, Src.Top + Y))
+          return false;
+    return true;
+  };
+  ASSERT_GT(D->LTPoint.X, 0);
+  ASSERT_GT(D->LTPoint.Y, 0);
+  const TRect Down = IsNullRect(D->DownSkinRect) ? D->ActiveSkinRect : D->DownSkinRect;
+  EXPECT_TRUE(Shows(D->SkinRect));
+  EXPECT_FALSE(Shows(Down)) << "the skin's pressed picture looks like its normal one";
+  const int MidX = (S0.Left + S0.Right) / 2, MidY = (S0.Top + S0.Bottom) / 2;
+  PressHeader(Header, MidX, MidY);
+  EXPECT_TRUE(Shows(Down));
+  RECT R{};
+  GetWindowRect(Header, &R);
+  Session.Release(R.Left + MidX, R.Top + MidY);
+  Session.PumpUntilIdle();
+  EXPECT_TRUE(Shows(D->SkinRect));
 }
 
 TEST_F(SkinViewsTest, TheHeaderIsPlacedWiderThanAsked) {

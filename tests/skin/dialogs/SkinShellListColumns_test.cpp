@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
+#include <string>
+#include <vector>
 
 #include "platform/rtl/Utf8.h"
 #include "tests/skin/dialogs/ShellViewFixture.h"
@@ -99,6 +103,26 @@ TEST_F(ShellListColumnsTest, TheNameColumnSortsEveryLetterWithoutRegardToCase) {
   EXPECT_EQ(RowNames(View), (std::vector<std::string>{"sub", "apple.avi", "Zebra.avi", Ebony, Screen}));
   View->ClickColumn(0);
   EXPECT_EQ(RowNames(View), (std::vector<std::string>{Screen, Ebony, "Zebra.avi", "apple.avi", "sub"}));
+}
+
+// Modified orders by the last write, whatever the names and sizes say: folders first, the
+// oldest first; a second click turns the whole order round.
+TEST_F(ShellListColumnsTest, ModifiedSortsByTheLastWriteFoldersFirst) {
+  const struct {
+    const char* Name;
+    int DaysAgo;
+  } Written[] = {{"d1", 2}, {"d2", 3}, {"a.avi", 20}, {"b.avi", 10}, {"c.txt", 30}};
+  const time_t Now = time(nullptr);
+  for (const auto& W : Written) {
+    const timeval Times[2] = {{Now, 0}, {Now - W.DaysAgo * 86400, 0}};
+    ASSERT_EQ(utimes((Outside + "/" + W.Name).c_str(), Times), 0) << W.Name;
+  }
+  View->Refresh();
+  View->ClickColumn(3);
+  EXPECT_EQ(View->SortColumn(), 3);
+  EXPECT_EQ(RowNames(View), (std::vector<std::string>{"d2", "d1", "c.txt", "a.avi", "b.avi"}));
+  View->ClickColumn(3);
+  EXPECT_EQ(RowNames(View), (std::vector<std::string>{"b.avi", "a.avi", "c.txt", "d1", "d2"}));
 }
 
 TEST_F(ShellListColumnsTest, AFileGoneBeforeASizeSortRaisesAndTheRowsStay) {
