@@ -250,9 +250,9 @@ struct TVideoState {
   std::atomic<Integer> ReachEOF{0};
   std::atomic<Integer> Reading{0};
   Integer open_paused = 0;
-  // The seek asked for while paused whose picture is still to come (its number; 0: none):
-  // decoding goes on until that picture. A number, so that the picture of an earlier
-  // seek never ends the wait of a later one.
+  // The seek whose picture is still to come (its number; 0: none): a paused player
+  // decodes on until that picture, also when the pause began after the seek was asked.
+  // A number, so that the picture of an earlier seek never ends the wait of a later one.
   std::atomic<Int64> seek_paused{0};
   std::atomic<Integer> seek_done{0};
   std::atomic<Integer> seek_flushed{0};

@@ -297,8 +297,8 @@ void TCustomPlayer::VideoThread(TVideoState* S) {
       continue;
     }
     if (S->seek_paused && !S->seek_flushed.load()) {
-      // Decoded from before a seek asked for while paused: the seek's own picture is the
-      // one to show.
+      // Decoded from before a seek: the seek's own picture is the one to show (paused,
+      // the only one).
       ff::av_frame_unref(Frame);
       continue;
     }

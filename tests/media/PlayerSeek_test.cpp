@@ -4,15 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "media/FFPlay.h"
 #include "platform/ui/Graphics.h"
 #include "tests/media/PlayerTestFixture.h"
+#include "tests/support/Watchdog.h"
 
 using namespace vantrel::media;
 
@@ -220,6 +223,36 @@ TEST_F(PlayerSeekTest, TheLastOfSeeksAskedInARowWins) {
       EXPECT_TRUE(std::all_of(At, Now.end(), [](double P) { return P >= 2.479; }));
     }
     Player->Stop(true);
+  }
+}
+
+// A step and right after it a seek that waits, as a caller asks them while playing: the
+// step's pause comes meanwhile, before or after the seek is asked, and the seek's picture
+// still comes on screen and ends the wait. Picture 8 (0.32 s to 0.36 s) is at 0.35 s.
+TEST_F(PlayerSeekTest, AWaitingSeekRightAfterAStepShowsItsPicture) {
+  const int GapsMs[] = {0, 1, 10, 145};
+  for (int Round = 0; Round < 3; ++Round) {
+    for (int Gap : GapsMs) {
+      SCOPED_TRACE("round " + std::to_string(Round) + ", " + std::to_string(Gap) + " ms between");
+      ASSERT_TRUE(Player->Open(Clip, 0, false)) << Player->LastErrMsg();
+      PumpFor(0.16);
+      Player->StepToNextFrame();
+      if (Gap > 0) std::this_thread::sleep_for(std::chrono::milliseconds(Gap));
+      {
+        // A wait that never ends ends the test program instead.
+        vantrel::test::TWatchdog Watch("a waiting seek after a step", std::chrono::seconds(30));
+        Player->Seek(Int64{350000}, {}, true);
+      }
+      EXPECT_FALSE(Player->Seeking());
+      PumpFor(0.1);
+      Int64 Pts = -1;
+      TBitmap* Bmp = Player->CurrentFrame(Pts);
+      ASSERT_GT(Bmp->Width(), 0);
+      EXPECT_EQ(PictureNumberOf(Bmp), 8);
+      EXPECT_NEAR(double(Pts), 320000.0, 1000);
+      EXPECT_TRUE(Player->Paused());
+      Player->Stop(true);
+    }
   }
 }
 
