@@ -488,6 +488,11 @@ Integer TCustomPlayer::QueuePicture(TVideoState* S, AVFrame* F, double APTS, Int
   const uint8_t* SrcData[4] = {Src.data[0], Src.data[1], Src.data[2], nullptr};
   ff::av_image_copy(Dst.data, Dst.linesize, SrcData, Src.linesize, AV_PIX_FMT_YUV420P, W, H);
   DoVideoHook(S, Src, Dst, W, H, APTS);
+  // SDL shows an overlay that is not a hardware one through its own conversion, which
+  // reads the samples as full range: a studio-range picture is stretched to it here. The
+  // slot's picture, which snapshots convert, stays as it is.
+  VP.stretched = !VP.bmp->hw_overlay && F->color_range != AVCOL_RANGE_JPEG;
+  if (VP.stretched) StretchToFullRange(Dst, W, H);
   FSDL->SDL_UnlockYUVOverlay(VP.bmp);
   VP.pts = APTS;
   VP.pos = APos;
