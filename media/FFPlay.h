@@ -123,6 +123,7 @@ struct TVideoPicture {
   Integer allocated = 0;
   AVFrame* frame = nullptr;  // the filtered picture (a reference), kept until the slot is reused
   bool flipped = false;      // shown upside down
+  bool stretched = false;    // the overlay holds the picture stretched to full range
   Int64 sub_blended = 0;     // the subtitle blended into the overlay, 0: none
   // Queued for a paused player to show (the opening picture, a seek's, a step's); a
   // picture played on to waits while the player is paused.
@@ -250,9 +251,9 @@ struct TVideoState {
   std::atomic<Integer> ReachEOF{0};
   std::atomic<Integer> Reading{0};
   Integer open_paused = 0;
-  // The seek asked for while paused whose picture is still to come (its number; 0: none):
-  // decoding goes on until that picture. A number, so that the picture of an earlier
-  // seek never ends the wait of a later one.
+  // The seek whose picture is still to come (its number; 0: none): a paused player
+  // decodes on until that picture, also when the pause began after the seek was asked.
+  // A number, so that the picture of an earlier seek never ends the wait of a later one.
   std::atomic<Int64> seek_paused{0};
   std::atomic<Integer> seek_done{0};
   std::atomic<Integer> seek_flushed{0};
@@ -325,6 +326,11 @@ void BlendSubtitleRect(const AVPicture& ADst, const AVSubtitleRect& ARect, Integ
 Int64 RelativeByteSeekTarget(Int64 AHere, double ADelta, Int64 ABitRate);
 // A palette entry 0xAARRGGBB as 0xAAYYUUVV (studio range).
 uint32_t SubtitleColorToYUV(uint32_t AARGB);
+// Stretches a studio-range YUV 4:2:0 picture of AWidth x AHeight in place to full range:
+// luma 16-235 to 0-255, chroma 16-240 to 0-255 around 128.
+void StretchToFullRange(const AVPicture& APicture, Integer AWidth, Integer AHeight);
+// A studio-range palette entry 0xAAYYUUVV stretched the same way.
+uint32_t StretchPaletteToFullRange(uint32_t AAYUV);
 // Frees the state's queued subtitles and their slots.
 void FreeSubtitleQueue(TVideoState& AState);
 

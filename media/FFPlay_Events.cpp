@@ -1,5 +1,6 @@
 // The play thread's SDL event loop, the event ring and the thread that delivers its
 // events, position reporting, and the player's public operations.
+#include <algorithm>
 #include <cmath>
 
 #include "media/AVCodecAPI.h"
@@ -106,28 +107,52 @@ bool VideoShownToEnd(TVideoState* S) {
   return S->pictq_size == 0;
 }
 
+// Once the last picture (shown at ALast, seconds of the file's clock) is on screen: the
+// file goes on for more than a picture past that picture's end, its sound lasting longer
+// than its pictures.
+bool SoundOutlastsPictures(TVideoState* S, double ALast) {
+  if (!S->HasAudio() || S->Duration <= 0) return false;
+  double LastEnd;
+  {
+    // The time predicted for the picture after the last: where the last one ends.
+    std::lock_guard<std::mutex> C(S->clock_lock);
+    LastEnd = std::max(S->video_clock, ALast);
+  }
+  const double End = double(S->StartTime + S->Duration) / 1000000;
+  return End > LastEnd + (LastEnd - ALast) + 0.0005;
+}
+
 }  // namespace
 
 void TCustomPlayer::UpdatePosition(TVideoState* S) {
   if (!S || S->IsImage2) return;
   std::lock_guard<std::mutex> Reporting(FPositionLock);
   Int64 Pts;
+  Int64 Played;  // how far playing went, for the play time's end
   if (S->video_st) {
     // The time of the picture on screen, not the clock running between two pictures: a
-    // position taken from a report ("Set start") is that picture's. Once the last picture
-    // is on screen the clock runs on to the end.
+    // position taken from a report ("Set start") is that picture's, the last picture's
+    // too. Once every picture has been on screen the clock runs on to the end of the
+    // file; the position follows it only where sound goes on past the last picture.
     bool FromPicture;
-    double Clock;
+    double Shown;
     {
       std::lock_guard<std::mutex> C(S->clock_lock);
       FromPicture = S->video_shown;
-      Clock = S->video_shown_pts;
+      Shown = S->video_shown_pts;
     }
-    if (!FromPicture || VideoShownToEnd(S)) Clock = GetVideoClock(S);
+    double Clock = FromPicture ? Shown : GetVideoClock(S);
+    double Ran = Clock;
+    if (FromPicture && VideoShownToEnd(S)) {
+      Ran = std::max(Shown, GetVideoClock(S));
+      if (SoundOutlastsPictures(S, Shown)) Clock = Ran;
+    }
     Pts = std::llround(Clock * 1000000) - S->StartTime;
+    Played = std::llround(Ran * 1000000) - S->StartTime;
   } else if (S->audio_st) {
     Pts = std::llround(GetAudioClock(S) * 1000000) - S->StartTime;
     if (S->AudioDuration > 0 && Pts >= S->AudioDuration && Pts < S->Duration) Pts = S->Duration;
+    Played = Pts;
   } else {
     return;
   }
@@ -146,7 +171,7 @@ void TCustomPlayer::UpdatePosition(TVideoState* S) {
   if (!S->IsDevice && S->ReachEOF.load() && VideoShownToEnd(S) && !S->EventEOF.exchange(1)) ChangeState(psEnd);
   if (PlayTime != NoPTSValue) {
     const Int64 End = start_time != NoPTSValue ? PlayTime + start_time : PlayTime;
-    if (Pts >= End) {
+    if (std::max(Pts, Played) >= End) {
       // Stop(False) itself would wait for the data lock this thread may hold: its quit
       // event is what ends the file.
       if (RepeatType == rtStop) PushUserEvent(S, PlayQuitEvent);

@@ -651,7 +651,9 @@ void TCustomPlayer::StreamSeek(TVideoState* S, Integer AFlags, bool AWait, Int64
     S->seek_rel = ARel;
     S->seek_flags = AFlags;
     Serial = S->seek_serial = FSeekAsked.fetch_add(1) + 1;
-    S->seek_paused.store(S->paused.load() ? Serial : 0);
+    // Its picture comes also when a pause begins before it does (a step's, which the
+    // picture thread asks for on its own): a player paused or not, the seek shows it.
+    S->seek_paused.store(S->video_stream >= 0 || S->paused.load() ? Serial : 0);
     FSeekEvent.ResetEvent();
     S->seek_req.store(1);
   }

@@ -297,8 +297,8 @@ void TCustomPlayer::VideoThread(TVideoState* S) {
       continue;
     }
     if (S->seek_paused && !S->seek_flushed.load()) {
-      // Decoded from before a seek asked for while paused: the seek's own picture is the
-      // one to show.
+      // Decoded from before a seek: the seek's own picture is the one to show (paused,
+      // the only one).
       ff::av_frame_unref(Frame);
       continue;
     }
@@ -490,6 +490,11 @@ Integer TCustomPlayer::QueuePicture(TVideoState* S, AVFrame* F, double APTS, Int
   ff::av_image_copy(Dst.data, Dst.linesize, SrcData, Src.linesize, AV_PIX_FMT_YUV420P, W, H);
   // The hook sees the picture as shown: an update of the upright one would undo the flip.
   DoVideoHook(S, Src, Dst, W, H, APTS);
+  // SDL shows an overlay that is not a hardware one through its own conversion, which
+  // reads the samples as full range: a studio-range picture is stretched to it here. The
+  // slot's picture, which snapshots convert, stays as it is.
+  VP.stretched = !VP.bmp->hw_overlay && F->color_range != AVCOL_RANGE_JPEG;
+  if (VP.stretched) StretchToFullRange(Dst, W, H);
   FSDL->SDL_UnlockYUVOverlay(VP.bmp);
   VP.pts = APTS;
   VP.pos = APos;

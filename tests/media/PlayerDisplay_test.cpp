@@ -228,10 +228,11 @@ TEST_F(PlayerDisplayTest, AspectRatioFillsAndRedrawsWhilePaused) {
     detail::PlayerSurfacePixel(*Player, X, 90, R, G, B);
     return R + G + B;
   };
-  // testsrc's left edge is not black.
-  ASSERT_TRUE(PumpUntil([&] { return Sum(5) > 30 && Sum(315) > 30; }, 5));
+  // testsrc's first picture is white 32 pixels from its left edge and 10 from its right
+  // at its middle row (ffmpeg); the side bars are 40 pixels wide.
+  ASSERT_TRUE(PumpUntil([&] { return Sum(32) > 30 && Sum(310) > 30; }, 5));
   Player->SetAspectRatio(0);
-  EXPECT_TRUE(PumpUntil([&] { return Sum(5) == 0 && Sum(315) == 0 && Sum(160) > 30; }, 5));
+  EXPECT_TRUE(PumpUntil([&] { return Sum(32) == 0 && Sum(310) == 0 && Sum(160) > 30; }, 5));
   Player->Stop(true);
 }
 

@@ -37,9 +37,11 @@ std::string MakeClip(const std::string& AFolder) {
   return std::system(Cmd.c_str()) == 0 ? Clip : std::string();
 }
 
-// The picture number a grey level stands for; -1 for none.
+// The picture number a grey level of the overlay stands for; -1 for none. SDL's dummy
+// display has no hardware overlay, so the player stretches the overlay's luma from
+// 16-235 to 0-255: picture n's 16 + 2n shows as 2n x 255 / 219.
 int PictureOfLuma(int ALuma) {
-  const int N = (ALuma - 16 + 1) / 2;
+  const int N = static_cast<int>(std::lround(ALuma * 219.0 / 255 / 2));
   return N >= 0 && N < Pictures ? N : -1;
 }
 

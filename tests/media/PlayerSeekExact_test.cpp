@@ -30,11 +30,13 @@ std::string MakeClip(const std::string& AFolder) {
   return std::system(Cmd.c_str()) == 0 ? Clip : std::string();
 }
 
-// The Y, U and V planes of the picture ffmpeg gives for a seek to ASeconds.
+// The Y, U and V planes of the picture ffmpeg gives for a seek to ASeconds, stretched to
+// full range as the player stretches its overlay where SDL has no hardware one (its dummy
+// display here).
 std::string FfmpegPictureAt(const std::string& AClip, const std::string& AFolder, const char* ASeconds) {
   const std::string Out = AFolder + "/ref.yuv";
   const std::string Cmd = std::string("ffmpeg -nostdin -loglevel error -y -ss ") + ASeconds + " -i '" + AClip +
-                          "' -frames:v 1 -f rawvideo -pix_fmt yuv420p '" + Out + "'";
+                          "' -frames:v 1 -vf scale=out_range=full -f rawvideo -pix_fmt yuv420p '" + Out + "'";
   if (std::system(Cmd.c_str()) != 0) return std::string();
   return vantrel::test::ReadFileBytes(Out);
 }

@@ -4,15 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "media/FFPlay.h"
 #include "platform/ui/Graphics.h"
 #include "tests/media/PlayerTestFixture.h"
+#include "tests/support/CommandOutput.h"
+#include "tests/support/Watchdog.h"
 
 using namespace vantrel::media;
 
@@ -139,11 +143,9 @@ namespace {
 
 // The position reported is the time of the picture on screen, not of the clock running
 // between two pictures: playing, each position is a picture's time (and that picture has
-// been shown); paused, the last one is the picture that stays. Once the last picture
-// (99, at 3.96 s) is on screen the clock runs on to the end, the duration.
+// been shown); paused, the last one is the picture that stays. The last picture (99, at
+// 3.96 s) too: the positions end on its time, never after it.
 TEST_F(PlayerSeekTest, PositionsAreTheTimesOfThePicturesOnScreen) {
-  Int64 Duration = 0;
-  Player->OnFileOpen = [&](TObject*, Int64 ADuration, Integer, Integer, Integer&, Integer&) { Duration = ADuration; };
   ASSERT_TRUE(Player->Open(Clip, 0, false)) << Player->LastErrMsg();
   ASSERT_TRUE(PumpUntil([&] { return !Positions.empty() && Positions.back() >= 1000000; }, 10));
   Player->Pause();
@@ -155,14 +157,41 @@ TEST_F(PlayerSeekTest, PositionsAreTheTimesOfThePicturesOnScreen) {
   EXPECT_EQ(Positions.back(), Int64{Paused} * 40000);
   Player->Resume();
   ASSERT_TRUE(PumpUntil([&] { return Has(psEnd); }, 15));
-  ASSERT_TRUE(PumpUntil([&] { return Positions.back() == Duration; }, 5));
+  // The clock runs on past the last picture for a while yet.
+  PumpFor(0.3);
+  EXPECT_EQ(Positions.back(), 99 * 40000);
+  EXPECT_EQ(Player->CurrentPTS(), 99 * 40000);
   const std::vector<double> Pictures = ShownSince(0);
-  for (size_t I = 0; I < Positions.size() && Positions[I] < 99 * 40000; ++I) {
+  for (size_t I = 0; I < Positions.size(); ++I) {
     SCOPED_TRACE(Positions[I]);
     EXPECT_EQ(Positions[I] % 40000, 0);
     EXPECT_TRUE(std::any_of(Pictures.begin(), Pictures.end(),
                             [&](double P) { return std::llround(P * 1000000) == Positions[I]; }));
   }
+}
+
+// Sound that goes on a second past the last picture: the position follows it from the
+// last picture's time on to the end of the file (its length, ffprobe), never past it.
+TEST_F(PlayerSeekTest, SoundPastTheLastPictureTakesThePositionToTheEnd) {
+  const std::string Longer = Dir.File("longer-sound.mp4");
+  ASSERT_EQ(std::system(("ffmpeg -nostdin -loglevel error -y -f lavfi -i color=c=gray:size=64x48:rate=25:duration=1 "
+                         "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=2 -c:v libx264 -c:a aac '" +
+                         Longer + "'")
+                            .c_str()),
+            0);
+  const double Probed =
+      std::atof(vantrel::test::CommandOutput("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + Longer + "'")
+                    .c_str());
+  ASSERT_GT(Probed, 1.9);
+  const Int64 End = std::llround(Probed * 1000000);
+  // Sound in real time: the disk writer runs ahead of the clock.
+  vantrel::test::UseHeadlessSDL();
+  ASSERT_TRUE(Player->Open(Longer, 0, false)) << Player->LastErrMsg();
+  ASSERT_TRUE(PumpUntil([&] { return !Positions.empty() && Positions.back() == End; }, 15));
+  PumpFor(0.3);
+  EXPECT_EQ(Positions.back(), End);
+  EXPECT_TRUE(std::any_of(Positions.begin(), Positions.end(), [](Int64 P) { return P > 1200000 && P < 1900000; }));
+  EXPECT_LE(*std::max_element(Positions.begin(), Positions.end()), End);
 }
 
 // Seeks asked one after another faster than the demuxer seeks, as a drag asks them:
@@ -220,6 +249,36 @@ TEST_F(PlayerSeekTest, TheLastOfSeeksAskedInARowWins) {
       EXPECT_TRUE(std::all_of(At, Now.end(), [](double P) { return P >= 2.479; }));
     }
     Player->Stop(true);
+  }
+}
+
+// A step and right after it a seek that waits, as a caller asks them while playing: the
+// step's pause comes meanwhile, before or after the seek is asked, and the seek's picture
+// still comes on screen and ends the wait. Picture 8 (0.32 s to 0.36 s) is at 0.35 s.
+TEST_F(PlayerSeekTest, AWaitingSeekRightAfterAStepShowsItsPicture) {
+  const int GapsMs[] = {0, 1, 10, 145};
+  for (int Round = 0; Round < 3; ++Round) {
+    for (int Gap : GapsMs) {
+      SCOPED_TRACE("round " + std::to_string(Round) + ", " + std::to_string(Gap) + " ms between");
+      ASSERT_TRUE(Player->Open(Clip, 0, false)) << Player->LastErrMsg();
+      PumpFor(0.16);
+      Player->StepToNextFrame();
+      if (Gap > 0) std::this_thread::sleep_for(std::chrono::milliseconds(Gap));
+      {
+        // A wait that never ends ends the test program instead.
+        vantrel::test::TWatchdog Watch("a waiting seek after a step", std::chrono::seconds(30));
+        Player->Seek(Int64{350000}, {}, true);
+      }
+      EXPECT_FALSE(Player->Seeking());
+      PumpFor(0.1);
+      Int64 Pts = -1;
+      TBitmap* Bmp = Player->CurrentFrame(Pts);
+      ASSERT_GT(Bmp->Width(), 0);
+      EXPECT_EQ(PictureNumberOf(Bmp), 8);
+      EXPECT_NEAR(double(Pts), 320000.0, 1000);
+      EXPECT_TRUE(Player->Paused());
+      Player->Stop(true);
+    }
   }
 }
 

@@ -71,8 +71,8 @@ class UserEditDialog : public EditDialogTest {
     const int R = static_cast<int>((P >> 16) & 0xFF), G = static_cast<int>((P >> 8) & 0xFF),
               B = static_cast<int>(P & 0xFF);
     if (std::abs(R - G) > 6 || std::abs(G - B) > 6) return -1;
-    // The previews show the luma as it is: two steps a picture.
-    return static_cast<int>(std::lround(((R + G + B) / 3.0 - 16) / 2.0));
+    // The previews show luma 16-235 as grey 0-255: two steps of luma a picture.
+    return static_cast<int>(std::lround((R + G + B) / 3.0 * 219 / 255 / 2.0));
   }
 
   // The columns of a preview row (client coordinates) with the given ink.

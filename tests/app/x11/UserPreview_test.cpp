@@ -132,6 +132,43 @@ TEST_F(UserPreview, PlayPauseResumeAndStopOnOnePlace) {
   EXPECT_EQ(FindWindow(Dpy, "Error!"), 0u);
 }
 
+// The preview on a display whose overlays SDL converts itself (the virtual X server has
+// no hardware ones): a clip of black, white and red bars shows them as themselves, each
+// within 4 levels of its colour.
+TEST_F(UserPreview, TheColoursOfTheClipShowAsThemselves) {
+  const std::string Clip = MakeClip("bars.mp4",
+                                    "-f lavfi -i color=c=black:s=108x240:r=25:d=30 -f lavfi -i color=c=white:s=104x240:r=25:d=30 "
+                                    "-f lavfi -i color=c=red:s=108x240:r=25:d=30 -filter_complex hstack=inputs=3 "
+                                    "-c:v libx264 -qp 0 -pix_fmt yuv420p");
+  ASSERT_TRUE(AddThroughOpenDialog(Dpy, Main, Clip));
+  Click(PreviewRowX, PreviewRowY);
+  Click(PreviewPlayX, PreviewPlayY);
+  // The 4:3 picture fills the panel's height in its middle 213 columns: the bars' middles.
+  struct TBar {
+    const char* Name;
+    int X;
+    int R, G, B;
+  };
+  const TBar Bars[] = {{"black", 18 + 36, 0, 0, 0}, {"white", 18 + 106, 255, 255, 255}, {"red", 18 + 177, 255, 0, 0}};
+  const auto At = [&](int AX) {
+    const auto P = Part(PreviewPanelX + AX, PreviewPanelY + PreviewPanelH / 2, 1, 1);
+    const uint32_t V = P.empty() ? 0x808080 : P[0];
+    return std::array<int, 3>{static_cast<int>((V >> 16) & 0xFF), static_cast<int>((V >> 8) & 0xFF),
+                              static_cast<int>(V & 0xFF)};
+  };
+  ASSERT_TRUE(WaitUntil([&] { return At(Bars[1].X)[1] > 180 && At(Bars[2].X)[0] > 180 && At(Bars[2].X)[1] < 60; }, 30))
+      << "the clip does not show";
+  SaveCapture(CaptureWindow(Dpy, Main), testing::TempDir() + "x11-preview-bars.png");
+  for (const TBar& Bar : Bars) {
+    SCOPED_TRACE(Bar.Name);
+    const auto C = At(Bar.X);
+    EXPECT_NEAR(C[0], Bar.R, 4);
+    EXPECT_NEAR(C[1], Bar.G, 4);
+    EXPECT_NEAR(C[2], Bar.B, 4);
+  }
+  Click(PreviewStopX, PreviewStopY);
+}
+
 // The Edit dialog, paused: a crop typed into the width and height fields shows in the
 // output preview at once, the paused picture zoomed to the new crop.
 TEST_F(UserPreview, ThePausedEditDialogShowsANewCropInItsOutputPreview) {

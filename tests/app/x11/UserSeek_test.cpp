@@ -60,14 +60,14 @@ int SeekWindowSize(Display* Dpy, Window W, bool AWidth) {
   return AWidth ? A.width : A.height;
 }
 
-// The picture number a grey pixel shows (the overlay shows luma 40 + n as that grey);
-// below 0 for black.
+// The picture number a grey pixel shows (luma 40 + n, shown as grey with luma 16-235 as
+// 0-255); below 0 for black.
 // Not grey (the placeholder, a button): a large negative number.
 int SeekPictureOf(uint32_t APixel) {
   const int R = static_cast<int>((APixel >> 16) & 0xFF), G = static_cast<int>((APixel >> 8) & 0xFF),
             B = static_cast<int>(APixel & 0xFF);
   if (std::abs(R - G) > 3 || std::abs(B - G) > 3) return -1000;
-  return G - 40;
+  return static_cast<int>(std::lround(16 + G * 219.0 / 255)) - 40;
 }
 
 class UserSeek : public UserLevelTest {

@@ -37,17 +37,17 @@ constexpr int UtOkX = 304 + 42, UtOkY = 427 + 12;
 constexpr int UtRate = 20;  // pictures a second of the clips
 
 // The picture number of a luma of 40 + AStep x n.
-int UtPictureOfLuma(int ALuma, int AStep) {
-  return static_cast<int>(std::lround(static_cast<double>(ALuma - 40) / AStep));
+int UtPictureOfLuma(double ALuma, int AStep) {
+  return static_cast<int>(std::lround((ALuma - 40) / AStep));
 }
 
-// The picture number a grey pixel shows (the overlay shows the luma as that grey); a
-// large negative number for what is not grey, below 0 for black.
+// The picture number a grey pixel shows (luma 16-235 shows as grey 0-255); a large
+// negative number for what is not grey, below 0 for black.
 int UtPictureOf(uint32_t APixel, int AStep) {
   const int R = static_cast<int>((APixel >> 16) & 0xFF), G = static_cast<int>((APixel >> 8) & 0xFF),
             B = static_cast<int>(APixel & 0xFF);
   if (std::abs(R - G) > 3 || std::abs(B - G) > 3) return -1000;
-  return UtPictureOfLuma(G, AStep);
+  return UtPictureOfLuma(16 + G * 219.0 / 255, AStep);
 }
 
 // The numbers of a file's pictures as ffmpeg decodes them, from the luma at their middle.
