@@ -100,6 +100,11 @@ int CheckInputName(const String& AFileName) {
   return Kind == rtl::TFileKind::Directory || Kind == rtl::TFileKind::Special ? NotAFileError(Kind) : 0;
 }
 
+bool IsPipe(int AFd) {
+  struct stat St;
+  return ::fstat(AFd, &St) == 0 && S_ISFIFO(St.st_mode);
+}
+
 bool IsUnicodeIO(const AVIOContext* AContext) {
   return AContext && AContext->read_packet == UnicodeRead;
 }
@@ -141,8 +146,8 @@ int OpenUnicodeIO(AVIOContext** AContext, const String& APath, int AFlags) {
     ::close(File->Fd);
     return AVERROR(ENOMEM);
   }
-  // A pipe or a device cannot go back: a muxer that would seek learns so at once.
-  if (Kind != rtl::TFileKind::Regular) (*AContext)->seekable = 0;
+  // A pipe cannot go back: a muxer that would seek learns so at once.
+  if (IsPipe(File->Fd)) (*AContext)->seekable = 0;
   File.release();  // owned by the context now (CloseUnicodeIO)
   return 0;
 }
@@ -252,11 +257,12 @@ int OpenFFmpegIO(AVIOContext** AContext, const String& AFileName, int AFlags,
       return Refused;
     }
   if (IsUnicodeURL(Name)) return OpenUnicodeIO(AContext, FromUnicodeURL(Name), AFlags);
-  // An output that is a pipe or a device opens through our own context too, which does not
-  // wait: a named pipe nothing reads would otherwise hold the open (and whoever stops the
+  // An output that is a named pipe opens through our own context too, which does not
+  // wait: a pipe nothing reads would otherwise hold the open (and whoever stops the
   // conversion) until a reader comes; this way it fails at once with ENXIO.
-  if ((AFlags & AVIO_FLAG_WRITE) && !HasKnownPrefix(AFileName) &&
-      rtl::FileKind(AFileName) == rtl::TFileKind::Special)
+  struct stat St;
+  if ((AFlags & AVIO_FLAG_WRITE) && !HasKnownPrefix(AFileName) && ::stat(AFileName.c_str(), &St) == 0 &&
+      S_ISFIFO(St.st_mode))
     return OpenUnicodeIO(AContext, AFileName, AFlags);
   const AVIOInterruptCB Interrupt{InterruptCallback, nullptr};
   return ff::avio_open2(AContext, Name.c_str(), AFlags, &Interrupt, AOptions);

@@ -50,8 +50,8 @@ void CloseFFmpegInput(AVFormatContext** AContext);
 // avio_open2 for the user's file name AFileName with AVIO_FLAG_READ, _WRITE (created or
 // truncated) or _READ_WRITE (created, kept), interruptible through the interrupt list.
 // Read alone, a name that is no regular file is refused as by OpenFFmpegInput; a written
-// one may be a device or a pipe, opened without waiting: a named pipe that nothing reads
-// gives AVERROR(ENXIO).
+// one may be a device or a pipe; a named pipe opens without waiting: one that nothing
+// reads gives AVERROR(ENXIO).
 int OpenFFmpegIO(AVIOContext** AContext, const String& AFileName, int AFlags,
                  AVDictionary** AOptions);
 // avio_closep for a context of OpenFFmpegIO (written data is flushed first).
