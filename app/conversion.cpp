@@ -91,6 +91,8 @@ void TConvForm::PauseButtonClick(TObject*) {
 }
 
 void TConvForm::CancelButtonClick(TObject*) {
+  // A job that has ended has nothing left to stop, and was not cancelled.
+  if (!FJobRunning) return;
   FJobCancelled = true;
   Tarnwell->Stop(true);
   AddActionLogLine(*Unit, "Conversion cancelled by user.");
@@ -108,6 +110,7 @@ void TConvForm::BindSkin(TspSkinData* Data) {
 void TConvForm::JobStarted() {
   FJobRunning = true;
   FJobCancelled = false;
+  PauseButton->SetCaption("Pause");
 }
 
 void TConvForm::CloseJob() {

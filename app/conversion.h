@@ -43,8 +43,12 @@ class TConvForm : public TForm {
   // Draws the frame and the controls with the application's skin.
   void BindSkin(TspSkinData* Data);
 
-  // A job runs: the system's close is refused until it ends.
+  // A job runs: the system's close is refused until it ends. Each job starts unpaused,
+  // whatever the last one ended in, so the button offers Pause.
   void JobStarted();
+  // The job has come to its end: there is nothing left to cancel while its end is shown
+  // (the notice over the dialog, the pages opened); CloseJob then closes the dialog.
+  void JobEnded() { FJobRunning = false; }
   // The job ended or was cancelled: the dialog closes.
   void CloseJob();
   bool JobRunning() const { return FJobRunning; }

@@ -117,6 +117,7 @@ void EndJobTask(TMainUnitState& State, TConvForm& Form, const media::TTerminateI
   // A cancelled job's end changes nothing, also when the job had just come to its end as
   // Cancel was pressed.
   if (Info.TaskIndex >= 0 || !Info.Finished || Form.JobCancelled()) return;
+  Form.JobEnded();
 
   const Integer Failed = State.JobFailedTasks;
   const Integer Tasks = Form.Tarnwell ? Form.Tarnwell->TasksCount() : Failed + State.JobFinishedTasks;

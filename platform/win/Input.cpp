@@ -39,18 +39,37 @@ void InputState::Route(RawInput&& E) {
   }
 }
 
+namespace {
+
+// The shown, enabled window that Owner owns, or that a shown window it owns owns in turn
+// (a box over a dialog over the main window); the nearer ones first. Null when none is.
+Window* EnabledOwnedWindow(WindowManager& Manager, HWND Owner, int Depth = 0) {
+  if (Depth > 16) return nullptr;
+  auto Shown = [&](Window* T) { return T->Owner == Owner && !T->Destroying && (T->Style & WS_VISIBLE); };
+  for (Window* T : Manager.TopLevels())
+    if (Shown(T) && !(T->Style & WS_DISABLED)) return T;
+  for (Window* T : Manager.TopLevels())
+    if (Shown(T) && (T->Style & WS_DISABLED))
+      if (Window* Found = EnabledOwnedWindow(Manager, T->Handle, Depth + 1)) return Found;
+  return nullptr;
+}
+
+}  // namespace
+
 void InputState::RouteDesktopActivation(HWND Wnd) {
   Window* Top = FManager.Find(Wnd);
   if (!Top || !Top->IsTopLevel() || Top->Destroying) return;
-  // A window behind a modal one hands the focus to the enabled window it owns.
-  for (int Guard = 0; (Top->Style & WS_DISABLED) && Guard < 64; ++Guard) {
-    Window* Owned = nullptr;
-    for (Window* T : FManager.TopLevels())
-      if (T->Owner == Top->Handle && !T->Destroying && (T->Style & WS_VISIBLE)) {
-        Owned = T;
-        break;
-      }
-    if (!Owned) return;
+  if (Top->Style & WS_DISABLED) {
+    // A window behind a modal one hands the focus to the enabled window it owns. One
+    // that owns none (a dialog held behind a box of its owner's) leaves the keys with the
+    // window that has them, and the desktop is asked to focus that one again.
+    Window* Owned = EnabledOwnedWindow(FManager, Top->Handle);
+    if (!Owned) {
+      Window* Keeps = FManager.Find(Active());
+      if (Keeps && !Keeps->Destroying && !(Keeps->Style & WS_DISABLED) && (Keeps->Style & WS_VISIBLE))
+        FManager.GetDisplay().ActivateNativeWindow(Keeps->Handle);
+      return;
+    }
     Top = Owned;
   }
   if (Top->Handle == Active()) return;

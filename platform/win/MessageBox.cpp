@@ -190,16 +190,31 @@ SIZE MsgBoxLayout(MsgBoxState& St) {
   return {Width, RowTop + MsgBoxButtonH + MsgBoxMargin};
 }
 
-// Disables the owner for the life of the box and gives it back its state after.
-struct MsgBoxOwnerLock {
-  HWND Owner;
-  bool WasEnabled;
-  explicit MsgBoxOwnerLock(HWND O) : Owner(O), WasEnabled(O && IsWindowEnabled(O)) {
-    if (WasEnabled) EnableWindow(Owner, FALSE);
+// Disables every other window of the program for the life of the box, the owner's
+// top-level window among them (shown or not), and gives each back its state after: the
+// box is modal to the whole program whoever owns it, so no other window of it takes the
+// keys or the pointer meanwhile, nor the desktop's focus (that goes on to the box).
+BOOL MsgBoxCollectEnabled(HWND Wnd, LPARAM Param) {
+  auto* List = reinterpret_cast<std::vector<HWND>*>(Param);
+  if (IsWindowVisible(Wnd) && IsWindowEnabled(Wnd) && std::find(List->begin(), List->end(), Wnd) == List->end())
+    List->push_back(Wnd);
+  return TRUE;
+}
+
+struct MsgBoxModalLock {
+  std::vector<HWND> Disabled;
+  MsgBoxModalLock(HWND Top, HWND Box) {
+    if (Top && IsWindowEnabled(Top)) Disabled.push_back(Top);
+    EnumWindows(&MsgBoxCollectEnabled, reinterpret_cast<LPARAM>(&Disabled));
+    Disabled.erase(std::remove(Disabled.begin(), Disabled.end(), Box), Disabled.end());
+    for (HWND W : Disabled) EnableWindow(W, FALSE);
   }
-  ~MsgBoxOwnerLock() {
-    if (WasEnabled && IsWindow(Owner)) EnableWindow(Owner, TRUE);
+  ~MsgBoxModalLock() {
+    for (HWND W : Disabled)
+      if (IsWindow(W)) EnableWindow(W, TRUE);
   }
+  MsgBoxModalLock(const MsgBoxModalLock&) = delete;
+  MsgBoxModalLock& operator=(const MsgBoxModalLock&) = delete;
 };
 
 struct MsgBoxWindow {
@@ -274,7 +289,7 @@ int MessageBox(HWND Owner, const std::string& Text, const std::string& Caption, 
                                      static_cast<int>(ScreenArea.Bottom) - Height));
   SetWindowPos(Box.Wnd, nullptr, X, Y, Width, Height, SWP_NOZORDER | SWP_NOACTIVATE);
 
-  MsgBoxOwnerLock Lock(Top);
+  MsgBoxModalLock Lock(Top, Box.Wnd);
   ShowWindow(Box.Wnd, SW_SHOW);
   SetActiveWindow(Box.Wnd);
   SetFocus(Box.Wnd);

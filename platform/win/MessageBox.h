@@ -31,7 +31,7 @@ constexpr UINT MB_DEFBUTTON1 = 0x00000000;
 constexpr UINT MB_DEFBUTTON2 = 0x00000100;
 constexpr UINT MB_DEFBUTTON3 = 0x00000200;
 constexpr UINT MB_DEFMASK = 0x00000F00;
-// Modality (every box here is modal to its owner's top-level window).
+// Modality (every box here is modal to the whole program).
 constexpr UINT MB_APPLMODAL = 0x00000000;
 constexpr UINT MB_SYSTEMMODAL = 0x00001000;
 constexpr UINT MB_TASKMODAL = 0x00002000;
@@ -45,10 +45,11 @@ constexpr int IDIGNORE = 5;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
-// Shows the box modal to Owner's top-level window (disabled meanwhile) and returns the
-// answer: the button clicked, Enter for the default button, Esc or the close box for
-// Cancel (OK when it is the only button; nothing when there is no way to cancel). 0 when
-// no box could be shown or WM_QUIT ended the wait (the quit is posted again).
+// Shows the box over Owner's top-level window, modal to the whole program (its other
+// windows are disabled meanwhile, so the box keeps the keys), and returns the answer: the
+// button clicked, Enter for the default button, Esc or the close box for Cancel (OK when
+// it is the only button; nothing when there is no way to cancel). 0 when no box could be
+// shown or WM_QUIT ended the wait (the quit is posted again).
 int MessageBox(HWND Owner, const std::string& Text, const std::string& Caption, UINT Flags);
 inline int MessageBoxW(HWND O, const std::string& T, const std::string& C, UINT F) { return MessageBox(O, T, C, F); }
 inline int MessageBoxA(HWND O, const std::string& T, const std::string& C, UINT F) { return MessageBox(O, T, C, F); }

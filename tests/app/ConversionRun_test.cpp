@@ -182,6 +182,62 @@ TEST_F(ConversionRun, CancelEndsTheJobWithItsLineAndNothingMore) {
   EXPECT_EQ(Calls, std::vector<String>{"preview stopped"});
 }
 
+// A job paused and then cancelled, and the next one: it starts with "Pause" on the
+// button, and the button pauses it.
+TEST_F(ConversionRun, TheJobAfterAPausedOneWasCancelledStartsWithPauseAndThatPauses) {
+  AddEntry("long.mp4", "long");
+  State.VideoFiles[0].TimeEnd = State.VideoFiles[0].TrimmedLength = 20000000;
+  uint64_t PausedAt = 0;
+  Run([&] {
+    if (!Form->Visible() || !Form->JobRunning()) return;
+    if (!PausedAt) {
+      Form->PauseButtonClick(Form->PauseButton);
+      PausedAt = vantrel::win::RealMilliseconds();
+    } else if (vantrel::win::RealMilliseconds() - PausedAt > 300) {
+      Form->CancelButtonClick(Form->CancelButton);
+    }
+  });
+  ASSERT_TRUE(PausedAt);
+  vantrel::testsupport::PumpFor(300);  // the cancelled job's final notification
+
+  String CaptionAtStart;
+  bool PausedByIt = false, Looked = false;
+  Run([&] {
+    if (!Form->Visible() || !Form->JobRunning() || Looked) return;
+    Looked = true;
+    CaptionAtStart = Form->PauseButton->Caption();
+    Form->PauseButtonClick(Form->PauseButton);
+    PausedByIt = Tarnwell->Paused();
+    Form->CancelButtonClick(Form->CancelButton);
+  });
+  EXPECT_EQ(CaptionAtStart, "Pause");
+  EXPECT_TRUE(PausedByIt) << "the button did not pause the job";
+  vantrel::testsupport::PumpFor(300);
+}
+
+// The job's end notice is up, and Cancel of the dialog below it is pressed (the key
+// meant for the notice went there): the job has ended, so nothing is cancelled; it ends
+// as a done job does.
+TEST_F(ConversionRun, CancelWhileTheEndNoticeIsUpCancelsNothing) {
+  AddEntry("v.mp4", "first");
+  bool NoticeOverTheDialog = false;
+  S.Session.Manager().Shell().MessageBoxResponder = [&](HWND, const std::string& Text, const std::string&, UINT) {
+    S.Boxes.push_back(Text);
+    NoticeOverTheDialog = Form->Visible();
+    Form->CancelButtonClick(Form->CancelButton);
+    return IDOK;
+  };
+  Run();
+  vantrel::testsupport::PumpFor(1500);  // a stop of the ended job would log after a while
+  EXPECT_EQ(S.Boxes, std::vector<std::string>{NoAudioNoticeText});
+  EXPECT_TRUE(NoticeOverTheDialog);
+  EXPECT_FALSE(Logged("Conversion cancelled by user."));
+  ASSERT_FALSE(State.ActionLog.empty());
+  EXPECT_TRUE(LineEndsWith(State.ActionLog.back(), JobDoneText));
+  EXPECT_EQ(Opened(), (std::vector<std::string>{RecommendationPage, Out.Path()}));
+  EXPECT_EQ(RunStreamTypes(Out.File("first.mp4")), "video");
+}
+
 TEST_F(ConversionRun, ShutDownAtTheEndSavesSettingsFirstAndReportsARefusal) {
   AddEntry("v.mp4", "first");
   Form->cbShutdownPC->SetChecked(true);

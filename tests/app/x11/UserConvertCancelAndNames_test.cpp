@@ -47,7 +47,7 @@ class UserConvertCancelAndNames : public MainWindowTest {
 
 // The conversion of a 20-second clip, cancelled as soon as its window shows, after a
 // moment of converting (five times: the moment differs each time), and while paused (the
-// last case: the button keeps "Resume" for the next job).
+// last case).
 TEST_F(UserConvertCancelAndNames, CancelAtAnyMomentShowsNoErrorAndLeavesNothing) {
   const std::string Long = Program->Home().File("long.mp4");
   vantrel::test::CopyMediaFile(vantrel::test::FixturePath("long.mp4"), Long);

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "platform/display/HeadlessPng.h"
 #include "platform/display/HeadlessSession.h"
+#include "platform/win/Focus.h"
 #include "platform/win/Timers.h"
 #include "platform/win/Keyboard.h"
 #include "platform/win/MessageBox.h"
+#include "platform/win/MessageQueue.h"
 #include "platform/win/Shell.h"
 #include "platform/win/SysColors.h"
 
@@ -151,4 +154,84 @@ TEST(MessageBox, LooksLikeABoxWithIconTextAndButtons) {
   SetTimer(nullptr, 0, 10, Grab::Proc);
   EXPECT_EQ(MessageBox(F.Owner, "Save the changes to the list?", "Q", MB_YESNO | MB_ICONWARNING), IDYES);
   BoxUnderTest = nullptr;
+}
+
+namespace {
+
+// A box that comes up while a dialog of the program is active (a dialog modal over the
+// owner window), and the desktop then hands its focus to another window of the program,
+// as a window manager that gets round to an earlier focus request late does, or a click
+// on that window: the box still has the keys.
+struct LateFocusFixture : BoxFixture {
+  HWND Dialog = nullptr;
+  HWND FocusTo = nullptr;
+  bool DialogEnabledInLoop = true;
+  std::vector<WPARAM> DialogKeys;
+};
+LateFocusFixture* LateFocus = nullptr;
+
+LRESULT LateFocusDialogProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  if (Msg == WM_KEYDOWN && LateFocus) LateFocus->DialogKeys.push_back(WParam);
+  return DefWindowProc(Wnd, Msg, WParam, LParam);
+}
+
+// In the box's loop: the desktop focuses the chosen window, then Return is pressed.
+void LateFocusThenReturn(HWND, UINT, UINT_PTR Id, DWORD) {
+  KillTimer(nullptr, Id);
+  LateFocus->DialogEnabledInLoop = IsWindowEnabled(LateFocus->Dialog);
+  vantrel::win::RawInput Focus;
+  Focus.Kind = vantrel::win::RawInputKind::Activate;
+  Focus.Wnd = LateFocus->FocusTo;
+  LateFocus->S.Manager().RawInputArrived(std::move(Focus));
+  LateFocus->S.Key(VK_RETURN);
+}
+
+// A box the Return did not reach is closed (Cancel), so that the test ends.
+void LateFocusCloseStrayBox(HWND, UINT, UINT_PTR Id, DWORD) {
+  KillTimer(nullptr, Id);
+  for (auto* W : LateFocus->S.Manager().TopLevels())
+    if (W->Handle != LateFocus->Owner && W->Handle != LateFocus->Dialog && IsWindowVisible(W->Handle))
+      PostMessage(W->Handle, WM_CLOSE, 0, 0);
+}
+
+}  // namespace
+
+TEST(MessageBox, KeepsTheKeysWhenTheDesktopFocusesAnotherWindowOfTheProgram) {
+  const struct {
+    const char* Name;
+    bool OwnedByTheOwner;  // else the box has no owner
+    bool FocusTheDialog;   // else the owner, held behind the dialog
+  } Cases[] = {
+      {"owned, the dialog focused", true, true},
+      {"owned, the owner focused", true, false},
+      {"no owner, the dialog focused", false, true},
+      {"no owner, the owner focused", false, false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    LateFocusFixture F;
+    LateFocus = &F;
+    WNDCLASSEX Class;
+    Class.lpfnWndProc = MakeWndProc(&LateFocusDialogProc);
+    Class.lpszClassName = "MsgBoxTestDialog";
+    RegisterClassEx(&Class);
+    F.Dialog = CreateWindowEx(0, "MsgBoxTestDialog", "Dialog", WS_POPUP | WS_VISIBLE, 150, 150, 300, 150, F.Owner, nullptr,
+                              nullptr, nullptr);
+    EnableWindow(F.Owner, FALSE);
+    SetActiveWindow(F.Dialog);
+    SetFocus(F.Dialog);
+    F.S.PumpUntilIdle();
+    ASSERT_EQ(GetFocus(), F.Dialog);
+    F.FocusTo = C.FocusTheDialog ? F.Dialog : F.Owner;
+    SetTimer(nullptr, 0, 10, LateFocusThenReturn);
+    const UINT_PTR Stray = SetTimer(nullptr, 0, 2000, LateFocusCloseStrayBox);
+    EXPECT_EQ(MessageBox(C.OwnedByTheOwner ? F.Owner : nullptr, "Done.", "Info", MB_OKCANCEL), IDOK);
+    KillTimer(nullptr, Stray);
+    EXPECT_FALSE(F.DialogEnabledInLoop) << "the dialog took input beside the box";
+    EXPECT_TRUE(F.DialogKeys.empty()) << "the dialog got key " << F.DialogKeys[0];
+    // Afterwards the dialog is as it was, and the owner still held behind it.
+    EXPECT_TRUE(IsWindowEnabled(F.Dialog));
+    EXPECT_FALSE(IsWindowEnabled(F.Owner));
+    LateFocus = nullptr;
+  }
 }
