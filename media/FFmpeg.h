@@ -200,6 +200,8 @@ struct TAVOutputStream {
   Integer stream_copy = 0;
   Integer encoding_needed = 0;
   Int64 frame_number = 0;
+  // Packets that reached the muxer.
+  Int64 packets_written = 0;
   TAVInputStream* sync_ist = nullptr;
   Int64 sync_opts = 0;
   // Microseconds the pictures are moved earlier so that a trimmed part opens with its

@@ -20,6 +20,9 @@ namespace {
 constexpr AVRational SeekMicroTB{1, AV_TIME_BASE};
 // The first step back when a landing shows the start too late; each further one doubles.
 constexpr Int64 FirstStepBack = AV_TIME_BASE;
+// How far before a file's start its first packets are sought: further than a key
+// picture's decoding time comes before its time shown.
+constexpr Int64 FromStartMargin = AV_TIME_BASE;
 // Packets read to judge one landing before it is taken as it is: a file whose pictures
 // carry no key marks, or a decoder that shows nothing, does not make the seek read on.
 constexpr size_t JudgedPacketsLimit = 4096;
@@ -78,20 +81,41 @@ void JudgeFirstPicture(TStartProbe& P, const AVPacket* APacket, Int64 ATimestamp
 
 int TCustomFFmpeg::SeekToStart(AVFormatContext* ic, Int64 ATimestamp, std::deque<TPacketPtr>& AReadAhead) {
   const Int64 FileStart = ic->start_time != NoPTSValue ? ic->start_time : 0;
+  // The file's start is the first time shown, and its first key picture is decoded before
+  // it: a backward seek to that time lands on the packets decoded at or after it, past
+  // the key picture (a transport stream is searched by position and decoding time). A
+  // time before the start reaches the first packet; a demuxer that refuses a time
+  // outside the file is seeked to the start itself.
+  const auto SeekToFileStart = [&] {
+    StampReadTimeout();
+    int R = ff::av_seek_frame(ic, -1, FileStart - FromStartMargin, AVSEEK_FLAG_BACKWARD);
+    if (R < 0) {
+      StampReadTimeout();
+      R = ff::av_seek_frame(ic, -1, FileStart, AVSEEK_FLAG_BACKWARD);
+    }
+    return R;
+  };
   for (Int64 Back = 0;; Back = Back ? 2 * Back : FirstStepBack) {
     AReadAhead.clear();
     // Far enough back, the input is read from its start.
-    const bool FromFileStart = ATimestamp - Back <= FileStart;
-    StampReadTimeout();
-    int R = ff::av_seek_frame(ic, -1, FromFileStart ? FileStart : ATimestamp - Back, AVSEEK_FLAG_BACKWARD);
-    if (R < 0 && Back > 0 && !FromFileStart) {
-      // A seek further back that fails leaves the input where the last one's reading
-      // stopped: it is read from its start instead.
+    bool FromFileStart = ATimestamp - Back <= FileStart;
+    int R;
+    if (FromFileStart) {
+      R = SeekToFileStart();
+    } else {
       StampReadTimeout();
-      R = ff::av_seek_frame(ic, -1, FileStart, AVSEEK_FLAG_BACKWARD);
-      return R;
+      R = ff::av_seek_frame(ic, -1, ATimestamp - Back, AVSEEK_FLAG_BACKWARD);
+      if (R < 0 && Back > 0) {
+        // A seek further back that fails leaves the input where the last one's reading
+        // stopped: it is read from its start instead.
+        R = SeekToFileStart();
+        FromFileStart = true;
+      }
     }
-    if (R < 0 || FromFileStart || StartShownInTime(ic, ATimestamp, AReadAhead)) return R;
+    if (R < 0) return R;
+    // From the file's start nothing shows earlier; judging it still leaves out pictures
+    // that come before the first key picture.
+    if (StartShownInTime(ic, ATimestamp, AReadAhead) || FromFileStart) return R;
   }
 }
 

@@ -359,6 +359,18 @@ void TCustomFFmpeg::TranscodeLoop() {
   const Integer Outputs = FJoinMode ? std::min(Fnb_output_files, 1) : Fnb_output_files;
   if (Fpackets_written == 0)
     throw FFmpegException("Nothing was written to the output: no packet of the input could be converted");
+  // Likewise an output that lacks pictures or sound it was set up to carry: it is not the
+  // file asked for (subtitles come and go, a stream limited to no frames is empty).
+  for (const TAVOutputStream* ost : Fost_table) {
+    const AVMediaType Type = ost->st->codecpar->codec_type;
+    if ((Type != AVMEDIA_TYPE_VIDEO && Type != AVMEDIA_TYPE_AUDIO) || ost->packets_written > 0 ||
+        Fmax_frames[Type] <= 0)
+      continue;
+    throw FFmpegException(Format("Nothing was written to output stream #%d.%d (%s): no %s of the input could be "
+                                 "converted",
+                                 {ost->file_index, ost->index, MediaTypeName(Type),
+                                  String(Type == AVMEDIA_TYPE_VIDEO ? "picture" : "sound")}));
+  }
 
   // A trailer that fails or an output whose writes failed (a full disk) is an error:
   // the file is not complete.

@@ -2,8 +2,11 @@
 // for pictures and for sound, although the seek lands on the key frame at 0. The source's
 // picture and tone change every second, so the first and last moments of an output tell
 // which second of the source they came from.
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <ostream>
 #include <sstream>
 
 #include "tests/media/TaskTestEngine.h"
@@ -131,51 +134,131 @@ TEST_F(TrimTest, OutputsStartAtTheSelectedStartAndEndAtTheSelectedEnd) {
 }
 
 // Sources whose pictures are stored out of display order (B-frames) and whose seeks land by
-// decoding time or between key frames: the output holds exactly the pictures of the
-// selection, each once, and its video starts at 0.
-class TrimPicturesTest : public vantrel::test::TTaskTest, public testing::WithParamInterface<const char*> {};
+// decoding time, by byte position or between key frames far apart: the output holds the
+// pictures of the selection, each once and clean (decoded from its key frame), its video
+// starts at 0 and its sound, when kept, runs the whole selection.
+struct TTrimRow {
+  const char* Source;
+  int Bars;  // of the source's counter
+  const char* KeyEvery;
+  double Start, End;
+  const char* Rate;  // of the output; empty: the source's
+  bool Sound;
+};
+
+std::string TrimRowName(const testing::TestParamInfo<TTrimRow>& AInfo) {
+  const TTrimRow& R = AInfo.param;
+  std::string Name = std::string(R.Source) + "_key" + R.KeyEvery + "_from" + std::to_string(std::lround(R.Start * 10)) +
+                     "ds_" + (*R.Rate ? std::string(R.Rate) + "fps" : std::string("samerate")) +
+                     (R.Sound ? "_sound" : "_mute");
+  for (char& C : Name)
+    if (!std::isalnum(static_cast<unsigned char>(C))) C = '_';
+  return Name;
+}
+
+void PrintTo(const TTrimRow& ARow, std::ostream* AOut) {
+  *AOut << ARow.Source << " from " << ARow.Start << " s to " << ARow.End << " s";
+}
+
+class TrimPicturesTest : public vantrel::test::TTaskTest, public testing::WithParamInterface<TTrimRow> {};
 
 TEST_P(TrimPicturesTest, OutputsHoldExactlyThePicturesOfTheSelection) {
-  const char* Source = GetParam();
-  const auto Pictures = vantrel::test::TranscodeNumberedPictures(Fixture(Source));
-  ASSERT_GE(Pictures.size(), 180u);
-  // The last one starts less than a second in: a seek further back reaches the file's start.
-  for (const auto& [Start, End] : {std::pair{2.0, 5.0}, std::pair{3.3, 4.7}, std::pair{0.6, 1.2}}) {
-    SCOPED_TRACE("from " + std::to_string(Start) + " s to " + std::to_string(End) + " s");
-    int First = -1, Last = -1;
-    for (const auto& P : Pictures) {
-      if (P.Time >= Start - 1e-6 && First < 0) First = P.Number;
-      if (P.Time < End - 1e-6) Last = P.Number;
-    }
-    T = CreateOwned<vantrel::test::TTestTask>(8);
-    TInputOptions I;
-    I.TimeStart = std::llround(Start * 1e6);
-    ASSERT_TRUE(T->OpenInput(Fixture(Source), &I)) << T->LastErrMsg();
-    TOutputOptions O;
-    O.TimeLength = std::llround((End - Start) * 1e6);
-    O.DisableAudio = true;
-    O.VideoCodec = "libx264";
-    const std::string Out = Dir.File(std::to_string(Start) + ".mp4");
-    ASSERT_TRUE(T->OpenOutput(Out, &O)) << T->LastErrMsg();
-    T->StartConvert(false);
-    ASSERT_TRUE(T->Finished()) << T->FatalMessage();
+  const TTrimRow& R = GetParam();
+  const std::string Source = Fixture(R.Source);
+  const auto SourceGrey = vantrel::test::TranscodeGreyPictures(Source);
+  auto SourceNumbers = vantrel::test::TranscodeCounterNumbers(SourceGrey, R.Bars);
+  auto SourceTimes = vantrel::test::TranscodePictureTimes(Source);
+  // ffprobe may leave out a last picture that ffmpeg decodes.
+  SourceNumbers.resize(std::min(SourceNumbers.size(), SourceTimes.size()));
+  SourceTimes.resize(SourceNumbers.size());
+  ASSERT_GE(SourceNumbers.size(), 180u);
+  const std::string RateText = *R.Rate ? R.Rate : FFProbeEntries(Source, "stream=r_frame_rate", "v:0");
+  int RateNum = 0, RateDen = 1;
+  ASSERT_GE(std::sscanf(RateText.c_str(), "%d/%d", &RateNum, &RateDen), 1) << RateText;
+  const double Frame = static_cast<double>(RateDen) / RateNum;
 
-    const auto Numbers = vantrel::test::TranscodePictureNumbers(Out);
-    ASSERT_FALSE(Numbers.empty());
-    EXPECT_EQ(Numbers.front(), First);
-    EXPECT_EQ(Numbers.back(), Last);
-    EXPECT_EQ(static_cast<int>(Numbers.size()), Last - First + 1);
-    EXPECT_NEAR(std::strtod(FFProbeEntries(Out, "stream=start_time", "v:0").c_str(), nullptr), 0, 0.0005);
-    const auto Times = PictureTimes(Out);
-    ASSERT_FALSE(Times.empty());
-    EXPECT_NEAR(Times.front(), 0, 0.0005);
+  // The first picture of the selection is the first shown at its start or later; output
+  // frame k shows the source's picture at that picture's time plus k frames, within half
+  // a frame; there are as many frames as fit before the selection's end.
+  size_t First = 0;
+  while (First < SourceTimes.size() && SourceTimes[First] < R.Start - 1e-6) ++First;
+  ASSERT_LT(First, SourceTimes.size());
+  const int Expected = static_cast<int>(std::ceil((R.End - SourceTimes[First]) / Frame - 1e-6));
+
+  TInputOptions I;
+  I.TimeStart = std::llround(R.Start * 1e6);
+  ASSERT_TRUE(T->OpenInput(Source, &I)) << T->LastErrMsg();
+  TOutputOptions O;
+  O.TimeLength = std::llround((R.End - R.Start) * 1e6);
+  O.DisableAudio = !R.Sound;
+  O.AudioCodec = "aac";
+  O.VideoCodec = "libx264";
+  O.FrameRate = R.Rate;
+  const std::string Out = Dir.File("trimmed.mp4");
+  ASSERT_TRUE(T->OpenOutput(Out, &O)) << T->LastErrMsg();
+  T->StartConvert(false);
+  ASSERT_TRUE(T->Finished()) << T->FatalMessage();
+
+  const auto Grey = vantrel::test::TranscodeGreyPictures(Out);
+  const auto Numbers = vantrel::test::TranscodeCounterNumbers(Grey, R.Bars);
+  ASSERT_FALSE(Numbers.empty());
+  EXPECT_EQ(Numbers.front(), SourceNumbers[First]);
+  EXPECT_EQ(static_cast<int>(Numbers.size()), Expected);
+  for (size_t K = 0; K < Numbers.size(); ++K) {
+    SCOPED_TRACE("output picture " + std::to_string(K) + " carrying " + std::to_string(Numbers[K]));
+    if (K > 0) {
+      EXPECT_GT(Numbers[K], Numbers[K - 1]);
+    }
+    const double At = SourceTimes[First] + static_cast<double>(K) * Frame;
+    size_t Match = SourceNumbers.size();
+    for (size_t S = 0; S < SourceNumbers.size() && Match == SourceNumbers.size(); ++S) {
+      if (SourceNumbers[S] == Numbers[K] && std::abs(SourceTimes[S] - At) <= Frame / 2 + 1e-6) Match = S;
+    }
+    ASSERT_LT(Match, SourceNumbers.size()) << "not a picture shown at " << At << " s";
+    EXPECT_GE(vantrel::test::TranscodePSNR(Grey.Pictures[K], SourceGrey.Pictures[Match]), 30);
+  }
+  EXPECT_NEAR(std::strtod(FFProbeEntries(Out, "stream=start_time", "v:0").c_str(), nullptr), 0, 0.0005);
+  const auto Times = PictureTimes(Out);
+  ASSERT_FALSE(Times.empty());
+  EXPECT_NEAR(Times.front(), 0, 0.0005);
+  if (R.Sound) {
+    const auto Blocks = SoundBlocks(Out);
+    ASSERT_FALSE(Blocks.empty()) << "no sound";
+    EXPECT_NEAR(Blocks.front().first, 0, 0.03);
+    EXPECT_NEAR(Blocks.back().first + Blocks.back().second, R.End - R.Start, 0.03);
   }
 }
 
 // H.264 in MP4; a DVD-like MPEG-2 program stream; MPEG-2 in a transport stream and in an
-// MPEG program stream; MPEG-4 in AVI.
-INSTANTIATE_TEST_SUITE_P(Sources, TrimPicturesTest,
-                         testing::Values("counter-h264.mp4", "counter-dvd.vob", "counter-mpeg2.ts",
-                                         "counter-mpeg2.mpg", "counter-mpeg4.avi"));
+// MPEG program stream; MPEG-4 in AVI, also at 30 fps converted to 25; H.264 in transport
+// streams with a key frame every 10 s and every 2 s, HEVC with one every 5 s. The last of
+// the first trims starts less than a second in: a seek further back reaches the file's
+// start.
+const TTrimRow TrimRows[] = {
+    {"counter-h264.mp4", 8, "12f", 2.0, 5.0, "", false},
+    {"counter-h264.mp4", 8, "12f", 3.3, 4.7, "", false},
+    {"counter-h264.mp4", 8, "12f", 0.6, 1.2, "", false},
+    {"counter-dvd.vob", 8, "15f", 2.0, 5.0, "", false},
+    {"counter-dvd.vob", 8, "15f", 3.3, 4.7, "", false},
+    {"counter-dvd.vob", 8, "15f", 0.6, 1.2, "", false},
+    {"counter-mpeg2.ts", 8, "12f", 2.0, 5.0, "", false},
+    {"counter-mpeg2.ts", 8, "12f", 3.3, 4.7, "", false},
+    {"counter-mpeg2.ts", 8, "12f", 0.6, 1.2, "", false},
+    {"counter-mpeg2.mpg", 8, "15f", 2.0, 5.0, "", false},
+    {"counter-mpeg2.mpg", 8, "15f", 3.3, 4.7, "", false},
+    {"counter-mpeg2.mpg", 8, "15f", 0.6, 1.2, "", false},
+    {"counter-mpeg4.avi", 8, "12f", 2.0, 5.0, "", false},
+    {"counter-mpeg4.avi", 8, "12f", 3.3, 4.7, "", false},
+    {"counter-mpeg4.avi", 8, "12f", 0.6, 1.2, "", false},
+    {"counter-mpeg4-30fps.avi", 10, "12f", 3.0, 7.0, "25", true},
+    {"counter-h264-key10s.ts", 10, "10s", 3.0, 7.0, "", true},
+    {"counter-h264-key10s.ts", 10, "10s", 3.0, 11.0, "", false},
+    {"counter-h264-key10s.ts", 10, "10s", 1.0, 2.0, "", true},
+    {"counter-h264-key2s.ts", 10, "2s", 0.5, 2.5, "", false},
+    {"counter-h264-key2s.ts", 10, "2s", 1.0, 3.0, "", true},
+    {"counter-hevc-key5s.ts", 10, "5s", 1.0, 3.0, "", false},
+    {"counter-hevc-key5s.ts", 10, "5s", 3.0, 7.0, "", true},
+};
+INSTANTIATE_TEST_SUITE_P(Sources, TrimPicturesTest, testing::ValuesIn(TrimRows), TrimRowName);
 
 }  // namespace

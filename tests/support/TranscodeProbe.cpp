@@ -1,6 +1,8 @@
 // ffprobe figures for the transcoder tests.
 #include "tests/support/TranscodeProbe.h"
 
+#include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -80,45 +82,78 @@ std::vector<std::pair<double, double>> TranscodeFrameStats(const std::string& AF
   return Frames;
 }
 
-std::vector<int> TranscodePictureNumbers(const std::string& AFile) {
-  std::vector<int> Numbers;
+TGreyPictures TranscodeGreyPictures(const std::string& AFile) {
+  TGreyPictures G;
   std::string Size;
   if (!Run("ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0:s=x " + Quote(AFile),
            Size))
-    return Numbers;
+    return G;
   int W = 0, H = 0;
-  if (std::sscanf(Size.c_str(), "%dx%d", &W, &H) != 2 || W <= 0 || H <= 0) return Numbers;
+  if (std::sscanf(Size.c_str(), "%dx%d", &W, &H) != 2 || W <= 0 || H <= 0) return G;
   std::string Raw;
   if (!Run("ffmpeg -nostdin -v error -i " + Quote(AFile) +
                " -map 0:v:0 -fps_mode passthrough -f rawvideo -pix_fmt gray -",
            Raw))
-    return Numbers;
+    return G;
+  G.Width = W;
+  G.Height = H;
   const size_t Picture = static_cast<size_t>(W) * H;
-  for (size_t At = 0; At + Picture <= Raw.size(); At += Picture) {
+  for (size_t At = 0; At + Picture <= Raw.size(); At += Picture)
+    G.Pictures.emplace_back(Raw.begin() + static_cast<std::ptrdiff_t>(At),
+                            Raw.begin() + static_cast<std::ptrdiff_t>(At + Picture));
+  return G;
+}
+
+double TranscodePSNR(const std::vector<unsigned char>& A, const std::vector<unsigned char>& B) {
+  if (A.size() != B.size() || A.empty()) return 0;
+  double Sum = 0;
+  for (size_t I = 0; I < A.size(); ++I) {
+    const double D = static_cast<double>(A[I]) - B[I];
+    Sum += D * D;
+  }
+  if (Sum == 0) return 100;
+  return 10 * std::log10(255.0 * 255.0 * static_cast<double>(A.size()) / Sum);
+}
+
+std::vector<int> TranscodeCounterNumbers(const TGreyPictures& APictures, int ABars) {
+  std::vector<int> Numbers;
+  const int W = APictures.Width, H = APictures.Height;
+  for (const auto& Picture : APictures.Pictures) {
     // The middle row: the bars are 60 or 200, black padding about 16.
-    const auto* Row = reinterpret_cast<const unsigned char*>(Raw.data() + At + static_cast<size_t>(H / 2) * W);
+    const unsigned char* Row = Picture.data() + static_cast<size_t>(H / 2) * W;
     int Left = 0, Right = W;
     while (Left < W && Row[Left] < 38) ++Left;
     while (Right > Left && Row[Right - 1] < 38) --Right;
-    if (Right - Left < 8) {
+    if (Right - Left < ABars) {
       Numbers.push_back(-1);
       continue;
     }
     int N = 0;
-    for (int Bit = 0; Bit < 8; ++Bit)
-      if (Row[Left + static_cast<int>((Right - Left) * (Bit + 0.5) / 8)] > 130) N |= 1 << Bit;
+    for (int Bit = 0; Bit < ABars; ++Bit)
+      if (Row[Left + static_cast<int>((Right - Left) * (Bit + 0.5) / ABars)] > 130) N |= 1 << Bit;
     Numbers.push_back(N);
   }
   return Numbers;
 }
 
-std::vector<TNumberedPicture> TranscodeNumberedPictures(const std::string& AFile) {
+std::vector<int> TranscodePictureNumbers(const std::string& AFile, int ABars) {
+  return TranscodeCounterNumbers(TranscodeGreyPictures(AFile), ABars);
+}
+
+std::vector<double> TranscodePictureTimes(const std::string& AFile) {
   const double FileStart = std::strtod(FFProbeEntries(AFile, "format=start_time").c_str(), nullptr);
   std::istringstream In(FFProbeEntries(AFile, "frame=best_effort_timestamp_time", "v:0"));
-  const auto Numbers = TranscodePictureNumbers(AFile);
-  std::vector<TNumberedPicture> Pictures;
+  std::vector<double> Times;
   double Time;
-  for (size_t I = 0; In >> Time && I < Numbers.size(); ++I) Pictures.push_back({Time - FileStart, Numbers[I]});
+  while (In >> Time) Times.push_back(Time - FileStart);
+  return Times;
+}
+
+std::vector<TNumberedPicture> TranscodeNumberedPictures(const std::string& AFile, int ABars) {
+  const auto Times = TranscodePictureTimes(AFile);
+  const auto Numbers = TranscodePictureNumbers(AFile, ABars);
+  std::vector<TNumberedPicture> Pictures;
+  for (size_t I = 0; I < Times.size() && I < Numbers.size(); ++I) Pictures.push_back({Times[I], Numbers[I]});
   return Pictures;
 }
 

@@ -1,6 +1,7 @@
-// A DVD-like clip (MPEG-2 with B-frames in a program stream) trimmed in the Trim dialog,
-// driven only by pointer and keys under a window manager, and converted: the output
-// starts with the picture shown at the trim's start, at time 0.
+// Clips trimmed in the Trim dialog, driven only by pointer and keys under a window
+// manager, and converted: a DVD-like clip (MPEG-2 with B-frames in a program stream)
+// starts with the picture shown at the trim's start, at time 0; an H.264 transport stream
+// whose key frames are 10 s apart keeps every picture of the selection.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -27,54 +28,71 @@ constexpr int PicTimeOkX = 434 + 17;
 constexpr int PicMarkersY = 327, PicMarkersHeight = 14;
 constexpr int PicTrimOkX = 304 + 42, PicTrimOkY = 427 + 12;
 
-class UserTrimPictures : public MainWindowTest {};
+class UserTrimPictures : public MainWindowTest {
+ protected:
+  // Adds the fixture AFixture as AName, trims it in the Trim dialog to the typed start and
+  // end (hhmmss digits), each taken with the OK beside its field, converts it and returns
+  // the output's name.
+  std::string TrimAndConvert(const char* AFixture, const std::string& AName, const char* AStart, const char* AEnd) {
+    const std::string Source = Program->Home().File(AName);
+    vantrel::test::CopyMediaFile(vantrel::test::FixturePath(AFixture), Source);
+    if (!AddThroughOpenDialog(Dpy, Main, Source)) return Fail("the clip was not added");
+
+    ClickAt(Dpy, Main, Border + PicTrimX, ClientTop + PicTrimY);
+    const Window Trim = WaitForWindow(Dpy, "Trim", 20);
+    if (Trim == 0) return Fail("\"Trim\" opened no dialog");
+    WaitForPaintedCaption(Dpy, Trim, 8);
+    if (!WaitUntil([&] { return CaptureWindow(Dpy, Trim).At(Border + PicTrimOkX, ClientTop + PicTrimOkY) != 0; }, 10))
+      return Fail("the Trim dialog did not paint");
+    if (!WaitForFocus(Dpy, Trim, 10)) return Fail("the Trim dialog never took the keyboard focus");
+    // The pixels of a band of the dialog's client area, full width.
+    auto Band = [&](int Top, int Height) {
+      const TCapture C = CaptureWindow(Dpy, Trim);
+      return std::vector<uint32_t>(C.Pixels.begin() + static_cast<size_t>(ClientTop + Top) * C.Width,
+                                   C.Pixels.begin() + static_cast<size_t>(ClientTop + Top + Height) * C.Width);
+    };
+    for (const auto& [Y, Digits] : {std::pair{PicStartY, AStart}, std::pair{PicEndY, AEnd}}) {
+      const auto Field = Band(Y - 8, 16);
+      ClickAt(Dpy, Trim, Border + PicTimeFieldX, ClientTop + Y);
+      PressKeys(Dpy, "Home");
+      if (!TypeText(Dpy, Digits)) return Fail("typing failed");
+      if (!WaitUntil([&] { return Band(Y - 8, 16) != Field; }, 10)) return Fail("the typed time does not show");
+      const auto Markers = Band(PicMarkersY, PicMarkersHeight);
+      ClickAt(Dpy, Trim, Border + PicTimeOkX, ClientTop + Y);
+      if (!WaitUntil([&] { return Band(PicMarkersY, PicMarkersHeight) != Markers; }, 10))
+        return Fail("OK beside the field moved no marker");
+    }
+    ClickAt(Dpy, Trim, Border + PicTrimOkX, ClientTop + PicTrimOkY);
+    if (!WaitForUnmap(Dpy, Trim, 20)) return Fail("OK left the Trim dialog up");
+
+    const Window Progress = ClickMainForWindow(PicConvertX, PicConvertY, "Conversion");
+    if (Progress == 0) return Fail("the convert button started no conversion");
+    if (!WaitForJobEnd(Dpy, Main, Progress, 150)) return Fail("the conversion did not end");
+    const std::string Stem = AName.substr(0, AName.rfind('.'));
+    return Program->Home().File("Documents/Quillmoor/Vantrel/Output/" + Stem + ".mp4");
+  }
+
+ private:
+  static std::string Fail(const char* AWhat) {
+    ADD_FAILURE() << AWhat;
+    return std::string();
+  }
+};
+
+// The number of the picture shown ASeconds into a counter clip: the first whose time is
+// that or later; -1 when the clip's pictures cannot be read.
+int PictureAt(const std::string& AFixture, double ASeconds, int ABars) {
+  for (const auto& P : vantrel::test::TranscodeNumberedPictures(vantrel::test::FixturePath(AFixture), ABars))
+    if (P.Time >= ASeconds - 1e-6) return P.Number;
+  return -1;
+}
 
 TEST_F(UserTrimPictures, ADvdClipTrimmedFrom2sTo5sStartsWithThePictureAt2s) {
   // 8 s of 720x480 pictures at 29.97 fps that carry their number, with AC-3 sound.
-  const std::string Source = Program->Home().File("dvd.vob");
-  vantrel::test::CopyMediaFile(vantrel::test::FixturePath("counter-dvd.vob"), Source);
-  // The picture shown 2 s into the clip: the first whose time is 2 s or later.
-  int First = -1;
-  for (const auto& P : vantrel::test::TranscodeNumberedPictures(Source))
-    if (P.Time >= 2 - 1e-6) {
-      First = P.Number;
-      break;
-    }
+  const int First = PictureAt("counter-dvd.vob", 2, 8);
   ASSERT_GE(First, 0) << "the clip's pictures could not be read";
-  ASSERT_TRUE(AddThroughOpenDialog(Dpy, Main, Source));
-
-  ClickAt(Dpy, Main, Border + PicTrimX, ClientTop + PicTrimY);
-  const Window Trim = WaitForWindow(Dpy, "Trim", 20);
-  ASSERT_NE(Trim, 0u) << "\"Trim\" opened no dialog";
-  WaitForPaintedCaption(Dpy, Trim, 8);
-  ASSERT_TRUE(WaitUntil([&] { return CaptureWindow(Dpy, Trim).At(Border + PicTrimOkX, ClientTop + PicTrimOkY) != 0; }, 10));
-  ASSERT_TRUE(WaitForFocus(Dpy, Trim, 10)) << "the Trim dialog never took the keyboard focus";
-  // The pixels of a band of the dialog's client area, full width.
-  auto Band = [&](int Top, int Height) {
-    const TCapture C = CaptureWindow(Dpy, Trim);
-    return std::vector<uint32_t>(C.Pixels.begin() + static_cast<size_t>(ClientTop + Top) * C.Width,
-                                 C.Pixels.begin() + static_cast<size_t>(ClientTop + Top + Height) * C.Width);
-  };
-  // The start and the end typed into their fields, each taken with the OK beside it.
-  for (const auto& [Y, Digits] : {std::pair{PicStartY, "000002"}, std::pair{PicEndY, "000005"}}) {
-    SCOPED_TRACE(Digits);
-    const auto Field = Band(Y - 8, 16);
-    ClickAt(Dpy, Trim, Border + PicTimeFieldX, ClientTop + Y);
-    PressKeys(Dpy, "Home");
-    ASSERT_TRUE(TypeText(Dpy, Digits));
-    ASSERT_TRUE(WaitUntil([&] { return Band(Y - 8, 16) != Field; }, 10)) << "the typed time does not show";
-    const auto Markers = Band(PicMarkersY, PicMarkersHeight);
-    ClickAt(Dpy, Trim, Border + PicTimeOkX, ClientTop + Y);
-    ASSERT_TRUE(WaitUntil([&] { return Band(PicMarkersY, PicMarkersHeight) != Markers; }, 10))
-        << "OK beside the field moved no marker";
-  }
-  ClickAt(Dpy, Trim, Border + PicTrimOkX, ClientTop + PicTrimOkY);
-  ASSERT_TRUE(WaitForUnmap(Dpy, Trim, 20)) << "OK left the Trim dialog up";
-
-  const Window Progress = ClickMainForWindow(PicConvertX, PicConvertY, "Conversion");
-  ASSERT_NE(Progress, 0u) << "the convert button started no conversion";
-  ASSERT_TRUE(WaitForJobEnd(Dpy, Main, Progress, 150)) << "the conversion did not end";
-  const std::string Out = Program->Home().File("Documents/Quillmoor/Vantrel/Output/dvd.mp4");
+  const std::string Out = TrimAndConvert("counter-dvd.vob", "dvd.vob", "000002", "000005");
+  ASSERT_FALSE(Out.empty());
   const auto Numbers = vantrel::test::TranscodePictureNumbers(Out);
   ASSERT_FALSE(Numbers.empty()) << "no output pictures";
   EXPECT_EQ(Numbers.front(), First);
@@ -82,6 +100,19 @@ TEST_F(UserTrimPictures, ADvdClipTrimmedFrom2sTo5sStartsWithThePictureAt2s) {
   EXPECT_NEAR(std::atof(vantrel::test::FFProbeEntries(Out, "frame=pts_time", "v:0").c_str()), 0, 0.0005);
   // Three seconds, within a frame.
   EXPECT_NEAR(std::atof(vantrel::test::FFProbeEntries(Out, "format=duration").c_str()), 3.0, 0.04);
+}
+
+TEST_F(UserTrimPictures, AnH264TransportStreamWithAKeyFrameEvery10sTrimmedFrom3sTo7sKeepsItsPictures) {
+  // 12 s of H.264 at 25 fps with B-frames and key frames 10 s apart, in MPEG-TS with AAC
+  // sound; its pictures carry their number in ten bars.
+  const int First = PictureAt("counter-h264-key10s.ts", 3, 10);
+  ASSERT_GE(First, 0) << "the clip's pictures could not be read";
+  const std::string Out = TrimAndConvert("counter-h264-key10s.ts", "broadcast.ts", "000003", "000007");
+  ASSERT_FALSE(Out.empty());
+  // The hundred pictures from 3 s on, each once.
+  const auto Numbers = vantrel::test::TranscodePictureNumbers(Out, 10);
+  ASSERT_EQ(Numbers.size(), 100u);
+  for (size_t K = 0; K < Numbers.size(); ++K) EXPECT_EQ(Numbers[K], First + static_cast<int>(K)) << "picture " << K;
 }
 
 }  // namespace
