@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "media/AVUtilAPI.h"
 #include "media/FFDecode.h"
 #include "platform/ui/Graphics.h"
 #include "tests/support/CommandOutput.h"
