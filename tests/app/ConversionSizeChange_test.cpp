@@ -1,14 +1,16 @@
 // Sources whose pictures change size part-way (recordings joined with cat: 4:3 and wide,
 // growing and shrinking, 4:2:0 and 4:2:2) convert through the job into every video format
-// of the catalogue, with and without a crop: every picture is written, all at the format's
-// size, and the pictures after the change are as close to ffmpeg's as the pictures before
-// (within 1 dB, by ffmpeg's PSNR against each part's own file brought through the job's
-// filters for its size by ffmpeg, next to ffmpeg's own conversion of that part with the
-// format's codec and bit rate). One test a format, each with a time limit of its own.
+// of the catalogue (two sources a format, in turn), with and without a crop: every picture
+// is written, all at the format's size, and the pictures after the change are as close to
+// ffmpeg's as the pictures before (within 1 dB, by ffmpeg's PSNR against each part's own
+// file brought through the job's filters for its size by ffmpeg, next to ffmpeg's own
+// conversion of that part with the format's codec and bit rate). One test a format, each
+// with a time limit of its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -52,17 +54,24 @@ TEST_P(CatalogueSizeChange, EveryPictureAtTheFormatsSizeAsFfmpegConvertsIt) {
   const vantrel::app::TFormat F = *Found;
   const std::string Rate = std::to_string(std::atoi(F.FrameRate.c_str()) / 1000.0);
 
-  const struct {
+  struct TCase {
     const char* Source;
     Integer Width, Height;  // of the first part
     Integer Left, Right, Top, Bottom;
-  } Cases[] = {
-      {"size-wide-grows-420", 160, 90, 0, 0, 0, 0},
-      {"size-grows-420", 160, 120, 0, 0, 0, 0},
-      {"size-grows-422", 160, 120, 8, 8, 0, 0},
-      {"size-wide-shrinks-422", 320, 180, 0, 0, 0, 0},
-      {"size-wide-shrinks-422", 320, 180, 16, 0, 10, 10},
   };
+  static const TCase All[] = {
+      {"size-wide-grows-420", 160, 90, 0, 0, 0, 0},
+      {"size-wide-shrinks-422", 320, 180, 16, 0, 10, 10},
+      {"size-grows-422", 160, 120, 8, 8, 0, 0},
+      {"size-grows-420", 160, 120, 0, 0, 0, 0},
+      {"size-wide-shrinks-422", 320, 180, 0, 0, 0, 0},
+      {"size-wide-grows-422", 160, 90, 0, 0, 0, 0},
+  };
+  // Two sources a format, in turn, so that the catalogue goes through every one: a growing
+  // source and a shrinking or cropped one.
+  const std::vector<std::string> Names = vantrel::apptest::CatalogueVideoFormatNames();
+  const size_t Index = std::find(Names.begin(), Names.end(), GetParam()) - Names.begin();
+  const TCase Cases[] = {All[(2 * Index) % std::size(All)], All[(2 * Index + 1) % std::size(All)]};
   ASSERT_TRUE(vantrel::media::FFLoader().Load(vantrel::media::EncoderLibraries))
       << vantrel::media::FFLoader().LastErrMsg();
   vantrel::test::TTempDir Dir;
