@@ -32,6 +32,10 @@ class UserConversionDialog : public MainWindowTest {
   }
   // The Pause button of the conversion window W as it shows once it stands still.
   TCapture PauseButtonLook(Window W) {
+    // A window shown before its client is painted is black there.
+    WaitUntil([&] {
+      return CaptureWindow(Dpy, W).At(Border + CdPauseLeft + CdButtonW / 2, ClientTop + CdButtonsTop + 2) != 0;
+    }, 10);
     return SteadyCapture(Dpy, W, Border + CdPauseLeft, ClientTop + CdButtonsTop, CdButtonW, CdButtonH);
   }
   int PauseButtonChanges(const TCapture& A, const TCapture& B) {
@@ -84,7 +88,10 @@ TEST_F(UserConversionDialog, AJobAfterAPausedCancelledOneStartsWithPauseAndPause
 
   const Window Second = Convert();
   ASSERT_NE(Second, 0u) << "the convert button started no second conversion";
-  const TCapture StartLook = PauseButtonLook(Second);
+  // On a busy machine the window may show before its client is painted: wait for the
+  // button's look to settle on the first job's "Pause".
+  TCapture StartLook;
+  WaitUntil([&] { return PauseButtonChanges(PauseLook, StartLook = PauseButtonLook(Second)) == 0; }, 10);
   SaveCapture(CaptureWindow(Dpy, Second), testing::TempDir() + "x11-conversion-second-start.png");
   EXPECT_EQ(PauseButtonChanges(PauseLook, StartLook), 0) << "the second job's button does not read \"Pause\"";
   ClickButton(Second, CdPauseLeft);
