@@ -558,7 +558,11 @@ struct TPlayerSurfaceAccess {
     if (!P.Fscreen) return;
     P.FSDL->SDL_FillRect(P.Fscreen, nullptr, P.FSDL->SDL_MapRGB(P.Fscreen->format, 0, 0, 0));
   }
-  static void SetShowHook(TCustomPlayer& P, std::function<void(double, Int64)> AHook) { P.FShowHook = std::move(AHook); }
+  // The play thread calls the hook with the data lock held: it changes under that lock.
+  static void SetShowHook(TCustomPlayer& P, std::function<void(double, Int64)> AHook) {
+    std::lock_guard<TMutexTimed> G(P.FDataLock);
+    P.FShowHook = std::move(AHook);
+  }
   static void SetEventGate(TCustomPlayer& P, std::function<void()> AGate) { P.FEventGate = std::move(AGate); }
   static void SetPictureWork(TCustomPlayer& P, std::function<void(const TVideoState&)> AWork) {
     P.FPictureWork = std::move(AWork);
