@@ -103,10 +103,12 @@ TEST_P(CatalogueSizeChange, EveryPictureAtTheFormatsSizeAsFfmpegConvertsIt) {
 
     // ffmpeg's pictures of each part: the part's own file through the job's filters for an
     // entry of its size (crop and bars of its own size) at the format's rate, losslessly
-    // and through the format's codec and bit rate; the second part from 0.24 s on (1.2 s
-    // into the joined source). Both are measured from 0.4 s on, where ffmpeg's encoder is
-    // past its start; the pictures after the change must be as close to ffmpeg's as the
-    // pictures before (within 1 dB).
+    // and through the format's codec and bit rate; the first part from 0.2 s to 0.9 s, the
+    // second from 0.24 s on (1.2 s into the joined source, whose second part starts at
+    // 0.96 s): times on the grid of every rate, so both sides show the same pictures.
+    // Both are measured from 0.4 s on, where ffmpeg's encoder is past its start; the
+    // pictures after the change must be as close to ffmpeg's as the pictures before
+    // (within 1 dB).
     vantrel::app::TVideoFile Second = E;
     const bool Shrinks = std::string(C.Source).find("shrinks") != std::string::npos;
     Second.SourceWidth = Shrinks ? C.Width / 2 : C.Width * 2;
@@ -117,8 +119,8 @@ TEST_P(CatalogueSizeChange, EveryPictureAtTheFormatsSizeAsFfmpegConvertsIt) {
     // pictures of one part.
     const auto Measure = [&](const char* APart, const char* ATrim, const String& AFilters, const char* AStart) {
       const std::string Head = "ffmpeg -nostdin -loglevel error -y -i '" +
-                               vantrel::test::FixturePath(std::string(C.Source) + APart) + "' -vf 'trim=start=" +
-                               ATrim + ",setpts=PTS-STARTPTS," + AFilters + "' -r " + Rate;
+                               vantrel::test::FixturePath(std::string(C.Source) + APart) + "' -vf 'trim=" + ATrim +
+                               ",setpts=PTS-STARTPTS," + AFilters + "' -r " + Rate;
       const std::string Reference = Dir.File(Name + APart + "-ref.nut");
       EXPECT_EQ(std::system((Head + " -c:v ffv1 -an '" + Reference + "'").c_str()), 0);
       const std::string Peer = Dir.File(Name + APart + "-ffmpeg" + F.FormatExt);
@@ -129,8 +131,10 @@ TEST_P(CatalogueSizeChange, EveryPictureAtTheFormatsSizeAsFfmpegConvertsIt) {
       EXPECT_EQ(std::system((Encode + " -an '" + Peer + "'").c_str()), 0) << Encode;
       return std::make_pair(PartPsnr(Peer, "0.4", Reference, "0.4"), PartPsnr(Output, AStart, Reference, "0.4"));
     };
-    const auto [PeerBefore, OwnBefore] = Measure("-a.ts", "0", S.OutputOptionsList[0].VideoFilters, "0.4");
-    const auto [PeerAfter, OwnAfter] = Measure("-b.ts", "0.24", SecondState.OutputOptionsList[0].VideoFilters, "1.6");
+    const auto [PeerBefore, OwnBefore] =
+        Measure("-a.ts", "start=0.2:end=0.9", S.OutputOptionsList[0].VideoFilters, "0.6");
+    const auto [PeerAfter, OwnAfter] =
+        Measure("-b.ts", "start=0.24", SecondState.OutputOptionsList[0].VideoFilters, "1.6");
     ASSERT_GT(PeerBefore, 10);
     ASSERT_GT(PeerAfter, 10);
     EXPECT_LE(PeerAfter - OwnAfter, PeerBefore - OwnBefore + 1)
