@@ -1,17 +1,43 @@
 # Two entry points: `make test` (every test in the sanitized build, the thread-heavy tests
 # under ThreadSanitizer, then every test again in an optimised build) and `make run`.
 JOBS ?= $(shell nproc)
+ASAN_DIR := build/asan
+TSAN_DIR := build/tsan
+OPT_DIR := build/opt
 REL_DIR := build/release
 BENCH_DIR := build/bench
+# Both passes build the program's code as the pass says and the test programs' own code
+# without optimisation: the tests exercise the program's optimised or sanitized code, and
+# optimising their assertions and fixtures would double the build for nothing.
+TEST_OPTIMIZE := -DVANTREL_TEST_OPTIMIZE=-O0
+# The three passes share the media fixtures: the later passes find them made.
+FIXTURES := -DVANTREL_FIXTURE_DIR=$(CURDIR)/build/fixtures
 
 .PHONY: deps test run bench clean
 
 deps:
 	bash scripts/setup-deps
 
-# The three passes, one after the other (scripts/test-passes says how they share the machine).
 test: deps
-	scripts/test-passes $(JOBS)
+	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=ON \
+	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" $(TEST_OPTIMIZE) $(FIXTURES)
+	cmake --build $(ASAN_DIR) -j $(JOBS)
+	scripts/run-tests $(ASAN_DIR) $(JOBS)
+# The thread pass: the player, the previews and the platform's threads and timers under
+# ThreadSanitizer; any report fails its test. Only those test programs are built.
+	@echo "== thread pass"
+	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=thread \
+	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" $(TEST_OPTIMIZE) $(FIXTURES)
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target test_media_threads test_platform_threads
+	scripts/run-tests $(TSAN_DIR) $(JOBS)
+# The optimised pass: what the optimiser changes (aliasing, alignment, undefined
+# behaviour the sanitizers did not reach) shows here. -O2 with assertions, no debug
+# information: its objects cannot be shared with the sanitized ones, so it builds lean.
+	@echo "== optimised pass"
+	cmake -S . -B $(OPT_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -g0" -DCMAKE_C_FLAGS_RELEASE="-O2 -g0" $(TEST_OPTIMIZE) $(FIXTURES)
+	cmake --build $(OPT_DIR) -j $(JOBS)
+	scripts/run-tests $(OPT_DIR) $(JOBS)
 
 run: deps
 	cmake -S . -B $(REL_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTREL_TESTS=OFF
