@@ -38,7 +38,7 @@ option(VANTREL_TEST_PCH "Precompile the headers every test file includes" ${vant
 # The test programs' compile options: warnings, and their own optimisation level. In the
 # address build the tests' own code leaves out the undefined-behaviour checks: they are
 # there for the program's code, which keeps them, and at -O0 they made the tests' own
-# compilation take two and a half times as long. The runtime is still linked in.
+# compilation take about twice as long. The runtime is still linked in.
 function(vantrel_test_compile_options target)
   target_compile_options(${target} PRIVATE ${VANTREL_WARNINGS} ${VANTREL_TEST_OPTIMIZE})
   if(VANTREL_SANITIZE AND NOT VANTREL_TSAN)
