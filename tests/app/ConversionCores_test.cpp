@@ -30,6 +30,7 @@
 #include "media/FFLoad.h"
 #include "platform/rtl/NumConv.h"
 #include "tests/app/ConversionFixture.h"
+#include "tests/support/MadeOnce.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TranscodeProbe.h"
@@ -67,7 +68,7 @@ const char* ThreadsKey(const String& Encoder) {
 // The threading capabilities ffmpeg gives a codec ("none", "frame", "slice", "frame and
 // slice", "other"); empty when it names none.
 std::string CoresThreading(const char* AKind, const std::string& ACodec) {
-  const std::string Out = ConversionShell("ffmpeg -hide_banner -h " + std::string(AKind) + "=" + ACodec + " 2>&1");
+  const std::string Out = vantrel::test::OutputOnce("ffmpeg -hide_banner -h " + std::string(AKind) + "=" + ACodec + " 2>&1");
   const std::string Key = "Threading capabilities: ";
   const size_t At = Out.find(Key);
   if (At == std::string::npos) return std::string();

@@ -24,6 +24,7 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/win/Shell.h"
 #include "tests/support/CommandOutput.h"
+#include "tests/support/MadeOnce.h"
 #include "tests/support/RealTimeModal.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
@@ -137,9 +138,11 @@ inline std::string CatalogueTestName(const testing::TestParamInfo<std::string>& 
 // The standard output of a shell command.
 inline std::string ConversionShell(const std::string& Cmd) { return vantrel::test::CommandOutput(Cmd); }
 
-// What ffprobe prints for Args ("-show_entries ...") of File, lines joined by ",".
+// What ffprobe prints for Args ("-show_entries ...") of File, lines joined by ","; a
+// fixture's answers are asked once.
 inline std::string ConversionProbe(const std::string& File, const std::string& Args) {
-  std::string Out = ConversionShell("ffprobe -v error " + Args + " -of csv=p=0 '" + File + "'");
+  const std::string Command = "ffprobe -v error " + Args + " -of csv=p=0 '" + File + "'";
+  std::string Out = vantrel::test::IsFixture(File) ? vantrel::test::OutputOnce(Command) : ConversionShell(Command);
   while (!Out.empty() && (Out.back() == '\n' || Out.back() == '\r')) Out.pop_back();
   std::replace(Out.begin(), Out.end(), '\n', ',');
   return Out;

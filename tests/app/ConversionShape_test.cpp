@@ -10,6 +10,7 @@
 #include "app/MakerService.h"
 #include "media/FFDecode.h"
 #include "tests/app/ConversionFixture.h"
+#include "tests/support/MadeOnce.h"
 
 using namespace vantrel::app;
 using vantrel::apptest::ConversionProbe;
@@ -27,8 +28,8 @@ std::string ShapeOfVideo(const std::string& File) {
 
 // Makes File with ffmpeg from lavfi sources and output options.
 void ShapeMakeClip(const std::string& File, const std::string& Args) {
-  const std::string Cmd = "ffmpeg -nostdin -hide_banner -loglevel error -y " + Args + " '" + File + "'";
-  ASSERT_EQ(std::system(Cmd.c_str()), 0) << Cmd;
+  const std::string Cmd = "ffmpeg -nostdin -hide_banner -loglevel error -y " + Args + " {out}";
+  ASSERT_TRUE(vantrel::test::MadeOnceAs(Cmd, File)) << Cmd;
 }
 
 // The dark run at each end of the middle row of the picture shown at Seconds: the bars'

@@ -20,6 +20,7 @@
 #include "media/FFEncode.h"
 #include "media/FFLoad.h"
 #include "tests/app/ConversionFixture.h"
+#include "tests/support/MadeOnce.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TranscodeProbe.h"
@@ -29,10 +30,12 @@ namespace {
 using vantrel::apptest::ConversionShell;
 
 // The average PSNR (dB) of File's pictures from AStart seconds on against Reference's
-// from ARefStart on, while both last; -1 when ffmpeg gives none.
-double PartPsnr(const std::string& File, const char* AStart, const std::string& Reference, const char* ARefStart) {
+// from ARefStart on, while both last; -1 when ffmpeg gives none. AOnce: both files are
+// ffmpeg's own (MadeOnce), so the answer is kept for every later run.
+double PartPsnr(const std::string& File, const char* AStart, const std::string& Reference, const char* ARefStart,
+                bool AOnce = false) {
   const std::string Out =
-      ConversionShell("ffmpeg -nostdin -hide_banner -i '" + File + "' -i '" + Reference + "' -lavfi '[0:v]trim=start=" +
+      (AOnce ? vantrel::test::OutputOnce : ConversionShell)("ffmpeg -nostdin -hide_banner -i '" + File + "' -i '" + Reference + "' -lavfi '[0:v]trim=start=" +
                       AStart + ",setpts=PTS-STARTPTS[o];[1:v]trim=start=" + ARefStart +
                       ",setpts=PTS-STARTPTS[r];[o][r]psnr=shortest=1' -f null - 2>&1");
   const size_t At = Out.rfind("average:");
@@ -121,15 +124,15 @@ TEST_P(CatalogueSizeChange, EveryPictureAtTheFormatsSizeAsFfmpegConvertsIt) {
       const std::string Head = "ffmpeg -nostdin -loglevel error -y -i '" +
                                vantrel::test::FixturePath(std::string(C.Source) + APart) + "' -vf 'trim=" + ATrim +
                                ",setpts=PTS-STARTPTS," + AFilters + "' -r " + Rate;
-      const std::string Reference = Dir.File(Name + APart + "-ref.nut");
-      EXPECT_EQ(std::system((Head + " -c:v ffv1 -an '" + Reference + "'").c_str()), 0);
-      const std::string Peer = Dir.File(Name + APart + "-ffmpeg" + F.FormatExt);
+      const std::string Reference = vantrel::test::MadeOnce(Head + " -c:v ffv1 -an {out}", ".nut");
+      EXPECT_FALSE(Reference.empty()) << Head;
       std::string Encode = Head + " -c:v " + F.VideoCodecName;
       if (!F.VideoBitRate.empty()) Encode += " -b:v " + F.VideoBitRate;
       for (const vantrel::media::TExtOption& O : vantrel::media::ParseExtOptions(F.ExtraParam))
         if (O.Name != "an") Encode += " -" + O.Name + " " + O.Value;
-      EXPECT_EQ(std::system((Encode + " -an '" + Peer + "'").c_str()), 0) << Encode;
-      return std::make_pair(PartPsnr(Peer, "0.4", Reference, "0.4"), PartPsnr(Output, AStart, Reference, "0.4"));
+      const std::string Peer = vantrel::test::MadeOnce(Encode + " -an {out}", F.FormatExt);
+      EXPECT_FALSE(Peer.empty()) << Encode;
+      return std::make_pair(PartPsnr(Peer, "0.4", Reference, "0.4", true), PartPsnr(Output, AStart, Reference, "0.4"));
     };
     const auto [PeerBefore, OwnBefore] =
         Measure("-a.ts", "start=0.2:end=0.9", S.OutputOptionsList[0].VideoFilters, "0.6");

@@ -7,6 +7,7 @@
 
 #include "tests/media/TaskTestEngine.h"
 #include "tests/support/CommandOutput.h"
+#include "tests/support/MadeOnce.h"
 
 using namespace vantrel::media;
 using vantrel::test::CommandOutput;
@@ -17,9 +18,10 @@ namespace {
 const char* const ColourEntries = "stream=color_primaries,color_transfer,color_space,color_range";
 
 // The PSNR (dB) of a converted video against its 640x360 source, both turned into RGB
-// pictures of the source's size as their own tags say; 0 when ffmpeg fails.
-double RgbPsnr(const std::string& AOutput, const std::string& ASource) {
-  const std::string Out = CommandOutput(
+// pictures of the source's size as their own tags say; 0 when ffmpeg fails. AOnce: the
+// output is the command line's own (MadeOnce), so the answer is kept for later runs.
+double RgbPsnr(const std::string& AOutput, const std::string& ASource, bool AOnce = false) {
+  const std::string Out = (AOnce ? vantrel::test::OutputOnce : CommandOutput)(
       "ffmpeg -nostdin -hide_banner -nostats -i '" + AOutput + "' -i '" + ASource +
       "' -lavfi '[0:v]scale=640:360,format=gbrp[a];[1:v]format=gbrp[b];[a][b]psnr' -f null - 2>&1");
   const auto At = Out.find("average:");
@@ -27,9 +29,9 @@ double RgbPsnr(const std::string& AOutput, const std::string& ASource) {
 }
 
 // One picture (the one at 0.4 s) of a converted video, turned into a 640x360 RGB picture
-// as its own tags say; empty when ffmpeg fails.
-std::string RgbPicture(const std::string& AFile) {
-  return CommandOutput("ffmpeg -nostdin -v error -ss 0.4 -i '" + AFile +
+// as its own tags say; empty when ffmpeg fails. AOnce as for RgbPsnr.
+std::string RgbPicture(const std::string& AFile, bool AOnce = false) {
+  return (AOnce ? vantrel::test::OutputOnce : CommandOutput)("ffmpeg -nostdin -v error -ss 0.4 -i '" + AFile +
                        "' -frames:v 1 -vf scale=640:360 -pix_fmt rgb24 -f rawvideo -");
 }
 
@@ -73,10 +75,11 @@ class ColourTest : public vantrel::test::TTaskTest, public testing::WithParamInt
   // PSNRs against the source go to AOurs and ATheirs.
   void ConvertBothWays(const std::string& AArgs, TOutputOptions AOptions, double& AOurs, double& ATheirs) {
     const std::string Source = Fixture(GetParam().File);
-    const std::string Theirs = Dir.File("command-line.mp4");
     const std::string PixFmt = *GetParam().PixFmt ? std::string(" -pix_fmt ") + GetParam().PixFmt : std::string();
-    CommandOutput("ffmpeg -nostdin -v error -y -i '" + Source + "' -c:v libx264 -b:v 2000k -r 25 -c:a aac " +
-                  AArgs + PixFmt + " '" + Theirs + "'");
+    const std::string Theirs = vantrel::test::MadeOnce(
+        "ffmpeg -nostdin -v error -y -i '" + Source + "' -c:v libx264 -b:v 2000k -r 25 -c:a aac " + AArgs + PixFmt +
+            " {out}",
+        ".mp4");
     const std::string TheirTags = FFProbeEntries(Theirs, ColourEntries, "v:0");
     ASSERT_FALSE(TheirTags.empty()) << "the command line made no output";
 
@@ -92,8 +95,8 @@ class ColourTest : public vantrel::test::TTaskTest, public testing::WithParamInt
     ASSERT_TRUE(T->Finished()) << T->FatalMessage();
 
     EXPECT_EQ(FFProbeEntries(Ours, ColourEntries, "v:0"), TheirTags);
-    ExpectSameBars(RgbPicture(Ours), RgbPicture(Theirs));
-    ATheirs = RgbPsnr(Theirs, Source);
+    ExpectSameBars(RgbPicture(Ours), RgbPicture(Theirs, true));
+    ATheirs = RgbPsnr(Theirs, Source, true);
     AOurs = RgbPsnr(Ours, Source);
     ASSERT_GT(ATheirs, 0);
   }
@@ -124,9 +127,8 @@ TEST_P(ColourTest, AConversionWithoutFiltersKeepsTheSourcesColour) {
 // colour, as the command line gives it for that clip, whatever the second one's.
 TEST_F(ColourJoinTest, AJoinedOutputCarriesItsFirstInputsColour) {
   const std::string First = Fixture("colour-709.mp4");
-  const std::string Theirs = Dir.File("command-line.mp4");
-  CommandOutput("ffmpeg -nostdin -v error -y -i '" + First + "' -c:v libx264 -b:v 2000k -r 25 -s 1280x720 '" +
-                Theirs + "'");
+  const std::string Theirs = vantrel::test::MadeOnce(
+      "ffmpeg -nostdin -v error -y -i '" + First + "' -c:v libx264 -b:v 2000k -r 25 -s 1280x720 {out}", ".mp4");
   const std::string TheirTags = FFProbeEntries(Theirs, ColourEntries, "v:0");
   ASSERT_FALSE(TheirTags.empty()) << "the command line made no output";
   ASSERT_TRUE(OpenInput(First)) << T->LastErrMsg();
@@ -165,9 +167,9 @@ TEST_F(ColourEncoderTest, PicturesConvertedForTheEncoderCarryTheCommandLinesColo
     const std::string Source = Fixture(C.Source);
     // Names of their own: an output never replaces a file.
     const std::string Case = std::string(C.Encoder) + "-" + C.Source;
-    const std::string Theirs = Dir.File("command-line-" + Case + "." + C.Ext);
-    CommandOutput("ffmpeg -nostdin -v error -y -i '" + Source + "' -c:v " + C.Encoder + " -b:v 2000k -r 25 '" +
-                  Theirs + "'");
+    const std::string Theirs = vantrel::test::MadeOnce(
+        "ffmpeg -nostdin -v error -y -i '" + Source + "' -c:v " + C.Encoder + " -b:v 2000k -r 25 {out}",
+        std::string(".") + C.Ext);
     const std::string TheirTags = FFProbeEntries(Theirs, ColourEntries, "v:0");
     ASSERT_FALSE(TheirTags.empty()) << "the command line made no output";
     T = CreateOwned<vantrel::test::TTestTask>(8);
@@ -182,7 +184,7 @@ TEST_F(ColourEncoderTest, PicturesConvertedForTheEncoderCarryTheCommandLinesColo
     T->StartConvert(false);
     ASSERT_TRUE(T->Finished()) << T->FatalMessage();
     EXPECT_EQ(FFProbeEntries(Ours, ColourEntries, "v:0"), TheirTags);
-    ExpectSameBars(RgbPicture(Ours), RgbPicture(Theirs));
+    ExpectSameBars(RgbPicture(Ours), RgbPicture(Theirs, true));
   }
 }
 

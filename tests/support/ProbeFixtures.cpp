@@ -3,6 +3,9 @@
 
 #include <cstdio>
 
+#include "tests/support/MadeOnce.h"
+#include "tests/support/TestPaths.h"
+
 namespace vantrel::test {
 
 namespace {
@@ -22,6 +25,8 @@ std::string FFProbeEntries(const std::string& AFile, const std::string& AEntries
   if (!AStreams.empty()) Cmd += " -select_streams " + ShellQuote(AStreams);
   Cmd += " -show_entries " + ShellQuote(AEntries) + " -of default=noprint_wrappers=1:nokey=1 " +
          ShellQuote(AFile);
+  // A fixture's entries are the same for every test that asks: they are asked once.
+  if (IsFixture(AFile)) return OutputOnce(Cmd);
   std::FILE* P = ::popen(Cmd.c_str(), "r");
   if (!P) return std::string();
   std::string Out;

@@ -42,6 +42,7 @@ std::string FixtureDir() {
   return VANTREL_FIXTURE_DIR;
 }
 std::string FixturePath(const std::string& Name) { return FixtureDir() + "/" + Name; }
+bool IsFixture(const std::string& APath) { return APath.rfind(std::string(VANTREL_FIXTURE_DIR) + "/", 0) == 0; }
 std::string BinDir() { return VANTREL_BIN_DIR; }
 std::string TestSkinDir(const std::string& Name) {
   return std::string(VANTREL_TEST_SKIN_DIR) + "/" + Name;

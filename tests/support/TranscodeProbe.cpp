@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "tests/support/MadeOnce.h"
 #include "tests/support/ProbeFixtures.h"
+#include "tests/support/TestPaths.h"
 
 namespace vantrel::test {
 
@@ -84,14 +86,21 @@ std::vector<std::pair<double, double>> TranscodeFrameStats(const std::string& AF
 
 TGreyPictures TranscodeGreyPictures(const std::string& AFile) {
   TGreyPictures G;
+  // A fixture's pictures are the same for every test that reads them: they are read once.
+  const bool Fixture = IsFixture(AFile);
+  const auto Ask = [Fixture](const std::string& ACommand, std::string& AOut) {
+    if (!Fixture) return Run(ACommand, AOut);
+    AOut = OutputOnce(ACommand);
+    return !AOut.empty();
+  };
   std::string Size;
-  if (!Run("ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0:s=x " + Quote(AFile),
+  if (!Ask("ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0:s=x " + Quote(AFile),
            Size))
     return G;
   int W = 0, H = 0;
   if (std::sscanf(Size.c_str(), "%dx%d", &W, &H) != 2 || W <= 0 || H <= 0) return G;
   std::string Raw;
-  if (!Run("ffmpeg -nostdin -v error -i " + Quote(AFile) +
+  if (!Ask("ffmpeg -nostdin -v error -i " + Quote(AFile) +
                " -map 0:v:0 -fps_mode passthrough -f rawvideo -pix_fmt gray -",
            Raw))
     return G;

@@ -10,6 +10,7 @@
 #include "app/MakerService.h"
 #include "tests/app/x11/X11ProgramRun.h"
 #include "tests/support/CommandOutput.h"
+#include "tests/support/MadeOnce.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -25,8 +26,8 @@ constexpr int OutcConvertX = 659 + 45, OutcConvertY = 345 + 45;
 void OutcClip(const std::string& File, const std::string& Size) {
   const std::string Cmd = "ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i testsrc=size=" + Size +
                           ":rate=25:duration=1 -f lavfi -i sine=frequency=440:sample_rate=44100:duration=1 -c:a aac "
-                          "-shortest -c:v libx264 -pix_fmt yuv420p '" + File + "'";
-  ASSERT_EQ(std::system(Cmd.c_str()), 0) << Cmd;
+                          "-shortest -c:v libx264 -pix_fmt yuv420p {out}";
+  ASSERT_TRUE(vantrel::test::MadeOnceAs(Cmd, File)) << Cmd;
 }
 
 std::string OutcProbe(const std::string& File, const std::string& Entries) {

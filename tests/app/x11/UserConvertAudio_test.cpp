@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/app/x11/X11ProgramRun.h"
+#include "tests/support/MadeOnce.h"
 #include "tests/support/ProbeFixtures.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
@@ -266,8 +267,8 @@ TEST_F(UserConvertSurround, SurroundSoundConvertedToMp3IsMixedDownWithoutClippin
              std::to_string(C) + "];";
   Graph += "[c0][c1][c2][c3][c4][c5]join=inputs=6:channel_layout=5.1";
   const std::string Make = "ffmpeg -nostdin -hide_banner -loglevel error -y -filter_complex '" + Graph +
-                           "' -c:a ac3 '" + Source + "'";
-  ASSERT_EQ(std::system(Make.c_str()), 0) << Make;
+                           "' -c:a ac3 {out}";
+  ASSERT_TRUE(vantrel::test::MadeOnceAs(Make, Source)) << Make;
   AddVideo(Source);
   if (HasFatalFailure()) return;
   ChooseMp3();
@@ -301,8 +302,8 @@ TEST_F(UserConvertAudio, MergingAClipWithoutSoundAfterOneWithSoundGivesSilenceFo
   vantrel::test::CopyMediaFile(vantrel::test::FixturePath("v.mp4"), Sound);
   const std::string Silent = Program->Home().File("silent.mp4");
   const std::string Cmd = "ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i "
-                          "testsrc=size=320x240:rate=25:duration=1 -c:v libx264 -pix_fmt yuv420p '" + Silent + "'";
-  ASSERT_EQ(std::system(Cmd.c_str()), 0) << Cmd;
+                          "testsrc=size=320x240:rate=25:duration=1 -c:v libx264 -pix_fmt yuv420p {out}";
+  ASSERT_TRUE(vantrel::test::MadeOnceAs(Cmd, Silent)) << Cmd;
   for (const std::string& File : {Sound, Silent}) {
     AddVideo(File);
     if (HasFatalFailure()) return;

@@ -10,6 +10,7 @@
 
 #include "tests/app/x11/X11ProgramRun.h"
 #include "tests/support/CommandOutput.h"
+#include "tests/support/MadeOnce.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -60,8 +61,8 @@ std::pair<int, int> ShapeSideBars(const std::string& File, double Seconds, int W
 void ShapeWhiteClip(const std::string& File, const std::string& Size, const std::string& More = "") {
   const std::string Cmd = "ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i color=c=white:size=" + Size +
                           ":rate=25:duration=1 -f lavfi -i sine=frequency=440:sample_rate=44100:duration=1 -c:a aac "
-                          "-shortest " + More + " -c:v libx264 -pix_fmt yuv420p '" + File + "'";
-  ASSERT_EQ(std::system(Cmd.c_str()), 0) << Cmd;
+                          "-shortest " + More + " -c:v libx264 -pix_fmt yuv420p {out}";
+  ASSERT_TRUE(vantrel::test::MadeOnceAs(Cmd, File)) << Cmd;
 }
 
 class UserConvertShape : public MainWindowTest {

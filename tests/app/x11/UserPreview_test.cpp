@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "tests/app/x11/X11ProgramRun.h"
+#include "tests/support/MadeOnce.h"
 
 namespace {
 
@@ -42,8 +43,8 @@ class UserPreview : public UserLevelTest {
 
   std::string MakeClip(const std::string& AName, const std::string& AInputs) {
     const std::string Path = Program->Home().File(AName);
-    const std::string Cmd = "ffmpeg -nostdin -v error -y " + AInputs + " '" + Path + "'";
-    EXPECT_EQ(std::system(Cmd.c_str()), 0) << Cmd;
+    const std::string Cmd = "ffmpeg -nostdin -v error -y " + AInputs + " {out}";
+    EXPECT_TRUE(vantrel::test::MadeOnceAs(Cmd, Path)) << Cmd;
     return Path;
   }
   void Click(int X, int Y) { ClickAt(Dpy, Main, Border + X, ClientTop + Y); }

@@ -16,6 +16,7 @@
 #include <X11/extensions/XTest.h>
 
 #include "tests/app/x11/X11ProgramRun.h"
+#include "tests/support/MadeOnce.h"
 
 namespace {
 
@@ -85,8 +86,8 @@ class UserSeek : public UserLevelTest {
     const std::string Cmd = "ffmpeg -nostdin -v error -y -f lavfi -i 'color=c=black:size=160x120:rate=" +
                             std::to_string(SeekRate) + ":duration=" + std::to_string(ASeconds) +
                             ",format=yuv420p,geq=lum=40+N:cb=128:cr=128' -c:v libx264 -qp 0 -g 100000 "
-                            "-keyint_min 100000 -sc_threshold 0 '" + Path + "'";
-    EXPECT_EQ(std::system(Cmd.c_str()), 0) << Cmd;
+                            "-keyint_min 100000 -sc_threshold 0 {out}";
+    EXPECT_TRUE(vantrel::test::MadeOnceAs(Cmd, Path)) << Cmd;
     return Path;
   }
   void Click(int X, int Y) { ClickAt(Dpy, Main, Border + X, ClientTop + Y); }

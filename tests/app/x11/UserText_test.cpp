@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/app/x11/X11ProgramRun.h"
+#include "tests/support/MadeOnce.h"
 
 namespace {
 
@@ -35,8 +36,8 @@ bool TextInk(uint32_t P) { return ((P >> 16) & 0xFF) < 0x70 && ((P >> 8) & 0xFF)
 class UserText : public MainWindowTest {
  protected:
   std::string MakeClip(const std::string& APath, const std::string& AInputs) {
-    const std::string Cmd = "ffmpeg -nostdin -v error -y " + AInputs + " '" + APath + "'";
-    EXPECT_EQ(std::system(Cmd.c_str()), 0) << Cmd;
+    const std::string Cmd = "ffmpeg -nostdin -v error -y " + AInputs + " {out}";
+    EXPECT_TRUE(vantrel::test::MadeOnceAs(Cmd, APath)) << Cmd;
     return APath;
   }
 

@@ -15,6 +15,7 @@
 
 #include "tests/app/x11/X11ProgramRun.h"
 #include "tests/support/CommandOutput.h"
+#include "tests/support/MadeOnce.h"
 
 namespace {
 
@@ -71,8 +72,8 @@ class UserTrim : public MainWindowTest {
                             std::to_string(UtRate) + ":duration=" + std::to_string(ASeconds) +
                             ",format=yuv420p,geq=lum=40+" + std::to_string(AStep) +
                             "*N:cb=128:cr=128' -c:v libx264 -qp 0 -g " + Key +
-                            " -keyint_min " + Key + " -sc_threshold 0 '" + Path + "'";
-    EXPECT_EQ(std::system(Cmd.c_str()), 0) << Cmd;
+                            " -keyint_min " + Key + " -sc_threshold 0 {out}";
+    EXPECT_TRUE(vantrel::test::MadeOnceAs(Cmd, Path)) << Cmd;
     return Path;
   }
   // The clip added through the open dialog and selected, then "Trim": the dialog once

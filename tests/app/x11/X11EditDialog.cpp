@@ -1,4 +1,5 @@
 #include "tests/app/x11/X11EditDialog.h"
+#include "tests/support/MadeOnce.h"
 
 #include <gtest/gtest.h>
 
@@ -37,10 +38,10 @@ std::string TClipStore::Clip(const std::string& AName, const std::string& AArgum
   // A folder a clip: clips of one name made from other arguments stay apart.
   const std::string Folder = FFolder.File(std::to_string(FMade.size()));
   const std::string Path = Folder + "/" + AName;
-  const std::string Cmd = "ffmpeg -nostdin -v error -y " + AArguments + " '" + Path + "'";
+  const std::string Cmd = "ffmpeg -nostdin -v error -y " + AArguments + " {out}";
   std::error_code Error;
   std::filesystem::create_directories(Folder, Error);
-  if (Error || std::system(Cmd.c_str()) != 0) {
+  if (Error || !vantrel::test::MadeOnceAs(Cmd, Path)) {
     ADD_FAILURE() << Cmd;
     return "";
   }

@@ -16,6 +16,7 @@
 #include "skin/controls/SkinGrids.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/platform/display/x11/X11TestSession.h"
+#include "tests/support/MadeOnce.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
 
@@ -56,8 +57,8 @@ class PreviewOnX11 : public testing::Test {
   std::string MakeRedClip() {
     const std::string Clip = Scratch.File("red.mp4");
     const std::string Cmd = "ffmpeg -nostdin -v error -y -f lavfi -i color=c=red:size=320x240:rate=25:duration=20 "
-                            "-c:v libx264 -pix_fmt yuv420p '" + Clip + "'";
-    EXPECT_EQ(std::system(Cmd.c_str()), 0) << Cmd;
+                            "-c:v libx264 -pix_fmt yuv420p {out}";
+    EXPECT_TRUE(vantrel::test::MadeOnceAs(Cmd, Clip)) << Cmd;
     return Clip;
   }
   // The screen pixel at a point of the preview panel's client area.
