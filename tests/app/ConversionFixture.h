@@ -138,11 +138,9 @@ inline std::string CatalogueTestName(const testing::TestParamInfo<std::string>& 
 // The standard output of a shell command.
 inline std::string ConversionShell(const std::string& Cmd) { return vantrel::test::CommandOutput(Cmd); }
 
-// What ffprobe prints for Args ("-show_entries ...") of File, lines joined by ","; a
-// fixture's answers are asked once.
+// What ffprobe prints for Args ("-show_entries ...") of File, lines joined by ",".
 inline std::string ConversionProbe(const std::string& File, const std::string& Args) {
-  const std::string Command = "ffprobe -v error " + Args + " -of csv=p=0 '" + File + "'";
-  std::string Out = vantrel::test::IsFixture(File) ? vantrel::test::OutputOnce(Command) : ConversionShell(Command);
+  std::string Out = vantrel::test::AnswerAbout(File, "ffprobe -v error " + Args + " -of csv=p=0 '" + File + "'");
   while (!Out.empty() && (Out.back() == '\n' || Out.back() == '\r')) Out.pop_back();
   std::replace(Out.begin(), Out.end(), '\n', ',');
   return Out;

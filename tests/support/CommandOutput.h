@@ -8,5 +8,7 @@ namespace vantrel::test {
 
 // Everything the command wrote to its standard output (empty when it could not start).
 std::string CommandOutput(const std::string& ACommand);
+// The same into AOut; true when the command ran and ended with status 0.
+bool RunCommand(const std::string& ACommand, std::string& AOut);
 
 }  // namespace vantrel::test

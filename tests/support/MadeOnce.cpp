@@ -3,14 +3,15 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <sstream>
 #include <system_error>
 
+#include "platform/rtl/Utf8.h"
+#include "tests/support/CommandOutput.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
 
 namespace vantrel::test {
@@ -42,11 +43,6 @@ std::string KeyOf(const std::string& ACommand) {
   return Key;
 }
 
-std::string ReadFile(const fs::path& APath) {
-  std::ifstream In(APath, std::ios::binary);
-  return In ? std::string(std::istreambuf_iterator<char>(In), {}) : std::string();
-}
-
 // A name no other process or thread of this run writes to.
 std::string OwnSuffix() {
   static std::atomic<unsigned> Counter{0};
@@ -56,11 +52,8 @@ std::string OwnSuffix() {
 // Writes AText to APath through a file of its own, so that a reader sees the
 // whole of it or nothing.
 bool WriteWhole(const fs::path& APath, const std::string& AText) {
-  const fs::path Temp = APath.string() + OwnSuffix();
-  {
-    std::ofstream Out(Temp, std::ios::binary | std::ios::trunc);
-    if (!(Out << AText)) return false;
-  }
+  const std::string Temp = APath.string() + OwnSuffix();
+  WriteFileBytes(Temp, AText);
   std::error_code Ec;
   fs::rename(Temp, APath, Ec);
   return !Ec;
@@ -76,15 +69,9 @@ fs::path SlotFor(const std::string& AKey) {
   Name << std::hex << std::hash<std::string>{}(AKey);
   for (int Try = 0;; ++Try) {
     const fs::path Slot = Dir / (Name.str() + (Try ? "-" + std::to_string(Try) : ""));
-    const std::string Held = ReadFile(Slot.string() + ".key");
+    const std::string Held = ReadFileBytes(Slot.string() + ".key");
     if (Held.empty() || Held == AKey) return Slot;
   }
-}
-
-std::string Replace(std::string AText, const std::string& AWhat, const std::string& AWith) {
-  for (size_t At = AText.find(AWhat); At != std::string::npos; At = AText.find(AWhat, At + AWith.size()))
-    AText.replace(At, AWhat.size(), AWith);
-  return AText;
 }
 
 }  // namespace
@@ -94,9 +81,9 @@ std::string MadeOnce(const std::string& ACommand, const std::string& AExt) {
   const fs::path Slot = SlotFor(Key);
   const fs::path File = Slot.string() + AExt;
   std::error_code Ec;
-  if (fs::exists(File, Ec) && ReadFile(Slot.string() + ".key") == Key) return File.string();
+  if (fs::exists(File, Ec) && ReadFileBytes(Slot.string() + ".key") == Key) return File.string();
   const fs::path Temp = Slot.string() + OwnSuffix() + AExt;
-  const int Status = std::system(Replace(ACommand, "{out}", "'" + Temp.string() + "'").c_str());
+  const int Status = std::system(StringReplace(ACommand, "{out}", "'" + Temp.string() + "'", {rfReplaceAll}).c_str());
   if (Status != 0 || !fs::exists(Temp, Ec)) {
     fs::remove(Temp, Ec);
     return {};
@@ -118,16 +105,17 @@ std::string OutputOnce(const std::string& ACommand) {
   const fs::path Slot = SlotFor(Key);
   const fs::path File = Slot.string() + ".out";
   std::error_code Ec;
-  if (fs::exists(File, Ec) && ReadFile(Slot.string() + ".key") == Key) return ReadFile(File);
+  if (fs::exists(File, Ec) && ReadFileBytes(Slot.string() + ".key") == Key) return ReadFileBytes(File.string());
   std::string Out;
-  std::FILE* P = ::popen(ACommand.c_str(), "r");
-  if (!P) return Out;
-  char Buf[4096];
-  size_t N;
-  while ((N = std::fread(Buf, 1, sizeof Buf, P)) > 0) Out.append(Buf, N);
-  if (::pclose(P) != 0) return {};
+  if (!RunCommand(ACommand, Out)) return {};
   if (WriteWhole(Slot.string() + ".key", Key)) WriteWhole(File, Out);
   return Out;
+}
+
+std::string AnswerAbout(const std::string& AFile, const std::string& ACommand) {
+  if (IsFixture(AFile)) return OutputOnce(ACommand);
+  std::string Out;
+  return RunCommand(ACommand, Out) ? Out : std::string();
 }
 
 }  // namespace vantrel::test

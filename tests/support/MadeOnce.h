@@ -21,5 +21,9 @@ std::string MadeOnce(const std::string& ACommand, const std::string& AExt);
 bool MadeOnceAs(const std::string& ACommand, const std::string& ATarget);
 // What ACommand writes to its standard output; empty, and nothing kept, when it fails.
 std::string OutputOnce(const std::string& ACommand);
+// What ACommand, a question about AFile, writes to its standard output (empty when it
+// fails): asked once when AFile is a fixture (its answer is the same for every test), on
+// every call otherwise.
+std::string AnswerAbout(const std::string& AFile, const std::string& ACommand);
 
 }  // namespace vantrel::test

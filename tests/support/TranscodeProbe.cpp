@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "tests/support/CommandOutput.h"
 #include "tests/support/MadeOnce.h"
 #include "tests/support/ProbeFixtures.h"
-#include "tests/support/TestPaths.h"
 
 namespace vantrel::test {
 
@@ -21,19 +21,9 @@ std::string Quote(const std::string& S) {
   return R + "'";
 }
 
-bool Run(const std::string& ACommand, std::string& AOut) {
-  std::FILE* P = ::popen(ACommand.c_str(), "r");
-  if (!P) return false;
-  char Buf[4096];
-  size_t N;
-  AOut.clear();
-  while ((N = std::fread(Buf, 1, sizeof Buf, P)) > 0) AOut.append(Buf, N);
-  return ::pclose(P) == 0;
-}
-
 int Count(const std::string& AFile, const std::string& AStream, const char* AOption, const char* AEntry) {
   std::string Out;
-  if (!Run("ffprobe -v error " + std::string(AOption) + " -select_streams " + Quote(AStream) +
+  if (!RunCommand("ffprobe -v error " + std::string(AOption) + " -select_streams " + Quote(AStream) +
                " -show_entries stream=" + AEntry + " -of default=noprint_wrappers=1:nokey=1 " + Quote(AFile),
            Out) ||
       Out.empty())
@@ -54,7 +44,7 @@ int TranscodeCountPackets(const std::string& AFile, const std::string& AStream) 
 double TranscodeMeanStat(const std::string& AFile, const std::string& AKey) {
   // The movie source reads the file by name: ":" and "," would need escaping there.
   std::string Out;
-  if (!Run("ffprobe -v error -f lavfi " + Quote("movie=" + AFile + ",signalstats") +
+  if (!RunCommand("ffprobe -v error -f lavfi " + Quote("movie=" + AFile + ",signalstats") +
                " -show_entries frame_tags=lavfi.signalstats." + AKey + " -of default=noprint_wrappers=1:nokey=1",
            Out))
     return -1;
@@ -71,7 +61,7 @@ double TranscodeMeanStat(const std::string& AFile, const std::string& AKey) {
 std::vector<std::pair<double, double>> TranscodeFrameStats(const std::string& AFile, const std::string& AKey) {
   std::string Out;
   std::vector<std::pair<double, double>> Frames;
-  if (!Run("ffprobe -v error -f lavfi " + Quote("movie=" + AFile + ",signalstats") +
+  if (!RunCommand("ffprobe -v error -f lavfi " + Quote("movie=" + AFile + ",signalstats") +
                " -show_entries frame=pts_time:frame_tags=lavfi.signalstats." + AKey + " -of csv=p=0",
            Out))
     return Frames;
@@ -86,24 +76,13 @@ std::vector<std::pair<double, double>> TranscodeFrameStats(const std::string& AF
 
 TGreyPictures TranscodeGreyPictures(const std::string& AFile) {
   TGreyPictures G;
-  // A fixture's pictures are the same for every test that reads them: they are read once.
-  const bool Fixture = IsFixture(AFile);
-  const auto Ask = [Fixture](const std::string& ACommand, std::string& AOut) {
-    if (!Fixture) return Run(ACommand, AOut);
-    AOut = OutputOnce(ACommand);
-    return !AOut.empty();
-  };
-  std::string Size;
-  if (!Ask("ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0:s=x " + Quote(AFile),
-           Size))
-    return G;
+  const std::string Size = AnswerAbout(
+      AFile, "ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0:s=x " + Quote(AFile));
   int W = 0, H = 0;
   if (std::sscanf(Size.c_str(), "%dx%d", &W, &H) != 2 || W <= 0 || H <= 0) return G;
-  std::string Raw;
-  if (!Ask("ffmpeg -nostdin -v error -i " + Quote(AFile) +
-               " -map 0:v:0 -fps_mode passthrough -f rawvideo -pix_fmt gray -",
-           Raw))
-    return G;
+  const std::string Raw = AnswerAbout(
+      AFile, "ffmpeg -nostdin -v error -i " + Quote(AFile) + " -map 0:v:0 -fps_mode passthrough -f rawvideo -pix_fmt gray -");
+  if (Raw.empty()) return G;
   G.Width = W;
   G.Height = H;
   const size_t Picture = static_cast<size_t>(W) * H;
