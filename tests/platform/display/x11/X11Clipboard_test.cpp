@@ -45,6 +45,13 @@ std::string ReadByOther(const char* Target, bool& Chunked) {
   return F.get();
 }
 
+// Until the other program's thread has done its part; the limit is only for a hang.
+void WaitFor(const std::atomic<bool>& Done) {
+  const auto End = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!Done && std::chrono::steady_clock::now() < End) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_TRUE(Done) << "the other program never got ready";
+}
+
 }  // namespace
 
 TEST(X11Clipboard, OurTextIsReadByAnotherProgram) {
@@ -68,10 +75,10 @@ TEST(X11Clipboard, AnotherProgramsTextIsReadBack) {
   X11Session S;
   for (const std::string& Text : {std::string("from elsewhere ü"), std::string(300 * 1024, 'y')}) {
     SCOPED_TRACE(Text.size());
-    bool Stop = false;
+    std::atomic<bool> Owned = false, Stop = false;
     X11Peer Owner;
-    std::thread T([&] { Owner.ServeClipboard(Text, true, Stop); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::thread T([&] { Owner.ServeClipboard(Text, true, Owned, Stop); });
+    WaitFor(Owned);
     const std::string Read = Get();
     EXPECT_EQ(Read.size(), Text.size());
     EXPECT_TRUE(Read == Text);
@@ -83,10 +90,10 @@ TEST(X11Clipboard, AnotherProgramsTextIsReadBack) {
 
 TEST(X11Clipboard, AnOwnerThatNeverAnswersGivesEmptyTextInAboutASecond) {
   X11Session S;
-  bool Stop = false;
+  std::atomic<bool> Owned = false, Stop = false;
   X11Peer Owner;
-  std::thread T([&] { Owner.ServeClipboard("never", false, Stop); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::thread T([&] { Owner.ServeClipboard("never", false, Owned, Stop); });
+  WaitFor(Owned);
   const auto T0 = std::chrono::steady_clock::now();
   EXPECT_EQ(Get(), "");
   const auto Ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - T0).count();
@@ -106,7 +113,7 @@ TEST(X11Clipboard, AtTheEndOurTextIsHandedToTheClipboardManager) {
       X11Peer Manager;
       return Manager.KeepClipboard(Ready, ThroughMultiple, 10000);
     });
-    while (!Ready) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    WaitFor(Ready);
     S.reset();  // the program ends
     EXPECT_EQ(Kept.get(), "Grüße aus Vantrel");
   }

@@ -377,11 +377,13 @@ std::string X11Peer::ReadClipboard(const char* Target, bool& Chunked) {
   return Out;
 }
 
-void X11Peer::ServeClipboard(const std::string& Text, bool Answer, const bool& Stop) {
+void X11Peer::ServeClipboard(const std::string& Text, bool Answer, std::atomic<bool>& Owned,
+                             const std::atomic<bool>& Stop) {
   ::Display* D = Dpy(FDpy);
   const ::Window W = XCreateWindow(D, DefaultRootWindow(D), 0, 0, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, nullptr);
   XSetSelectionOwner(D, AtomOf("CLIPBOARD"), W, CurrentTime);
   XSync(D, False);
+  Owned = true;
   PeerTextSend Send{Text, AtomOf("UTF8_STRING")};
   while (!Stop) {
     XEvent E;
@@ -419,8 +421,14 @@ std::string X11Peer::KeepClipboard(std::atomic<bool>& Ready, bool ThroughMultipl
   XEvent E;
   XSelectionRequestEvent Save{};
   bool Asked = false;
+  // Waits for the request itself: a program that ends on a busy machine may take a while
+  // to ask, and other events may come first.
   const auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
-  while (!Asked && std::chrono::steady_clock::now() < End && NextEvent(D, E, 50))
+  const auto LeftMs = [&End] {
+    return static_cast<int>(std::max<long long>(
+        0, std::chrono::duration_cast<std::chrono::milliseconds>(End - std::chrono::steady_clock::now()).count()));
+  };
+  while (!Asked && NextEvent(D, E, LeftMs()))
     if (E.type == SelectionRequest && E.xselectionrequest.target == AtomOf("SAVE_TARGETS")) {
       Save = E.xselectionrequest;
       Asked = true;

@@ -73,9 +73,9 @@ class X11Peer {
   // owner (run it on a thread of its own while the GUI thread pumps); Chunked tells
   // whether the text came in INCR chunks.
   std::string ReadClipboard(const char* Target, bool& Chunked);
-  // Owns the clipboard with Text and answers requests (in INCR chunks above 64 KB)
-  // until Stop is set; Answer false: owns it and never answers.
-  void ServeClipboard(const std::string& Text, bool Answer, const bool& Stop);
+  // Owns the clipboard with Text (Owned is set then) and answers requests (in INCR chunks
+  // above 64 KB) until Stop is set; Answer false: owns it and never answers.
+  void ServeClipboard(const std::string& Text, bool Answer, std::atomic<bool>& Owned, const std::atomic<bool>& Stop);
   // Plays the desktop's clipboard manager: owns CLIPBOARD_MANAGER (Ready is set then),
   // waits up to TimeoutMs for a program's SAVE_TARGETS request, copies the clipboard's
   // UTF8_STRING (through MULTIPLE when asked) and answers that it has it. The copy;
