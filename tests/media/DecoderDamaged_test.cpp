@@ -13,6 +13,7 @@
 #include "media/FFDecode.h"
 #include "media/FFLog.h"
 #include "platform/ui/Graphics.h"
+#include "tests/support/MadeOnce.h"
 #include "tests/support/ProbeFixtures.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Watchdog.h"
@@ -21,15 +22,15 @@ using namespace vantrel::media;
 
 namespace {
 
-bool DamagedRun(const std::string& ACommand) { return std::system(ACommand.c_str()) == 0; }
-
 // An MP4 (index first) of ASeconds whose picture and sound data is overwritten byte by byte: the
 // file opens and seeks, but no packet decodes.
 std::string MakeUndecodableClip(const vantrel::test::TTempDir& ADir, int ASeconds) {
   const std::string Clip = ADir.File("nodata" + std::to_string(ASeconds) + ".mp4");
-  if (!DamagedRun("ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc=size=160x120:rate=25:duration=" +
-                  std::to_string(ASeconds) + " -f lavfi -i sine=duration=" + std::to_string(ASeconds) +
-                  " -c:v libx264 -g 25 -c:a aac -movflags +faststart '" + Clip + "'"))
+  if (!vantrel::test::MadeOnceAs(
+          "ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc=size=160x120:rate=25:duration=" +
+              std::to_string(ASeconds) + " -f lavfi -i sine=duration=" + std::to_string(ASeconds) +
+              " -c:v libx264 -g 25 -c:a aac -movflags +faststart {out}",
+          Clip))
     return {};
   std::fstream F(Clip, std::ios::in | std::ios::out | std::ios::binary);
   std::string Bytes((std::istreambuf_iterator<char>(F)), std::istreambuf_iterator<char>());
@@ -45,8 +46,10 @@ std::string MakeUndecodableClip(const vantrel::test::TTempDir& ADir, int ASecond
 // its first 3,000 bytes: the index is whole, the first picture's data is not.
 std::string MakeClaimedLongClip(const vantrel::test::TTempDir& ADir) {
   const std::string Clip = ADir.File("claimed-long.mp4");
-  if (!DamagedRun("ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc=size=160x120:rate=25:duration=2 "
-                  "-c:v libx264 -pix_fmt yuv420p -movflags +faststart '" + Clip + "'"))
+  if (!vantrel::test::MadeOnceAs(
+          "ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc=size=160x120:rate=25:duration=2 "
+          "-c:v libx264 -pix_fmt yuv420p -movflags +faststart {out}",
+          Clip))
     return {};
   std::string Bytes = vantrel::test::ReadFileBytes(Clip);
   // The 32-bit durations in the version-0 boxes, in the movie's time scale of 1/1000 s.
@@ -99,8 +102,10 @@ class DecoderDamagedTest : public ::testing::Test {
 // A picture too wide for a bitmap is refused with false, not an exception.
 TEST_F(DecoderDamagedTest, APictureWiderThanABitmapIsNotCopied) {
   const std::string Clip = Dir.File("wide.nut");
-  ASSERT_TRUE(DamagedRun("ffmpeg -nostdin -loglevel error -y -f lavfi -i color=size=40000x2:rate=1:duration=1 "
-                         "-pix_fmt gray -c:v rawvideo '" + Clip + "'"));
+  ASSERT_TRUE(
+      vantrel::test::MadeOnceAs("ffmpeg -nostdin -loglevel error -y -f lavfi -i color=size=40000x2:rate=1:duration=1 "
+                                "-pix_fmt gray -c:v rawvideo {out}",
+                                Clip));
   ASSERT_TRUE(Decoder->LoadFile(Clip)) << Decoder->LastErrMsg();
   ASSERT_TRUE(Decoder->Decode()) << Decoder->LastErrMsg();
   ASSERT_EQ(Decoder->FrameInfo().Width, 40000);

@@ -5,10 +5,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "tests/media/TaskTestEngine.h"
-#include "tests/support/CommandOutput.h"
+#include "tests/support/MadeOnce.h"
 #include "tests/support/TranscodeProbe.h"
 
 using namespace vantrel::media;
@@ -20,26 +21,28 @@ namespace {
 // A figure (dB) that astats reports over all channels of the first audio stream, decoded
 // to float so that samples beyond full scale show; NAN when ffmpeg says nothing.
 double Level(const std::string& AFile, const std::string& AName) {
-  const std::string Out = vantrel::test::CommandOutput("ffmpeg -nostdin -hide_banner -nostats -i '" + AFile +
-                                       "' -map 0:a:0 -af aformat=sample_fmts=flt,astats=measure_perchannel=none "
-                                       "-f null - 2>&1");
+  const std::string Out =
+      vantrel::test::AnswerAbout(AFile, "ffmpeg -nostdin -hide_banner -nostats -i '" + AFile +
+                                            "' -map 0:a:0 -af aformat=sample_fmts=flt,astats=measure_perchannel=none "
+                                            "-f null - 2>&1");
   const auto At = Out.rfind(AName + ":");
   if (At == std::string::npos) return NAN;
   return std::strtod(Out.c_str() + At + AName.size() + 1, nullptr);
 }
 
 // Channels of Layout, each a sine of its own pitch at 0.6 of full scale, Seconds long,
-// encoded with Codec.
-void ToneSource(const std::string& AFile, const char* ALayout, int AChannels, const char* ACodec) {
+// encoded with Codec into a file of AExt, made once for every test and pass; empty when
+// ffmpeg fails.
+std::string ToneSource(const char* ALayout, int AChannels, const char* ACodec, const std::string& AExt) {
   std::string Graph;
   for (int C = 0; C < AChannels; ++C)
     Graph += "sine=frequency=" + std::to_string(150 + 110 * C) + ":sample_rate=48000:duration=2,volume=4.8[c" +
              std::to_string(C) + "];";
   for (int C = 0; C < AChannels; ++C) Graph += "[c" + std::to_string(C) + "]";
   Graph += "join=inputs=" + std::to_string(AChannels) + ":channel_layout=" + ALayout;
-  const std::string Cmd = "ffmpeg -nostdin -hide_banner -loglevel error -y -filter_complex '" + Graph +
-                          "' -c:a " + ACodec + " '" + AFile + "'";
-  ASSERT_EQ(std::system(Cmd.c_str()), 0) << Cmd;
+  return vantrel::test::MadeOnce(
+      "ffmpeg -nostdin -hide_banner -loglevel error -y -filter_complex '" + Graph + "' -c:a " + ACodec + " {out}",
+      AExt);
 }
 
 struct DownmixCase {
@@ -69,9 +72,9 @@ class DownmixTest : public TTaskTest, public testing::WithParamInterface<Downmix
 
 TEST_P(DownmixTest, MixedDownAsLoudAsTheCommandLineAndNeverAtFullScale) {
   const DownmixCase& C = GetParam();
-  const std::string Source = Dir.File(C.Source);
-  ToneSource(Source, C.Layout, C.Channels, C.SourceCodec);
-  if (HasFatalFailure()) return;
+  const std::string Source =
+      ToneSource(C.Layout, C.Channels, C.SourceCodec, std::filesystem::path(C.Source).extension().string());
+  ASSERT_FALSE(Source.empty()) << C.Source;
 
   ASSERT_TRUE(OpenInput(Source)) << T->LastErrMsg();
   TOutputOptions O;
@@ -88,11 +91,11 @@ TEST_P(DownmixTest, MixedDownAsLoudAsTheCommandLineAndNeverAtFullScale) {
   // The command line's own mix with its normalisation: each output channel takes at most
   // full scale from its sources. It applies that by itself for an integer encoder (the
   // WAV cases); for a float one it has to be asked to.
-  const std::string Peer = Dir.File(std::string("peer-") + C.Output);
   const std::string Cmd = "ffmpeg -nostdin -hide_banner -loglevel error -y -i '" + Source + "' -c:a " + C.Codec +
                           " -ac " + std::to_string(C.OutChannels) + " -ar " + std::to_string(C.Rate) +
-                          " -rematrix_maxval 1 '" + Peer + "'";
-  ASSERT_EQ(std::system(Cmd.c_str()), 0) << Cmd;
+                          " -rematrix_maxval 1 {out}";
+  const std::string Peer = vantrel::test::MadeOnce(Cmd, std::filesystem::path(C.Output).extension().string());
+  ASSERT_FALSE(Peer.empty()) << Cmd;
 
   const double Rms = Level(Out, "RMS level dB"), PeerRms = Level(Peer, "RMS level dB");
   ASSERT_FALSE(std::isnan(Rms));

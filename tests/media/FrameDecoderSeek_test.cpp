@@ -17,7 +17,7 @@
 #include "media/AVUtilAPI.h"
 #include "media/FFDecode.h"
 #include "platform/ui/Graphics.h"
-#include "tests/support/CommandOutput.h"
+#include "tests/support/MadeOnce.h"
 #include "tests/support/TestPaths.h"
 
 using namespace vantrel::media;
@@ -38,7 +38,8 @@ void PrintTo(const TSeekClip& AClip, std::ostream* AOut) { *AOut << AClip.File; 
 
 // Every picture of the file in order as ffmpeg decodes it, 24-bit BGR.
 std::vector<std::string> SourcePictures(const std::string& AFile) {
-  const std::string Raw = vantrel::test::CommandOutput(
+  const std::string Raw = vantrel::test::AnswerAbout(
+      AFile,
       "ffmpeg -nostdin -hide_banner -loglevel error -i '" + AFile +
       "' -map 0:v:0 -vsync passthrough -f rawvideo -pix_fmt bgr24 -");
   std::vector<std::string> Pictures;

@@ -11,7 +11,7 @@
 #include "media/FFDecode.h"
 #include "media/FFLoad.h"
 #include "media/FFLog.h"
-#include "tests/support/CommandOutput.h"
+#include "tests/support/MadeOnce.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ProbeFixtures.h"
 #include "tests/support/TestPaths.h"
@@ -180,27 +180,29 @@ namespace {
 // 50 pictures of 64 x 48, a key frame every 10.
 class OddFrameRateTest : public FrameDecoderTest {
  protected:
-  // What ffmpeg makes is checked with ffprobe by the tests.
-  static void Run(const std::string& ACommand) {
-    vantrel::test::CommandOutput("ffmpeg -nostdin -hide_banner -loglevel error -y " + ACommand + " 2>&1");
+  // ffmpeg's file from ACommand (writing to "{out}", a file of AExt), made once for every
+  // test and pass; what it makes is checked with ffprobe by the tests.
+  static std::string Made(const std::string& ACommand, const std::string& AExt) {
+    return vantrel::test::MadeOnce("ffmpeg -nostdin -hide_banner -loglevel error -y " + ACommand, AExt);
   }
   // One picture per tick of a time base of 1/1048601 s: 1,048,601 frames a second, one
   // frame shorter than a microsecond.
   std::string MillionFramesASecond() {
-    const std::string Step = Dir.File("step.mp4"), Clip = Dir.File("million.mp4");
-    Run("-f lavfi -i testsrc=size=64x48:rate=25:duration=2 -c:v mpeg4 -g 10 "
-        "-bsf:v setts=ts=N:duration=1:time_base=1/1048601 -video_track_timescale 1048601 '" + Step + "'");
+    const std::string Step = Made(
+        "-f lavfi -i testsrc=size=64x48:rate=25:duration=2 -c:v mpeg4 -g 10 "
+        "-bsf:v setts=ts=N:duration=1:time_base=1/1048601 -video_track_timescale 1048601 {out}",
+        ".mp4");
     // The muxer gave the last picture the source's length; a copy makes it one tick too.
-    Run("-i '" + Step + "' -c copy -bsf:v setts=duration=1 -video_track_timescale 1048601 '" + Clip + "'");
-    return Clip;
+    return Made("-i '" + Step + "' -c copy -bsf:v setts=duration=1 -video_track_timescale 1048601 {out}", ".mp4");
   }
   // Matroska (times in milliseconds) whose header says a picture lasts 2 microseconds:
   // read as 30,000 frames a second, a frame of 33 microseconds, while the pictures are
   // 40 milliseconds apart.
   std::string HeaderOfTwoMicroseconds() {
     const std::string Clip = Dir.File("header.mkv");
-    Run("-f lavfi -i testsrc=size=64x48:rate=25:duration=2 -c:v mpeg4 -g 10 '" + Clip + "'");
-    std::string Bytes = vantrel::test::ReadFileBytes(Clip);
+    const std::string Source = Made("-f lavfi -i testsrc=size=64x48:rate=25:duration=2 -c:v mpeg4 -g 10 {out}", ".mkv");
+    if (Source.empty()) return "";
+    std::string Bytes = vantrel::test::ReadFileBytes(Source);
     // The track's default duration, 40,000,000 ns as four bytes, becomes 2,000 ns.
     const std::string Element("\x23\xE3\x83\x84\x02\x62\x5A\x00", 8);
     const size_t At = Bytes.find(Element);

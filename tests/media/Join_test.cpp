@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/media/TaskTestEngine.h"
+#include "tests/support/MadeOnce.h"
 #include "tests/support/TranscodeProbe.h"
 
 using namespace vantrel::media;
@@ -51,7 +52,7 @@ double JoinMaxVolume(const std::string& AFile, double AFrom, double ALength) {
 
 class JoinTest : public TTaskTest {
  protected:
-  // Makes AName in the test's folder with ffmpeg from a picture of ASeconds at 25 per
+  // Makes AName in the test's folder (made once, then copied) with ffmpeg from a picture of ASeconds at 25 per
   // second and, with ASoundRate not 0, a tone of that sample rate in AAudioCodec.
   std::string Clip(const std::string& AName, double ASeconds, int ASoundRate, const std::string& AAudioCodec = "aac") {
     const std::string File = Dir.File(AName);
@@ -61,8 +62,8 @@ class JoinTest : public TTaskTest {
     if (ASoundRate)
       Cmd += " -f lavfi -i sine=frequency=440:sample_rate=" + std::to_string(ASoundRate) + ":duration=" + Length +
              " -c:a " + AAudioCodec + " -shortest";
-    Cmd += " -c:v libx264 -pix_fmt yuv420p '" + File + "'";
-    EXPECT_EQ(std::system(Cmd.c_str()), 0) << Cmd;
+    Cmd += " -c:v libx264 -pix_fmt yuv420p {out}";
+    EXPECT_TRUE(vantrel::test::MadeOnceAs(Cmd, File)) << Cmd;
     return File;
   }
 

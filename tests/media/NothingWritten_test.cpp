@@ -4,6 +4,7 @@
 
 #include "platform/rtl/FileUtils.h"
 #include "tests/media/TaskTestEngine.h"
+#include "tests/support/MadeOnce.h"
 
 using namespace vantrel::media;
 
@@ -60,8 +61,8 @@ TEST_F(NothingWrittenTest, OutputLackingAStreamItWasSetUpToWriteFails) {
     const std::string Source = Dir.File(std::string("source-") + C.Name);
     const std::string Make = std::string("ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=64x48:rate=25:duration=") +
                              C.PictureSeconds + " -f lavfi -i sine=sample_rate=44100:duration=" + C.SoundSeconds +
-                             " -c:v mpeg4 -c:a aac '" + Source + "'";
-    ASSERT_EQ(std::system(Make.c_str()), 0);
+                             " -c:v mpeg4 -c:a aac {out}";
+    ASSERT_TRUE(vantrel::test::MadeOnceAs(Make, Source)) << Make;
     T = CreateOwned<vantrel::test::TTestTask>(4);
     TInputOptions I;
     I.TimeStart = 3000000;

@@ -17,6 +17,7 @@
 #include "media/vf_eq.h"
 #include "media/vf_hue.h"
 #include "tests/media/PlayerTestFixture.h"
+#include "tests/support/MadeOnce.h"
 
 using namespace vantrel::media;
 
@@ -33,8 +34,8 @@ std::string MakeClip(const std::string& AFolder) {
   const std::string Cmd =
       "ffmpeg -nostdin -loglevel error -y -f lavfi -i nullsrc=size=160x120:rate=25:duration=4 "
       "-vf \"geq=lum='16+2*N':cb=128:cr=128\" -c:v libx264 -qp 0 -bf 3 -g 50 -keyint_min 50 "
-      "-sc_threshold 0 -pix_fmt yuv420p '" + Clip + "'";
-  return std::system(Cmd.c_str()) == 0 ? Clip : std::string();
+      "-sc_threshold 0 -pix_fmt yuv420p {out}";
+  return vantrel::test::MadeOnceAs(Cmd, Clip) ? Clip : std::string();
 }
 
 // The picture number a grey level of the overlay stands for; -1 for none. SDL's dummy

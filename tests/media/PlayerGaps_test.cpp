@@ -12,6 +12,7 @@
 #include "media/FFPlay.h"
 #include "media/libsdl.h"
 #include "tests/media/PlayerTestFixture.h"
+#include "tests/support/MadeOnce.h"
 
 using namespace vantrel::media;
 using vantrel::test::FixturePath;
@@ -141,8 +142,8 @@ TEST_F(PlayerGapsTest, TheDecoderRateIsComparedOnceKnown) {
   const std::string Clip = Dir.File("rate30in25.mp4");
   const std::string Cmd =
       "ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc=size=160x120:rate=25:duration=2 -c:v libx264 "
-      "-pix_fmt yuv420p -bsf:v h264_metadata=tick_rate=60 '" + Clip + "'";
-  ASSERT_EQ(std::system(Cmd.c_str()), 0);
+      "-pix_fmt yuv420p -bsf:v h264_metadata=tick_rate=60 {out}";
+  ASSERT_TRUE(vantrel::test::MadeOnceAs(Cmd, Clip)) << Cmd;
   std::mutex Lock;
   std::vector<std::string> Lines;
   GetFFLogger()->SetTriggerEventInMainThread(false);

@@ -14,6 +14,7 @@
 
 #include "media/FFPlay.h"
 #include "tests/media/PlayerTestFixture.h"
+#include "tests/support/MadeOnce.h"
 
 using namespace vantrel::media;
 
@@ -22,30 +23,30 @@ namespace {
 constexpr int ClipW = 320, ClipH = 240;
 
 // 4 s of a moving test pattern at 25 pictures a second, B-frames, a key frame every 2 s.
-std::string MakeClip(const std::string& AFolder) {
-  const std::string Clip = AFolder + "/gop.mp4";
-  const std::string Cmd =
+std::string MakeClip() {
+  return vantrel::test::MadeOnce(
       "ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=320x240:rate=25:duration=4 "
-      "-c:v libx264 -preset medium -bf 3 -g 50 -keyint_min 50 -sc_threshold 0 -pix_fmt yuv420p '" + Clip + "'";
-  return std::system(Cmd.c_str()) == 0 ? Clip : std::string();
+      "-c:v libx264 -preset medium -bf 3 -g 50 -keyint_min 50 -sc_threshold 0 -pix_fmt yuv420p {out}",
+      ".mp4");
 }
 
 // The Y, U and V planes of the picture ffmpeg gives for a seek to ASeconds, stretched to
 // full range as the player stretches its overlay where SDL has no hardware one (its dummy
 // display here).
-std::string FfmpegPictureAt(const std::string& AClip, const std::string& AFolder, const char* ASeconds) {
-  const std::string Out = AFolder + "/ref.yuv";
-  const std::string Cmd = std::string("ffmpeg -nostdin -loglevel error -y -ss ") + ASeconds + " -i '" + AClip +
-                          "' -frames:v 1 -vf scale=out_range=full -f rawvideo -pix_fmt yuv420p '" + Out + "'";
-  if (std::system(Cmd.c_str()) != 0) return std::string();
-  return vantrel::test::ReadFileBytes(Out);
+std::string FfmpegPictureAt(const std::string& AClip, const char* ASeconds) {
+  const std::string Made = vantrel::test::MadeOnce(std::string("ffmpeg -nostdin -loglevel error -y -ss ") + ASeconds +
+                                                       " -i '" + AClip +
+                                                       "' -frames:v 1 -vf scale=out_range=full -f rawvideo "
+                                                       "-pix_fmt yuv420p {out}",
+                                                   ".yuv");
+  return Made.empty() ? std::string() : vantrel::test::ReadFileBytes(Made);
 }
 
 class PlayerSeekExactTest : public vantrel::test::PlayerHeadlessTest {
  protected:
   void SetUp() override {
     PlayerHeadlessTest::SetUp();
-    Clip = MakeClip(Dir.Path());
+    Clip = MakeClip();
     ASSERT_FALSE(Clip.empty());
     // On the play thread, with the data lock held: the overlay just shown, read whole.
     detail::SetPlayerShowHook(*Player, [this](double APTS, Int64) {
@@ -93,7 +94,7 @@ TEST_F(PlayerSeekExactTest, APausedSeekShowsFfmpegsPictureAtTheTime) {
   }, 10));
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Seconds);
-    const std::string Expected = FfmpegPictureAt(Clip, Dir.Path(), C.Seconds);
+    const std::string Expected = FfmpegPictureAt(Clip, C.Seconds);
     ASSERT_EQ(Expected.size(), size_t(ClipW) * ClipH * 3 / 2);
     {
       std::lock_guard<std::mutex> G(Lock);

@@ -16,6 +16,7 @@
 #include "platform/ui/Graphics.h"
 #include "tests/media/PlayerTestFixture.h"
 #include "tests/support/CommandOutput.h"
+#include "tests/support/MadeOnce.h"
 #include "tests/support/Watchdog.h"
 
 using namespace vantrel::media;
@@ -174,11 +175,10 @@ TEST_F(PlayerSeekTest, PositionsAreTheTimesOfThePicturesOnScreen) {
 // last picture's time on to the end of the file (its length, ffprobe), never past it.
 TEST_F(PlayerSeekTest, SoundPastTheLastPictureTakesThePositionToTheEnd) {
   const std::string Longer = Dir.File("longer-sound.mp4");
-  ASSERT_EQ(std::system(("ffmpeg -nostdin -loglevel error -y -f lavfi -i color=c=gray:size=64x48:rate=25:duration=1 "
-                         "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=2 -c:v libx264 -c:a aac '" +
-                         Longer + "'")
-                            .c_str()),
-            0);
+  ASSERT_TRUE(vantrel::test::MadeOnceAs(
+      "ffmpeg -nostdin -loglevel error -y -f lavfi -i color=c=gray:size=64x48:rate=25:duration=1 "
+      "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=2 -c:v libx264 -c:a aac {out}",
+      Longer));
   const double Probed =
       std::atof(vantrel::test::CommandOutput("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + Longer + "'")
                     .c_str());

@@ -9,6 +9,7 @@
 #include "media/FFPlay.h"
 #include "media/libsdl.h"
 #include "tests/media/PlayerTestFixture.h"
+#include "tests/support/MadeOnce.h"
 
 using namespace vantrel::media;
 
@@ -31,8 +32,8 @@ bool MakeOverlayBarsClip(const std::string& AFile, const std::string& AFilters, 
   std::string Cmd = "ffmpeg -nostdin -loglevel error -y";
   for (const TOverlayBar& B : OverlayBars)
     Cmd += std::string(" -f lavfi -i color=c=") + B.Name + ":size=32x48:rate=25:duration=1";
-  Cmd += " -filter_complex hstack=inputs=5" + AFilters + " " + AEncoding + " '" + AFile + "'";
-  return std::system(Cmd.c_str()) == 0;
+  Cmd += " -filter_complex hstack=inputs=5" + AFilters + " " + AEncoding + " {out}";
+  return vantrel::test::MadeOnceAs(Cmd, AFile);
 }
 
 struct TOverlaySource {

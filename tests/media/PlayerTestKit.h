@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/ui/Graphics.h"
+#include "tests/support/MadeOnce.h"
 
 namespace vantrel::test {
 
@@ -42,14 +43,14 @@ inline void UseHeadlessSDL(const std::string& AAudioFile = std::string()) {
 
 // Makes AFile: ASeconds at 25 pictures a second (at most 4) whose picture n is a flat grey
 // of luma 16 + 2n, with a sine tone; a key frame every AKeyEvery pictures (0: the first
-// picture only). False when ffmpeg fails.
+// picture only). Made once for every test and pass, then copied; false when ffmpeg fails.
 inline bool MakeCountingClip(const std::string& AFile, int ASeconds, int AKeyEvery) {
   const std::string D = std::to_string(ASeconds), Gop = std::to_string(AKeyEvery > 0 ? AKeyEvery : 1000);
   const std::string Cmd =
       "ffmpeg -nostdin -loglevel error -y -f lavfi -i 'color=c=black:size=64x48:rate=25:duration=" + D +
       ",format=yuv420p,geq=lum=16+2*N:cb=128:cr=128' -f lavfi -i 'sine=frequency=440:sample_rate=44100:duration=" + D +
-      "' -c:v libx264 -qp 0 -g " + Gop + " -keyint_min " + Gop + " -sc_threshold 0 -c:a aac -shortest '" + AFile + "'";
-  return std::system(Cmd.c_str()) == 0;
+      "' -c:v libx264 -qp 0 -g " + Gop + " -keyint_min " + Gop + " -sc_threshold 0 -c:a aac -shortest {out}";
+  return MadeOnceAs(Cmd, AFile);
 }
 
 // The number of the picture of such a clip that a bitmap shows (RGB of luma 16 + 2n).

@@ -15,6 +15,7 @@
 #include "media/AVFormatAPI.h"
 #include "media/FFPlay.h"
 #include "tests/media/PlayerTestKit.h"
+#include "tests/support/MadeOnce.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
 
@@ -306,8 +307,8 @@ TEST(PlayerSync, ASlowPictureStepSkipsPicturesAndStaysWithTheSound) {
   const std::string Cmd =
       "ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc=size=160x120:rate=25:duration=10 -f lavfi -i "
       "sine=frequency=440:sample_rate=48000:duration=10 -ac 2 -c:v libx264 -pix_fmt yuv420p -g 25 -c:a aac "
-      "-shortest '" + Clip + "'";
-  ASSERT_EQ(std::system(Cmd.c_str()), 0);
+      "-shortest {out}";
+  ASSERT_TRUE(vantrel::test::MadeOnceAs(Cmd, Clip)) << Cmd;
   TOwned<TCustomPlayer> Player = CreateOwned<TDODodeve>(nullptr);
   ASSERT_TRUE(Player->LoadAVLib(Dir.Path(), true)) << Player->LastErrMsg();
   Player->framedrop = 1;

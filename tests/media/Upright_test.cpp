@@ -12,6 +12,7 @@
 #include "platform/rtl/DynLibs.h"
 #include "platform/ui/Graphics.h"
 #include "tests/media/TaskTestEngine.h"
+#include "tests/support/MadeOnce.h"
 #include "tests/support/OwnProcess.h"
 #include "tests/support/TranscodeProbe.h"
 
@@ -174,8 +175,9 @@ TEST_F(UprightTest, ConversionIsUprightAndCopyKeepsTheMatrix) {
   ASSERT_TRUE(T->Finished()) << T->FatalMessage();
   EXPECT_EQ(FFProbeEntries(Out, "stream=width,height", "v:0"), "120\n160\n");
   EXPECT_EQ(FFProbeEntries(Out, "stream_side_data=rotation", "v:0"), "");
-  const std::string Reference = Dir.File("reference.mp4");
-  ASSERT_EQ(std::system(("ffmpeg -nostdin -loglevel error -y -i '" + In + "' -c:v mpeg4 -q:v 2 '" + Reference + "'").c_str()), 0);
+  const std::string Reference =
+      vantrel::test::MadeOnce("ffmpeg -nostdin -loglevel error -y -i '" + In + "' -c:v mpeg4 -q:v 2 {out}", ".mp4");
+  ASSERT_FALSE(Reference.empty());
   EXPECT_GT(Psnr(Out, Reference), 35.0);
 
   // Copied: the matrix goes with the stream.
@@ -204,8 +206,9 @@ TEST_F(UprightTest, FourTwoTwoClipConvertsUpright) {
   T->StartConvert(false);
   ASSERT_TRUE(T->Finished()) << T->FatalMessage();
   EXPECT_EQ(FFProbeEntries(Out, "stream=width,height", "v:0"), "120\n160\n");
-  const std::string Reference = Dir.File("reference422.mp4");
-  ASSERT_EQ(std::system(("ffmpeg -nostdin -loglevel error -y -i '" + In + "' -c:v mpeg4 -q:v 2 '" + Reference + "'").c_str()), 0);
+  const std::string Reference =
+      vantrel::test::MadeOnce("ffmpeg -nostdin -loglevel error -y -i '" + In + "' -c:v mpeg4 -q:v 2 {out}", ".mp4");
+  ASSERT_FALSE(Reference.empty());
   EXPECT_GT(Psnr(Out, Reference), 35.0);
 }
 
