@@ -49,8 +49,11 @@ function(suite_test_timeout suite out)
 endfunction()
 
 # A batch's COST (when COST_PER_TEST is not 0) grows with its tests: CTest starts the
-# costliest first. A serial batch runs alone.
-function(batch_entry name filter timeout count serial)
+# costliest first. The batches of suites known to be long (a limit of their own) cost a
+# tenth of their limit, so that they start early and run beside the short ones instead of
+# ending the run alone: parameterised suites come last in the listing. A serial batch
+# runs alone.
+function(batch_entry name filter timeout count serial long)
   string(APPEND script "add_test([==[${name}]==]")
   foreach(word IN LISTS LAUNCHER)
     string(APPEND script " [==[${word}]==]")
@@ -59,6 +62,9 @@ function(batch_entry name filter timeout count serial)
   string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES TIMEOUT ${timeout}")
   if(NOT COST_PER_TEST EQUAL 0)
     math(EXPR cost "${COST_PER_TEST} * ${count}")
+    string(APPEND script " COST ${cost}")
+  elseif(long)
+    math(EXPR cost "${timeout} / 10")
     string(APPEND script " COST ${cost}")
   endif()
   foreach(word IN LISTS PROPERTIES)
@@ -126,7 +132,12 @@ foreach(suite IN LISTS suites)
     if(batches EQUAL 1 AND slow_index EQUAL -1)
       set(filter "${suite}.*")
     endif()
-    batch_entry("${name}" "${filter}" ${timeout} ${count} ${serial})
+    if(NOT per_test STREQUAL "" OR slow_index GREATER -1)
+      set(long TRUE)
+    else()
+      set(long FALSE)
+    endif()
+    batch_entry("${name}" "${filter}" ${timeout} ${count} ${serial} ${long})
     math(EXPR batch "${batch} + 1")
   endwhile()
 endforeach()
