@@ -272,6 +272,7 @@ Int64 TFFDecoder::SeekTimestamp(Int64 APTS) const {
 Integer TFFDecoder::SeekInput(Int64 APTS, Integer AFlags) {
   const bool Bytes = (AFlags & AVSEEK_FLAG_BYTE) != 0;
   if (APTS > 0) return ff::av_seek_frame(FFileHandle, FSeekIndex, Bytes ? APTS : SeekTimestamp(APTS), AFlags);
+  // A stream that starts below 0 is sought at its start: 0 would land past its first pictures.
   const Int64 Start = Bytes ? 0 : std::min<Int64>(FStartTime, 0);
   Integer R = ff::av_seek_frame(FFileHandle, FSeekIndex, Start, AFlags | AVSEEK_FLAG_BACKWARD);
   if (R < 0) R = ff::av_seek_frame(FFileHandle, FSeekIndex, APTS, AFlags & ~AVSEEK_FLAG_BACKWARD);

@@ -235,6 +235,7 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
             Fframe_height >>= Settings.lowres;
             Fframe_width >>= Settings.lowres;
           }
+          // The decoders have no motion-vector debug flag any more: me_threshold sets nothing here.
           // Today's streams carry no codec time base: the average rate stands in for
           // the rate the codec declares.
           const AVRational cfps = st->avg_frame_rate;

@@ -225,6 +225,7 @@ void TCustomFFmpeg::new_video_stream(AVFormatContext* oc, Integer AFileIndex) {
     }
     if (!Fvideo_rc_override_string.empty()) ParseRcOverride(Fvideo_rc_override_string, ctx);
     if (!ctx->rc_initial_buffer_occupancy) ctx->rc_initial_buffer_occupancy = ctx->rc_buffer_size * 3 / 4;
+    // The encoders have no motion-estimation threshold any more: me_threshold is not set on them.
     ctx->intra_dc_precision = Fintra_dc_precision - 8;
     if (Fdo_psnr) ctx->flags |= AV_CODEC_FLAG_PSNR;
     if (Fdo_pass == 1) ctx->flags |= AV_CODEC_FLAG_PASS1;

@@ -224,6 +224,8 @@ void TCustomFFmpeg::PushSamples(TAVOutputStream& ost, const uint8_t* const* ADat
     for (size_t p = 0; p < Out.size(); ++p) Out[p] = const_cast<uint8_t*>(AData[p]);
   }
   if (Count <= 0) return;
+  // Decoders give float and planar samples as well as 16-bit ones: the volume is applied after
+  // resampling, in the encoder's sample format, the one format known here for every input.
   if (Faudio_volume != UnityVolume) ApplyVolume(Out.data(), Count, Fmt, Channels, Faudio_volume);
   if (ff::av_audio_fifo_write(ost.fifo.get(), reinterpret_cast<void**>(Out.data()), Count) < Count)
     throw FFmpegException("av_fifo_realloc2() failed");

@@ -330,6 +330,8 @@ Integer TCustomFFmpeg::EncodeAndWrite(AVFormatContext* os, TAVOutputStream& ost,
         }
         if (Q[5] > 0 && Size >= 16) ost.coded_error0 = ost.coded_error[0];
       }
+      // A picture the encoder gives no length lasts one tick of its time base (one frame at a
+      // constant rate), so the muxer keeps the last picture's time in the file.
       if (Pkt->duration == 0) Pkt->duration = 1;
       Fvideo_size += Pkt->size;
     } else {

@@ -340,11 +340,13 @@ void TspSkinCustomComboBox::StepDown(Boolean AChange) {
 }
 
 void TspSkinCustomComboBox::PageUp(Boolean AChange) {
+  // An empty list has nothing to take: the key raises no OnClick or Change.
   if (Items()->Count() == 0) return;
   SelectFromKeys(std::max(0, ItemIndex() - FDropDownCount - 1), AChange);
 }
 
 void TspSkinCustomComboBox::PageDown(Boolean AChange) {
+  // An empty list has nothing to take: the key raises no OnClick or Change.
   if (Items()->Count() == 0) return;
   SelectFromKeys(std::min(Items()->Count() - 1, ItemIndex() + FDropDownCount - 1), AChange);
 }

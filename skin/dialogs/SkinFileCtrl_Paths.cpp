@@ -75,6 +75,7 @@ String MinimizeName(const String& FileName, TCanvas* Canvas, Integer MaxLen) {
 
 String VolumeID(const String& Drive, TTextCase TextCase) {
   char Label[256] = {};
+  // A volume without a label shows no empty brackets beside its letter.
   if (!GetVolumeInformation(Drive.c_str(), Label, sizeof Label, nullptr, nullptr, nullptr, nullptr, 0) ||
       Label[0] == 0)
     return String();

@@ -26,7 +26,8 @@ Integer TspSkinFrameObject::FrameOfValue(Integer AValue, Integer AMin, Integer A
   if (CountFrames < 2) return 1;
   const Integer Step = (AMax - AMin) / (CountFrames - 1);
   if (Step == 0) return 1;
-  // A range that is not a multiple of the frame count ends on the last frame.
+  // A range that is not a multiple of the frame count ends on the last frame; a reversed
+  // range (maximum below minimum) counts its frames the same way, not below frame 1.
   return std::min(std::abs(AValue - AMin) / std::abs(Step) + 1, CountFrames);
 }
 

@@ -73,6 +73,7 @@ void TspActiveSkinObject::Draw(TCanvas* Cnvs, Boolean UpDate) {
     CopyLook(Cnvs, ActivePicture, InActiveSkinRect);
     return;
   }
+  // Without an active look there is nothing to fade to: the normal look is drawn.
   if (EnableMorphing() && ((Active && FMorphKf != 1) || (!Active && FMorphKf != 0)) &&
       ActivePicture && NormalPicture && !IsNullRect(ActiveSkinRect)) {
     const Integer W = RectWidth(ObjectRect), H = RectHeight(ObjectRect);

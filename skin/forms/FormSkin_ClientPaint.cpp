@@ -71,6 +71,7 @@ void TspFormSkin::PaintBG(HDC DC) {
 void TspFormSkin::PaintBG2(HDC DC) {
   if (!DC || !FSD || FSD->Empty) return;
   TBitmap* P = SkinActivePicture(FSD, FSD->BGPictureIndex);
+  // An index past the picture list names no picture: nothing is laid, the logo neither.
   if (!P) return;
   FormSkinDCCanvas C(DC);
   LayBackground(C.get(), P, FSD->StretchEffect, FSD->StretchType);
@@ -79,6 +80,7 @@ void TspFormSkin::PaintBG2(HDC DC) {
 void TspFormSkin::PaintBG3(HDC DC) {
   if (!DC || !FSD || FSD->Empty) return;
   TBitmap* P = SkinActivePicture(FSD, FSD->MDIBGPictureIndex);
+  // An index past the picture list names no picture: nothing is laid, the logo neither.
   if (!P) return;
   FormSkinDCCanvas C(DC);
   LayBackground(C.get(), P, FSD->MDIBGStretchEffect, FSD->MDIBGStretchType);

@@ -208,6 +208,8 @@ void TspFormLayerWindow::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   }
   DSF->FBorderLayerChangeSize = true;
   const Integer FL = FForm->Left(), FT = FForm->Top(), FW = FForm->Width(), FH = FForm->Height();
+  // A maximum below the minimum (a skin whose frame is larger than the limit) keeps the
+  // minimum: std::clamp would otherwise be asked for an empty range.
   auto ClampW = [DSF](Integer V) { return std::clamp(V, DSF->GetMinWidth(), std::max(DSF->GetMinWidth(), DSF->GetMaxWidth())); };
   auto ClampH = [DSF](Integer V) { return std::clamp(V, DSF->GetMinHeight(), std::max(DSF->GetMinHeight(), DSF->GetMaxHeight())); };
   const std::shared_ptr<bool> Alive = FAlive;

@@ -10,32 +10,6 @@
 #include "skin/forms/FormSkinObjects.h"
 #include "skin/forms/SkinMenus.h"
 
-namespace {
-
-// The messages after which an open skin menu closes.
-bool FormSkinClosesMenus(UINT Msg) {
-  switch (Msg) {
-    case WM_MOVE:
-    case WM_SIZE:
-    case WM_ACTIVATE:
-    case WM_KILLFOCUS:
-    case WM_CANCELMODE:
-    case WM_MOUSEACTIVATE:
-    case WM_NCLBUTTONDOWN:
-    case WM_NCRBUTTONDOWN:
-    case WM_NCMBUTTONDOWN:
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-    case WM_PARENTNOTIFY:
-      return true;
-    default:
-      return false;
-  }
-}
-
-}  // namespace
-
 void TspFormSkin::FormWindowProc(TMessage& Message) {
   CloseMenusOnMessage(Message);
   // A handler may free the component (a close from a caption button); the form goes on.
@@ -48,7 +22,7 @@ void TspFormSkin::FormWindowProc(TMessage& Message) {
 }
 
 void TspFormSkin::CloseMenusOnMessage(TMessage& Message) {
-  if (!FormSkinClosesMenus(Message.Msg)) return;
+  if (!TspSkinMenu::IsMenuCloseMessage(Message.Msg)) return;
   if (FShowObjectHint && FSkinHint) HideObjectHint();
   if (InMainMenu && !InMenu) {
     ExitMainMenuMode();
@@ -299,6 +273,8 @@ Boolean TspFormSkin::WMNCPaint(TMessage& Message) {
     Message.Result = 1;
     return false;
   }
+  // While a skin is being changed its pictures are freed: the frame is not painted until
+  // the change is over.
   if (FSkinSupport) {
     if (!FStopPainting) PaintNCSkin(nullptr, false);
   } else if (!FStopPainting) {

@@ -32,6 +32,8 @@ Boolean TspFormSkin::WMSkinMessage(TMessage& Message) {
         MouseTimer->SetEnabled(false);
         MorphTimer->SetEnabled(false);
         AnimateTimer->SetEnabled(false);
+        // The indexes name objects of the list about to be cleared: none of them may be
+        // reached through them afterwards.
         ActiveObject = OldActiveObject = MouseCaptureObject = -1;
         ClearObjects();
       }

@@ -194,6 +194,7 @@ void TspSkinMenu::CheckItem(TspSkinPopupWindow* Sender, TspSkinMenuItem* Item, B
     const Word Command = MenuItem->Command();
     Hide();
     // Every menu window is gone now; the item objects with them.
+    // An item outside any menu has no command to dispatch: it is clicked directly.
     if (Menu)
       Menu->DispatchCommand(Command);
     else
@@ -246,6 +247,7 @@ void TspSkinMenu::CloseMenu(Integer EndIndex) {
     SetPopupCtrl(nullptr);
     SkinMenuNotify(C, WM_SKINMENU_CLOSED);
   }
+  // Cleared before the call: a handler that opens a menu again sets its own, which stays.
   TNotifyEvent Handler = std::move(OnMenuClose);
   OnMenuClose = nullptr;
   if (Handler) Handler(this);

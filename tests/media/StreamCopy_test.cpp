@@ -1,9 +1,11 @@
 // Stream copy: the time base the copy is written in (with and without "copytb") and the
 // audio parameters a copy passes on, read from the output streams through libavformat.
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/media/TaskTestEngine.h"
+#include "tests/support/ProbeFixtures.h"
 #include "tests/support/TempDir.h"
 
 using namespace vantrel::media;
@@ -96,6 +98,48 @@ TEST_F(StreamCopyTest, CopiedAudioBlockAlignment) {
     ASSERT_EQ(P->BlockAligns.size(), 1u);
     EXPECT_EQ(P->BlockAligns[0], C.OutputAlign);
     EXPECT_EQ(P->SampleRates[0], C.SampleRate);
+  }
+}
+
+// The time (seconds) and key flag of each packet of the first video stream, as ffprobe
+// reads them, in file order.
+struct TProbedPacket {
+  double Time;
+  bool Key;
+};
+std::vector<TProbedPacket> VideoPackets(const std::string& AFile) {
+  std::istringstream In(vantrel::test::FFProbeEntries(AFile, "packet=pts_time,flags", "v:0"));
+  std::vector<TProbedPacket> Packets;
+  double Time;
+  std::string Flags;
+  while (In >> Time >> Flags) Packets.push_back({Time, Flags.find('K') != std::string::npos});
+  return Packets;
+}
+
+// A copy asked to start at 0.3 s of a clip with a key picture every 0.48 s begins with the
+// key picture at 0.48 s, 0.18 s into the output, and holds every packet after it; nothing
+// before the start reaches the file, and no picture without its key picture.
+TEST_F(StreamCopyTest, ACopyStartsAtTheFirstKeyPictureAfterTheStart) {
+  constexpr double Start = 0.3;
+  const std::vector<TProbedPacket> Source = VideoPackets(Fixture("task-a.avi"));
+  std::vector<TProbedPacket> Expected;
+  for (const TProbedPacket& P : Source)
+    if (P.Time >= Start && (P.Key || !Expected.empty())) Expected.push_back({P.Time - Start, P.Key});
+  ASSERT_FALSE(Expected.empty());
+  ASSERT_GT(Expected.front().Time, 0.1) << "the clip has no key picture between the start and the next one";
+
+  TOutputOptions O;
+  O.VideoCodec = "copy";
+  O.DisableAudio = true;
+  O.TimeStart = static_cast<Int64>(Start * 1e6);
+  const std::string Out = Dir.File("from-key.mkv");
+  Copy(Fixture("task-a.avi"), Out, O);
+  const std::vector<TProbedPacket> Written = VideoPackets(Out);
+  ASSERT_EQ(Written.size(), Expected.size());
+  for (size_t I = 0; I < Written.size(); ++I) {
+    SCOPED_TRACE(I);
+    EXPECT_NEAR(Written[I].Time, Expected[I].Time, 0.0015);
+    EXPECT_EQ(Written[I].Key, Expected[I].Key);
   }
 }
 

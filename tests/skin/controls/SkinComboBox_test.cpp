@@ -223,6 +223,26 @@ TEST_F(SkinComboBoxTest, PageKeysMoveByTheDropDownCount) {
   }
 }
 
+// An item index set on a box being designed takes the item and its text but raises neither
+// OnClick nor Change; the same write at run time raises both.
+TEST_F(SkinComboBoxTest, AnItemIndexSetWhileDesigningRaisesNoEvents) {
+  for (const bool Designing : {true, false}) {
+    SCOPED_TRACE(Designing);
+    auto* C = AddCombo(false);
+    C->SetDesigning(Designing);
+    C->Events.clear();
+    C->SetItemIndex(3);
+    EXPECT_EQ(C->ItemIndex(), 3);
+    EXPECT_EQ(C->Text(), "item 3");
+    // The text's own change event comes either way; the choice's events only at run time.
+    const auto Count = [C](const char* Event) { return std::count(C->Events.begin(), C->Events.end(), Event); };
+    EXPECT_EQ(Count("OnChange"), 1);
+    EXPECT_EQ(Count("OnClick"), Designing ? 0 : 1);
+    EXPECT_EQ(Count("Change"), Designing ? 0 : 1);
+    C->Free();
+  }
+}
+
 TEST_F(SkinComboBoxTest, TheWheelChangesTheChoiceOrWithTheListOpenOnlyTheHighlight) {
   auto* C = AddCombo(false);
   C->SetItemIndex(4);

@@ -152,6 +152,28 @@ TEST_F(SkinObjectTest, AMorphingObjectBlendsItsTwoLooks) {
   EXPECT_EQ(DrawnColour(O, false), ObjActiveColour) << "without skin effects the look switches at once";
 }
 
+// A frame drawn by the full layered border shows an object's looks without fading
+// between them: the half-way factor draws the active look, and entering starts no timer.
+TEST_F(SkinObjectTest, UnderAFullLayeredBorderTheLookSwitchesAtOnce) {
+  Data->Morphing = true;
+  Skin->LayerFrame->PictureIndex = 0;
+  Form->HandleNeeded();
+  for (const bool Full : {false, true}) {
+    SCOPED_TRACE(Full);
+    Skin->LayerFrame->FullBorder = Full;
+    ASSERT_TRUE(FS->UseLayeredBorder());
+    TspActiveSkinObject* O = Make();
+    O->Active = true;
+    O->SetMorphKf(0.5);
+    EXPECT_EQ(DrawnColour(O, false), Full ? ObjActiveColour : TColor{0x282828});
+    O->Active = false;
+    O->SetMorphKf(0);
+    O->MouseEnter();
+    EXPECT_EQ(FS->MorphTimer->Enabled(), !Full);
+    FS->MorphTimer->SetEnabled(false);
+  }
+}
+
 TEST_F(SkinObjectTest, MorphsInFifthsOnTheFormsTimer) {
   FS->PreviewMode = true;
   Data->Morphing = true;

@@ -394,4 +394,57 @@ TEST_F(FrameMenusTest, AControlsSkinnedContextMenuOpensSkinnedFromTheRightClick)
   FS->HideSkinMenu();
 }
 
+// --- Messages that close an open menu ----------------------------------------------------------
+
+struct CloseCase {
+  const char* Name;
+  UINT Msg;
+  WPARAM WParam;
+  LPARAM LParam;
+  bool Closes;
+};
+
+// Each message goes through the form's window procedure while a skin menu is open: a press
+// on the form, its frame or a child, moving, sizing, activation and focus loss close the
+// menu; the pointer moving or a button going up leave it open.
+TEST_F(FrameMenusTest, PressesMovesSizesAndActivationChangesOnTheFormCloseItsMenu) {
+  ShowForm();
+  auto* PM = Create<TPopupMenu>(Form.get());
+  AddItem(PM, "One");
+  const LPARAM Inside = MAKELPARAM(20, 20);
+  const LPARAM Size = MAKELPARAM(static_cast<WORD>(Form->ClientWidth()), static_cast<WORD>(Form->ClientHeight()));
+  const LPARAM Place = MAKELPARAM(static_cast<WORD>(Form->Left()), static_cast<WORD>(Form->Top()));
+  const CloseCase Cases[] = {
+      {"move", WM_MOVE, 0, Place, true},
+      {"size", WM_SIZE, SIZE_RESTORED, Size, true},
+      {"activate", WM_ACTIVATE, WA_INACTIVE, 0, true},
+      {"kill focus", WM_KILLFOCUS, 0, 0, true},
+      {"cancel mode", WM_CANCELMODE, 0, 0, true},
+      {"mouse activate", WM_MOUSEACTIVATE, 0, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN), true},
+      {"frame left press", WM_NCLBUTTONDOWN, HTNOWHERE, 0, true},
+      {"frame right press", WM_NCRBUTTONDOWN, HTNOWHERE, 0, true},
+      {"frame middle press", WM_NCMBUTTONDOWN, HTNOWHERE, 0, true},
+      {"left press", WM_LBUTTONDOWN, MK_LBUTTON, Inside, true},
+      {"right press", WM_RBUTTONDOWN, MK_RBUTTON, Inside, true},
+      {"middle press", WM_MBUTTONDOWN, MK_MBUTTON, Inside, true},
+      {"press on a child", WM_PARENTNOTIFY, WM_LBUTTONDOWN, Inside, true},
+      {"pointer moves", WM_MOUSEMOVE, 0, Inside, false},
+      {"pointer moves over the frame", WM_NCMOUSEMOVE, HTNOWHERE, 0, false},
+      {"left release", WM_LBUTTONUP, 0, Inside, false},
+      {"right release", WM_RBUTTONUP, 0, Inside, false},
+      {"nothing", WM_NULL, 0, 0, false},
+  };
+  for (const CloseCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    FS->PopupSkinMenu(PM, Point(300, 200));
+    S.Session.PumpUntilIdle();
+    ASSERT_TRUE(FS->SkinMenuVisible());
+    SendMessage(Form->Handle(), C.Msg, C.WParam, C.LParam);
+    S.Session.PumpUntilIdle();
+    EXPECT_EQ(FS->SkinMenuVisible(), !C.Closes);
+    EXPECT_EQ(FS->InMenu, !C.Closes);
+    if (FS->SkinMenuVisible()) FS->HideSkinMenu();
+  }
+}
+
 }  // namespace

@@ -165,6 +165,34 @@ TEST_F(MainMenuBarTest, HoverClickAndMovingTheOpenMenuFromTitleToTitle) {
   EXPECT_FALSE(FS->InMenu);
 }
 
+// A title's menu closed by a press on the form ends the bar's menu mode with it: no title
+// stays lit, the keys go back to the form and the application hears the exit once.
+TEST_F(MainMenuBarTest, WhenATitlesMenuClosesTheBarLeavesMenuMode) {
+  MakeBar();
+  Title(Main, "File");
+  Title(Main, "Edit");
+  Show();
+  Integer Exits = 0;
+  FS->OnMainMenuExit = [&Exits](TObject*) { ++Exits; };
+  Click(TitleAt(0));
+  ASSERT_TRUE(MenuOpen());
+  ASSERT_TRUE(FS->InMainMenu);
+  // Off the bar first, so that no title is lit by the pointer.
+  S.Session.Move(Form->Left() + 200, Form->Top() + 250);
+  S.Session.PumpUntilIdle();
+  SendMessage(Form->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(200, 200));
+  S.Session.PumpUntilIdle();
+  EXPECT_FALSE(MenuOpen());
+  EXPECT_FALSE(FS->InMainMenu);
+  EXPECT_FALSE(Bar->MenuActive);
+  EXPECT_EQ(HotTitle(), -1);
+  EXPECT_EQ(Exits, 1);
+  // Out of menu mode the arrow keys no longer walk the titles.
+  Key(VK_RIGHT);
+  EXPECT_EQ(HotTitle(), -1);
+  EXPECT_FALSE(MenuOpen());
+}
+
 // Without a skin, a pressed title writes its caption one pixel lower in its rectangle whose
 // left and top edges moved in by a pixel: centred in the narrower room it keeps its column.
 TEST_F(MainMenuBarTest, APressedPlainTitlesCaptionGoesOnePixelDown) {
