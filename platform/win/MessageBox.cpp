@@ -45,7 +45,8 @@ struct MsgBoxState {
   std::vector<MessageBoxButton> Buttons;
   std::vector<RECT> ButtonRects;
   RECT TextRect{};
-  int Pressed = -1;  // button index under a held left button
+  int Pressed = -1;  // button index under a held left button or Space
+  bool SpaceDown = false;  // Space went down in the box and is held
   int Answer = 0;
   bool Done = false;
 };
@@ -69,6 +70,12 @@ void MsgBoxFinish(HWND Wnd, MsgBoxState& St, int Answer) {
   ShowWindow(Wnd, SW_HIDE);
 }
 
+// The default button holds the focus: no key of the box moves it to another.
+int MsgBoxFocusedIndex(const MsgBoxState& St) {
+  const size_t Default = (St.Flags & MB_DEFMASK) >> 8;
+  return static_cast<int>(Default < St.Buttons.size() ? Default : 0);
+}
+
 int MsgBoxHit(const MsgBoxState& St, LPARAM LParam) {
   const int X = static_cast<short>(LOWORD(LParam)), Y = static_cast<short>(HIWORD(LParam));
   for (size_t I = 0; I < St.ButtonRects.size(); ++I) {
@@ -90,10 +97,9 @@ void MsgBoxPaint(HWND Wnd, MsgBoxState& St) {
   if (St.Icon) DrawIcon(Dc, MsgBoxMargin, MsgBoxMargin, St.Icon);
   RECT T = St.TextRect;
   DrawText(Dc, St.Text, -1, &T, MsgBoxTextFormat);
-  const int Default = static_cast<int>((St.Flags & MB_DEFMASK) >> 8);
   for (size_t I = 0; I < St.Buttons.size(); ++I) {
     RECT R = St.ButtonRects[I];
-    const bool IsDefault = static_cast<int>(I) == (Default < static_cast<int>(St.Buttons.size()) ? Default : 0);
+    const bool IsDefault = static_cast<int>(I) == MsgBoxFocusedIndex(St);
     const bool Down = static_cast<int>(I) == St.Pressed;
     if (IsDefault) {
       FrameRect(Dc, &R, GetSysColorBrush(COLOR_WINDOWFRAME));
@@ -128,6 +134,7 @@ LRESULT MsgBoxProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
       MsgBoxPaint(Wnd, *St);
       return 0;
     case WM_LBUTTONDOWN:
+      St->SpaceDown = false;
       St->Pressed = MsgBoxHit(*St, LParam);
       if (St->Pressed >= 0) SetCapture(Wnd);
       InvalidateRect(Wnd, nullptr, FALSE);
@@ -143,6 +150,27 @@ LRESULT MsgBoxProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
     case WM_KEYDOWN:
       if (WParam == VK_RETURN) MsgBoxFinish(Wnd, *St, MessageBoxDefaultAnswer(St->Flags));
       else if (WParam == VK_ESCAPE) MsgBoxFinish(Wnd, *St, MessageBoxCancelAnswer(St->Flags));
+      else if (WParam == VK_SPACE && St->Pressed < 0) {
+        // Space holds the focused button down and presses it as it comes up, as a click
+        // does: a Space released here that went down before the box came answers nothing.
+        St->SpaceDown = true;
+        St->Pressed = MsgBoxFocusedIndex(*St);
+        InvalidateRect(Wnd, nullptr, FALSE);
+      }
+      return 0;
+    case WM_KEYUP:
+      if (WParam == VK_SPACE && St->SpaceDown) {
+        const int Was = St->Pressed;
+        St->SpaceDown = false;
+        St->Pressed = -1;
+        InvalidateRect(Wnd, nullptr, FALSE);
+        MsgBoxFinish(Wnd, *St, St->Buttons[Was].Id);
+      }
+      return 0;
+    case WM_DESTROY:
+      // Destroyed with its owner: the box ends unanswered, and its wait with it, so that the
+      // windows it disabled come back.
+      St->Done = true;
       return 0;
     case WM_CLOSE:
       MsgBoxFinish(Wnd, *St, MessageBoxCancelAnswer(St->Flags));
@@ -303,6 +331,6 @@ int MessageBox(HWND Owner, const std::string& Text, const std::string& Caption, 
     TranslateMessage(&Msg);
     DispatchMessage(&Msg);
   }
-  SetWindowLongPtr(Box.Wnd, GWLP_USERDATA, 0);
+  if (IsWindow(Box.Wnd)) SetWindowLongPtr(Box.Wnd, GWLP_USERDATA, 0);
   return St->Answer;
 }

@@ -47,9 +47,10 @@ constexpr int IDNO = 7;
 
 // Shows the box over Owner's top-level window, modal to the whole program (its other
 // windows are disabled meanwhile, so the box keeps the keys), and returns the answer: the
-// button clicked, Enter for the default button, Esc or the close box for Cancel (OK when
-// it is the only button; nothing when there is no way to cancel). 0 when no box could be
-// shown or WM_QUIT ended the wait (the quit is posted again).
+// button clicked, Enter for the default button, Space for the focused button (the default
+// one), Esc or the close box for Cancel (OK when it is the only button; nothing when there
+// is no way to cancel). 0 when no box could be shown, the box went with its owner, or
+// WM_QUIT ended the wait (the quit is posted again).
 int MessageBox(HWND Owner, const std::string& Text, const std::string& Caption, UINT Flags);
 inline int MessageBoxW(HWND O, const std::string& T, const std::string& C, UINT F) { return MessageBox(O, T, C, F); }
 inline int MessageBoxA(HWND O, const std::string& T, const std::string& C, UINT F) { return MessageBox(O, T, C, F); }

@@ -97,6 +97,20 @@ TEST_F(FileInfo, AVideoFillsEveryBoxAndAnAudioFileAfterItClearsTheVideoBoxes) {
   }
 }
 
+// AAC sound in a transport stream, its first half second silent: the box shows the
+// sound's bit rate as ffprobe shows it, not that of its first, small frames.
+TEST_F(FileInfo, TheSoundsBitRateInATransportStreamIsTheOneFFProbeShows) {
+  const std::string Clip = vantrel::test::QuietStartAacTs();
+  ASSERT_FALSE(Clip.empty()) << "ffmpeg made no clip";
+  ASSERT_TRUE(ReadFileInformation(*Form, *Decoder, Clip, State));
+  const std::string Theirs = vantrel::test::FirstFFProbeEntry(Clip, "stream=bit_rate", "a:0");
+  ASSERT_FALSE(Theirs.empty());
+  const String Shown = Form->spSkinLabel8->Caption();
+  ASSERT_GE(Shown.size(), 3u) << Shown;
+  ASSERT_EQ(Shown.substr(Shown.size() - 3), " Kb") << Shown;
+  EXPECT_NEAR(StrToInt(Shown.substr(0, Shown.size() - 3)), StrToInt(Theirs) / 1000, 1) << Shown << " against " << Theirs;
+}
+
 TEST_F(FileInfo, TwoAudioStreamsShowTheSecond) {
   ASSERT_TRUE(Read("probe-2audio.mkv"));
   EXPECT_EQ(Form->spSkinLabel6->Caption(), Probe("probe-2audio.mkv", "sample_rate", "a:1") + " Hz");

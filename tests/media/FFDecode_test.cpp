@@ -93,6 +93,20 @@ TEST_F(DecoderTest, ReadsVideoAndAudioOfAnMp4) {
   EXPECT_EQ(Decoder->FileSize(), -1);
 }
 
+// The sound's bit rate is the one ffprobe shows, in a transport stream too, where it is
+// the average of the frames read while the streams are looked at: a stream whose first
+// frames are small (silence) shows a rate far below its own when that look stops early.
+TEST_F(DecoderTest, TheSoundsBitRateIsTheOneFFProbeShows) {
+  for (const std::string& File : {vantrel::test::QuietStartAacTs(), FixturePath("v.mp4")}) {
+    SCOPED_TRACE(File);
+    ASSERT_FALSE(File.empty()) << "ffmpeg made no clip";
+    ASSERT_TRUE(Decoder->LoadFile(File, "")) << Decoder->LastErrMsg();
+    const std::string Theirs = vantrel::test::FirstFFProbeEntry(File, "stream=bit_rate", "a:0");
+    ASSERT_FALSE(Theirs.empty());
+    EXPECT_NEAR(Decoder->FirstAudioStreamInfo().BitRate, std::stoll(Theirs), 1000);
+  }
+}
+
 TEST_F(DecoderTest, KeepsNonLatinMetadataAndTheMp3StartTime) {
   const std::string File = FixturePath("probe-title.mp3");
   ASSERT_TRUE(Decoder->LoadFile(File, "")) << Decoder->LastErrMsg();

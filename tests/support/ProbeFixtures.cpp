@@ -25,4 +25,18 @@ std::string FFProbeEntries(const std::string& AFile, const std::string& AEntries
   return AnswerAbout(AFile, Cmd);
 }
 
+std::string QuietStartAacTs() {
+  return MadeOnce(
+      "ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=160x120:rate=25:duration=3 -f lavfi -i "
+      "\"anoisesrc=sample_rate=48000:duration=3:amplitude=0.5:seed=1,volume=volume=0:enable='lt(t,0.5)'\" "
+      "-c:v libx264 -pix_fmt yuv420p -c:a aac -b:a 128k {out}",
+      ".ts");
+}
+
+std::string FirstFFProbeEntry(const std::string& AFile, const std::string& AEntry,
+                              const std::string& AStreams) {
+  const std::string All = FFProbeEntries(AFile, AEntry, AStreams);
+  return All.substr(0, All.find_first_of("\r\n"));
+}
+
 }  // namespace vantrel::test

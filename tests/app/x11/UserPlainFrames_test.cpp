@@ -2,8 +2,9 @@
 // a window manager: the program's icon on its main window (_NET_WM_ICON, as task lists and
 // window switchers read it); a title typed into the file grid's rename editor under the
 // French layout naming the output file; the plain message box at the end of a job and after
-// an error report, with its title, border and close button, closed by that button; and the
-// main window free of any trace of the "Error!" window once it is gone.
+// an error report, with its title, border and close button, closed by that button or
+// answered by Space; and the main window free of any trace of the "Error!" window once it
+// is gone.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "tests/app/x11/X11ProgramRun.h"
+#include "tests/support/MadeOnce.h"
 #include "tests/support/ProbeFixtures.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
@@ -312,6 +314,37 @@ TEST_F(UserPlainFrames, TheErrorWindowAndTheBoxAfterItLeaveNoTrace) {
       SaveCapture(After, testing::TempDir() + "x11-plain-after.png");
     }
   }
+}
+
+// The box after an error report, answered from the keyboard: once it has the keys, Space
+// presses its button as Return does.
+TEST_F(UserPlainFrames, SpacePressesTheBoxsButton) {
+  const std::string Clip = Program->Home().File("gone.mp4");
+  ASSERT_TRUE(vantrel::test::MadeOnceAs("ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=160x120:rate=25:duration=1 "
+                                        "-c:v libx264 -pix_fmt yuv420p {out}",
+                                        Clip));
+  AddThroughTheDialog(Clip);
+  if (HasFatalFailure()) return;
+  std::filesystem::remove(Clip);
+  ClickMain(PlainRowX, PlainRowY);
+  ClickMain(PlainPlayX, PlainPlayY);
+  const Window Report = WaitForWindow(Dpy, "Error!", 20);
+  ASSERT_NE(Report, 0u) << "the missing file is not reported";
+  const TClientOrigin ReportClient = ClientOrigin(Dpy, Report, PlainReportClientWidth, PlainReportClientHeight);
+  WaitForPaintedCaption(Dpy, Report, 4);
+  ClickAt(Dpy, Report, ReportClient.Border + PlainCancelX + PlainCancelW / 2,
+          ReportClient.Top + PlainCancelY + PlainCancelH / 2);
+  ASSERT_TRUE(WaitForUnmap(Dpy, Report, 10)) << "Cancel left the report up";
+
+  const Window Box = WaitForPlainBox(20);
+  ASSERT_NE(Box, 0u) << "no message box after the report";
+  WaitForPaintedCaption(Dpy, Box, 2);
+  ClickAt(Dpy, Box, 12, WindowSize(Dpy, Box).Height / 3);  // on its text: the box has the keys
+  ASSERT_TRUE(WaitForFocus(Dpy, Box, 5)) << "the box did not take the keys";
+  PressKeys(Dpy, "space");
+  const bool Answered = WaitForUnmap(Dpy, Box, 10);
+  EXPECT_TRUE(Answered) << "Space left the box up";
+  if (!Answered) PressKeys(Dpy, "Return");
 }
 
 }  // namespace

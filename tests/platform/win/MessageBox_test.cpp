@@ -235,3 +235,84 @@ TEST(MessageBox, KeepsTheKeysWhenTheDesktopFocusesAnotherWindowOfTheProgram) {
     LateFocus = nullptr;
   }
 }
+
+namespace {
+
+BoxFixture* StrayBoxOf = nullptr;
+
+// A box the keys did not answer is closed (its Cancel), so that the test ends.
+void CloseStrayBox(HWND, UINT, UINT_PTR Id, DWORD) {
+  KillTimer(nullptr, Id);
+  if (HWND Box = StrayBoxOf->FindBox()) PostMessage(Box, WM_CLOSE, 0, 0);
+}
+
+}  // namespace
+
+// Space presses the focused button (the default one) as it comes up; a Space that went
+// down before the box came answers nothing as it comes up in the box.
+TEST(MessageBox, SpacePressesTheFocusedButton) {
+  BoxFixture F;
+  StrayBoxOf = &F;
+  const auto Answer = [&](UINT Flags) {
+    const UINT_PTR Stray = SetTimer(nullptr, 0, 2000, CloseStrayBox);
+    const int Got = MessageBox(F.Owner, "Go on?", "Q", Flags);
+    KillTimer(nullptr, Stray);
+    return Got;
+  };
+  F.S.Key(VK_SPACE);
+  EXPECT_EQ(Answer(MB_YESNOCANCEL | MB_DEFBUTTON2), IDNO);
+  F.S.Key(VK_SPACE);
+  EXPECT_EQ(Answer(MB_OKCANCEL), IDOK);
+  F.S.KeyUp(VK_SPACE);
+  F.S.Key(VK_ESCAPE);
+  EXPECT_EQ(Answer(MB_OKCANCEL), IDCANCEL);
+  EXPECT_TRUE(IsWindowEnabled(F.Owner));
+  StrayBoxOf = nullptr;
+}
+
+namespace {
+
+// A box whose owner, a dialog of the program, is destroyed while the box is up (in the
+// box's loop); a later timer finds out whether the box's wait still runs then, and ends
+// it with a quit.
+struct GoneOwnerFixture : BoxFixture {
+  HWND Dialog = nullptr;
+  bool StillWaiting = false;
+  bool OwnerEnabledWhileWaiting = true;
+};
+GoneOwnerFixture* GoneOwner = nullptr;
+
+void DestroyTheBoxesOwner(HWND, UINT, UINT_PTR Id, DWORD) {
+  KillTimer(nullptr, Id);
+  DestroyWindow(GoneOwner->Dialog);
+}
+
+void EndAWaitThatGoesOn(HWND, UINT, UINT_PTR Id, DWORD) {
+  KillTimer(nullptr, Id);
+  GoneOwner->StillWaiting = true;
+  GoneOwner->OwnerEnabledWhileWaiting = IsWindowEnabled(GoneOwner->Owner);
+  PostQuitMessage(0);
+}
+
+}  // namespace
+
+TEST(MessageBox, ABoxGoneWithItsOwnerGivesTheOtherWindowsBack) {
+  GoneOwnerFixture F;
+  GoneOwner = &F;
+  F.Dialog = CreateWindowEx(0, "MsgBoxTestOwner", "Dialog", WS_POPUP | WS_VISIBLE, 150, 150, 300, 150, F.Owner, nullptr,
+                            nullptr, nullptr);
+  F.S.PumpUntilIdle();
+  SetTimer(nullptr, 0, 10, DestroyTheBoxesOwner);
+  const UINT_PTR Check = SetTimer(nullptr, 0, 2000, EndAWaitThatGoesOn);
+  EXPECT_EQ(MessageBox(F.Dialog, "Done.", "Info", MB_OK), 0);
+  KillTimer(nullptr, Check);
+  MSG Quit;
+  while (PeekMessage(&Quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  }
+  EXPECT_FALSE(IsWindow(F.Dialog));
+  EXPECT_FALSE(F.StillWaiting) << "the box's wait went on without the box, the main window "
+                               << (F.OwnerEnabledWhileWaiting ? "enabled" : "disabled");
+  EXPECT_TRUE(IsWindowEnabled(F.Owner));
+  EXPECT_EQ(F.FindBox(), nullptr);
+  GoneOwner = nullptr;
+}
