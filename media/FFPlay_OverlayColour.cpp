@@ -95,15 +95,15 @@ struct TOverlayWide {
     return _mm_packs_epi32(Lo, Hi);
   }
 
-  __m128i Luma(__m128i AY, __m128i ATerms) const {
-    const __m128i Mul = _mm_mulhi_epu16(_mm_slli_epi16(AY, 8), Gain);
-    return _mm_srai_epi16(_mm_adds_epi16(Mul, ATerms), 6);
+  // AYHigh: the samples in the top bytes of 16-bit lanes.
+  __m128i Luma(__m128i AYHigh, __m128i ATerms) const {
+    return _mm_srai_epi16(_mm_adds_epi16(_mm_mulhi_epu16(AYHigh, Gain), ATerms), 6);
   }
 
   void LumaRow(const uint8_t* ASrc, uint8_t* ADst, __m128i ATermsLo, __m128i ATermsHi) const {
     const __m128i Y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ASrc));
-    const __m128i Lo = Luma(_mm_unpacklo_epi8(Y, Zero), ATermsLo);
-    const __m128i Hi = Luma(_mm_unpackhi_epi8(Y, Zero), ATermsHi);
+    const __m128i Lo = Luma(_mm_unpacklo_epi8(Zero, Y), ATermsLo);
+    const __m128i Hi = Luma(_mm_unpackhi_epi8(Zero, Y), ATermsHi);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(ADst), _mm_packus_epi16(Lo, Hi));
   }
 

@@ -76,6 +76,8 @@ SwsContext* ColourScaler(SwsContext* AOld, Integer AWidth, Integer AHeight, Inte
 
 }  // namespace
 
+static_assert(TPictureColour{}.Space == AVCOL_SPC_UNSPECIFIED && TPictureColour{}.Range == AVCOL_RANGE_UNSPECIFIED);
+
 TPictureColour PictureColourOf(const AVFrame* AFrame) {
   TPictureColour C;
   if (AFrame) {

@@ -102,7 +102,7 @@ class UserPreviewColour : public MainWindowTest {
 
 // Points of the main window's client area: the first grid row, Play, Stop, Edit and the
 // preview panel; the Edit dialog's two picture panels.
-constexpr int RowX = 92 + 60, RowY = 29 + 40;
+constexpr int BarsRowX = 92 + 60, BarsRowY = 29 + 40;
 constexpr int PlayX = 530 + 12, PlayY = 309 + 12, StopX = 555 + 12, StopY = 309 + 12;
 constexpr int EditX = 45, EditY = 212 + 45;
 constexpr int PanelX = 530, PanelY = 71, PanelW = 250, PanelH = 160;
@@ -111,7 +111,7 @@ constexpr int Edit1X = 20, Edit2X = 368, EditPanelY = 35, EditPanelW = 319, Edit
 
 TEST_F(UserPreviewColour, TheMainPreviewShowsTheColoursFFmpegGivesThePicture) {
   ASSERT_TRUE(AddThroughOpenDialog(Dpy, Main, Clip));
-  ClickMain(RowX, RowY);
+  ClickMain(BarsRowX, BarsRowY);
   ClickMain(PlayX, PlayY);
   // The bars' top left is a 40 % grey: the picture is there once the panel's corner is.
   ASSERT_TRUE(WaitUntil([&] {
@@ -125,7 +125,7 @@ TEST_F(UserPreviewColour, TheMainPreviewShowsTheColoursFFmpegGivesThePicture) {
 
 TEST_F(UserPreviewColour, BothEditPicturesShowTheColoursFFmpegGivesThePicture) {
   ASSERT_TRUE(AddThroughOpenDialog(Dpy, Main, Clip));
-  ClickMain(RowX, RowY);
+  ClickMain(BarsRowX, BarsRowY);
   const Window Edit = ClickMainForWindow(EditX, EditY, "Edit", 20);
   ASSERT_NE(Edit, 0u);
   WaitForPaintedCaption(Dpy, Edit, 4);
