@@ -55,21 +55,36 @@ class UserPreviewColour : public MainWindowTest {
     return true;
   }
 
-  // The picture in a panel of window W (its client area at AOrigin), found as the box of
-  // the pixels that are not black; each flat point inside it against ffmpeg's colour there.
+  // The picture in a panel of window W (its client area at AOrigin), found where the
+  // panel is not black once it stands still; each flat point inside it against ffmpeg's
+  // colour there.
   void ExpectPanelColours(Window W, int AOriginX, int AOriginY, int APanelX, int APanelY, int APanelW, int APanelH) {
-    const TCapture C = CaptureWindow(Dpy, W);
+    // Once the panel stands still: the dialog fits its output picture again after the first one.
+    const TCapture C = SteadyCapture(Dpy, W, AOriginX + APanelX, AOriginY + APanelY, APanelW, APanelH);
     ASSERT_GT(C.Width, 0) << "the window cannot be read";
+    // Rows from a third of the way across, then columns a quarter of the way down the
+    // picture: lines that cross the bars only, clear of the Edit dialog's handles.
+    const auto Lit = [&](int X, int Y) {
+      const TRgb P = RgbOf(C.At(AOriginX + APanelX + X, AOriginY + APanelY + Y));
+      return P[0] + P[1] + P[2] > 24;
+    };
+    // The panel's outermost pixels are left out (the frame's border is not known to the
+    // pixel): a picture that reaches them fills the panel that way.
     int L = APanelW, T = APanelH, R = -1, B = -1;
-    for (int Y = 0; Y < APanelH; ++Y)
-      for (int X = 0; X < APanelW; ++X) {
-        const TRgb P = RgbOf(C.At(AOriginX + APanelX + X, AOriginY + APanelY + Y));
-        if (P[0] + P[1] + P[2] <= 24) continue;
-        L = std::min(L, X);
+    for (int Y = 2; Y < APanelH - 2; ++Y)
+      if (Lit(APanelW / 3, Y)) {
         T = std::min(T, Y);
-        R = std::max(R, X);
         B = std::max(B, Y);
       }
+    if (T == 2) T = 0;
+    if (B == APanelH - 3) B = APanelH - 1;
+    for (int X = 2; X < APanelW - 2; ++X)
+      if (Lit(X, T + (B - T) / 4)) {
+        L = std::min(L, X);
+        R = std::max(R, X);
+      }
+    if (L == 2) L = 0;
+    if (R == APanelW - 3) R = APanelW - 1;
     ASSERT_GT(R - L, 100) << "no picture in the panel";
     const int PW = R - L + 1, PH = B - T + 1;
     int Checked = 0, Off = 0;
@@ -94,7 +109,9 @@ class UserPreviewColour : public MainWindowTest {
         }
       }
     ASSERT_GT(Checked, 200);
-    EXPECT_EQ(Off, 0) << Off << " of " << Checked << " points more than 4 levels off; the worst " << Worst;
+    if (Off > 0) SaveCapture(C, testing::TempDir() + "x11-colour-off.png");
+    EXPECT_EQ(Off, 0) << Off << " of " << Checked << " points more than 4 levels off; the worst " << Worst
+                      << "; the picture found at " << L << "," << T << " to " << R << "," << B << " of the panel";
   }
 
   std::string Clip, Reference;
@@ -129,12 +146,18 @@ TEST_F(UserPreviewColour, BothEditPicturesShowTheColoursFFmpegGivesThePicture) {
   const Window Edit = ClickMainForWindow(EditX, EditY, "Edit", 20);
   ASSERT_NE(Edit, 0u);
   WaitForPaintedCaption(Dpy, Edit, 4);
-  XWindowAttributes A{};
-  XGetWindowAttributes(Dpy, Edit, &A);
-  const int EB = (A.width - EditClientW) / 2, ET = A.height - EditClientH - EB;
+  // Where the client area starts, asked each time: the dialog gets its frame after it shows.
+  int EB = 0, ET = 0;
+  const auto Origin = [&] {
+    XWindowAttributes A{};
+    XGetWindowAttributes(Dpy, Edit, &A);
+    EB = (A.width - EditClientW) / 2;
+    ET = A.height - EditClientH - EB;
+  };
   for (const int PX : {Edit1X, Edit2X}) {
     SCOPED_TRACE(PX == Edit1X ? "the original picture" : "the output picture");
     ASSERT_TRUE(WaitUntil([&] {
+      Origin();
       const TRgb P = RgbOf(CaptureWindow(Dpy, Edit).At(EB + PX + 10, ET + EditPanelY + EditPanelH / 2 - 40));
       return P[1] > 80 && P[1] < 125;
     }, 30)) << "the picture does not show";
@@ -142,6 +165,7 @@ TEST_F(UserPreviewColour, BothEditPicturesShowTheColoursFFmpegGivesThePicture) {
   SaveCapture(CaptureWindow(Dpy, Edit), testing::TempDir() + "x11-edit-hdbars.png");
   for (const int PX : {Edit1X, Edit2X}) {
     SCOPED_TRACE(PX == Edit1X ? "the original picture" : "the output picture");
+    Origin();
     ExpectPanelColours(Edit, EB, ET, PX, EditPanelY, EditPanelW, EditPanelH);
   }
 }
