@@ -178,6 +178,7 @@ struct TFrameInfo {
   Int64 OriginalPTS = NoPTSValue;
   Integer StreamIndex = -1;
   Int64 Position = -1;  // byte position of the input when the read for it began
+  TPictureColour Colour;  // the tags its colours are read by
   bool Ready = false;
   AVPicture Picture;          // over Buffer
   uint8_t* Buffer = nullptr;  // owned by the decoder

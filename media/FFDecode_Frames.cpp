@@ -511,6 +511,7 @@ void TFFDecoder::StoreFrame(const AVFrame* AFrame, const AVPicture& APlanes, Int
   FPicture.Buffer = FPictureBuf.data();
   FPicture.Size = Size > 0 ? Size : 0;
   FPicture.PixFmt = AFrame->format;
+  FPicture.Colour = PictureColourOf(AFrame);
   FPicture.Width = AFrame->width;
   FPicture.Height = AFrame->height;
   FPicture.IsKeyFrame = AFrame->key_frame == 1;
@@ -646,7 +647,8 @@ bool TFFDecoder::CopyToBitmap(TBitmap* ABitmap) {
   }
   String Error;
   try {
-    if (FFormatConv->PictureToRGB(FPicture.Picture, FPicture.PixFmt, FPicture.Width, FPicture.Height, true)) {
+    if (FFormatConv->PictureToRGB(FPicture.Picture, FPicture.PixFmt, FPicture.Width, FPicture.Height, true,
+                                   FPicture.Colour)) {
       ABitmap->Assign(FFormatConv->Bitmap());
       return true;
     }
@@ -673,7 +675,8 @@ const BITMAP* TFFDecoder::GetBitmapPtr() {
     return nullptr;
   }
   try {
-    if (FFormatConv->PictureToRGB(FPicture.Picture, FPicture.PixFmt, FPicture.Width, FPicture.Height, false))
+    if (FFormatConv->PictureToRGB(FPicture.Picture, FPicture.PixFmt, FPicture.Width, FPicture.Height, false,
+                                   FPicture.Colour))
       return FFormatConv->DIB();
     LogMessage(AV_LOG_ERROR, FFormatConv->LastErrMsg());
   } catch (const std::exception& E) {

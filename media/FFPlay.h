@@ -123,7 +123,7 @@ struct TVideoPicture {
   Integer allocated = 0;
   AVFrame* frame = nullptr;  // the filtered picture (a reference), kept until the slot is reused
   bool flipped = false;      // shown upside down
-  bool stretched = false;    // the overlay holds the picture stretched to full range
+  bool stretched = false;    // the overlay holds the picture mapped for SDL's own conversion (full range)
   Int64 sub_blended = 0;     // the subtitle blended into the overlay, 0: none
   // Queued for a paused player to show (the opening picture, a seek's, a step's); a
   // picture played on to waits while the player is paused.
@@ -326,10 +326,8 @@ void BlendSubtitleRect(const AVPicture& ADst, const AVSubtitleRect& ARect, Integ
 Int64 RelativeByteSeekTarget(Int64 AHere, double ADelta, Int64 ABitRate);
 // A palette entry 0xAARRGGBB as 0xAAYYUUVV (studio range).
 uint32_t SubtitleColorToYUV(uint32_t AARGB);
-// Stretches a studio-range YUV 4:2:0 picture of AWidth x AHeight in place to full range:
-// luma 16-235 to 0-255, chroma 16-240 to 0-255 around 128.
-void StretchToFullRange(const AVPicture& APicture, Integer AWidth, Integer AHeight);
-// A studio-range palette entry 0xAAYYUUVV stretched the same way.
+// A studio-range palette entry 0xAAYYUUVV stretched to full range (luma 16-235 to 0-255,
+// chroma 16-240 to 0-255 around 128), for an overlay SDL reads as full range.
 uint32_t StretchPaletteToFullRange(uint32_t AAYUV);
 // Frees the state's queued subtitles and their slots.
 void FreeSubtitleQueue(TVideoState& AState);
@@ -729,10 +727,10 @@ class TCustomPlayer : public TFFBaseComponent {
   TOwned<TFormatConverter> FFrameConv;
   TOwned<TFormatConverter> FHookConv;
   std::atomic<bool> FVideoHook{false};
-  // The hook sees ASource (YUV 4:2:0, AWidth x AHeight); what it changes goes into the
-  // overlay's planes AOverlay.
-  void DoVideoHook(TVideoState* AState, const AVPicture& ASource, const AVPicture& AOverlay, Integer AWidth,
-                   Integer AHeight, double APTS);
+  // The hook sees ASource (YUV 4:2:0, AWidth x AHeight, colours read by AColour); what it
+  // changes goes into the overlay's planes AOverlay, written the same way. True when it did.
+  bool DoVideoHook(TVideoState* AState, const AVPicture& ASource, const AVPicture& AOverlay, Integer AWidth,
+                   Integer AHeight, double APTS, const TPictureColour& AColour);
   TEvent FStopEvent{true, true};
   TPlayEventRing FPlayEvent;
   TOwned<TThread> FPlayThread;

@@ -1,5 +1,5 @@
-// Studio-range pictures stretched to full range, for the overlays that SDL converts itself
-// and reads as full range.
+// Studio-range subtitle colours stretched to full range, for the overlays that SDL converts
+// itself and reads as full range.
 #include <cstdint>
 
 #include "media/FFPlay.h"
@@ -34,22 +34,7 @@ constexpr TPlayerRangeTables MakePlayerRangeTables() {
 
 constexpr TPlayerRangeTables PlayerRange = MakePlayerRangeTables();
 
-void PlayerStretchPlane(uint8_t* AData, int ALineSize, Integer AWidth, Integer AHeight, const uint8_t* ATable) {
-  if (!AData) return;
-  for (Integer Y = 0; Y < AHeight; ++Y) {
-    uint8_t* Row = AData + static_cast<ptrdiff_t>(Y) * ALineSize;
-    for (Integer X = 0; X < AWidth; ++X) Row[X] = ATable[Row[X]];
-  }
-}
-
 }  // namespace
-
-void StretchToFullRange(const AVPicture& APicture, Integer AWidth, Integer AHeight) {
-  PlayerStretchPlane(APicture.data[0], APicture.linesize[0], AWidth, AHeight, PlayerRange.Luma);
-  const Integer CW = (AWidth + 1) / 2, CH = (AHeight + 1) / 2;
-  PlayerStretchPlane(APicture.data[1], APicture.linesize[1], CW, CH, PlayerRange.Chroma);
-  PlayerStretchPlane(APicture.data[2], APicture.linesize[2], CW, CH, PlayerRange.Chroma);
-}
 
 uint32_t StretchPaletteToFullRange(uint32_t AAYUV) {
   const uint32_t A = AAYUV & 0xFF000000u;

@@ -9,6 +9,7 @@
 #include "media/AVFormatAPI.h"
 #include "media/AVUtilAPI.h"
 #include "media/FFPlay.h"
+#include "media/FFPlay_OverlayColour.h"
 #include "media/SWScaleAPI.h"
 #include "media/libsdl.h"
 #include "platform/rtl/Format.h"
@@ -42,12 +43,12 @@ AVPicture PlayerPicturePlanes(const AVFrame* F, bool AFlip) {
 
 }  // namespace
 
-void TCustomPlayer::DoVideoHook(TVideoState* S, const AVPicture& ASource, const AVPicture& AOverlay,
-                                Integer AWidth, Integer AHeight, double APTS) {
-  if (!FVideoHook.load() || !EventsAttached() || !OnVideoHook) return;
-  if (!FHookConv->PictureToRGB(ASource, AV_PIX_FMT_YUV420P, AWidth, AHeight, true)) {
+bool TCustomPlayer::DoVideoHook(TVideoState* S, const AVPicture& ASource, const AVPicture& AOverlay,
+                                Integer AWidth, Integer AHeight, double APTS, const TPictureColour& AColour) {
+  if (!FVideoHook.load() || !EventsAttached() || !OnVideoHook) return false;
+  if (!FHookConv->PictureToRGB(ASource, AV_PIX_FMT_YUV420P, AWidth, AHeight, true, AColour)) {
     LogError(FHookConv->LastErrMsg(), false);
-    return;
+    return false;
   }
   bool Update = true;
   TCanvas* Canvas = FHookConv->Bitmap()->Canvas();
@@ -57,14 +58,15 @@ void TCustomPlayer::DoVideoHook(TVideoState* S, const AVPicture& ASource, const 
   } catch (const std::exception& E) {
     Canvas->Unlock();
     LogError(String("Error occurs OnVideoHook: ") + E.what(), false);
-    return;
+    return false;
   }
   Canvas->Unlock();
-  if (!Update) return;
+  if (!Update) return false;
   FHookConv->BitmapToRGB();
   AVPicture Overlay = AOverlay;
-  if (!FHookConv->RGBToPicture(Overlay, AV_PIX_FMT_YUV420P, AWidth, AHeight))
-    LogError(FHookConv->LastErrMsg(), false);
+  if (FHookConv->RGBToPicture(Overlay, AV_PIX_FMT_YUV420P, AWidth, AHeight, AColour)) return true;
+  LogError(FHookConv->LastErrMsg(), false);
+  return false;
 }
 
 TBitmap* TCustomPlayer::CurrentFrame() {
@@ -101,7 +103,7 @@ TBitmap* TCustomPlayer::CurrentFrame(Int64& APTS) {
     return Bmp;
   }
   const AVPicture Pic = PlayerPicturePlanes(F, S->shown_flipped);
-  if (!FFrameConv->PictureToRGB(Pic, AV_PIX_FMT_YUV420P, F->width & ~1, F->height & ~1, true)) {
+  if (!FFrameConv->PictureToRGB(Pic, AV_PIX_FMT_YUV420P, F->width & ~1, F->height & ~1, true, PictureColourOf(F))) {
     Bmp->SetSize(0, 0);
     return Bmp;
   }
@@ -486,15 +488,19 @@ Integer TCustomPlayer::QueuePicture(TVideoState* S, AVFrame* F, double APTS, Int
   Dst.linesize[0] = VP.bmp->pitches[0];
   Dst.linesize[1] = VP.bmp->pitches[2];
   Dst.linesize[2] = VP.bmp->pitches[1];
-  const uint8_t* SrcData[4] = {Src.data[0], Src.data[1], Src.data[2], nullptr};
-  ff::av_image_copy(Dst.data, Dst.linesize, SrcData, Src.linesize, AV_PIX_FMT_YUV420P, W, H);
   // The hook sees the picture as shown: an update of the upright one would undo the flip.
-  DoVideoHook(S, Src, Dst, W, H, APTS);
+  const TPictureColour Colour = PictureColourOf(F);
+  const bool Hooked = DoVideoHook(S, Src, Dst, W, H, APTS, Colour);
   // SDL shows an overlay that is not a hardware one through its own conversion, which
-  // reads the samples as full range: a studio-range picture is stretched to it here. The
-  // slot's picture, which snapshots convert, stays as it is.
-  VP.stretched = !VP.bmp->hw_overlay && F->color_range != AVCOL_RANGE_JPEG;
-  if (VP.stretched) StretchToFullRange(Dst, W, H);
+  // reads every picture as full-range BT.601: the copy maps the picture's colours to it.
+  // The slot's picture, which snapshots convert, stays as it is.
+  VP.stretched = !VP.bmp->hw_overlay;
+  if (VP.stretched) {
+    CopyToSoftwareOverlay(Dst, Hooked ? Dst : Src, W, H, Colour);
+  } else if (!Hooked) {
+    const uint8_t* SrcData[4] = {Src.data[0], Src.data[1], Src.data[2], nullptr};
+    ff::av_image_copy(Dst.data, Dst.linesize, SrcData, Src.linesize, AV_PIX_FMT_YUV420P, W, H);
+  }
   FSDL->SDL_UnlockYUVOverlay(VP.bmp);
   VP.pts = APTS;
   VP.pos = APos;

@@ -285,6 +285,17 @@ Integer GetFilteredVideoFrame(TVideoFilterChain& AChain, AVFrame* AFrame, TAVRat
 // pf8bit .. pf32bit.
 using TBMPPixelFormat = TPixelFormat;
 
+// The colour tags a picture is read by: its matrix (FFmpeg's AVColorSpace) and its range
+// (AVColorRange). Unspecified ones are read as ffmpeg reads an untagged picture: BT.601,
+// and the range its pixel format implies.
+struct TPictureColour {
+  Integer Space = 2;  // AVCOL_SPC_UNSPECIFIED
+  Integer Range = 0;  // AVCOL_RANGE_UNSPECIFIED
+  bool operator==(const TPictureColour&) const = default;
+};
+// The tags a decoded or filtered picture carries.
+TPictureColour PictureColourOf(const AVFrame* AFrame);
+
 class TFormatConverter : public TObject {
   VANTREL_CLASS(TFormatConverter)
 
@@ -308,15 +319,18 @@ class TFormatConverter : public TObject {
   const String& LastErrMsg() const { return FLastErrMsg; }
 
   // Converts the picture into the RGB format (no copy when it is in that format already
-  // with even sizes and bitmap-sized rows); with ACopyToBitmap also into Bitmap.
+  // with even sizes and bitmap-sized rows), reading it by its colour tags; with
+  // ACopyToBitmap also into Bitmap.
   bool PictureToRGB(const AVPicture& APicture, Integer APixFmt, Integer AWidth, Integer AHeight,
-                    bool ACopyToBitmap);
+                    bool ACopyToBitmap, const TPictureColour& AColour = {});
   // Row by row between the current RGB picture and Bitmap. Without a current RGB
   // picture they raise EInvalidOperation.
   void RGBToBitmap();
   void BitmapToRGB();
-  // Converts the current RGB picture into the caller's picture of that format and size.
-  bool RGBToPicture(AVPicture& APicture, Integer APixFmt, Integer AWidth, Integer AHeight);
+  // Converts the current RGB picture into the caller's picture of that format and size,
+  // written as its colour tags say.
+  bool RGBToPicture(AVPicture& APicture, Integer APixFmt, Integer AWidth, Integer AHeight,
+                    const TPictureColour& AColour = {});
 
  private:
   void ResetRGB();
@@ -332,8 +346,15 @@ class TFormatConverter : public TObject {
   const AVPicture* FRGBPictureRef = nullptr;
   Integer FRGBWidth = 0;
   Integer FRGBHeight = 0;
+  // What a scaler was set up for: it is set up anew when any of it changes.
+  struct TScaleKey {
+    Integer Width = 0, Height = 0, PixFmt = -1, RGBFmt = -1;
+    TPictureColour Colour;
+    bool operator==(const TScaleKey&) const = default;
+  };
   SwsContext* FtoRGB_convert_ctx = nullptr;
   SwsContext* FfromRGB_convert_ctx = nullptr;
+  TScaleKey FtoRGBKey, FfromRGBKey;
   String FLastErrMsg;
 };
 

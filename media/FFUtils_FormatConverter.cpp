@@ -44,7 +44,48 @@ Integer BitmapRowBytes(Integer AWidth, Integer ABitsPixel) {
   return static_cast<Integer>(((static_cast<Int64>(AWidth) * ABitsPixel + 31) / 32) * 4);
 }
 
+// A scaler between a picture and RGB, for the picture's colour tags as ffmpeg's scale
+// filter reads them: the matrix of the tags (BT.601 for none), and the tagged range where
+// there is one (the pixel format's own otherwise). The same one is kept while nothing of
+// it changes.
+SwsContext* ColourScaler(SwsContext* AOld, Integer AWidth, Integer AHeight, Integer ASrcFmt, Integer ADstFmt,
+                         const TPictureColour& AColour, bool APictureIsSource) {
+  // Towards the picture with accurate rounding: the scaler's shortcut from 24-bit RGB to
+  // YUV 4:2:0 writes every picture as limited range, whatever range the picture has.
+  const int Flags = APictureIsSource ? SWS_BICUBIC : SWS_BICUBIC | SWS_ACCURATE_RND;
+  SwsContext* Ctx = ff::sws_getCachedContext(AOld, AWidth, AHeight, static_cast<AVPixelFormat>(ASrcFmt), AWidth,
+                                             AHeight, static_cast<AVPixelFormat>(ADstFmt), Flags, nullptr,
+                                             nullptr, nullptr);
+  if (!Ctx) return nullptr;
+  int *Inv = nullptr, *Table = nullptr;
+  int SrcFull = 0, DstFull = 0, Brightness = 0, Contrast = 0, Saturation = 0;
+  if (ff::sws_getColorspaceDetails(Ctx, &Inv, &SrcFull, &Table, &DstFull, &Brightness, &Contrast, &Saturation) < 0)
+    return Ctx;
+  const int* Matrix = ff::sws_getCoefficients(AColour.Space);
+  const bool Tagged = AColour.Range != AVCOL_RANGE_UNSPECIFIED;
+  const int Full = AColour.Range == AVCOL_RANGE_JPEG ? 1 : 0;
+  // Its answer only says whether a matrix applies at all (not between two YUV formats).
+  if (APictureIsSource)
+    ff::sws_setColorspaceDetails(Ctx, Matrix, Tagged ? Full : SrcFull, Table, DstFull, Brightness, Contrast,
+                                 Saturation);
+  else
+    ff::sws_setColorspaceDetails(Ctx, Inv, SrcFull, Matrix, Tagged ? Full : DstFull, Brightness, Contrast,
+                                 Saturation);
+  return Ctx;
+}
+
 }  // namespace
+
+static_assert(TPictureColour{}.Space == AVCOL_SPC_UNSPECIFIED && TPictureColour{}.Range == AVCOL_RANGE_UNSPECIFIED);
+
+TPictureColour PictureColourOf(const AVFrame* AFrame) {
+  TPictureColour C;
+  if (AFrame) {
+    C.Space = AFrame->colorspace;
+    C.Range = AFrame->color_range;
+  }
+  return C;
+}
 
 TFormatConverter::TFormatConverter() : FBitmap(CreateOwned<TBitmap>()) {
   FBitmap->Canvas()->Brush()->SetStyle(bsClear);
@@ -93,7 +134,7 @@ void TFormatConverter::SetBMPPixFmt(TBMPPixelFormat Value) {
 }
 
 bool TFormatConverter::PictureToRGB(const AVPicture& APicture, Integer APixFmt, Integer AWidth,
-                                    Integer AHeight, bool ACopyToBitmap) {
+                                    Integer AHeight, bool ACopyToBitmap, const TPictureColour& AColour) {
   FRGBPictureRef = nullptr;
   // No picture has a side of 0 or less: refused, where the copy path would report one converted.
   if (AWidth <= 0 || AHeight <= 0) {
@@ -123,9 +164,11 @@ bool TFormatConverter::PictureToRGB(const AVPicture& APicture, Integer APixFmt, 
     Base += (RGBAlign - reinterpret_cast<uintptr_t>(Base) % RGBAlign) % RGBAlign;
     ff::av_image_fill_arrays(FRGBPicture.data, FRGBPicture.linesize, Base, Rgb, AWidth,
                              AHeight, RGBAlign);
-    FtoRGB_convert_ctx = ff::sws_getCachedContext(
-        FtoRGB_convert_ctx, AWidth, AHeight, static_cast<AVPixelFormat>(APixFmt), AWidth, AHeight,
-        Rgb, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    const TScaleKey Key{AWidth, AHeight, APixFmt, FAVPixFmt, AColour};
+    if (!FtoRGB_convert_ctx || !(Key == FtoRGBKey)) {
+      FtoRGB_convert_ctx = ColourScaler(FtoRGB_convert_ctx, AWidth, AHeight, APixFmt, FAVPixFmt, AColour, true);
+      FtoRGBKey = Key;
+    }
     if (!FtoRGB_convert_ctx) {
       FLastErrMsg = "Cannot initialize the toRGB conversion context";
       return false;
@@ -185,11 +228,13 @@ void TFormatConverter::BitmapToRGB() {
 }
 
 bool TFormatConverter::RGBToPicture(AVPicture& APicture, Integer APixFmt, Integer AWidth,
-                                    Integer AHeight) {
+                                    Integer AHeight, const TPictureColour& AColour) {
   CheckRGB();
-  FfromRGB_convert_ctx = ff::sws_getCachedContext(
-      FfromRGB_convert_ctx, AWidth, AHeight, static_cast<AVPixelFormat>(FAVPixFmt), AWidth,
-      AHeight, static_cast<AVPixelFormat>(APixFmt), SWS_BICUBIC, nullptr, nullptr, nullptr);
+  const TScaleKey Key{AWidth, AHeight, APixFmt, FAVPixFmt, AColour};
+  if (!FfromRGB_convert_ctx || !(Key == FfromRGBKey)) {
+    FfromRGB_convert_ctx = ColourScaler(FfromRGB_convert_ctx, AWidth, AHeight, FAVPixFmt, APixFmt, AColour, false);
+    FfromRGBKey = Key;
+  }
   if (!FfromRGB_convert_ctx) {
     FLastErrMsg = "Cannot initialize the fromRGB conversion context";
     return false;

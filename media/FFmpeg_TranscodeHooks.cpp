@@ -29,9 +29,12 @@ AVPicture PictureOf(const AVFrame* AFrame) {
   return P;
 }
 
+// The planes, and the tags the hooks read their colours by.
 void CopyPicture(AVFrame* ADst, const AVFrame* ASrc) {
   ff::av_image_copy(ADst->data, ADst->linesize, const_cast<const uint8_t**>(ASrc->data), ASrc->linesize,
                     static_cast<AVPixelFormat>(ASrc->format), ASrc->width, ASrc->height);
+  ADst->colorspace = ASrc->colorspace;
+  ADst->color_range = ASrc->color_range;
 }
 
 // AFrame's content becomes AProcessed's (props kept): the old planes are only released.
@@ -83,7 +86,10 @@ AVFrame* TPicturePool::Get(Integer APixFmt, Integer AWidth, Integer AHeight) {
 void TCustomFFmpeg::CallVideoHook(TVideoHookEvent& AEvent, TFormatConverter& AConverter, bool& AUpdated, Int64 APts,
                                   Integer AFrameNumber, AVFrame* APicture) {
   AVPicture Pic = PictureOf(APicture);
-  const bool Converted = AConverter.PictureToRGB(Pic, APicture->format, APicture->width, APicture->height, true);
+  // Both ways by the picture's own tags: a picture the handler leaves alone keeps its colours.
+  const TPictureColour Colour = PictureColourOf(APicture);
+  const bool Converted =
+      AConverter.PictureToRGB(Pic, APicture->format, APicture->width, APicture->height, true, Colour);
   AUpdated = Converted;
   bool AStopHook = !Converted;
   if (!Converted) {
@@ -103,7 +109,7 @@ void TCustomFFmpeg::CallVideoHook(TVideoHookEvent& AEvent, TFormatConverter& ACo
       try {
         AConverter.BitmapToRGB();
         if (AConverter.RGBPictureRef() &&
-            !AConverter.RGBToPicture(Pic, APicture->format, APicture->width, APicture->height)) {
+            !AConverter.RGBToPicture(Pic, APicture->format, APicture->width, APicture->height, Colour)) {
           Log(llError, AConverter.LastErrMsg());
           AStopHook = true;
         }
@@ -216,7 +222,7 @@ void TCustomFFmpeg::DoPostHooks(AVFrame* APicture, bool AUpdated, Int64 APts, In
   bool Ok = true;
   if (!AUpdated || Changed) {
     AVPicture Pic = PictureOf(APicture);
-    Ok = Conv.PictureToRGB(Pic, APicture->format, APicture->width, APicture->height, true);
+    Ok = Conv.PictureToRGB(Pic, APicture->format, APicture->width, APicture->height, true, PictureColourOf(APicture));
     if (!Ok) Log(llError, Conv.LastErrMsg());
   }
   // The event and the window call into the GUI thread, whose preview setters take

@@ -15,6 +15,9 @@ extern "C" {
   X(sws_freeContext)                 \
   X(sws_get_class) \
   X(sws_getCachedContext) \
+  X(sws_getCoefficients) \
+  X(sws_getColorspaceDetails) \
+  X(sws_setColorspaceDetails) \
   X(sws_scale)
 
 namespace vantrel::media::ff {

@@ -1,0 +1,333 @@
+// Our own conversions of pictures to RGB read each picture by its colour tags as ffmpeg
+// does: the frame decoder's bitmap, the player's snapshot and what the player shows on an
+// overlay SDL converts itself (its dummy display), against ffmpeg's RGB of the same
+// picture; and a conversion's hooks hand a picture they leave alone back unchanged.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "media/FFDecode.h"
+#include "media/FFLoad.h"
+#include "media/FFPlay.h"
+#include "media/libsdl.h"
+#include "media/vf_eq.h"
+#include "media/vf_hue.h"
+#include "tests/media/PlayerTestFixture.h"
+#include "tests/media/TaskTestEngine.h"
+#include "tests/support/CommandOutput.h"
+#include "tests/support/MadeOnce.h"
+#include "tests/support/TestPaths.h"
+
+using namespace vantrel::media;
+
+namespace {
+
+using TRgb = std::array<int, 3>;
+
+// ffmpeg's RGB of a file's first picture, the picture's size with it.
+struct TReference {
+  std::string Rgb;
+  int Width = 0, Height = 0;
+  TRgb At(int X, int Y) const {
+    const size_t I = (static_cast<size_t>(Y) * Width + X) * 3;
+    return {static_cast<unsigned char>(Rgb[I]), static_cast<unsigned char>(Rgb[I + 1]),
+            static_cast<unsigned char>(Rgb[I + 2])};
+  }
+  // Points in flat parts of the picture (every pixel 4 around the same within a level),
+  // every 8 pixels: there no chroma sampling or resizing of either side matters.
+  std::vector<std::pair<int, int>> FlatSpots() const {
+    std::vector<std::pair<int, int>> Out;
+    for (int Y = 8; Y + 8 < Height; Y += 8)
+      for (int X = 8; X + 8 < Width; X += 8) {
+        const TRgb C = At(X, Y);
+        bool Flat = true;
+        for (int DY = -4; DY <= 4 && Flat; ++DY)
+          for (int DX = -4; DX <= 4 && Flat; ++DX) {
+            const TRgb N = At(X + DX, Y + DY);
+            for (int K = 0; K < 3; ++K) Flat = Flat && std::abs(N[K] - C[K]) <= 1;
+          }
+        if (Flat) Out.emplace_back(X, Y);
+      }
+    return Out;
+  }
+};
+
+TReference FFmpegFirstPicture(const std::string& AFile, int AWidth, int AHeight) {
+  TReference R;
+  R.Width = AWidth;
+  R.Height = AHeight;
+  R.Rgb = vantrel::test::OutputOnce("ffmpeg -nostdin -v error -i '" + AFile +
+                                    "' -frames:v 1 -pix_fmt rgb24 -f rawvideo -");
+  return R;
+}
+
+// Every flat spot of the reference against APixel (false: not readable) within ALevels;
+// one failure names the worst spot and how many were off.
+void ExpectColoursOf(const TReference& ARef, const std::function<bool(int, int, TRgb&)>& APixel, int ALevels) {
+  ASSERT_EQ(ARef.Rgb.size(), static_cast<size_t>(ARef.Width) * ARef.Height * 3) << "ffmpeg could not decode it";
+  const auto Spots = ARef.FlatSpots();
+  ASSERT_GT(Spots.size(), 100u);
+  int Worst = -1, Off = 0;
+  std::string Where;
+  for (const auto& [X, Y] : Spots) {
+    TRgb Ours{};
+    ASSERT_TRUE(APixel(X, Y, Ours)) << X << "," << Y;
+    const TRgb Theirs = ARef.At(X, Y);
+    int D = 0;
+    for (int K = 0; K < 3; ++K) D = std::max(D, std::abs(Ours[K] - Theirs[K]));
+    if (D > ALevels) ++Off;
+    if (D > Worst) {
+      Worst = D;
+      Where = std::to_string(X) + "," + std::to_string(Y) + ": ours (" + std::to_string(Ours[0]) + "," +
+              std::to_string(Ours[1]) + "," + std::to_string(Ours[2]) + "), ffmpeg's (" + std::to_string(Theirs[0]) +
+              "," + std::to_string(Theirs[1]) + "," + std::to_string(Theirs[2]) + ")";
+    }
+  }
+  EXPECT_EQ(Off, 0) << Off << " of " << Spots.size() << " spots more than " << ALevels << " levels off; worst at "
+                    << Where;
+}
+
+// Colour bars, 640x360: a fixture, or a clip ffmpeg makes once by AMake ({out} the file).
+struct TColourClip {
+  const char* Name;
+  const char* Fixture;
+  const char* Make;
+  const char* Ext;
+  std::string File() const {
+    return *Fixture ? vantrel::test::FixturePath(Fixture) : vantrel::test::MadeOnce(Make, Ext);
+  }
+};
+
+const TColourClip ColourClips[] = {
+    {"Bt709", "colour-709.mp4", "", ""},
+    {"Untagged", "colour-untagged.mp4", "", ""},
+    {"Bt601FullRange", "colour-601-full.mp4", "", ""},
+    {"Bt709FullRange10Bit", "colour-709-full10.mp4", "", ""},
+    // Full range told by the stream's flag alone, in a picture format that is limited by itself.
+    {"Vp9FullRangeFlag", "",
+     "ffmpeg -nostdin -v error -y -f lavfi -i smptehdbars=size=640x360:rate=25:duration=0.2 "
+     "-vf scale=out_range=full,format=yuv420p -color_range pc -c:v libvpx-vp9 -crf 10 -b:v 0 -deadline realtime "
+     "-cpu-used 8 {out}",
+     ".webm"},
+};
+
+std::string ClipName(const testing::TestParamInfo<TColourClip>& AInfo) { return AInfo.param.Name; }
+void PrintTo(const TColourClip& AClip, std::ostream* AOut) { *AOut << AClip.Name; }
+
+// --- the frame decoder's bitmap ---
+
+class DecoderColourTest : public testing::TestWithParam<TColourClip> {};
+
+TEST_P(DecoderColourTest, TheBitmapHasFFmpegsColours) {
+  const std::string File = GetParam().File();
+  ASSERT_FALSE(File.empty());
+  TOwned<TFFDecoder> Decoder = CreateOwned<TFFDecoder>(nullptr);
+  ASSERT_TRUE(Decoder->LoadAVLib("")) << Decoder->LastErrMsg();
+  ASSERT_TRUE(Decoder->LoadFile(File)) << Decoder->LastErrMsg();
+  ASSERT_TRUE(Decoder->Decode(-1)) << Decoder->LastErrMsg();
+  TOwned<TBitmap> Bmp = CreateOwned<TBitmap>();
+  ASSERT_TRUE(Decoder->CopyToBitmap(Bmp.get())) << Decoder->LastErrMsg();
+  ASSERT_EQ(Bmp->Width(), 640);
+  ASSERT_EQ(Bmp->Height(), 360);
+  ASSERT_EQ(Bmp->PixelFormat(), pf24bit);
+  const TReference Ref = FFmpegFirstPicture(File, 640, 360);
+  ExpectColoursOf(Ref, [&](int X, int Y, TRgb& C) {
+    const auto* Row = static_cast<const uint8_t*>(Bmp->ScanLine(Y));
+    C = {Row[3 * X + 2], Row[3 * X + 1], Row[3 * X]};
+    return true;
+  }, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clips, DecoderColourTest, testing::ValuesIn(ColourClips), ClipName);
+
+// --- the player: the snapshot and the picture on a software overlay ---
+
+class PlayerShowTest : public vantrel::test::PlayerHeadlessTest {
+ protected:
+  // Opens the clip paused and waits until its first picture is on the surface.
+  void ShowFirstPicture(const std::string& AFile) {
+    bool Hardware = true;
+    detail::SetPlayerShowHook(*Player, [&](double, Int64) {
+      const TVideoState* S = Player->VideoState();
+      if (S && S->pictq_shown >= 0 && S->pictq[S->pictq_shown].bmp) Hardware = S->pictq[S->pictq_shown].bmp->hw_overlay;
+    });
+    ASSERT_TRUE(Player->Open(AFile, 0, true)) << Player->LastErrMsg();
+    ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, 20));
+    ASSERT_TRUE(PumpUntil([&] {
+      Integer W = 0, H = 0;
+      detail::PlayerSurfaceSize(*Player, W, H);
+      uint8_t R = 0, G = 0, B = 0;
+      // The top left is the bars' 40 % grey: the picture is on screen.
+      return W == 640 && H == 360 && detail::PlayerSurfacePixel(*Player, 20, 20, R, G, B) && G > 60;
+    }, 20));
+    detail::SetPlayerShowHook(*Player, nullptr);
+    EXPECT_FALSE(Hardware) << "the overlay looked at is a software one";
+  }
+};
+
+class PlayerColourTest : public PlayerShowTest, public testing::WithParamInterface<TColourClip> {};
+
+TEST_P(PlayerColourTest, TheSnapshotAndTheScreenHaveFFmpegsColours) {
+  const std::string File = GetParam().File();
+  ASSERT_FALSE(File.empty());
+  ShowFirstPicture(File);
+  if (HasFatalFailure()) return;
+  const TReference Ref = FFmpegFirstPicture(File, 640, 360);
+  {
+    SCOPED_TRACE("on the screen");
+    ExpectColoursOf(Ref, [&](int X, int Y, TRgb& C) {
+      uint8_t R = 0, G = 0, B = 0;
+      if (!detail::PlayerSurfacePixel(*Player, X, Y, R, G, B)) return false;
+      C = {R, G, B};
+      return true;
+    }, 4);
+  }
+  {
+    // The player's filters give it YUV 4:2:0 in a limited range: a full-range picture
+    // comes to it through one more conversion than ffmpeg's.
+    SCOPED_TRACE("the snapshot");
+    TBitmap* Shot = Player->CurrentFrame();
+    ASSERT_EQ(Shot->Width(), 640);
+    ASSERT_EQ(Shot->Height(), 360);
+    ASSERT_EQ(Shot->PixelFormat(), pf24bit);
+    ExpectColoursOf(Ref, [&](int X, int Y, TRgb& C) {
+      const auto* Row = static_cast<const uint8_t*>(Shot->ScanLine(Y));
+      C = {Row[3 * X + 2], Row[3 * X + 1], Row[3 * X]};
+      return true;
+    }, 4);
+  }
+  Player->Stop(true);
+}
+
+// A hook that leaves the bitmap as it is (its update flag still set): the picture comes
+// back onto the screen as it would without the hook.
+TEST_P(PlayerColourTest, AHookThatChangesNothingLeavesTheColours) {
+  const std::string File = GetParam().File();
+  ASSERT_FALSE(File.empty());
+  int Calls = 0;
+  Player->SetVideoHook(true);
+  Player->OnVideoHook = [&](TObject*, TBitmap*, Int64, bool&) { ++Calls; };
+  ShowFirstPicture(File);
+  if (HasFatalFailure()) return;
+  EXPECT_GT(Calls, 0);
+  ExpectColoursOf(FFmpegFirstPicture(File, 640, 360), [&](int X, int Y, TRgb& C) {
+    uint8_t R = 0, G = 0, B = 0;
+    if (!detail::PlayerSurfacePixel(*Player, X, Y, R, G, B)) return false;
+    C = {R, G, B};
+    return true;
+  }, 4);
+  Player->Stop(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clips, PlayerColourTest, testing::ValuesIn(ColourClips), ClipName);
+
+// The Edit dialog's corrected picture: the output player's filters at brightness +30,
+// contrast +20 and saturation -50, with its hook on, show what a conversion with the same
+// corrections writes, read as its tags say.
+TEST_F(PlayerShowTest, TheCorrectedPictureShowsTheConvertedColours) {
+  RegisterEqFilter();
+  RegisterHueFilter();
+  const std::string Source = vantrel::test::FixturePath("colour-709.mp4");
+  const std::string Converted = Dir.File("corrected.mp4");
+  {
+    ASSERT_TRUE(FFLoader().Load(EncoderLibraries)) << FFLoader().LastErrMsg();
+    TOwned<vantrel::test::TTestTask> T = CreateOwned<vantrel::test::TTestTask>(8);
+    TInputOptions I;
+    ASSERT_TRUE(T->OpenInput(Source, &I)) << T->LastErrMsg();
+    TOutputOptions O;
+    O.VideoCodec = "libx264";
+    O.VideoBitrate = 20000000;
+    O.DisableAudio = true;
+    O.VideoFilters = "nativeeq=30:20,nativehue=0:-50";
+    ASSERT_TRUE(T->OpenOutput(Converted, &O)) << T->LastErrMsg();
+    T->StartConvert(false);
+    ASSERT_TRUE(T->Finished()) << T->FatalMessage();
+    T.reset();
+    FFLoader().Unload(EncoderLibraries);
+  }
+  Player->SetVideoFilters("nativeeq=30:20:0:0, nativehue=0:-50:0:0");
+  Player->SetVideoHook(true);
+  Player->OnVideoHook = [](TObject*, TBitmap*, Int64, bool&) {};
+  ShowFirstPicture(Source);
+  if (HasFatalFailure()) return;
+  TReference Ref;
+  Ref.Width = 640;
+  Ref.Height = 360;
+  // A file this test made: asked anew.
+  Ref.Rgb = vantrel::test::CommandOutput("ffmpeg -nostdin -v error -i '" + Converted +
+                                         "' -frames:v 1 -pix_fmt rgb24 -f rawvideo -");
+  ExpectColoursOf(Ref, [&](int X, int Y, TRgb& C) {
+    uint8_t R = 0, G = 0, B = 0;
+    if (!detail::PlayerSurfacePixel(*Player, X, Y, R, G, B)) return false;
+    C = {R, G, B};
+    return true;
+  }, 4);
+  Player->Stop(true);
+}
+
+// --- a conversion's hooks ---
+
+class HookColourTest : public vantrel::test::TTaskTest {
+ protected:
+  // Converts the BT.709 bars to H.264 at a rate that keeps them nearly as they are; ASetUp
+  // prepares the task.
+  std::string Convert(const std::string& AName, const std::function<void()>& ASetUp) {
+    T = CreateOwned<vantrel::test::TTestTask>(8);
+    if (!OpenInput(Fixture("colour-709.mp4"))) {
+      ADD_FAILURE() << T->LastErrMsg();
+      return {};
+    }
+    if (ASetUp) ASetUp();
+    TOutputOptions O;
+    O.VideoCodec = "libx264";
+    O.VideoBitrate = 20000000;
+    O.DisableAudio = true;
+    const std::string Out = Dir.File(AName);
+    if (!T->OpenOutput(Out, &O)) {
+      ADD_FAILURE() << T->LastErrMsg();
+      return {};
+    }
+    T->StartConvert(false);
+    EXPECT_FALSE(T->FatalException()) << T->FatalMessage();
+    return T->Finished() ? Out : std::string();
+  }
+};
+
+// Both hooks hand the bitmap back untouched with the update flag set: the output holds
+// the colours of a conversion without hooks, and the preview bitmap shows them.
+TEST_F(HookColourTest, PicturesThroughTheHooksKeepTheirColours) {
+  const std::string Plain = Convert("plain.mp4", nullptr);
+  ASSERT_FALSE(Plain.empty());
+  const TReference Ref = FFmpegFirstPicture(Plain, 640, 360);
+  for (bool Input : {true, false}) {
+    SCOPED_TRACE(Input ? "input hook" : "output hook");
+    TOwned<TBitmap> Preview = CreateOwned<TBitmap>();
+    const std::string Out = Convert(Input ? "in.mp4" : "out.mp4", [&] {
+      TVideoHookEvent Hook = [](TObject*, TBitmap*, Integer, Int64, bool& AUpdate, bool&) { AUpdate = true; };
+      (Input ? T->OnInputVideoHook : T->OnOutputVideoHook) = Hook;
+      T->OnPreviewBitmap = [&](TObject*, TBitmap* ABitmap, Integer AFrame, Int64) {
+        if (AFrame == 1) Preview->Assign(ABitmap);
+      };
+      T->ChangePostHooks(TPostHooks{phBitmap});
+    });
+    ASSERT_FALSE(Out.empty());
+    const TReference Hooked = FFmpegFirstPicture(Out, 640, 360);
+    ASSERT_EQ(Hooked.Rgb.size(), Ref.Rgb.size());
+    ExpectColoursOf(Ref, [&](int X, int Y, TRgb& C) { C = Hooked.At(X, Y); return true; }, 3);
+    SCOPED_TRACE("the preview bitmap");
+    ASSERT_EQ(Preview->Width(), 640);
+    ExpectColoursOf(Ref, [&](int X, int Y, TRgb& C) {
+      const int Bytes = Preview->PixelFormat() == pf32bit ? 4 : 3;
+      const auto* Row = static_cast<const uint8_t*>(Preview->ScanLine(Y));
+      C = {Row[Bytes * X + 2], Row[Bytes * X + 1], Row[Bytes * X]};
+      return true;
+    }, 3);
+  }
+}
+
+}  // namespace
