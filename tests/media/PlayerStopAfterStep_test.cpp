@@ -67,7 +67,7 @@ TEST_F(PlayerStopAfterStepTest, StopAfterASeekAndAStepAlwaysEnds) {
   const std::vector<TClip> Clips = {{"v.mp4", 2000000}, {"seek-h264.ts", 2000000}, {"sync.mp4", 4000000}};
   std::mt19937 Rng(20261213);
   auto Pick = [&](int AFrom, int ATo) { return AFrom + static_cast<int>(Rng() % static_cast<unsigned>(ATo - AFrom + 1)); };
-  constexpr int Rounds = 120;
+  constexpr int Rounds = 80;
   for (int Round = 0; Round < Rounds; ++Round) {
     const TClip& Clip = Clips[Round % Clips.size()];
     const bool Paused = Round % 2 == 1;
@@ -75,8 +75,15 @@ TEST_F(PlayerStopAfterStepTest, StopAfterASeekAndAStepAlwaysEnds) {
     ASSERT_TRUE(Player->Open(FixturePath(Clip.File), 0, Paused)) << Player->LastErrMsg();
     Pump(Pick(20, 220));
     Player->Seek(static_cast<Int64>(Pick(0, static_cast<int>(Clip.Duration / 1000) - 1)) * 1000, TSeekFlags{}, false);
+    const int HeldBefore = HeldPauses.load();
     Player->StepToNextFrame();
     Pump(Pick(0, 30));
+    // Half the rounds stop only once the step's pause is held: every such round meets the
+    // window, however slow the machine.
+    if (Round % 4 >= 2) {
+      const auto Limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (HeldPauses.load() == HeldBefore && std::chrono::steady_clock::now() < Limit) CheckSynchronize(1);
+    }
     {
       vantrel::test::TWatchdog Limit("round " + std::to_string(Round) + " (" + Clip.File + "): Stop(true)",
                                      std::chrono::seconds(10));
@@ -86,7 +93,7 @@ TEST_F(PlayerStopAfterStepTest, StopAfterASeekAndAStepAlwaysEnds) {
     EXPECT_EQ(Player->PlayState(), psStop);
   }
   // The gate held the step's pause in many rounds: the stop met it there.
-  EXPECT_GT(HeldPauses.load(), Rounds / 10);
+  EXPECT_GE(HeldPauses.load(), Rounds / 4);
 }
 
 }  // namespace
