@@ -15,6 +15,7 @@
 
 #include "media/FFPlay.h"
 #include "tests/media/PlayerTestKit.h"
+#include "tests/support/MadeOnce.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/Watchdog.h"
@@ -35,9 +36,10 @@ class PlayerStopAfterStepTest : public ::testing::Test {
     detail::SetPlayerPauseGate(*Player, [this, Main](const TVideoState& AState) {
       if (std::this_thread::get_id() == Main) return;
       ++HeldPauses;
-      // Until the stop has claimed the file; the limit is reached only when no stop comes.
+      // Until the stop has claimed the file (or a switch its pictures); the limit is
+      // reached only when neither comes.
       const auto Limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-      while (!AState.abort_request.load() && std::chrono::steady_clock::now() < Limit)
+      while (!AState.abort_request.load() && !AState.videoq.Aborted() && std::chrono::steady_clock::now() < Limit)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     });
   }
@@ -94,6 +96,30 @@ TEST_F(PlayerStopAfterStepTest, StopAfterASeekAndAStepAlwaysEnds) {
   }
   // The gate held the step's pause in many rounds: the stop met it there.
   EXPECT_GE(HeldPauses.load(), Rounds / 4);
+}
+
+// A switch to the file's other video stream while the picture thread's pause after a step
+// is held: the switch closes the pictures holding the data lock, and ends.
+TEST_F(PlayerStopAfterStepTest, AVideoStreamSwitchDuringAStepsPauseEnds) {
+  const std::string Clip = vantrel::test::MadeOnce(
+      "ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=160x120:rate=25:duration=2 -f lavfi "
+      "-i testsrc2=size=160x120:rate=25:duration=2 -map 0 -map 1 -c:v libx264 -g 10 {out}",
+      ".mkv");
+  ASSERT_FALSE(Clip.empty());
+  ASSERT_TRUE(Player->Open(Clip, 0, true)) << Player->LastErrMsg();
+  const Integer Other = Player->VideoStreamIndex() == 0 ? 1 : 0;
+  Player->StepToNextFrame();
+  const auto Limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (HeldPauses.load() == 0 && std::chrono::steady_clock::now() < Limit) CheckSynchronize(1);
+  ASSERT_EQ(HeldPauses.load(), 1) << "the step's pause never came";
+  {
+    vantrel::test::TWatchdog Watch("the switch to video stream " + std::to_string(Other), std::chrono::seconds(10));
+    Player->SetVideoStreamIndex(Other);
+  }
+  EXPECT_EQ(Player->VideoStreamIndex(), Other);
+  vantrel::test::TWatchdog Watch("Stop(true) after the switch", std::chrono::seconds(10));
+  Player->Stop(true);
+  EXPECT_EQ(Player->VideoState(), nullptr);
 }
 
 }  // namespace
