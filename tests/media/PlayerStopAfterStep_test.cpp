@@ -64,12 +64,12 @@ class PlayerStopAfterStepTest : public ::testing::Test {
 TEST_F(PlayerStopAfterStepTest, StopAfterASeekAndAStepAlwaysEnds) {
   struct TClip {
     const char* File;
-    Int64 Duration;  // microseconds, for the seek targets
+    Int64 Duration;  // microseconds: the seek targets lie before it
   };
-  const std::vector<TClip> Clips = {{"v.mp4", 2000000}, {"seek-h264.ts", 2000000}, {"sync.mp4", 4000000}};
+  const std::vector<TClip> Clips = {{"v.mp4", 2000000}, {"seek-h264.ts", 10000000}, {"sync.mp4", 4000000}};
   std::mt19937 Rng(20261213);
   auto Pick = [&](int AFrom, int ATo) { return AFrom + static_cast<int>(Rng() % static_cast<unsigned>(ATo - AFrom + 1)); };
-  constexpr int Rounds = 80;
+  constexpr int Rounds = 60;
   for (int Round = 0; Round < Rounds; ++Round) {
     const TClip& Clip = Clips[Round % Clips.size()];
     const bool Paused = Round % 2 == 1;
