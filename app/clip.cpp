@@ -344,7 +344,11 @@ void TClipForm::FFPlayer2Position(TObject*, Int64 APTS) {
 
 void TClipForm::FFPlayer2State(TObject*, media::TPlayState APlayState) {
   Trim.TrimPlayState = APlayState;
-  if (APlayState == media::psEnd) StopButtonClick(this);
+  if (APlayState != media::psEnd) return;
+  // A part that ends with the clip has no position at or past its end (the last picture
+  // reports its own start): the clip's end is where such a part plays again from its start.
+  if (Trim.PlayTrimmedPart) FFPlayer2->Seek(Trim.TrimStartTime, {}, true);
+  else StopButtonClick(this);
 }
 
 void TClipForm::PlayButtonClick(TObject*) {

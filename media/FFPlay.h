@@ -703,6 +703,7 @@ class TCustomPlayer : public TFFBaseComponent {
   std::function<void(double, Int64)> FShowHook;
   std::function<void(const TVideoState&)> FPictureWork;  // tests: runs for each decoded picture kept
   std::function<void()> FEventGate;  // tests: runs after each SDL event is taken
+  std::function<void(const TVideoState&)> FPauseGate;  // tests: runs in a pause before the data lock
   std::atomic<Integer> FSDLQuits{0};
   std::atomic<bool> FSDLQuitOnMain{false};
   void UpdatePosition(TVideoState* AState);
@@ -717,6 +718,8 @@ class TCustomPlayer : public TFFBaseComponent {
   TVideoState* OpenState() const;
   // Closes the state if still open and deletes it: its owner, once the play thread ended.
   void ReleaseState();
+  // With the data lock held (ALocked): closes AState, letting the lock go first.
+  void CloseUnlocked(TVideoState* AState, std::unique_lock<TMutexTimed>& ALocked);
   // Waits for the play thread's end; true when it closed the file itself instead (the
   // event loop did not answer), leaving SDL and the play thread's end to that thread.
   bool WaitForStop();
@@ -804,6 +807,9 @@ void PlayerStreamPause(TCustomPlayer& APlayer, TVideoState& AState);
 // Runs on the play thread after each SDL event is taken, before the data lock (empty:
 // none): a test can hold the event loop there.
 void SetPlayerEventGate(TCustomPlayer& APlayer, std::function<void()> AGate);
+// Runs in a pause (StreamPause) with the open file's state, in the pausing thread, right
+// before it takes the data lock (empty: none): a test can hold a pause there.
+void SetPlayerPauseGate(TCustomPlayer& APlayer, std::function<void(const TVideoState&)> AGate);
 // How often SDL_Quit ran, and whether the last time was on the main thread.
 Integer PlayerSDLQuits(TCustomPlayer& APlayer, bool& ALastOnMainThread);
 }  // namespace detail

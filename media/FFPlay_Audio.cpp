@@ -258,9 +258,17 @@ void TCustomPlayer::StreamPause() {
   if (!S) return;
   if (!S->paused.load() && S->video_stream >= 0 && FPictEvent.WaitFor(250) != wrSignaled)
     FPictEvent.SetEvent();
+  if (FPauseGate) FPauseGate(*S);
   // The display's timing is the event loop's: it changes under the data lock, and not
-  // once the file has been closed meanwhile.
-  TPlayerDataGuard G(FDataLock);
+  // once the file has been closed meanwhile. The wait ends once the file is being closed;
+  // off the main thread (the picture thread pausing after a step) also once its pictures
+  // are: a stream switch closes them holding that lock and waits for the picture thread.
+  while (FDataLock.WaitFor(10) != wrSignaled) {
+    if (S->abort_request.load()) return;
+    if (IsMainThread()) CheckSynchronize();
+    else if (S->videoq.Aborted()) return;
+  }
+  std::lock_guard<TMutexTimed> G(FDataLock, std::adopt_lock);
   if (!OpenState()) return;
   const double NowSec = Now() / 1000000.0;
   if (S->paused.load()) {

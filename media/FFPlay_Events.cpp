@@ -87,8 +87,18 @@ void TCustomPlayer::ReleaseState() {
   TVideoState* S = FVideoState;
   if (!S) return;
   if (!S->abort_request.load()) StreamClose(S);
+  // Closed first, without the lock: closing waits for the file's threads.
+  TPlayerDataGuard G(FDataLock);
   FVideoState = nullptr;
   delete S;
+}
+
+void TCustomPlayer::CloseUnlocked(TVideoState* AState, std::unique_lock<TMutexTimed>& ALocked) {
+  // Claimed under the lock: whoever holds it next finds the file closing and leaves it
+  // alone (WaitForStop does not close it again, a pause does not touch it).
+  AState->abort_request.store(1);
+  ALocked.unlock();
+  StreamClose(AState);
 }
 
 void TCustomPlayer::ChangeState(TPlayState AState) {
@@ -200,7 +210,7 @@ void TCustomPlayer::EventLoop() {
       continue;
     }
     if (FEventGate) FEventGate();
-    std::lock_guard<TMutexTimed> G(FDataLock);
+    std::unique_lock<TMutexTimed> G(FDataLock);
     // The state belongs to the thread that opened it and goes once this thread has
     // ended; here it is only closed.
     TVideoState* S = OpenState();
@@ -209,7 +219,9 @@ void TCustomPlayer::EventLoop() {
       case SDL_QUIT:
       case PlayQuitEvent:
         if (E.user.data1 && E.user.data1 != S) break;  // left over from an earlier file
-        StreamClose(S);
+        // Unlike the other events, closed after the data lock is let go: closing waits for
+        // the file's threads, and a picture thread pausing after a step waits for that lock.
+        CloseUnlocked(S, G);
         return;
       case SDL_VIDEORESIZE: {
         char Driver[64] = {};
@@ -232,7 +244,7 @@ void TCustomPlayer::EventLoop() {
       case SDL_USEREVENT:
         VideoOpen(S, false);
         if (!AllocPicture(S)) {
-          StreamClose(S);
+          CloseUnlocked(S, G);
           return;
         }
         break;
@@ -255,8 +267,8 @@ void TCustomPlayer::PlayThreadExecute() {
     EventLoop();
   } catch (const std::exception& Ex) {
     Log(llFatal, String("PlayThread Exception: ") + Ex.what());
-    std::lock_guard<TMutexTimed> G(FDataLock);
-    if (TVideoState* S = OpenState()) StreamClose(S);
+    std::unique_lock<TMutexTimed> G(FDataLock);
+    if (TVideoState* S = OpenState()) CloseUnlocked(S, G);
   }
   // SDL ends on the thread that ran it.
   QuitSDL();
@@ -564,6 +576,9 @@ struct TPlayerSurfaceAccess {
     P.FShowHook = std::move(AHook);
   }
   static void SetEventGate(TCustomPlayer& P, std::function<void()> AGate) { P.FEventGate = std::move(AGate); }
+  static void SetPauseGate(TCustomPlayer& P, std::function<void(const TVideoState&)> AGate) {
+    P.FPauseGate = std::move(AGate);
+  }
   static void SetPictureWork(TCustomPlayer& P, std::function<void(const TVideoState&)> AWork) {
     P.FPictureWork = std::move(AWork);
   }
@@ -626,6 +641,10 @@ void SetPlayerEventGate(TCustomPlayer& APlayer, std::function<void()> AGate) {
   TPlayerSurfaceAccess::SetEventGate(APlayer, std::move(AGate));
 }
 
+void SetPlayerPauseGate(TCustomPlayer& APlayer, std::function<void(const TVideoState&)> AGate) {
+  TPlayerSurfaceAccess::SetPauseGate(APlayer, std::move(AGate));
+}
+
 Integer PlayerSDLQuits(TCustomPlayer& APlayer, bool& ALastOnMainThread) {
   return TPlayerSurfaceAccess::SDLQuits(APlayer, ALastOnMainThread);
 }
@@ -680,6 +699,11 @@ bool TCustomPlayer::SwitchStream(Integer AMediaType, Integer AIndex) {
   bool Ok = true;
   TOwned<TThread> Switcher(TPlayerLoopThread::Create([&](TThread*) {
     std::lock_guard<TMutexTimed> G(FDataLock);
+    // The file is closed outside this lock: one that began closing meanwhile is left to it.
+    if (OpenState() != S) {
+      Ok = false;
+      return;
+    }
     std::lock_guard<std::mutex> Route(S->route_lock);
     if (Current >= 0) StreamComponentClose(S, Current);
     if (AIndex >= 0) Ok = StreamComponentOpen(S, AIndex) == 0;
