@@ -5,7 +5,9 @@
 // into the frame, and a crop takes the same region of a grown part.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -23,7 +25,7 @@ namespace {
 // One part of a source: a second of ffmpeg's test picture standing still (so that a picture
 // early or late at the change costs nothing), Size pictures of sample aspect Sar at 25 a
 // second, MPEG-TS with its times from AOffset seconds on (from the muxer's start).
-std::string PartClip(const std::string& ACodec, const std::string& ASize, const std::string& ASar, int AOffset) {
+std::string ShapePartClip(const std::string& ACodec, const std::string& ASize, const std::string& ASar, int AOffset) {
   const std::string Codec =
       ACodec == "h264" ? "-c:v libx264 -preset ultrafast -crf 14 -pix_fmt yuv420p" : "-c:v mpeg2video -q:v 2";
   return vantrel::test::MadeOnce("ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=" + ASize +
@@ -33,14 +35,14 @@ std::string PartClip(const std::string& ACodec, const std::string& ASize, const 
 }
 
 // The two parts one after the other, as cat joins recordings.
-std::string JoinedClip(const std::string& AFirst, const std::string& ASecond) {
+std::string ShapeJoinedClip(const std::string& AFirst, const std::string& ASecond) {
   return vantrel::test::MadeOnce("cat '" + AFirst + "' '" + ASecond + "' > {out}", ".ts");
 }
 
 // ffmpeg's pictures of one part converted alone into a FW x FH frame at 25 a second,
 // losslessly: ACrop (a crop filter, or empty) first, then scaled by the part's own
 // display aspect to fit the frame and padded black around it (bars of odd heights too).
-std::string PartReference(const std::string& APart, const std::string& ACrop, const std::string& FW,
+std::string ShapePartReference(const std::string& APart, const std::string& ACrop, const std::string& FW,
                           const std::string& FH) {
   const std::string Frame = "(" + FW + "/" + FH + ")";
   const std::string Fit = "scale=w='if(gt(dar," + Frame + ")," + FW + ",2*trunc(" + FH + "*dar/2))':h='if(gt(dar," +
@@ -53,7 +55,7 @@ std::string PartReference(const std::string& APart, const std::string& ACrop, co
 
 // ffmpeg's average PSNR (dB) of File's pictures from AStart seconds for ALength seconds
 // against Reference's from ARefStart; -1 when ffmpeg gives none.
-double PartPsnr(const std::string& File, double AStart, const std::string& Reference, double ARefStart,
+double ShapePartPsnr(const std::string& File, double AStart, const std::string& Reference, double ARefStart,
                 double ALength) {
   const auto Trim = [&](double From) {
     return "trim=start=" + std::to_string(From) + ":duration=" + std::to_string(ALength) + ",setpts=PTS-STARTPTS";
@@ -123,10 +125,10 @@ class ConversionPartShape : public vantrel::apptest::ConversionJobTest,
 // measured over 0.6 s from 0.2 s into it, against that part converted alone by ffmpeg.
 TEST_P(ConversionPartShape, EveryPartComesOutAsItsOwnConversion) {
   const TPartShapeCase& C = GetParam();
-  const std::string First = PartClip(C.Codec, C.FirstSize, C.FirstSar, 0);
-  const std::string Second = PartClip(C.Codec, C.SecondSize, C.SecondSar, 1);
+  const std::string First = ShapePartClip(C.Codec, C.FirstSize, C.FirstSar, 0);
+  const std::string Second = ShapePartClip(C.Codec, C.SecondSize, C.SecondSar, 1);
   ASSERT_FALSE(First.empty() || Second.empty());
-  const std::string Source = JoinedClip(First, Second);
+  const std::string Source = ShapeJoinedClip(First, Second);
   ASSERT_FALSE(Source.empty());
 
   for (Integer I = 0; I < static_cast<Integer>(std::size(PartShapeFormats)); ++I) {
@@ -150,8 +152,8 @@ TEST_P(ConversionPartShape, EveryPartComesOutAsItsOwnConversion) {
     SCOPED_TRACE(F.Title);
     const std::string Output = Out.File("part-shape-" + std::to_string(I) + F.FormatExt);
     const double Parts[] = {
-        PartPsnr(Output, 0.2, PartReference(First, C.RegionCrop, F.Width, F.Height), 0.2, 0.6),
-        PartPsnr(Output, 1.2, PartReference(Second, C.RegionCrop, F.Width, F.Height), 0.2, 0.6)};
+        ShapePartPsnr(Output, 0.2, ShapePartReference(First, C.RegionCrop, F.Width, F.Height), 0.2, 0.6),
+        ShapePartPsnr(Output, 1.2, ShapePartReference(Second, C.RegionCrop, F.Width, F.Height), 0.2, 0.6)};
     std::printf("%s into %s: first part %.1f dB, second part %.1f dB\n", C.Name, F.Title.c_str(), Parts[0], Parts[1]);
     EXPECT_GE(Parts[0], 30) << "first part";
     EXPECT_GE(Parts[1], 30) << "second part";
