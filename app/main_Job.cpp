@@ -122,22 +122,24 @@ String PictureFilters(const TVideoFile& E) {
 // shape that keeps the padded picture's own proportions, which players then show.
 String FrameScale(const TFormat& F) { return "scale=" + F.Width + ":" + F.Height + ",setsar=1"; }
 
-// The entry as it would be of pictures of Width x Height: samples of the same shape, the
-// same crop margins, or margins in the same proportion where those leave no picture.
-TVideoFile ResizedEntry(const TVideoFile& E, Integer Width, Integer Height) {
+// The entry as it would be of pictures of Width x Height shown with samples of the shape
+// SampleAspect (unknown: square): the crop cuts the same region of the picture, its
+// margins in proportion to the size, and the picture is shown by its own shape.
+TVideoFile ResizedEntry(const TVideoFile& E, Integer Width, Integer Height, media::TAVRational SampleAspect) {
   TVideoFile R = E;
   R.SourceWidth = Width;
   R.SourceHeight = Height;
-  R.SourceAspectRatio = SourceSampleAspect(E) * Width / Height;
-  if (!CropInsidePicture(R)) {
-    const auto Part = [](Integer Margin, Integer Size, Integer Old) {
-      return static_cast<Integer>(static_cast<Int64>(Margin) * Size / Old);
-    };
-    R.CropLeft = Part(E.CropLeft, Width, E.SourceWidth);
-    R.CropRight = Part(E.CropRight, Width, E.SourceWidth);
-    R.CropTop = Part(E.CropTop, Height, E.SourceHeight);
-    R.CropBottom = Part(E.CropBottom, Height, E.SourceHeight);
-  }
+  const double Sample =
+      SampleAspect.num > 0 && SampleAspect.den > 0 ? static_cast<double>(SampleAspect.num) / SampleAspect.den : 1;
+  R.SourceAspectRatio = Sample * Width / Height;
+  // The point of a Size-long side at Offset of the entry's Old-long side.
+  const auto At = [](Integer Offset, Integer Size, Integer Old) {
+    return static_cast<Integer>(std::llround(static_cast<double>(Offset) * Size / Old));
+  };
+  R.CropLeft = At(E.CropLeft, Width, E.SourceWidth);
+  R.CropRight = Width - At(E.SourceWidth - E.CropRight, Width, E.SourceWidth);
+  R.CropTop = At(E.CropTop, Height, E.SourceHeight);
+  R.CropBottom = Height - At(E.SourceHeight - E.CropBottom, Height, E.SourceHeight);
   return R;
 }
 
@@ -247,16 +249,18 @@ bool FillEntryRecords(TMainUnitState& State, Integer Index) {
       ReportError(State, Ex.what(), CLM_SetCropFilters);
       return false;
     }
-    // Pictures that change size part-way get the crop and bars of their own size, at the
-    // format's size.
-    Out.VideoFiltersForSize = [E, FW, FH, Scale = FrameScale(F)](Integer Width, Integer Height) {
-      const TVideoFile R = ResizedEntry(E, Width, Height);
+    // Pictures that change size or sample shape part-way get the crop and bars of their
+    // own size and shape, at the format's size.
+    Out.VideoFiltersForSize = [E, FW, FH, Scale = FrameScale(F)](Integer Width, Integer Height,
+                                                                 media::TAVRational SampleAspect) {
+      const TVideoFile R = ResizedEntry(E, Width, Height, SampleAspect);
       if (!CropInsidePicture(R)) throw EConvertError(Format(CropOutsidePictureText, {R.SourceTitleExt, Width, Height}));
       return FilterChain({PictureFilters(R), GeometryFilters(R, FW, FH), Scale});
     };
   } else {
     // Nothing of the chain depends on the size.
-    Out.VideoFiltersForSize = [Chain = FilterChain({PictureFilters(E), FrameScale(F)})](Integer, Integer) {
+    Out.VideoFiltersForSize = [Chain = FilterChain({PictureFilters(E), FrameScale(F)})](Integer, Integer,
+                                                                                       media::TAVRational) {
       return Chain;
     };
   }
@@ -333,7 +337,7 @@ bool BuildConversionJob(TMainUnitState& State, media::TCustomEncoder& Encoder, b
     if (!Out.DisableVideo) {
       Out.VideoFilters = JoinedVideoFilters(State, J);
       // Each input is fitted by its own shape, whatever its size.
-      Out.VideoFiltersForSize = [Chain = Out.VideoFilters](Integer, Integer) { return Chain; };
+      Out.VideoFiltersForSize = [Chain = Out.VideoFilters](Integer, Integer, media::TAVRational) { return Chain; };
     }
     Out.FileName = JoinedOutputName(State, State.OutputFolder, Out.FileExt);
     if (Out.FileName.empty()) return RefuseOutputName(State, "Joined" + Out.FileExt);

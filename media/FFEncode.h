@@ -86,10 +86,10 @@ struct TOutputOptions {
   Integer VideoSyncMethod = -1;  // -1: automatic
   String VideoTag;
   String VideoFilters;
-  // The video filters for pictures of another size (the width and height they are shown
-  // at), when the source's pictures change size part-way; unset: those pictures are
-  // scaled to the first pictures' size ahead of VideoFilters.
-  std::function<String(Integer, Integer)> VideoFiltersForSize;
+  // The video filters for pictures of another size or sample aspect (their width, height
+  // and sample aspect), when the source's pictures change part-way; unset: those pictures
+  // are scaled to the first pictures' size ahead of VideoFilters.
+  TVideoFiltersForSize VideoFiltersForSize;
   String VideoLanguage;
   String SubtitleCodec;
   String SubtitlePreset;

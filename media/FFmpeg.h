@@ -144,6 +144,10 @@ struct TAVInputFile {
   Integer nb_streams = 0;
 };
 
+// The video filter chain for pictures of another size or sample shape: their width and
+// height, and the sample aspect they are shown with (0/1 when unknown: square samples).
+using TVideoFiltersForSize = std::function<String(Integer, Integer, TAVRational)>;
+
 // What a stream's video filter chain was built from, so that it can be built again for
 // pictures of another size or pixel format.
 struct TVideoChainPlan {
@@ -411,10 +415,10 @@ class TCustomFFmpeg : public TObject {
   void SetRecordingTime(Int64 T);
   void SetProgramID(Integer N);
   void SetVFilters(const String& AText);
-  // The video filter chain for pictures of another size (the width and height they are
-  // shown at) when a source's pictures change size part-way; without one such pictures
-  // are scaled to the first pictures' size ahead of the chain.
-  void SetVFiltersForSize(std::function<String(Integer, Integer)> ARule) { Fvfilters_for_size = std::move(ARule); }
+  // The video filter chain for pictures of another size or sample shape when a source's
+  // pictures change part-way; without one such pictures are scaled to the first pictures'
+  // size ahead of the chain.
+  void SetVFiltersForSize(TVideoFiltersForSize ARule) { Fvfilters_for_size = std::move(ARule); }
   void SetRcOverride(const String& AText) { Fvideo_rc_override_string = AText; }
   void SetVideoStandard(const String& AText);
   void SetMetadata(const String& AKey, const String& AValue);
@@ -578,7 +582,8 @@ class TCustomFFmpeg : public TObject {
   [[noreturn]] void FailWithMapping(const String& AMessage);
   // The video filter graph of one transcoded stream: 0 or a negative error code.
   Integer BuildFilterGraph(TAVInputStream& ist, TAVOutputStream& ost);
-  // Whether APicture is of another size or pixel format than ist's chain takes.
+  // Whether APicture is of another size, pixel format or sample aspect than ist's chain
+  // takes.
   bool VideoChainInputChanged(const TAVInputStream& ist, const AVFrame* APicture) const;
   // Builds ist's chain again for pictures like APicture (the old chain must be drained):
   // the pictures it gives keep the encoder's size and format. Raises when it cannot.
@@ -812,7 +817,7 @@ class TCustomFFmpeg : public TObject {
   String Fvideo_standard;
   Integer Fsws_flags = 4;
   String Fvfilters;
-  std::function<String(Integer, Integer)> Fvfilters_for_size;
+  TVideoFiltersForSize Fvfilters_for_size;
   bool FEnableFilter = false;
   AVFilterGraph* Fgraph = nullptr;
   std::vector<const AVBitStreamFilter*> Fvideo_bitstream_filters;

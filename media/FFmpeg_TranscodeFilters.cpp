@@ -61,6 +61,21 @@ String ScaledVideoChain(const TVideoFilterInput& AIn, const TVideoChainPlan& APl
   return Chain;
 }
 
+// The sample aspect APicture is shown with; AKnown when it carries none (a decoder tells
+// the shape once, at the stream's start).
+TAVRational PictureSampleAspect(const AVFrame* APicture, TAVRational AKnown) {
+  const AVRational Sar = APicture->sample_aspect_ratio;
+  return Sar.num > 0 && Sar.den > 0 ? TAVRational{Sar.num, Sar.den} : AKnown;
+}
+
+// Whether two sample aspects show pictures alike: an unknown one shows samples square.
+bool SameSampleAspect(TAVRational A, TAVRational B) {
+  const auto Known = [](TAVRational R) { return R.num > 0 && R.den > 0 ? R : TAVRational{1, 1}; };
+  A = Known(A);
+  B = Known(B);
+  return Int64{A.num} * B.den == Int64{B.num} * A.den;
+}
+
 }  // namespace
 
 Integer TCustomFFmpeg::BuildFilterGraph(TAVInputStream& ist, TAVOutputStream& ost) {
@@ -131,29 +146,40 @@ Integer TCustomFFmpeg::BuildFilterGraph(TAVInputStream& ist, TAVOutputStream& os
 
 bool TCustomFFmpeg::VideoChainInputChanged(const TAVInputStream& ist, const AVFrame* APicture) const {
   const TVideoFilterInput& In = ist.filter_plan.In;
-  return APicture->width != In.Width || APicture->height != In.Height || APicture->format != In.PixFmt;
+  // A change of the sample aspect alone (a broadcast switching between 4:3 and 16:9
+  // programmes at one size) is followed too: a chain made for the old shape would write
+  // the new pictures squeezed or stretched.
+  return APicture->width != In.Width || APicture->height != In.Height || APicture->format != In.PixFmt ||
+         !SameSampleAspect(PictureSampleAspect(APicture, In.SampleAspect), In.SampleAspect);
 }
 
 void TCustomFFmpeg::FollowVideoChainInput(TAVInputStream& ist, const AVFrame* APicture) {
   TVideoChainPlan& Plan = ist.filter_plan;
-  const char* FmtName = ff::av_get_pix_fmt_name(static_cast<AVPixelFormat>(APicture->format));
-  Log(llQuiet, Format("Input Stream #%d.%d frame size changed to %dx%d, %s",
-                      {ist.file_index, ist.index, APicture->width, APicture->height,
-                       String(FmtName ? FmtName : "none")}));
   TVideoFilterInput In = Plan.First;
   In.Width = APicture->width;
   In.Height = APicture->height;
   In.PixFmt = APicture->format;
-  if (APicture->sample_aspect_ratio.num > 0 && APicture->sample_aspect_ratio.den > 0)
-    In.SampleAspect = TAVRational{APicture->sample_aspect_ratio.num, APicture->sample_aspect_ratio.den};
+  In.SampleAspect = PictureSampleAspect(APicture, Plan.In.SampleAspect);
+  if (In.Width != Plan.In.Width || In.Height != Plan.In.Height || In.PixFmt != Plan.In.PixFmt) {
+    const char* FmtName = ff::av_get_pix_fmt_name(static_cast<AVPixelFormat>(APicture->format));
+    Log(llQuiet, Format("Input Stream #%d.%d frame size changed to %dx%d, %s",
+                        {ist.file_index, ist.index, APicture->width, APicture->height,
+                         String(FmtName ? FmtName : "none")}));
+  } else {
+    Log(llQuiet, Format("Input Stream #%d.%d sample aspect changed to %d:%d",
+                        {ist.file_index, ist.index, In.SampleAspect.num, In.SampleAspect.den}));
+  }
   const bool Scaled = Plan.Width != Plan.First.Width || Plan.Height != Plan.First.Height;
+  const bool AsFirst = In.Width == Plan.First.Width && In.Height == Plan.First.Height &&
+                       SameSampleAspect(In.SampleAspect, Plan.First.SampleAspect);
   String Chain;
-  if (Scaled || (In.Width == Plan.First.Width && In.Height == Plan.First.Height))
-    // A chain that starts with a scaler to the asked size takes pictures of any size.
+  if (Scaled || AsFirst)
+    // Pictures like the first take the first chain; one that starts with a scaler to the
+    // asked size takes pictures of any size.
     Chain = Plan.FirstText;
   else if (Fvfilters_for_size)
-    // The chain made for this size: its crop and bars fit these pictures.
-    Chain = Fvfilters_for_size(In.Width, In.Height);
+    // The chain made for these pictures: its crop and bars fit their size and shape.
+    Chain = Fvfilters_for_size(In.Width, In.Height, In.SampleAspect);
   else
     // A chain made for the first pictures' size (a crop or bars of so many pixels) sees
     // the new pictures at that size, as the encoder does without a chain.

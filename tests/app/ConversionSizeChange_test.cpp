@@ -3,9 +3,9 @@
 // of the catalogue (two sources a format, in turn), with and without a crop: every picture
 // is written, all at the format's size, and the pictures after the change are as close to
 // ffmpeg's as the pictures before (within 1 dB, by ffmpeg's PSNR against each part's own
-// file brought through the job's filters for its size by ffmpeg, next to ffmpeg's own
-// conversion of that part with the format's codec and bit rate). One test a format, each
-// with a time limit of its own.
+// file brought through the job's filters for its size, a crop cutting the same region of
+// it, by ffmpeg, next to ffmpeg's own conversion of that part with the format's codec and
+// bit rate). One test a format, each with a time limit of its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -116,6 +116,12 @@ TEST_P(CatalogueSizeChange, EveryPictureAtTheFormatsSizeAsFfmpegConvertsIt) {
     const bool Shrinks = std::string(C.Source).find("shrinks") != std::string::npos;
     Second.SourceWidth = Shrinks ? C.Width / 2 : C.Width * 2;
     Second.SourceHeight = Shrinks ? C.Height / 2 : C.Height * 2;
+    // The crop cuts the same region of the picture at either size.
+    const auto AtSize = [&](Integer Margin) { return Shrinks ? Margin / 2 : Margin * 2; };
+    Second.CropLeft = AtSize(C.Left);
+    Second.CropRight = AtSize(C.Right);
+    Second.CropTop = AtSize(C.Top);
+    Second.CropBottom = AtSize(C.Bottom);
     vantrel::app::TMainUnitState SecondState = vantrel::apptest::ConversionState(F, Second);
     ASSERT_TRUE(vantrel::app::FillEntryRecords(SecondState, 0));
     // The PSNR of ffmpeg's conversion and of Output (from AStart on) against ffmpeg's lossless
