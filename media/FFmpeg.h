@@ -170,6 +170,9 @@ struct TAVInputStream {
   Int64 start = 0;
   Int64 next_pts = 0;
   Int64 pts = 0;
+  // Where the next packet's decoding time is due (microseconds), from the last packet read;
+  // NoPTSValue before the first.
+  Int64 next_dts = NoPTSValue;
   TPtsCorrectionContext pts_ctx{};
   Integer is_start = 0;
   Integer showed_multi_packet_warning = 0;

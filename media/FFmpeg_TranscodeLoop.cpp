@@ -299,7 +299,10 @@ void TCustomFFmpeg::TranscodeLoop() {
       if (pkt->dts != NoPTSValue && ist->next_pts != NoPTSValue && (is->iformat->flags & AVFMT_TS_DISCONT)) {
         // Both sides in microseconds.
         const Int64 pkt_dts = ff::av_rescale_q(pkt->dts, TB, MicroTB);
-        const Int64 delta = pkt_dts - ist->next_pts;
+        // Measured from the packets' own times: the decoded pictures' clock lags the packets
+        // read by the pictures the decoder holds, and a restart measured from it lands that
+        // many pictures early, over the last ones before it.
+        const Int64 delta = pkt_dts - (ist->next_dts != NoPTSValue ? ist->next_dts : ist->next_pts);
         if ((std::llabs(delta) > static_cast<Int64>(Fdts_delta_threshold * 1000000.0) || pkt_dts + 1 < ist->pts) &&
             !Fcopy_ts) {
           Finput_files_ts_offset[file_index] -= delta;
@@ -311,6 +314,8 @@ void TCustomFFmpeg::TranscodeLoop() {
           if (pkt->pts != NoPTSValue) pkt->pts -= Shift;
         }
       }
+      if (pkt->dts != NoPTSValue)
+        ist->next_dts = ff::av_rescale_q(pkt->dts + std::max<Int64>(pkt->duration, 0), TB, MicroTB);
       if (Frecording_time != INT64_MAX) {
         // A decoded stream is read until its decoding times pass the end: a picture shown
         // before the end may come after one shown later. Its frames are cut to the end.
