@@ -616,6 +616,11 @@ class TCustomFFmpeg : public TObject {
   // Whether the stream's pictures are written at a constant rate (gaps filled, pictures
   // dropped) rather than at their own times.
   bool ConstantVideoRate(const AVFormatContext* os) const;
+  // How much earlier than at their own times the pictures of trimmed input AFile come in
+  // their output (microseconds): a first picture that starts less than a frame after the
+  // trim's start is moved there, and stands one output frame early when its own time is
+  // nearer the next frame. The sound of the input is moved as much, to stay with them.
+  Int64 TrimPictureAdvance(Integer AFile) const;
   // Encodes APicture as the stream's next output frame (hooks, forced key frames) and
   // returns the bytes written.
   Integer WriteVideoFrame(AVFormatContext* os, TAVOutputStream& ost, TAVInputStream& ist, const AVFrame* APicture);

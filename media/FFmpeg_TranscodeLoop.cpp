@@ -320,7 +320,10 @@ void TCustomFFmpeg::TranscodeLoop() {
         // A decoded stream is read until its decoding times pass the end: a picture shown
         // before the end may come after one shown later. Its frames are cut to the end.
         const Int64 T = (ist->decoding_needed && pkt->dts != NoPTSValue) || pkt->pts == NoPTSValue ? pkt->dts : pkt->pts;
-        if (T != NoPTSValue && ff::av_compare_ts(T, TB, Fstart_time + Frecording_time, MicroTB) >= 0) {
+        // Sound moved with a trimmed part's pictures ends as much later in the input.
+        const Int64 Advance =
+            ist->st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO ? TrimPictureAdvance(ist->file_index) : 0;
+        if (T != NoPTSValue && ff::av_compare_ts(T, TB, Fstart_time + Frecording_time + Advance, MicroTB) >= 0) {
           ist->is_past_recording_time = 1;
           Drop = true;
         }

@@ -18,9 +18,9 @@ namespace {
 using namespace vantrel::x11apptest;
 
 // Points of the main window's client area: the convert button, the grid's first two rows
-// (20 high) and the length cell's ink in a row.
+// (21 apart) and the length cell's ink in a row.
 constexpr int BrConvertX = 659 + 45, BrConvertY = 345 + 45;
-constexpr int BrRowX = 92 + 60, BrFirstRowY = 29 + 40, BrRowHeight = 20;
+constexpr int BrRowX = 92 + 60, BrFirstRowY = 29 + 40, BrRowHeight = 21;
 constexpr int BrLengthCellX = 92 + 132 + 4, BrLengthCellY = 29 + 21 + 2, BrLengthCellW = 62, BrLengthCellH = 16;
 
 const std::string BrFfmpeg = "ffmpeg -nostdin -hide_banner -loglevel error -y ";
