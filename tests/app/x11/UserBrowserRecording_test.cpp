@@ -18,32 +18,22 @@ namespace {
 using namespace vantrel::x11apptest;
 
 // Points of the main window's client area: the convert button, the grid's first two rows
-// (21 apart) and the length cell's ink in a row.
+// (21 apart) and the length cell's ink in a row, inside the lines between the rows.
 constexpr int BrConvertX = 659 + 45, BrConvertY = 345 + 45;
 constexpr int BrRowX = 92 + 60, BrFirstRowY = 29 + 40, BrRowHeight = 21;
-constexpr int BrLengthCellX = 92 + 132 + 4, BrLengthCellY = 29 + 21 + 2, BrLengthCellW = 62, BrLengthCellH = 16;
+constexpr int BrLengthCellX = 92 + 132 + 4, BrLengthCellY = 29 + 21 + 3, BrLengthCellW = 62, BrLengthCellH = 14;
 
 const std::string BrFfmpeg = "ffmpeg -nostdin -hide_banner -loglevel error -y ";
 
 class UserBrowserRecording : public MainWindowTest {
  protected:
-  // The length cell of grid row ARow (from 0) once that row is selected, as it is painted.
-  std::vector<uint32_t> SelectedLengthCell(int ARow) {
-    ClickMain(BrRowX, BrFirstRowY + ARow * BrRowHeight);
+  // The length cell of grid row ARow (from 0) as it is painted now.
+  std::vector<uint32_t> LengthCell(int ARow) {
     const int Top = BrLengthCellY + ARow * BrRowHeight;
-    std::vector<uint32_t> Cell, Before;
-    // Read until two readings agree: the row is painted selected by then.
-    WaitUntil(
-        [&] {
-          Before = Cell;
-          Cell.clear();
-          const TCapture C = CaptureWindow(Dpy, Main);
-          for (int Y = Top; Y < Top + BrLengthCellH; ++Y)
-            for (int X = BrLengthCellX; X < BrLengthCellX + BrLengthCellW; ++X)
-              Cell.push_back(C.At(Border + X, ClientTop + Y));
-          return !Cell.empty() && Cell == Before;
-        },
-        10);
+    const TCapture C = CaptureWindow(Dpy, Main);
+    std::vector<uint32_t> Cell;
+    for (int Y = Top; Y < Top + BrLengthCellH; ++Y)
+      for (int X = BrLengthCellX; X < BrLengthCellX + BrLengthCellW; ++X) Cell.push_back(C.At(Border + X, ClientTop + Y));
     return Cell;
   }
 };
@@ -63,8 +53,14 @@ TEST_F(UserBrowserRecording, TheGridShowsItsLengthAndTheConvertButtonConvertsItW
 
   ASSERT_TRUE(AddThroughOpenDialog(Dpy, Main, Recording));
   ASSERT_TRUE(AddThroughOpenDialog(Dpy, Main, Remuxed));
-  const std::vector<uint32_t> Streamed = SelectedLengthCell(0);
-  const std::vector<uint32_t> WithLength = SelectedLengthCell(1);
+  // Both cells as a row that is not selected shows them: the recording's while the copy's
+  // row (the last added) is selected, the copy's once the recording's row is clicked.
+  const std::vector<uint32_t> Selected = LengthCell(1);
+  const std::vector<uint32_t> Streamed = LengthCell(0);
+  ClickMain(BrRowX, BrFirstRowY);
+  std::vector<uint32_t> WithLength;
+  EXPECT_TRUE(WaitUntil([&] { return (WithLength = LengthCell(1)) != Selected; }, 10))
+      << "a click on the first row did not select it";
   SaveCapture(CaptureWindow(Dpy, Main), testing::TempDir() + "x11-browser-recording-grid.png");
   ASSERT_FALSE(Streamed.empty());
   EXPECT_TRUE(Streamed == WithLength) << "the recording's length is not shown as the remuxed copy's";
