@@ -12,7 +12,9 @@
 #include "media/AVFormatAPI.h"
 #include "media/AVUtilAPI.h"
 #include "media/FFLoad.h"
+#include "media/FFUtils.h"
 #include "media/FFmpeg.h"
+#include "media/UnicodeProtocol.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Threads.h"
 
@@ -264,6 +266,9 @@ void TCustomFFmpeg::TranscodeLoop() {
       continue;
     }
     if (R < 0) {
+      // A read that fails before the end ends the input there: said, not passed over.
+      if (R != AVERROR_EOF && Fverbose >= 0)
+        Log(llError, PrintError(is->url ? FromFFmpegFileName(is->url) : String(), R));
       Finput_file_table[file_index].eof_reached = 1;
       if (FJoinMode) {
         if (!NextJoinSegment(file_index)) break;
