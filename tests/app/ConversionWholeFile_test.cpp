@@ -133,6 +133,8 @@ TEST_P(ConversionWholeFile, AnUntrimmedFileIsConvertedWholeAsFfmpegConvertsIt) {
   EXPECT_EQ(State.JobFailedTasks, 0);
   const int Pictures = vantrel::test::TranscodeCountFrames(Out.File(std::string(Src.Name) + ".mp4"));
   EXPECT_NEAR(Pictures, PeerPictures, 1) << "ffmpeg writes " << PeerPictures;
+  RecordProperty("pictures", Pictures);
+  RecordProperty("ffmpeg_pictures", PeerPictures);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, ConversionWholeFile, testing::ValuesIn(WholeSources), WholeSourceName);
