@@ -69,6 +69,7 @@ struct TVideoFile {
   String Status;
   Int64 TimeStart = 0;  // microseconds
   Int64 TimeEnd = 0;    // microseconds
+  Int64 SourceLength = -1;  // microseconds: the whole file's length when added; -1 unknown
   Integer SourceWidth = -1;
   Integer SourceHeight = -1;
   double SourceAspectRatio = 0;  // the shown picture's width / height; 0 unknown (square samples)

@@ -6,6 +6,7 @@
 #include "app/PlainLog.h"
 #include "media/FFDecode.h"
 #include "media/FFEncode.h"
+#include "media/FFLength.h"
 #include "media/vf_eq.h"
 #include "media/vf_hue.h"
 #include "platform/rtl/FileUtils.h"
@@ -38,6 +39,9 @@ bool AddMediaFile(TMainUnitState& State, media::TCustomDecoder& Decoder, const S
   E.DestinationTitle = Name.substr(0, Name.size() - Ext.size());
   E.Status = "-";
   E.TrimmedLength = Decoder.FileStreamInfo().Duration;
+  // A recording written as a stream states no length: the file's last time stamps tell it.
+  if (E.TrimmedLength < 0) E.TrimmedLength = media::FindFileLength(Decoder.FileHandle());
+  E.SourceLength = E.TrimmedLength;
   // The first video stream, wherever it is in the file: a film whose first stream is its
   // sound is no audio file.
   const Integer Video = Decoder.FirstVideoStreamIndex();

@@ -158,6 +158,12 @@ bool RefuseSoundOnlyJoinInputs(TMainUnitState& State, Integer CurrentRow) {
   return true;
 }
 
+// The user left the whole file to convert: the trim starts at the file's start and ends at
+// its end, or at no known end.
+bool WholeFile(const TVideoFile& E) {
+  return E.TimeStart <= 0 && (E.TimeEnd < 0 || (E.SourceLength >= 0 && E.TimeEnd >= E.SourceLength));
+}
+
 }  // namespace
 
 // A drive-letter folder does not exist here: the fallback lives in the home folder.
@@ -312,7 +318,10 @@ bool BuildConversionJob(TMainUnitState& State, media::TCustomEncoder& Encoder, b
     }
     Out.FileName = Names[I];
     In.TimeStart = E.TimeStart;
-    Out.TimeLength = E.TimeEnd - E.TimeStart;
+    // An untrimmed entry is converted whole, as the file holds it, with no length: the length
+    // the file was added with ends too soon where the times restart part-way (files joined
+    // end to end) and is none for a recording written as a stream.
+    if (!WholeFile(E)) Out.TimeLength = E.TimeEnd - E.TimeStart;
     Out.Info.TimeStamp = 0;
     // Single outputs carry no sound, unless sound is all the output or all the source has:
     // an output with neither pictures nor sound would be no file at all.

@@ -6,6 +6,7 @@
 #include "media/AVCodecAPI.h"
 #include "media/AVFormatAPI.h"
 #include "media/AVUtilAPI.h"
+#include "media/FFLength.h"
 #include "media/FFLoad.h"
 #include "media/FFLog.h"
 #include "media/FFPlay.h"
@@ -194,7 +195,9 @@ Integer TCustomPlayer::ReadThreadOpen(TVideoState* S) {
   // Never true here: the player does not load the device library, so no capture input opens.
   S->IsDevice = FormatName == "vfwcap" || FormatName == "vfwcapture";
   if (S->ic->start_time != AV_NOPTS_VALUE) S->StartTime = S->ic->start_time;
-  S->Duration = S->ic->duration != AV_NOPTS_VALUE ? S->ic->duration : -1;
+  // A recording written as a stream states no length: the file's last time stamps tell it.
+  if (S->ic->duration != AV_NOPTS_VALUE) S->Duration = S->ic->duration;
+  else S->Duration = S->IsImage2 ? -1 : FindFileLength(S->ic);
   if (start_time != NoPTSValue) {
     Int64 Target = start_time;
     if (S->ic->start_time != AV_NOPTS_VALUE) Target += S->ic->start_time;

@@ -174,6 +174,9 @@ struct TAVInputStream {
   Int64 start = 0;
   Int64 next_pts = 0;
   Int64 pts = 0;
+  // Where the next packet's decoding time is due (microseconds), from the last packet read;
+  // NoPTSValue before the first.
+  Int64 next_dts = NoPTSValue;
   TPtsCorrectionContext pts_ctx{};
   Integer is_start = 0;
   Integer showed_multi_packet_warning = 0;
@@ -618,6 +621,11 @@ class TCustomFFmpeg : public TObject {
   // Whether the stream's pictures are written at a constant rate (gaps filled, pictures
   // dropped) rather than at their own times.
   bool ConstantVideoRate(const AVFormatContext* os) const;
+  // How much earlier than at their own times the pictures of trimmed input AFile come in
+  // their output (microseconds): a first picture that starts less than a frame after the
+  // trim's start is moved there, and stands one output frame early when its own time is
+  // nearer the next frame. The sound of the input is moved as much, to stay with them.
+  Int64 TrimPictureAdvance(Integer AFile) const;
   // Encodes APicture as the stream's next output frame (hooks, forced key frames) and
   // returns the bytes written.
   Integer WriteVideoFrame(AVFormatContext* os, TAVOutputStream& ost, TAVInputStream& ist, const AVFrame* APicture);

@@ -279,7 +279,9 @@ void TCustomFFmpeg::DoAudioOut(AVFormatContext* os, TAVOutputStream& ost, TAVInp
 
   // Synchronisation with the input clock, in samples at the encoder's rate.
   const TAVInputStream& sync = ost.sync_ist ? *ost.sync_ist : ist;
-  const double sync_ipts = static_cast<double>(sync.pts - Fstart_time) / AV_TIME_BASE;
+  // Sound moved with the pictures of a trimmed part (FitToWindow) is written as much earlier.
+  const double sync_ipts =
+      static_cast<double>(sync.pts - TrimPictureAdvance(sync.file_index) - Fstart_time) / AV_TIME_BASE;
   const Int64 Buffered = ff::av_audio_fifo_size(ost.fifo.get());
   Integer Skip = 0;
   Int64 Silence = 0;

@@ -12,7 +12,9 @@
 #include "media/AVFormatAPI.h"
 #include "media/AVUtilAPI.h"
 #include "media/FFLoad.h"
+#include "media/FFUtils.h"
 #include "media/FFmpeg.h"
+#include "media/UnicodeProtocol.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Threads.h"
 
@@ -264,6 +266,9 @@ void TCustomFFmpeg::TranscodeLoop() {
       continue;
     }
     if (R < 0) {
+      // A read that fails before the end ends the input there: said, not passed over.
+      if (R != AVERROR_EOF && Fverbose >= 0)
+        Log(llError, PrintError(is->url ? FromFFmpegFileName(is->url) : String(), R));
       Finput_file_table[file_index].eof_reached = 1;
       if (FJoinMode) {
         if (!NextJoinSegment(file_index)) break;
@@ -299,7 +304,10 @@ void TCustomFFmpeg::TranscodeLoop() {
       if (pkt->dts != NoPTSValue && ist->next_pts != NoPTSValue && (is->iformat->flags & AVFMT_TS_DISCONT)) {
         // Both sides in microseconds.
         const Int64 pkt_dts = ff::av_rescale_q(pkt->dts, TB, MicroTB);
-        const Int64 delta = pkt_dts - ist->next_pts;
+        // Measured from the packets' own times: the decoded pictures' clock lags the packets
+        // read by the pictures the decoder holds, and a restart measured from it lands that
+        // many pictures early, over the last ones before it.
+        const Int64 delta = pkt_dts - (ist->next_dts != NoPTSValue ? ist->next_dts : ist->next_pts);
         if ((std::llabs(delta) > static_cast<Int64>(Fdts_delta_threshold * 1000000.0) || pkt_dts + 1 < ist->pts) &&
             !Fcopy_ts) {
           Finput_files_ts_offset[file_index] -= delta;
@@ -311,11 +319,16 @@ void TCustomFFmpeg::TranscodeLoop() {
           if (pkt->pts != NoPTSValue) pkt->pts -= Shift;
         }
       }
+      if (pkt->dts != NoPTSValue)
+        ist->next_dts = ff::av_rescale_q(pkt->dts + std::max<Int64>(pkt->duration, 0), TB, MicroTB);
       if (Frecording_time != INT64_MAX) {
         // A decoded stream is read until its decoding times pass the end: a picture shown
         // before the end may come after one shown later. Its frames are cut to the end.
         const Int64 T = (ist->decoding_needed && pkt->dts != NoPTSValue) || pkt->pts == NoPTSValue ? pkt->dts : pkt->pts;
-        if (T != NoPTSValue && ff::av_compare_ts(T, TB, Fstart_time + Frecording_time, MicroTB) >= 0) {
+        // Sound moved with a trimmed part's pictures ends as much later in the input.
+        const Int64 Advance =
+            ist->st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO ? TrimPictureAdvance(ist->file_index) : 0;
+        if (T != NoPTSValue && ff::av_compare_ts(T, TB, Fstart_time + Frecording_time + Advance, MicroTB) >= 0) {
           ist->is_past_recording_time = 1;
           Drop = true;
         }

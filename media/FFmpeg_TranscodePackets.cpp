@@ -270,15 +270,20 @@ void TCustomFFmpeg::OutputDecodedFrame(TAVInputStream& ist, Integer ist_index, A
 }
 
 bool TCustomFFmpeg::FitToWindow(TAVInputStream& ist, AVFrame*& AFrame, TFramePtr& ACut) {
-  const Int64 Start = Finput_files_start[ist.file_index];
+  Int64 Start = Finput_files_start[ist.file_index];
   // A joined input ends with its own length: what its sound runs on past that is cut.
-  const Int64 End = std::min(Frecording_time != INT64_MAX ? Fstart_time + Frecording_time : INT64_MAX,
+  Int64 End = std::min(Frecording_time != INT64_MAX ? Fstart_time + Frecording_time : INT64_MAX,
                              JoinSegmentEnd(ist.file_index));
   if (ist.st->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
     return (Start == NoPTSValue || ist.pts >= Start) && ist.pts < End;
   const Int64 Rate = AFrame->sample_rate;
   const Integer Count = AFrame->nb_samples;
   if (Rate <= 0 || Count <= 0) return true;
+  // The sound keeps to the pictures, which open a trimmed part up to a frame early.
+  if (const Int64 Advance = Start != NoPTSValue ? TrimPictureAdvance(ist.file_index) : 0; Advance > 0) {
+    Start += Advance;
+    if (End != INT64_MAX) End += Advance;
+  }
   const Int64 Length = Count * Int64{AV_TIME_BASE} / Rate;
   Int64 Skip = 0, Keep = Count;
   if (Start != NoPTSValue && ist.pts < Start)
