@@ -404,6 +404,9 @@ bool TCustomPlayer::LandSeek(TVideoState* S, Int64 APos, Integer AFlags, Int64 A
     DropHeld();
     if (S->ic->pb) S->ic->pb->eof_reached = 0;
     Landing.Landed(Step);
+    // Judged by packets, not pictures: the start sought by time may be any packet of a
+    // transport stream, and the ones before the next key picture decode into no picture.
+    Landing.AwaitKey();
     if (GetFFLogger()->LogLevel() >= llDebug)
       Log(llDebug, Format("seek landed after %0.3f seconds, sought again from %0.3f",
                           {double(APos) / AV_TIME_BASE, double(Step.Time) / AV_TIME_BASE}));

@@ -69,9 +69,8 @@ void TSeekLanding::Landed(const TStep& AStep) {
     case skFirstByte: FBack = SoughtFromFirstByte; break;
     case skNone: return;
   }
-  // Wherever it lands (the start sought by time may be any packet of a transport stream),
-  // the packets before the next key picture decode into no picture.
-  FAwaitKey = true;
+  // From the start the first picture decoded is judged itself.
+  FAwaitKey = AStep.Kind == skTime;
   FSkipped = 0;
 }
 

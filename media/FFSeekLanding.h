@@ -45,6 +45,11 @@ class TSeekLanding {
   TStep StepFailed(const TStep& AStep);
   // The step's seek worked: the pictures from there are judged again.
   void Landed(const TStep& AStep);
+  // Packets wait for a key picture again (until one comes or too many were skipped).
+  void AwaitKey() {
+    FAwaitKey = true;
+    FSkipped = 0;
+  }
 
  private:
   bool FAwaitKey = false;
