@@ -324,7 +324,15 @@ bool TCustomPlayer::HandleSeek(TVideoState* S) {
 bool TCustomPlayer::LandSeek(TVideoState* S, Int64 APos, Integer AFlags, Int64 ASerial, std::vector<AVPacket*>& AHeld) {
   // Judged from the video's own start: a target before its first picture (the sound may
   // start earlier) is at the start.
-  const AVStream* Video = S->video_st;
+  const AVStream* Video;
+  Integer VideoIndex;
+  {
+    // A stream switch changes the stream numbers meanwhile.
+    std::lock_guard<std::mutex> Route(S->route_lock);
+    Video = S->video_st;
+    VideoIndex = S->video_stream;
+  }
+  if (!Video) return true;
   Int64 Origin = S->ic->start_time != AV_NOPTS_VALUE ? S->ic->start_time : 0;
   if (Video->start_time != AV_NOPTS_VALUE)
     Origin = ff::av_rescale_q(Video->start_time, Video->time_base, AVRational{1, AV_TIME_BASE});
@@ -335,6 +343,7 @@ bool TCustomPlayer::LandSeek(TVideoState* S, Int64 APos, Integer AFlags, Int64 A
     AHeld.clear();
   };
   AVPacket* Pkt = ff::av_packet_alloc();
+  if (!Pkt) return true;
   bool Open = true;
   for (;;) {
     if (S->abort_request.load()) {
@@ -359,7 +368,7 @@ bool TCustomPlayer::LandSeek(TVideoState* S, Int64 APos, Integer AFlags, Int64 A
       // The input ended (or failed) before a key picture: the landing was past the last one.
       Late = Landing.Judging() && Landing.AwaitingKey();
       if (!Late) break;
-    } else if (Pkt->stream_index == S->video_stream) {
+    } else if (Pkt->stream_index == VideoIndex) {
       if (Landing.SkipBeforeKey(Pkt)) {
         ff::av_packet_unref(Pkt);
         continue;
