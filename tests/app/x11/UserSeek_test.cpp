@@ -375,9 +375,16 @@ TEST_P(UserSeekTable, TheThumbDraggedTo3sShowsThePictureAt3s) {
   const auto [First, Last] = ThumbSpanOf(W, BarX, BarRow, BarW);
   ASSERT_GE(First, 0) << "no thumb on the bar";
   ASSERT_LT(First, BarW / 4) << "the thumb is not near the start";
-  SeekDrag(Dpy, W, Border + BarX + (First + Last) / 2, ClientTop + BarRow, Border + BarX + BarW * 3 / 8, ClientTop + BarRow);
+  // Grabbed near its right edge: playing, it moves on rightwards between the look and the press.
+  SeekDrag(Dpy, W, Border + BarX + std::max(First, Last - 2), ClientTop + BarRow, Border + BarX + BarW * 3 / 8,
+           ClientTop + BarRow);
   const int Target = 3 * SeekRate;
-  if (!C.Paused) Pause();
+  if (!C.Paused) {
+    // Paused once the seek has shown its first picture: a press that comes before the
+    // program took the release would make the release no drag's end.
+    EXPECT_TRUE(WaitUntil([&] { return Picture() >= Target - SeekRate; }, 20)) << "no picture near 3 s came";
+    Pause();
+  }
   // Paused now either way: the picture comes and stays. Played on for a moment after the
   // seek, it is still before the key picture at 6 s, which a seek landing late shows.
   const int Highest = C.Paused ? Target + SeekRate : KeyEvery - 1;
