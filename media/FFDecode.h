@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "media/FFBaseComponent.h"
+#include "media/FFSeekLanding.h"
 #include "media/FFUtils.h"
 
 class TBitmap;
@@ -299,14 +300,8 @@ class TFFDecoder : public TCustomDecoder {
   TOwned<TFormatConverter> FFormatConv;
   Integer FSeekIndex = -1;
   // How the last seek landed, judged by what the video decoder shows from there.
-  struct TSeekLanding {
-    bool AwaitKey = false;      // the decoded stream's packets wait for a key picture
-    Integer Skipped = 0;        // packets skipped while waiting
-    Int64 Target = NoPTSValue;  // a backward seek's time (microseconds); NoPTSValue: not judged
-    Int64 Back = 0;             // how far before the target the demuxer was sought last
-    Integer Flags = 0;          // the seek's flags
-  };
   TSeekLanding FLanding;
+  Integer FLandingFlags = 0;  // the last seek's flags, for the seeks further back
   Int64 FStartTime = -1;
   Integer FDecodeIndex = -1;
   bool FDeinterlace = false;

@@ -29,17 +29,6 @@ String DecodeErrorText(int ACode) {
 
 constexpr AVRational MicroBase{1, AV_TIME_BASE};
 constexpr size_t PicturePadding = 64;
-// The first step back when a backward seek's first picture comes after its target; each
-// further one doubles.
-constexpr Int64 LandingStepBack = AV_TIME_BASE;
-// Packets skipped after a seek while waiting for a key picture before they are decoded
-// as they come: a stream whose packets carry no key marks still shows its pictures.
-constexpr Integer SkippedBeforeKeyLimit = 4096;
-// A judged seek's Back once it has gone to the start of the stream by its time, and then
-// by the first byte of the data.
-constexpr Int64 SoughtFromStart = -1;
-constexpr Int64 SoughtFromFirstByte = -2;
-
 String Lower(String S) {
   for (char& C : S) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
   return S;
@@ -299,14 +288,11 @@ bool TFFDecoder::Seek(Int64 APTS, TSeekFlags ASeekFlags) {
   // Within the stream a seek can land between key pictures: decoding starts at the next
   // one. A backward seek, and one to the start, must show its time: the first picture is
   // judged.
-  FLanding = TSeekLanding{};
+  FLanding.Reset();
+  FLandingFlags = Flags;
   if (Result) {
-    FLanding.AwaitKey = APTS > 0;
-    if (!ASeekFlags.Contains(sfByte) && (APTS <= 0 || ASeekFlags.Contains(sfBackward))) {
-      FLanding.Target = std::max<Int64>(APTS, 0);
-      FLanding.Flags = Flags;
-      if (APTS <= 0) FLanding.Back = SoughtFromStart;
-    }
+    const bool Judged = !ASeekFlags.Contains(sfByte) && (APTS <= 0 || ASeekFlags.Contains(sfBackward));
+    FLanding.Start(Judged ? std::max<Int64>(APTS, 0) : NoPTSValue, 0, APTS > 0);
   }
   // The position line only after a seek that worked: it would take the failure's place
   // in LastErrMsg.
@@ -430,62 +416,41 @@ bool TFFDecoder::Decode(Integer AStreamIndex) {
   return true;
 }
 
-bool TFFDecoder::SkipBeforeKey(const AVPacket* APacket) {
-  if (!FLanding.AwaitKey) return false;
-  if ((APacket->flags & AV_PKT_FLAG_KEY) || ++FLanding.Skipped > SkippedBeforeKeyLimit) {
-    FLanding.AwaitKey = false;
-    return false;
-  }
-  return true;
-}
+bool TFFDecoder::SkipBeforeKey(const AVPacket* APacket) { return FLanding.SkipBeforeKey(APacket); }
 
 bool TFFDecoder::LandedLate(bool AHasPicture) {
-  if (FLanding.Target == NoPTSValue) return false;
+  if (!FLanding.Judging()) return false;
   // A picture after the target, or the end of the input before any key picture (the
-  // landing was past the last one). Compared in the stream's ticks: a target between two
-  // of them is sought at the nearer one.
-  bool Late = FLanding.AwaitKey;
+  // landing was past the last one).
+  bool Late = FLanding.AwaitingKey();
   if (AHasPicture) {
     const AVRational TB = FFileHandle->streams[FDecodeIndex]->time_base;
-    const Int64 T = FrameTime(FFrame);
-    Late = T != NoPTSValue && ff::av_rescale_q(T, MicroBase, TB) > ff::av_rescale_q(FLanding.Target, MicroBase, TB);
+    Late = FLanding.After(FrameTime(FFrame), {TB.num, TB.den});
   }
-  if (!Late || FLanding.Back == SoughtFromFirstByte) {
-    FLanding.Target = NoPTSValue;
-    return false;
-  }
-  Int64 Back = FLanding.Back;
+  TSeekLanding::TStep Step = Late ? FLanding.NextStep() : TSeekLanding::TStep{};
   Integer R = -1;
-  if (Back == SoughtFromStart) {
+  while (Step.Kind != TSeekLanding::skNone) {
     // The start sought by its time can land after the first key picture (a transport
-    // stream's search by times does): from the first byte of the data, where the
-    // demuxer can seek by bytes.
-    R = ff::av_seek_frame(FFileHandle, FSeekIndex, 0, AVSEEK_FLAG_BYTE);
-    Back = SoughtFromFirstByte;
-  } else {
-    Back = Back > 0 ? 2 * Back : LandingStepBack;
-    if (FLanding.Target > Back) R = SeekInput(FLanding.Target - Back, FLanding.Flags);
-    // Far enough back, or after a seek that failed (the input is where it was): from
-    // the start.
-    if (R < 0) {
-      R = SeekInput(0, FLanding.Flags);
-      Back = SoughtFromStart;
-    }
+    // stream's search by times does): then from the first byte, where the demuxer can
+    // seek by bytes.
+    if (Step.Kind == TSeekLanding::skFirstByte) R = ff::av_seek_frame(FFileHandle, FSeekIndex, 0, AVSEEK_FLAG_BYTE);
+    else R = SeekInput(Step.Kind == TSeekLanding::skTime ? Step.Time : 0, FLandingFlags);
+    if (R >= 0) break;
+    Step = FLanding.StepFailed(Step);
   }
   if (R < 0) {
-    FLanding.Target = NoPTSValue;
+    FLanding.Accept();
     return false;
   }
   if (GetFFLogger()->LogLevel() >= llDebug)
     GetFFLogger()->Log(this, llDebug,
-                       Format("seek landed after %0.3f seconds, sought again %d microseconds before",
-                              {static_cast<double>(FLanding.Target) / AV_TIME_BASE, Back}));
+                       Format("seek landed after %0.3f seconds, sought again from %0.3f",
+                              {static_cast<double>(FLanding.Target()) / AV_TIME_BASE,
+                               static_cast<double>(Step.Time) / AV_TIME_BASE}));
   ff::avcodec_flush_buffers(FCodec);
   FVideoDraining = false;
   if (AHasPicture) ff::av_frame_unref(FFrame);
-  FLanding.Back = Back;
-  FLanding.AwaitKey = Back > 0;
-  FLanding.Skipped = 0;
+  FLanding.Landed(Step);
   return true;
 }
 

@@ -251,10 +251,12 @@ struct TVideoState {
   std::atomic<Integer> ReachEOF{0};
   std::atomic<Integer> Reading{0};
   Integer open_paused = 0;
-  // The seek whose picture is still to come (its number; 0: none): a paused player
-  // decodes on until that picture, also when the pause began after the seek was asked.
-  // A number, so that the picture of an earlier seek never ends the wait of a later one.
-  std::atomic<Int64> seek_paused{0};
+  // A seek was asked while paused: decoding goes on until its first picture.
+  std::atomic<Integer> seek_paused{0};
+  // The seek whose picture is still to come (its number; 0: none): the pictures go on
+  // also through a pause that began after the seek was asked (a step's). A number, so
+  // that the picture of an earlier seek never ends the wait of a later one.
+  std::atomic<Int64> seek_awaited{0};
   std::atomic<Integer> seek_done{0};
   std::atomic<Integer> seek_flushed{0};
   // The time (microseconds of the file's clock) the last seek carried out went to: its
@@ -571,6 +573,12 @@ class TCustomPlayer : public TFFBaseComponent {
   void ReadThreadLoop(TVideoState* AState);
   void ReadThreadEnd(TVideoState* AState);
   bool HandleSeek(TVideoState* AState);
+  // After a time seek to APos: reads on to the video's first key picture, seeking again
+  // further back while it lies after APos, and keeps the packets from there in AHeld.
+  // False when the file is closing.
+  bool LandSeek(TVideoState* AState, Int64 APos, Integer AFlags, Int64 ASerial, std::vector<AVPacket*>& AHeld);
+  // Moves a read packet onto the queue of its stream; one of no stream in play stays.
+  void QueuePacket(TVideoState* AState, AVPacket* APacket);
   Integer StreamComponentOpen(TVideoState* AState, Integer AStreamIndex);
   // Sets frame_delay from the forced, the decoder's or the container's frame rate: false
   // (nothing set) while the decoder does not know its rate yet, unless AFinal.

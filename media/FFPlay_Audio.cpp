@@ -75,6 +75,8 @@ Integer TCustomPlayer::AudioDecodeFrame(TVideoState* S, double& APTS) {
         const bool Converted = ConvertAudioFrame(S, F, Size);
         ff::av_frame_unref(F);
         if (!Converted) continue;
+        // A seek decodes from the key picture before its target: the sound from there would
+        // play before the picture at the target comes, so it starts at the target too.
         if (S->audio_skipping && !SkipAudioBeforeSeekTarget(S, Size)) continue;
         APTS = S->audio_clock;
         std::lock_guard<std::mutex> L(S->audio_lock);

@@ -383,6 +383,7 @@ bool TCustomPlayer::Open(const String& AFileName, HWND AScreenHandle, bool APaus
   // the end).
   FDecoder->SetFileHandle(FVideoState->ic);
   Integer FrameW, FrameH;
+  // The size as shown: a turned stream's pictures stand upright, and the window is made for them.
   ShownVideoSize(FVideoState, FrameW, FrameH);
   const Int64 Duration = FVideoState->IsImage2 ? 0 : FVideoState->Duration;
   auto DoFileOpen = [&] {
@@ -493,6 +494,7 @@ void TCustomPlayer::Seek(double ADelta, TSeekFlags ASeekFlags, bool AWaitForSeek
 
 Int64 RelativeByteSeekTarget(Int64 AHere, double ADelta, Int64 ABitRate) {
   const double Bytes = ABitRate > 0 ? ADelta * ABitRate / 8.0 : ADelta * 180000.0;
+  // Never before the first byte: the demuxer fails a seek to a negative position.
   return std::max<Int64>(0, AHere + std::llround(Bytes));
 }
 

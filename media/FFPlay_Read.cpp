@@ -10,6 +10,7 @@
 #include "media/FFLoad.h"
 #include "media/FFLog.h"
 #include "media/FFPlay.h"
+#include "media/FFSeekLanding.h"
 #include "media/SWResampleAPI.h"
 #include "media/SWScaleAPI.h"
 #include "media/UnicodeProtocol.h"
@@ -152,6 +153,22 @@ void TCustomPlayer::ReadThread(TVideoState* AState) {
   Integer Result = ReadThreadOpen(AState);
   if (Result == 0) {
     SetOpened(AState, 1);
+    // The opening's seek to the start time lands as any other seek: on a key picture at
+    // or before it.
+    if (const Int64 Target = AState->seek_target.load(); Target != NoPTSValue && AState->video_stream >= 0) {
+      Int64 Serial;
+      {
+        std::lock_guard<std::mutex> L(AState->seek_lock);
+        Serial = AState->seek_serial;
+      }
+      std::vector<AVPacket*> Held;
+      if (LandSeek(AState, Target, 0, Serial, Held)) {
+        for (AVPacket*& P : Held) {
+          QueuePacket(AState, P);
+          ff::av_packet_free(&P);
+        }
+      }
+    }
     ReadThreadLoop(AState);
   } else {
     SetOpened(AState, -1);
@@ -248,14 +265,19 @@ bool TCustomPlayer::HandleSeek(TVideoState* S) {
   int Ret = ff::avformat_seek_file(S->ic, -1, Min, Pos, Max, Flags);
   if (Ret < 0) Ret = ff::av_seek_frame(S->ic, -1, Pos, Flags);
   if (Ret < 0) Ret = ff::av_seek_frame(S->ic, -1, Pos, Flags ^ AVSEEK_FLAG_BACKWARD);
+  // The packets from the landing on: a time seek's are read here before they are queued,
+  // to judge where it landed.
+  std::vector<AVPacket*> Held;
+  if (Ret >= 0 && S->video_stream >= 0 && !(Flags & AVSEEK_FLAG_BYTE) && !LandSeek(S, Pos, Flags, Serial, Held))
+    return false;
   if (Ret < 0) {
     LogError(Format("%s: error while seeking", {S->filename}), false);
     // Nothing is flushed: the pictures that come now are the ones to show.
     S->seek_flushed.store(1);
     if (S->video_stream >= 0) FPictEvent.SetEvent();
     // A paused player keeps the picture it shows.
-    Int64 Paused = Serial;
-    S->seek_paused.compare_exchange_strong(Paused, 0);
+    Int64 Awaited = Serial;
+    if (S->seek_awaited.compare_exchange_strong(Awaited, 0)) S->seek_paused.store(0);
     NoteSeekShown(Serial);
   } else {
     // Each consumer takes the seek and its target at the flush mark that follows.
@@ -279,6 +301,10 @@ bool TCustomPlayer::HandleSeek(TVideoState* S) {
       S->videoq.PutFlush(Mark);
       FPictEvent.ResetEvent();
     }
+    for (AVPacket*& P : Held) {
+      QueuePacket(S, P);
+      ff::av_packet_free(&P);
+    }
   }
   S->IOEOFLog = S->IOERRLog = 0;
   S->ReachEOF.store(0);
@@ -296,6 +322,118 @@ bool TCustomPlayer::HandleSeek(TVideoState* S) {
   // Without pictures to come the seek ends here.
   if (S->video_stream < 0 || S->video_ended.load()) NoteSeekShown(Serial);
   return true;
+}
+
+bool TCustomPlayer::LandSeek(TVideoState* S, Int64 APos, Integer AFlags, Int64 ASerial, std::vector<AVPacket*>& AHeld) {
+  // Judged from the video's own start: a target before its first picture (the sound may
+  // start earlier) is at the start.
+  const AVStream* Video;
+  Integer VideoIndex;
+  {
+    // A stream switch changes the stream numbers meanwhile.
+    std::lock_guard<std::mutex> Route(S->route_lock);
+    Video = S->video_st;
+    VideoIndex = S->video_stream;
+  }
+  if (!Video) return true;
+  Int64 Origin = S->ic->start_time != AV_NOPTS_VALUE ? S->ic->start_time : 0;
+  if (Video->start_time != AV_NOPTS_VALUE)
+    Origin = ff::av_rescale_q(Video->start_time, Video->time_base, AVRational{1, AV_TIME_BASE});
+  TSeekLanding Landing;
+  Landing.Start(std::max(APos, Origin), Origin, true);
+  auto DropHeld = [&AHeld] {
+    for (AVPacket*& P : AHeld) ff::av_packet_free(&P);
+    AHeld.clear();
+  };
+  AVPacket* Pkt = ff::av_packet_alloc();
+  if (!Pkt) return true;
+  bool Open = true;
+  for (;;) {
+    if (S->abort_request.load()) {
+      Open = false;
+      break;
+    }
+    {
+      // A seek asked meanwhile follows at once: this landing is taken as it is.
+      std::lock_guard<std::mutex> L(S->seek_lock);
+      if (S->seek_serial != ASerial) break;
+    }
+    S->Reading.store(1);
+    const int Ret = ff::av_read_frame(S->ic, Pkt);
+    S->Reading.store(0);
+    if (Ret == AVERROR(EAGAIN)) {
+      if (S->ic->pb) S->ic->pb->eof_reached = S->ic->pb->error = 0;
+      S->read_wake.WaitFor(10);
+      continue;
+    }
+    bool Late = false;
+    if (Ret < 0) {
+      // The input ended (or failed) before a key picture: the landing was past the last one.
+      Late = Landing.Judging() && Landing.AwaitingKey();
+      if (!Late) break;
+    } else if (Pkt->stream_index == VideoIndex) {
+      if (Landing.SkipBeforeKey(Pkt)) {
+        ff::av_packet_unref(Pkt);
+        continue;
+      }
+      const Int64 Ticks = Pkt->pts != AV_NOPTS_VALUE ? Pkt->pts : Pkt->dts;
+      const Int64 Time = Ticks != AV_NOPTS_VALUE
+                             ? ff::av_rescale_q(Ticks, Video->time_base, AVRational{1, AV_TIME_BASE})
+                             : NoPTSValue;
+      Late = Landing.After(Time, {Video->time_base.num, Video->time_base.den});
+      if (!Late) {
+        AHeld.push_back(Pkt);
+        Pkt = nullptr;
+        break;
+      }
+    } else {
+      // The sound and subtitles read on the way are kept for a landing that stands.
+      if (AVPacket* Own = ff::av_packet_alloc()) {
+        ff::av_packet_move_ref(Own, Pkt);
+        AHeld.push_back(Own);
+      }
+      ff::av_packet_unref(Pkt);
+      continue;
+    }
+    // Late: sought again further back, and what was read since goes.
+    TSeekLanding::TStep Step = Landing.NextStep();
+    int Sought = -1;
+    while (Step.Kind != TSeekLanding::skNone) {
+      if (Step.Kind == TSeekLanding::skFirstByte) Sought = ff::av_seek_frame(S->ic, -1, 0, AVSEEK_FLAG_BYTE);
+      else Sought = ff::av_seek_frame(S->ic, -1, Step.Time, (AFlags & ~AVSEEK_FLAG_BYTE) | AVSEEK_FLAG_BACKWARD);
+      if (Sought >= 0) break;
+      Step = Landing.StepFailed(Step);
+    }
+    if (Sought < 0) {
+      // No seek further back works: the landing stands, with what was read from it.
+      if (Ret >= 0) {
+        AHeld.push_back(Pkt);
+        Pkt = nullptr;
+      }
+      break;
+    }
+    ff::av_packet_unref(Pkt);
+    DropHeld();
+    if (S->ic->pb) S->ic->pb->eof_reached = 0;
+    Landing.Landed(Step);
+    // Judged by packets, not pictures: the start sought by time may be any packet of a
+    // transport stream, and the ones before the next key picture decode into no picture.
+    Landing.AwaitKey();
+    if (GetFFLogger()->LogLevel() >= llDebug)
+      Log(llDebug, Format("seek landed after %0.3f seconds, sought again from %0.3f",
+                          {double(APos) / AV_TIME_BASE, double(Step.Time) / AV_TIME_BASE}));
+  }
+  if (Pkt) ff::av_packet_free(&Pkt);
+  if (!Open) DropHeld();
+  return Open;
+}
+
+void TCustomPlayer::QueuePacket(TVideoState* S, AVPacket* APacket) {
+  // A stream switch changes the stream numbers meanwhile.
+  std::lock_guard<std::mutex> Route(S->route_lock);
+  if (APacket->stream_index == S->audio_stream) S->audioq.Put(APacket);
+  else if (APacket->stream_index == S->video_stream) S->videoq.Put(APacket);
+  else if (APacket->stream_index == S->subtitle_stream) S->subtitleq.Put(APacket);
 }
 
 void TCustomPlayer::ReadThreadLoop(TVideoState* S) {
@@ -393,12 +531,7 @@ void TCustomPlayer::ReadThreadLoop(TVideoState* S) {
       if (!EndOfInput) TThread::Sleep(100);
       continue;
     }
-    {
-      std::lock_guard<std::mutex> Route(S->route_lock);
-      if (Pkt->stream_index == S->audio_stream) S->audioq.Put(Pkt);
-      else if (Pkt->stream_index == S->video_stream) S->videoq.Put(Pkt);
-      else if (Pkt->stream_index == S->subtitle_stream) S->subtitleq.Put(Pkt);
-    }
+    QueuePacket(S, Pkt);
     ff::av_packet_unref(Pkt);
   }
   ff::av_packet_free(&Pkt);
@@ -654,9 +787,10 @@ void TCustomPlayer::StreamSeek(TVideoState* S, Integer AFlags, bool AWait, Int64
     S->seek_rel = ARel;
     S->seek_flags = AFlags;
     Serial = S->seek_serial = FSeekAsked.fetch_add(1) + 1;
+    S->seek_paused.store(S->paused.load() ? 1 : 0);
     // Its picture comes also when a pause begins before it does (a step's, which the
     // picture thread asks for on its own): a player paused or not, the seek shows it.
-    S->seek_paused.store(S->video_stream >= 0 || S->paused.load() ? Serial : 0);
+    S->seek_awaited.store(S->video_stream >= 0 || S->paused.load() ? Serial : 0);
     FSeekEvent.ResetEvent();
     S->seek_req.store(1);
   }

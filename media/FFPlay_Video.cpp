@@ -77,7 +77,8 @@ TBitmap* TCustomPlayer::CurrentFrame() {
 TBitmap* TCustomPlayer::CurrentFrame(Int64& APTS) {
   APTS = -1;
   TBitmap* Bmp = FFrameConv->Bitmap();
-  // The event loop may free the picture: read it under the data lock.
+  // The event loop may free the picture: read it under the data lock. An event loop that
+  // holds the lock a second gives an empty picture: the caller is not held up with it.
   if (FDataLock.WaitFor(1000) != wrSignaled) {
     Bmp->SetSize(0, 0);
     return Bmp;
@@ -268,7 +269,8 @@ void TCustomPlayer::VideoThread(TVideoState* S) {
   Integer Shown = 0;
   while (!S->videoq.Aborted()) {
     // Paused: pictures still come for an open-paused start, a seek while paused and a step.
-    while (S->paused.load() && !S->open_paused && !S->seek_paused && !S->step.load() && !S->videoq.Aborted())
+    while (S->paused.load() && !S->open_paused && !S->seek_paused && !S->seek_awaited && !S->step.load() &&
+           !S->videoq.Aborted())
       S->video_wake.WaitFor(10);
     double PTS = 0;
     Integer Ret;
@@ -298,7 +300,7 @@ void TCustomPlayer::VideoThread(TVideoState* S) {
     } else if (SkipBeforeSeekTarget(S, Frame, PTS)) {
       continue;
     }
-    if (S->seek_paused && !S->seek_flushed.load()) {
+    if (S->seek_awaited && !S->seek_flushed.load()) {
       // Decoded from before a seek: the seek's own picture is the one to show (paused,
       // the only one).
       ff::av_frame_unref(Frame);
@@ -311,8 +313,9 @@ void TCustomPlayer::VideoThread(TVideoState* S) {
     ff::av_frame_unref(Frame);
     if (Queued < 0) break;
     ++Shown;
-    if (Int64 P = S->seek_paused.load(); P != 0 && P <= S->video_serial && S->seek_flushed.load())
-      S->seek_paused.compare_exchange_strong(P, 0);
+    if (Int64 P = S->seek_awaited.load(); P != 0 && P <= S->video_serial && S->seek_flushed.load() &&
+                                           S->seek_awaited.compare_exchange_strong(P, 0))
+      S->seek_paused.store(0);
     FPictEvent.SetEvent();
     // Pictures come again after the end was reported (a loop, a seek back): the next
     // arrival at the end is reported anew.
@@ -505,7 +508,7 @@ Integer TCustomPlayer::QueuePicture(TVideoState* S, AVFrame* F, double APTS, Int
   VP.pts = APTS;
   VP.pos = APos;
   VP.sub_blended = 0;
-  VP.shows_paused = S->seek_paused || S->open_paused || S->step.load();
+  VP.shows_paused = S->seek_awaited || S->open_paused || S->step.load();
   VP.serial = S->video_serial;
   ++S->video_since_flush;
   S->pictq_windex = (S->pictq_windex + 1) % PictureQueueSize;

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,8 @@ constexpr int TrimMarkerY = 327 + 8, TrimMarkerGrab = 6;
 constexpr int TrimStartOkX = 434 + 17;
 constexpr int TrimStartFieldX = 342, TrimStartFieldY = 352, TrimStartFieldW = 88, TrimStartFieldH = 21;
 constexpr int TrimStopX = 64 + 12, TrimPlayTrimmedX = 183 + 12, TrimButtonY = 348 + 12;
+constexpr int TrimPauseX = 39 + 12;
+constexpr int TrimSeekBarX = 19, TrimSeekBarY = 305, TrimSeekBarW = 456, TrimSeekBarH = 20;
 constexpr int SeekRate = 20;  // pictures a second of the clips
 
 // A drag at a hand's pace: a moment after the press, between the moves and before the
@@ -80,13 +84,22 @@ class UserSeek : public UserLevelTest {
     ClientTop = SeekWindowSize(Dpy, Main, false) - MainClientHeight - Border;
   }
 
-  // ASeconds of grey pictures, one key frame.
-  std::string MakeGreyClip(const std::string& AName, int ASeconds) {
+  // ASeconds of grey pictures, one key frame (or one every AKeyEvery pictures, with
+  // B-pictures).
+  std::string MakeGreyClip(const std::string& AName, int ASeconds, int AKeyEvery = 100000) {
     const std::string Path = Program->Home().File(AName);
-    const std::string Cmd = "ffmpeg -nostdin -v error -y -f lavfi -i 'color=c=black:size=160x120:rate=" +
-                            std::to_string(SeekRate) + ":duration=" + std::to_string(ASeconds) +
-                            ",format=yuv420p,geq=lum=40+N:cb=128:cr=128' -c:v libx264 -qp 0 -g 100000 "
-                            "-keyint_min 100000 -sc_threshold 0 {out}";
+    const std::string Gop = std::to_string(AKeyEvery);
+    std::string Cmd = "ffmpeg -nostdin -v error -y -f lavfi -i 'color=c=black:size=160x120:rate=" +
+                      std::to_string(SeekRate) + ":duration=" + std::to_string(ASeconds) +
+                      ",format=yuv420p,geq=lum=40+N:cb=128:cr=128' -c:v libx264 -qp 0 -g " + Gop +
+                      " -keyint_min " + Gop + " -sc_threshold 0 " + (AKeyEvery < 100000 ? "-bf 2 " : "") + "{out}";
+    // A transport stream gets the same pictures copied.
+    const std::string Ext = AName.substr(AName.rfind('.'));
+    if (Ext == ".ts") {
+      const std::string Mp4 = vantrel::test::MadeOnce(Cmd, ".mp4");
+      EXPECT_FALSE(Mp4.empty()) << Cmd;
+      Cmd = "ffmpeg -nostdin -v error -y -i '" + Mp4 + "' -c copy -f mpegts {out}";
+    }
     EXPECT_TRUE(vantrel::test::MadeOnceAs(Cmd, Path)) << Cmd;
     return Path;
   }
@@ -113,8 +126,9 @@ class UserSeek : public UserLevelTest {
   // The columns of the bar's middle row where the thumb stands: those that differ clearly
   // from the groove, which is the colour most of the row has (the groove's played part
   // left of the thumb has a shade of its own, a few levels off).
-  std::pair<int, int> ThumbSpan() {
-    const std::vector<uint32_t> Row = Part(Main, Border, ClientTop, SeekBarX, SeekBarY + SeekBarH / 2, SeekBarW, 1);
+  std::pair<int, int> ThumbSpan() { return ThumbSpanOf(Main, SeekBarX, SeekBarY + SeekBarH / 2, SeekBarW); }
+  std::pair<int, int> ThumbSpanOf(Window W, int ABarX, int ARowY, int ABarW) {
+    const std::vector<uint32_t> Row = Part(W, Border, ClientTop, ABarX, ARowY, ABarW, 1);
     std::vector<uint32_t> Sorted = Row;
     std::sort(Sorted.begin(), Sorted.end());
     uint32_t Groove = Sorted[0];
@@ -136,7 +150,7 @@ class UserSeek : public UserLevelTest {
       for (int Shift : {0, 8, 16}) D += std::abs(Level(P, Shift) - Level(Groove, Shift));
       return D > 24;
     };
-    for (int X = 4; X < SeekBarW - 4; ++X)
+    for (int X = 4; X < ABarW - 4; ++X)
       if (FarFromGroove(Row[static_cast<size_t>(X)])) {
         if (First < 0) First = X;
         Last = X;
@@ -145,8 +159,8 @@ class UserSeek : public UserLevelTest {
   }
 
   // The Trim dialog on a grey clip of ASeconds, playing for a second.
-  Window OpenTrimOn(const std::string& AName, int ASeconds) {
-    const std::string Clip = MakeGreyClip(AName, ASeconds);
+  Window OpenTrimOn(const std::string& AName, int ASeconds, int AKeyEvery = 100000) {
+    const std::string Clip = MakeGreyClip(AName, ASeconds, AKeyEvery);
     AddThroughTheOpenDialog(Clip);
     if (HasFatalFailure()) return 0;
     Click(SeekRowX, SeekRowY);
@@ -173,49 +187,6 @@ class UserSeek : public UserLevelTest {
 
   int Border = 0, ClientTop = 0;
 };
-
-TEST_F(UserSeek, TheThumbDraggedToTheMiddleShowsTheMiddle) {
-  constexpr int Seconds = 10;
-  const std::string Clip = MakeGreyClip("grey10.mp4", Seconds);
-  AddThroughTheOpenDialog(Clip);
-  Click(SeekRowX, SeekRowY);
-
-  // Played and paused at its first pictures.
-  Click(SeekPlayX, SeekPlayY);
-  ASSERT_TRUE(WaitUntil([&] { return MainPicture() >= 0; }, 30)) << "the clip does not play";
-  Click(SeekPlayX, SeekPlayY);
-  usleep(500000);
-  const int PausedAt = MainPicture();
-  ASSERT_LT(PausedAt, Seconds * SeekRate / 4);
-
-  // The thumb's centre dragged to the bar's centre: half of the clip.
-  const auto [First, Last] = ThumbSpan();
-  ASSERT_GE(First, 0) << "no thumb on the bar";
-  const int Grab = (First + Last) / 2;
-  SeekDrag(Dpy, Main, Border + SeekBarX + Grab, ClientTop + SeekBarY + SeekBarH / 2, Border + SeekBarX + SeekBarW / 2,
-           ClientTop + SeekBarY + SeekBarH / 2);
-  const int Middle = Seconds * SeekRate / 2;
-  EXPECT_TRUE(WaitUntil([&] { return std::abs(MainPicture() - Middle) <= SeekRate; }, 10))
-      << "the picture after the drag is " << MainPicture() << ", the middle is " << Middle;
-  usleep(500000);
-  SaveCapture(CaptureWindow(Dpy, Main), testing::TempDir() + "x11-seek-after-drag.png");
-  const auto Label = TimeLabel();
-
-  // That time label is one the clip shows, played from its start, while its pictures
-  // are within a second of the middle.
-  Click(SeekStopX, SeekStopY);
-  usleep(1000000);
-  Click(SeekPlayX, SeekPlayY);
-  bool Near = false, Restarted = false;
-  WaitUntil([&] {
-    const int Now = MainPicture();
-    Restarted = Restarted || (Now >= 0 && Now < Middle - 2 * SeekRate);
-    if (Restarted && std::abs(Now - Middle) <= SeekRate && TimeLabel() == Label) Near = true;
-    return Near || Now > Middle + 2 * SeekRate;
-  }, 30);
-  EXPECT_TRUE(Near) << "the time label is not within a second of the middle (restarted: " << Restarted
-                    << ", last picture " << MainPicture() << ")";
-}
 
 TEST_F(UserSeek, TheThumbDraggedBackWhilePausedShowsThatTime) {
   constexpr int Seconds = 10;
@@ -342,5 +313,93 @@ TEST_F(UserSeek, TheTrimStartMarkerDraggedFastKeepsTheDropTime) {
   EXPECT_EQ(TrimStartFieldCopied(Trim), "00:00:02") << "the start field does not hold the drop time";
   PressKeys(Dpy, "Escape");
 }
+
+// The seek table: the main preview's thumb and the Trim dialog's, dragged to 3 s of a clip
+// whose key pictures are 6 s apart (at 0 and 6 s), in MP4 and in a transport stream,
+// paused and playing. The picture shown is the one at 3 s, never the key picture after it.
+struct TUserSeekCase {
+  const char* Name;
+  bool Trim;        // the Trim dialog's bar, else the main preview's
+  const char* Ext;  // ".mp4" or ".ts"
+  bool Paused;      // paused before the drag, else playing through it
+};
+void PrintTo(const TUserSeekCase& C, std::ostream* AOut) { *AOut << C.Name; }
+
+const TUserSeekCase UserSeekCases[] = {
+    {"MainMp4Paused", false, ".mp4", true},  {"MainMp4Playing", false, ".mp4", false},
+    {"MainTsPaused", false, ".ts", true},    {"MainTsPlaying", false, ".ts", false},
+    {"TrimMp4Paused", true, ".mp4", true},   {"TrimMp4Playing", true, ".mp4", false},
+    {"TrimTsPaused", true, ".ts", true},     {"TrimTsPlaying", true, ".ts", false},
+};
+
+class UserSeekTable : public UserSeek, public testing::WithParamInterface<TUserSeekCase> {};
+
+TEST_P(UserSeekTable, TheThumbDraggedTo3sShowsThePictureAt3s) {
+  const TUserSeekCase& C = GetParam();
+  constexpr int Seconds = 8, KeyEvery = 6 * SeekRate;
+  const std::string Name = std::string("greykeys") + C.Ext;
+  Window W = Main;
+  int BarX = SeekBarX, BarRow = SeekBarY + SeekBarH / 2, BarW = SeekBarW;
+  std::function<int()> Picture = [this] { return MainPicture(); };
+  std::function<void()> Pause = [this] { Click(SeekPlayX, SeekPlayY); };  // Pause lies over Play
+  if (C.Trim) {
+    W = OpenTrimOn(Name, Seconds, KeyEvery);
+    ASSERT_NE(W, 0u);
+    BarX = TrimSeekBarX;
+    BarRow = TrimSeekBarY + TrimSeekBarH / 2;
+    BarW = TrimSeekBarW;
+    Picture = [this, W] {
+      return SeekPictureOf(CaptureWindow(Dpy, W).At(Border + TrimPanelX + TrimPanelW / 2, ClientTop + TrimPanelY + TrimPanelH / 2));
+    };
+    Pause = [this, W] { ClickAt(Dpy, W, Border + TrimPauseX, ClientTop + TrimButtonY); };
+  } else {
+    AddThroughTheOpenDialog(MakeGreyClip(Name, Seconds, KeyEvery));
+    Click(SeekRowX, SeekRowY);
+    Click(SeekPlayX, SeekPlayY);
+  }
+  ASSERT_TRUE(WaitUntil([&] { return Picture() >= 0; }, 30)) << "the clip does not play";
+  if (C.Paused) {
+    Pause();
+    // Paused: the picture stays.
+    int Last = -1;
+    ASSERT_TRUE(WaitUntil([&] {
+      usleep(300000);
+      const int Now = Picture(), Was = Last;
+      Last = Now;
+      return Now >= 0 && Now == Was;
+    }, 20)) << "the clip does not pause";
+    ASSERT_LT(Last, 2 * SeekRate) << "paused too near the target";
+  }
+
+  // The thumb's centre dragged to three eighths of the bar: 3 s.
+  const auto [First, Last] = ThumbSpanOf(W, BarX, BarRow, BarW);
+  ASSERT_GE(First, 0) << "no thumb on the bar";
+  ASSERT_LT(First, BarW / 4) << "the thumb is not near the start";
+  // Grabbed near its right edge: playing, it moves on rightwards between the look and the press.
+  SeekDrag(Dpy, W, Border + BarX + std::max(First, Last - 2), ClientTop + BarRow, Border + BarX + BarW * 3 / 8,
+           ClientTop + BarRow);
+  const int Target = 3 * SeekRate;
+  if (!C.Paused) {
+    // Paused once the seek has shown its first picture: a press that comes before the
+    // program took the release would make the release no drag's end.
+    EXPECT_TRUE(WaitUntil([&] { return Picture() >= Target - SeekRate; }, 20)) << "no picture near 3 s came";
+    Pause();
+  }
+  // Paused now either way: the picture comes and stays. Played on for a moment after the
+  // seek, it is still before the key picture at 6 s, which a seek landing late shows.
+  const int Highest = C.Paused ? Target + SeekRate : KeyEvery - 1;
+  int Shown = -1;
+  EXPECT_TRUE(WaitUntil([&] {
+    Shown = Picture();
+    return Shown >= Target - SeekRate && Shown <= Highest;
+  }, 20)) << "the picture after the drag is " << Shown << ", 3 s is " << Target;
+  usleep(700000);
+  EXPECT_EQ(Picture(), Shown) << "the clip plays on while paused";
+  SaveCapture(CaptureWindow(Dpy, W), testing::TempDir() + "x11-seek-table-" + C.Name + ".png");
+  if (C.Trim) PressKeys(Dpy, "Escape");
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeks, UserSeekTable, testing::ValuesIn(UserSeekCases),
+                         [](const testing::TestParamInfo<TUserSeekCase>& I) { return std::string(I.param.Name); });
 
 }  // namespace
