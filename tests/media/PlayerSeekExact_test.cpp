@@ -1,5 +1,6 @@
-// A seek to a picture's time shows that very picture: its planes on screen are, byte for
-// byte, those ffmpeg decodes from the same clip at the same time. The clip has B-frames
+// A seek to a picture's time shows that very picture: its planes on screen are those ffmpeg
+// decodes from the same clip at the same time, each sample within the rounding of the copy
+// into the overlay (a neighbouring picture differs in thousands of samples by far more). The clip has B-frames
 // and key frames two seconds apart, so the pictures between a key frame and the target
 // must be decoded in the right order (the decoder runs on several threads) and the ones
 // skipped on the way must not be needed by the target.
@@ -108,8 +109,11 @@ TEST_F(PlayerSeekExactTest, APausedSeekShowsFfmpegsPictureAtTheTime) {
     }, 10));
     std::lock_guard<std::mutex> G(Lock);
     ASSERT_EQ(Planes.size(), Expected.size());
+    // The copy maps each sample for the display's own conversion: it rounds a level or two
+    // apart from ffmpeg's range stretch.
     size_t Differ = 0;
-    for (size_t I = 0; I < Planes.size(); ++I) Differ += Planes[I] != Expected[I];
+    for (size_t I = 0; I < Planes.size(); ++I)
+      Differ += std::abs(int(uint8_t(Planes[I])) - int(uint8_t(Expected[I]))) > 2;
     EXPECT_EQ(Differ, 0u);
     WantPts = -1;
   }
