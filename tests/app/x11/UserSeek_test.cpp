@@ -388,10 +388,13 @@ TEST_P(UserSeekTable, TheThumbDraggedTo3sShowsThePictureAt3s) {
   // Paused now either way: the picture comes and stays. Played on for a moment after the
   // seek, it is still before the key picture at 6 s, which a seek landing late shows.
   const int Highest = C.Paused ? Target + SeekRate : KeyEvery - 1;
+  // A picture is taken once it stands: the pause click may still be on its way.
   int Shown = -1;
   EXPECT_TRUE(WaitUntil([&] {
-    Shown = Picture();
-    return Shown >= Target - SeekRate && Shown <= Highest;
+    usleep(300000);
+    const int Now = Picture(), Was = Shown;
+    Shown = Now;
+    return Now == Was && Now >= Target - SeekRate && Now <= Highest;
   }, 20)) << "the picture after the drag is " << Shown << ", 3 s is " << Target;
   usleep(700000);
   EXPECT_EQ(Picture(), Shown) << "the clip plays on while paused";
