@@ -34,13 +34,6 @@ class PlayerRandomUseTest : public ::testing::Test {
     Player->OnPosition = [this](TObject*, Int64) { ++Positions; };
   }
 
-  // Serves the calls queued for the main thread (where the events arrive) for AMs.
-  static void Pump(int AMs) {
-    const auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(AMs);
-    do {
-      CheckSynchronize(1);
-    } while (std::chrono::steady_clock::now() < End);
-  }
 
   vantrel::test::TTempDir Dir;
   TOwned<TCustomPlayer> Player;
@@ -93,7 +86,7 @@ TEST_F(PlayerRandomUseTest, RandomStepsNeverCrashAndStopAlwaysEnds) {
         break;
       default: Player->ToggleAudioDisplay(); break;
     }
-    Pump(Pick(4) == 0 ? 0 : Pick(30));
+    vantrel::test::PumpMainThread(Pick(4) == 0 ? 0 : Pick(30));
   }
   Player->Stop(true);
   EXPECT_EQ(Player->VideoState(), nullptr);

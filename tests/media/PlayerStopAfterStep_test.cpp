@@ -48,13 +48,6 @@ class PlayerStopAfterStepTest : public ::testing::Test {
     Player.reset();
   }
 
-  // Serves the calls queued for the main thread for AMs.
-  static void Pump(int AMs) {
-    const auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(AMs);
-    do {
-      CheckSynchronize(1);
-    } while (std::chrono::steady_clock::now() < End);
-  }
 
   vantrel::test::TTempDir Dir;
   TOwned<TCustomPlayer> Player;
@@ -75,11 +68,11 @@ TEST_F(PlayerStopAfterStepTest, StopAfterASeekAndAStepAlwaysEnds) {
     const bool Paused = Round % 2 == 1;
     SCOPED_TRACE("round " + std::to_string(Round) + ": " + Clip.File + (Paused ? ", opened paused" : ", playing"));
     ASSERT_TRUE(Player->Open(FixturePath(Clip.File), 0, Paused)) << Player->LastErrMsg();
-    Pump(Pick(20, 220));
+    vantrel::test::PumpMainThread(Pick(20, 220));
     Player->Seek(static_cast<Int64>(Pick(0, static_cast<int>(Clip.Duration / 1000) - 1)) * 1000, TSeekFlags{}, false);
     const int HeldBefore = HeldPauses.load();
     Player->StepToNextFrame();
-    Pump(Pick(0, 30));
+    vantrel::test::PumpMainThread(Pick(0, 30));
     // Half the rounds stop only once the step's pause is held: every such round meets the
     // window, however slow the machine.
     if (Round % 4 >= 2) {

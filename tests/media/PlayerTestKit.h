@@ -3,12 +3,14 @@
 // clip whose pictures tell their numbers by their grey.
 #pragma once
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "platform/rtl/Threads.h"
 #include "platform/ui/Graphics.h"
 #include "tests/support/MadeOnce.h"
 
@@ -27,6 +29,14 @@ inline std::string SystemSDLFile() {
     pclose(P);
   }
   return Dir + "/libSDL-1.2.so.0";
+}
+
+// Serves the calls queued for the main thread (where a player's events arrive) for AMs.
+inline void PumpMainThread(int AMs) {
+  const auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(AMs);
+  do {
+    CheckSynchronize(1);
+  } while (std::chrono::steady_clock::now() < End);
 }
 
 // Dummy video; audio written to AAudioFile by SDL's disk writer (dummy when empty).

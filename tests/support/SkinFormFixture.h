@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "platform/display/HeadlessSession.h"
@@ -57,6 +58,36 @@ class SkinFormFixture : public ::testing::Test {
 
   // The colour (0x00BBGGRR) at a point of Control's client area as the screen shows it.
   skingen::Colour PixelAt(TControl* Control, int X, int Y) { return ShotOf(Control).At(X, Y); }
+
+  // A blended control C, whose own fill is AFill, shows over the form's colour: all of its
+  // own at 255, all of the form's at 0, and their mix in between.
+  template <class TBlended>
+  void ExpectBlendsWithTheFormColour(TBlended* C, skingen::Colour AFill) {
+    const skingen::Colour Back = skingen::Rgb(200, 40, 10);
+    Form->SetColor(static_cast<TColor>(Back));
+    C->SetAlphaBlend(true);
+    const auto Mix = [](int Control, int Under, int Value) {
+      return static_cast<int>(std::nearbyint(Value / 255.0 * Control + (1 - Value / 255.0) * Under));
+    };
+    struct Case {
+      int Value;
+      skingen::Colour Expected;
+    };
+    const Case Cases[] = {
+        {255, AFill},
+        {0, Back},
+        {200, skingen::Rgb(Mix(skingen::RedOf(AFill), skingen::RedOf(Back), 200),
+                           Mix(skingen::GreenOf(AFill), skingen::GreenOf(Back), 200),
+                           Mix(skingen::BlueOf(AFill), skingen::BlueOf(Back), 200))},
+    };
+    ShowForm();
+    for (const Case& K : Cases) {
+      SCOPED_TRACE(K.Value);
+      C->SetAlphaBlendValue(static_cast<Byte>(K.Value));
+      Session.PumpUntilIdle();
+      EXPECT_EQ(PixelAt(C, 150, 150), K.Expected);
+    }
+  }
 
   // A surface pixel (0xAARRGGBB) as a colour value; -1 outside the surface.
   static uint32_t SurfacePixel(const win::Surface& S, int X, int Y) {

@@ -2,7 +2,6 @@
 // with what lies behind it, the background message and the skin-change steps.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -176,34 +175,9 @@ TEST_F(SkinControlBaseTest, TheMaskCutsTheCornersOffTheWindow) {
   EXPECT_EQ(Hits, (std::vector<std::string>{"form", "control"}));
 }
 
-int MixChannel(int Control, int Back, int Value) {
-  return static_cast<int>(std::nearbyint(Value / 255.0 * Control + (1 - Value / 255.0) * Back));
-}
-
 TEST_F(SkinControlBaseTest, BlendingMixesWithTheParentsColour) {
   auto* C = Add(sg::NinePartPanel);
-  const sg::Colour Back = sg::Rgb(200, 40, 10);
-  Form->SetColor(static_cast<TColor>(Back));
-  C->SetAlphaBlend(true);
-  const sg::Colour Fill = FillOf(false, sg::NinePartPanel);
-  struct Case {
-    int Value;
-    sg::Colour Expected;
-  };
-  const Case Cases[] = {
-      {255, Fill},
-      {0, Back},
-      {200, sg::Rgb(MixChannel(sg::RedOf(Fill), sg::RedOf(Back), 200),
-                    MixChannel(sg::GreenOf(Fill), sg::GreenOf(Back), 200),
-                    MixChannel(sg::BlueOf(Fill), sg::BlueOf(Back), 200))},
-  };
-  ShowForm();
-  for (const Case& K : Cases) {
-    SCOPED_TRACE(K.Value);
-    C->SetAlphaBlendValue(static_cast<Byte>(K.Value));
-    Session.PumpUntilIdle();
-    EXPECT_EQ(PixelAt(C, 150, 150), K.Expected);
-  }
+  ExpectBlendsWithTheFormColour(C, FillOf(false, sg::NinePartPanel));
 }
 
 TEST_F(SkinControlBaseTest, ABlendedControlRepaintsAfterAMove) {

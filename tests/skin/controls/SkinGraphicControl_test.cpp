@@ -3,7 +3,6 @@
 // always the full one whatever the descriptor says.
 #include <gtest/gtest.h>
 
-#include <cmath>
 
 #include "skin/controls/SkinCtrls.h"
 #include "tests/support/SkinFormFixture.h"
@@ -26,10 +25,6 @@ class TCountingGraphicControl : public TspGraphicSkinCustomControl {
   }
 };
 
-int BlendChannel(int Control, int Back, int Value) {
-  return static_cast<int>(std::nearbyint(Value / 255.0 * Control + (1 - Value / 255.0) * Back));
-}
-
 class SkinGraphicControlTest : public SkinFormFixture {
  protected:
   TCountingGraphicControl* Add(int Left, int Top, int W, int H) {
@@ -44,28 +39,7 @@ class SkinGraphicControlTest : public SkinFormFixture {
 
 TEST_F(SkinGraphicControlTest, BlendingMixesWithTheParentsColour) {
   auto* C = Add(20, 20, 300, 300);
-  const sg::Colour Back = sg::Rgb(200, 40, 10);
-  Form->SetColor(static_cast<TColor>(Back));
-  C->SetAlphaBlend(true);
-  const sg::Colour Fill = sg::TestPieceColour(false, sg::NinePartPanel, "skinrect", sg::Piece::Fill);
-  struct Case {
-    int Value;
-    sg::Colour Expected;
-  };
-  const Case Cases[] = {
-      {255, Fill},
-      {0, Back},
-      {200, sg::Rgb(BlendChannel(sg::RedOf(Fill), sg::RedOf(Back), 200),
-                    BlendChannel(sg::GreenOf(Fill), sg::GreenOf(Back), 200),
-                    BlendChannel(sg::BlueOf(Fill), sg::BlueOf(Back), 200))},
-  };
-  ShowForm();
-  for (const Case& K : Cases) {
-    SCOPED_TRACE(K.Value);
-    C->SetAlphaBlendValue(static_cast<Byte>(K.Value));
-    Session.PumpUntilIdle();
-    EXPECT_EQ(PixelAt(C, 150, 150), K.Expected);
-  }
+  ExpectBlendsWithTheFormColour(C, sg::TestPieceColour(false, sg::NinePartPanel, "skinrect", sg::Piece::Fill));
 }
 
 TEST_F(SkinGraphicControlTest, OnlyABlendedControlRepaintsOnTheBackgroundMessage) {
