@@ -184,6 +184,9 @@ struct TCapture {
   }
 };
 // Empty (Width 0) while the window cannot be read: not viewable, or not whole on the screen.
+// Where another top-level window lies over W (a hint under the pointer, a menu, another
+// program's window) the capture reads black: the server keeps no pixels of W there.
+// CaptureScreen, or a capture of the window on top, shows what is on the screen.
 TCapture CaptureWindow(Display* Dpy, Window W);
 // W once it stops changing: two captures 300 ms apart are the same (10 s at most). With a
 // size, only the area AX, AY, AW x AH of W counts (what else moves there is left alone).
