@@ -18,6 +18,7 @@
 #include "media/FFBaseComponent.h"
 #include "media/FFDecode.h"
 #include "media/FFLog.h"
+#include "media/FFPlay_OverlayPaint.h"
 #include "media/FFUpright.h"
 #include "media/FFUtils.h"
 #include "platform/rtl/SyncObjs.h"
@@ -123,7 +124,7 @@ struct TVideoPicture {
   Integer allocated = 0;
   AVFrame* frame = nullptr;  // the filtered picture (a reference), kept until the slot is reused
   bool flipped = false;      // shown upside down
-  bool stretched = false;    // the overlay holds the picture mapped for SDL's own conversion (full range)
+  TPictureColour colour;     // the tags the overlay's picture is read by
   Int64 sub_blended = 0;     // the subtitle blended into the overlay, 0: none
   // Queued for a paused player to show (the opening picture, a seek's, a step's); a
   // picture played on to waits while the player is paused.
@@ -328,9 +329,6 @@ void BlendSubtitleRect(const AVPicture& ADst, const AVSubtitleRect& ARect, Integ
 Int64 RelativeByteSeekTarget(Int64 AHere, double ADelta, Int64 ABitRate);
 // A palette entry 0xAARRGGBB as 0xAAYYUUVV (studio range).
 uint32_t SubtitleColorToYUV(uint32_t AARGB);
-// A studio-range palette entry 0xAAYYUUVV stretched to full range (luma 16-235 to 0-255,
-// chroma 16-240 to 0-255 around 128), for an overlay SDL reads as full range.
-uint32_t StretchPaletteToFullRange(uint32_t AAYUV);
 // Frees the state's queued subtitles and their slots.
 void FreeSubtitleQueue(TVideoState& AState);
 
@@ -737,6 +735,7 @@ class TCustomPlayer : public TFFBaseComponent {
   TEvent FEventWake{false, false};  // set after each event pushed to the event loop
   TOwned<TFormatConverter> FFrameConv;
   TOwned<TFormatConverter> FHookConv;
+  TOverlayPainter FOverlayPainter;  // the event loop's
   std::atomic<bool> FVideoHook{false};
   // The hook sees ASource (YUV 4:2:0, AWidth x AHeight, colours read by AColour); what it
   // changes goes into the overlay's planes AOverlay, written the same way. True when it did.

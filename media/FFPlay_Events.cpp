@@ -270,7 +270,8 @@ void TCustomPlayer::PlayThreadExecute() {
     std::unique_lock<TMutexTimed> G(FDataLock);
     if (TVideoState* S = OpenState()) CloseUnlocked(S, G);
   }
-  // SDL ends on the thread that ran it.
+  // SDL ends on the thread that ran it, and the painter with it (the libraries may go next).
+  FOverlayPainter.Reset();
   QuitSDL();
   {
     std::lock_guard<TMutexTimed> G(FDataLock);

@@ -166,20 +166,7 @@ void TCustomPlayer::BlendSubtitles(TVideoState* S, TVideoPicture& VP) {
     Pic.data[I] = VP.bmp->pixels[Planes[I]];
     Pic.linesize[I] = VP.bmp->pitches[Planes[I]];
   }
-  for (unsigned I = 0; I < SP.sub->num_rects; ++I) {
-    const AVSubtitleRect& Rect = *SP.sub->rects[I];
-    if (!VP.stretched || !Rect.data[1]) {
-      BlendSubtitleRect(Pic, Rect, VP.width, VP.height);
-      continue;
-    }
-    // The picture under it was stretched to full range: its colours are too.
-    uint32_t Palette[256] = {};
-    const auto* Own = reinterpret_cast<const uint32_t*>(Rect.data[1]);
-    for (int C = 0; C < std::clamp(Rect.nb_colors, 0, 256); ++C) Palette[C] = StretchPaletteToFullRange(Own[C]);
-    AVSubtitleRect Stretched = Rect;
-    Stretched.data[1] = reinterpret_cast<uint8_t*>(Palette);
-    BlendSubtitleRect(Pic, Stretched, VP.width, VP.height);
-  }
+  for (unsigned I = 0; I < SP.sub->num_rects; ++I) BlendSubtitleRect(Pic, *SP.sub->rects[I], VP.width, VP.height);
   FSDL->SDL_UnlockYUVOverlay(VP.bmp);
 }
 

@@ -9,7 +9,6 @@
 #include "media/AVFormatAPI.h"
 #include "media/AVUtilAPI.h"
 #include "media/FFPlay.h"
-#include "media/FFPlay_OverlayColour.h"
 #include "media/SWScaleAPI.h"
 #include "media/libsdl.h"
 #include "platform/rtl/Format.h"
@@ -492,15 +491,8 @@ Integer TCustomPlayer::QueuePicture(TVideoState* S, AVFrame* F, double APTS, Int
   Dst.linesize[1] = VP.bmp->pitches[2];
   Dst.linesize[2] = VP.bmp->pitches[1];
   // The hook sees the picture as shown: an update of the upright one would undo the flip.
-  const TPictureColour Colour = PictureColourOf(F);
-  const bool Hooked = DoVideoHook(S, Src, Dst, W, H, APTS, Colour);
-  // SDL shows an overlay that is not a hardware one through its own conversion, which
-  // reads every picture as full-range BT.601: the copy maps the picture's colours to it.
-  // The slot's picture, which snapshots convert, stays as it is.
-  VP.stretched = !VP.bmp->hw_overlay;
-  if (VP.stretched) {
-    CopyToSoftwareOverlay(Dst, Hooked ? Dst : Src, W, H, Colour);
-  } else if (!Hooked) {
+  VP.colour = PictureColourOf(F);
+  if (!DoVideoHook(S, Src, Dst, W, H, APTS, VP.colour)) {
     const uint8_t* SrcData[4] = {Src.data[0], Src.data[1], Src.data[2], nullptr};
     ff::av_image_copy(Dst.data, Dst.linesize, SrcData, Src.linesize, AV_PIX_FMT_YUV420P, W, H);
   }
@@ -635,6 +627,16 @@ void TCustomPlayer::VideoImageDisplay(TVideoState* S) {
   R.w = static_cast<Uint16>(W);
   R.h = static_cast<Uint16>(H);
   BlendSubtitles(S, VP);
+  // SDL would convert a software overlay itself, reading every picture as full-range
+  // BT.601: the player paints it by the picture's own tags.
+  if (!VP.bmp->hw_overlay && FSDL->SDL_LockSurface(Fscreen) == 0) {
+    const bool Painted = FOverlayPainter.Paint(*Fscreen, *VP.bmp, R, VP.colour);
+    FSDL->SDL_UnlockSurface(Fscreen);
+    if (Painted) {
+      FSDL->SDL_UpdateRect(Fscreen, R.x, R.y, R.w, R.h);
+      return;
+    }
+  }
   FSDL->SDL_DisplayYUVOverlay(VP.bmp, &R);
 }
 

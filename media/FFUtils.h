@@ -295,6 +295,11 @@ struct TPictureColour {
 };
 // The tags a decoded or filtered picture carries.
 TPictureColour PictureColourOf(const AVFrame* AFrame);
+// Sets a scaler between a picture and RGB to read (or write) the picture by its tags as
+// ffmpeg's scale filter does: the matrix of the tags (BT.601 for none), and the tagged
+// range where there is one (the pixel format's own otherwise). APictureIsSource: the
+// picture is the scaler's input.
+void SetPictureColour(SwsContext* ACtx, const TPictureColour& AColour, bool APictureIsSource);
 
 class TFormatConverter : public TObject {
   VANTREL_CLASS(TFormatConverter)

@@ -44,10 +44,8 @@ Integer BitmapRowBytes(Integer AWidth, Integer ABitsPixel) {
   return static_cast<Integer>(((static_cast<Int64>(AWidth) * ABitsPixel + 31) / 32) * 4);
 }
 
-// A scaler between a picture and RGB, for the picture's colour tags as ffmpeg's scale
-// filter reads them: the matrix of the tags (BT.601 for none), and the tagged range where
-// there is one (the pixel format's own otherwise). The same one is kept while nothing of
-// it changes.
+// A scaler between a picture and RGB for the picture's colour tags (see SetPictureColour).
+// The same one is kept while nothing of it changes.
 SwsContext* ColourScaler(SwsContext* AOld, Integer AWidth, Integer AHeight, Integer ASrcFmt, Integer ADstFmt,
                          const TPictureColour& AColour, bool APictureIsSource) {
   // Towards the picture with accurate rounding: the scaler's shortcut from 24-bit RGB to
@@ -56,25 +54,28 @@ SwsContext* ColourScaler(SwsContext* AOld, Integer AWidth, Integer AHeight, Inte
   SwsContext* Ctx = ff::sws_getCachedContext(AOld, AWidth, AHeight, static_cast<AVPixelFormat>(ASrcFmt), AWidth,
                                              AHeight, static_cast<AVPixelFormat>(ADstFmt), Flags, nullptr,
                                              nullptr, nullptr);
-  if (!Ctx) return nullptr;
-  int *Inv = nullptr, *Table = nullptr;
-  int SrcFull = 0, DstFull = 0, Brightness = 0, Contrast = 0, Saturation = 0;
-  if (ff::sws_getColorspaceDetails(Ctx, &Inv, &SrcFull, &Table, &DstFull, &Brightness, &Contrast, &Saturation) < 0)
-    return Ctx;
-  const int* Matrix = ff::sws_getCoefficients(AColour.Space);
-  const bool Tagged = AColour.Range != AVCOL_RANGE_UNSPECIFIED;
-  const int Full = AColour.Range == AVCOL_RANGE_JPEG ? 1 : 0;
-  // Its answer only says whether a matrix applies at all (not between two YUV formats).
-  if (APictureIsSource)
-    ff::sws_setColorspaceDetails(Ctx, Matrix, Tagged ? Full : SrcFull, Table, DstFull, Brightness, Contrast,
-                                 Saturation);
-  else
-    ff::sws_setColorspaceDetails(Ctx, Inv, SrcFull, Matrix, Tagged ? Full : DstFull, Brightness, Contrast,
-                                 Saturation);
+  if (Ctx) SetPictureColour(Ctx, AColour, APictureIsSource);
   return Ctx;
 }
 
 }  // namespace
+
+void SetPictureColour(SwsContext* ACtx, const TPictureColour& AColour, bool APictureIsSource) {
+  int *Inv = nullptr, *Table = nullptr;
+  int SrcFull = 0, DstFull = 0, Brightness = 0, Contrast = 0, Saturation = 0;
+  // Its answer only says whether a matrix applies at all (not between two YUV formats).
+  if (ff::sws_getColorspaceDetails(ACtx, &Inv, &SrcFull, &Table, &DstFull, &Brightness, &Contrast, &Saturation) < 0)
+    return;
+  const int* Matrix = ff::sws_getCoefficients(AColour.Space);
+  const bool Tagged = AColour.Range != AVCOL_RANGE_UNSPECIFIED;
+  const int Full = AColour.Range == AVCOL_RANGE_JPEG ? 1 : 0;
+  if (APictureIsSource)
+    ff::sws_setColorspaceDetails(ACtx, Matrix, Tagged ? Full : SrcFull, Table, DstFull, Brightness, Contrast,
+                                 Saturation);
+  else
+    ff::sws_setColorspaceDetails(ACtx, Inv, SrcFull, Matrix, Tagged ? Full : DstFull, Brightness, Contrast,
+                                 Saturation);
+}
 
 static_assert(TPictureColour{}.Space == AVCOL_SPC_UNSPECIFIED && TPictureColour{}.Range == AVCOL_RANGE_UNSPECIFIED);
 

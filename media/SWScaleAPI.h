@@ -16,6 +16,7 @@ extern "C" {
   X(sws_get_class) \
   X(sws_getCachedContext) \
   X(sws_getCoefficients) \
+  X(sws_getContext) \
   X(sws_getColorspaceDetails) \
   X(sws_setColorspaceDetails) \
   X(sws_scale)

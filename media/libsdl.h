@@ -44,6 +44,8 @@ using TSDL_PixelFormat = SDL_PixelFormat;
   X(SDL_GetVideoInfo, "SDL_GetVideoInfo", false)         \
   X(SDL_SetVideoMode, "SDL_SetVideoMode", false)         \
   X(SDL_UpdateRect, "SDL_UpdateRect", false)             \
+  X(SDL_LockSurface, "SDL_LockSurface", false)           \
+  X(SDL_UnlockSurface, "SDL_UnlockSurface", false)       \
   X(SDL_WM_SetCaption, "SDL_WM_SetCaption", false)       \
   X(SDL_MapRGB, "SDL_MapRGB", false)                     \
   X(SDL_FillRect, "SDL_FillRect", false)                 \
@@ -82,6 +84,8 @@ using SDL_EventState = decltype(&::SDL_EventState);
 using SDL_GetVideoInfo = decltype(&::SDL_GetVideoInfo);
 using SDL_SetVideoMode = decltype(&::SDL_SetVideoMode);
 using SDL_UpdateRect = decltype(&::SDL_UpdateRect);
+using SDL_LockSurface = decltype(&::SDL_LockSurface);
+using SDL_UnlockSurface = decltype(&::SDL_UnlockSurface);
 using SDL_WM_SetCaption = decltype(&::SDL_WM_SetCaption);
 using SDL_MapRGB = decltype(&::SDL_MapRGB);
 using SDL_FillRect = decltype(&::SDL_FillRect);

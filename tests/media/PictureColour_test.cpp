@@ -14,6 +14,7 @@
 #include "media/FFDecode.h"
 #include "media/FFLoad.h"
 #include "media/FFPlay.h"
+#include "media/FFPlay_OverlayPaint.h"
 #include "media/libsdl.h"
 #include "media/vf_eq.h"
 #include "media/vf_hue.h"
@@ -329,5 +330,107 @@ TEST_F(HookColourTest, PicturesThroughTheHooksKeepTheirColours) {
     }, 3);
   }
 }
+
+// --- the painter of software overlays, on a screen of SDL's records ---
+
+// The tags ffprobe gives a clip's video, as the decoder's pictures carry them.
+TPictureColour ProbedColour(const std::string& AFile) {
+  const std::string Tags = vantrel::test::OutputOnce(
+      "ffprobe -v error -select_streams v:0 -show_entries stream=color_space,color_range -of csv=p=0 '" + AFile + "'");
+  TPictureColour C;
+  C.Space = Tags.find("bt709") != std::string::npos ? 1 : 2;  // AVCOL_SPC_BT709 or unspecified
+  if (Tags.find("tv") != std::string::npos) C.Range = 1;  // AVCOL_RANGE_MPEG
+  if (Tags.find("pc") != std::string::npos) C.Range = 2;  // AVCOL_RANGE_JPEG
+  return C;
+}
+
+class OverlayPainterTest : public testing::TestWithParam<TColourClip> {};
+
+// The first picture of the clip painted at several sizes and places in a row by one
+// painter, as the player paints while its window is resized: every time in the colours
+// ffmpeg gives the picture at that size, and nothing written beside the picture.
+TEST_P(OverlayPainterTest, EverySizePaintsFFmpegsColoursAndNothingElse) {
+  const std::string File = GetParam().File();
+  ASSERT_FALSE(File.empty());
+  TOwned<TFFDecoder> Loaded = CreateOwned<TFFDecoder>(nullptr);
+  ASSERT_TRUE(Loaded->LoadAVLib("")) << Loaded->LastErrMsg();
+  const int W = 640, H = 360;
+  std::string Yuv = vantrel::test::OutputOnce("ffmpeg -nostdin -v error -i '" + File +
+                                              "' -frames:v 1 -pix_fmt yuv420p -f rawvideo -");
+  ASSERT_EQ(Yuv.size(), size_t(W) * H * 3 / 2);
+  // YV12: Y, then V, then U.
+  Uint8* Planes[3] = {reinterpret_cast<Uint8*>(Yuv.data()), reinterpret_cast<Uint8*>(Yuv.data()) + W * H * 5 / 4,
+                      reinterpret_cast<Uint8*>(Yuv.data()) + W * H};
+  Uint16 Pitches[3] = {W, W / 2, W / 2};
+  SDL_Overlay Overlay{};
+  Overlay.format = SDL_YV12_OVERLAY;
+  Overlay.w = W;
+  Overlay.h = H;
+  Overlay.planes = 3;
+  Overlay.pitches = Pitches;
+  Overlay.pixels = Planes;
+  SDL_PixelFormat Format{};
+  Format.BitsPerPixel = 32;
+  Format.BytesPerPixel = 4;
+  Format.Rmask = 0xFF0000;
+  Format.Gmask = 0xFF00;
+  Format.Bmask = 0xFF;
+  const TPictureColour Colour = ProbedColour(File);
+
+  struct TPlace {
+    int ScreenW, ScreenH, X, Y, PW, PH;
+  };
+  // The picture's own size; odd widths; a place at the screen's last pixel; a size again.
+  const TPlace Places[] = {{640, 360, 0, 0, 640, 360}, {324, 184, 1, 3, 319, 178}, {256, 144, 6, 4, 250, 140},
+                           {324, 184, 1, 3, 319, 178}, {322, 180, 0, 2, 322, 178}};
+  TOverlayPainter Painter;
+  for (const TPlace& P : Places) {
+    SCOPED_TRACE(std::to_string(P.PW) + "x" + std::to_string(P.PH) + " at " + std::to_string(P.X) + "," +
+                 std::to_string(P.Y));
+    constexpr uint32_t Unpainted = 0x5A5A5A5A;
+    std::vector<uint32_t> Pixels(size_t(P.ScreenW) * P.ScreenH, Unpainted);
+    SDL_Surface Screen{};
+    Screen.format = &Format;
+    Screen.w = P.ScreenW;
+    Screen.h = P.ScreenH;
+    Screen.pitch = static_cast<Uint16>(P.ScreenW * 4);
+    Screen.pixels = Pixels.data();
+    SDL_Rect R{static_cast<Sint16>(P.X), static_cast<Sint16>(P.Y), static_cast<Uint16>(P.PW), static_cast<Uint16>(P.PH)};
+    ASSERT_TRUE(Painter.Paint(Screen, Overlay, R, Colour));
+    TReference Ref;
+    Ref.Width = P.PW;
+    Ref.Height = P.PH;
+    Ref.Rgb = vantrel::test::OutputOnce("ffmpeg -nostdin -v error -i '" + File + "' -frames:v 1 -vf scale=" +
+                                        std::to_string(P.PW) + ":" + std::to_string(P.PH) +
+                                        ":flags=neighbor -pix_fmt rgb24 -f rawvideo -");
+    ExpectColoursOf(Ref, [&](int X, int Y, TRgb& C) {
+      const uint32_t V = Pixels[size_t(P.Y + Y) * P.ScreenW + P.X + X];
+      C = {int(V >> 16 & 0xFF), int(V >> 8 & 0xFF), int(V & 0xFF)};
+      return true;
+    }, 4);
+    int Beside = 0;
+    for (int Y = 0; Y < P.ScreenH; ++Y)
+      for (int X = 0; X < P.ScreenW; ++X)
+        if ((X < P.X || X >= P.X + P.PW || Y < P.Y || Y >= P.Y + P.PH) && Pixels[size_t(Y) * P.ScreenW + X] != Unpainted)
+          ++Beside;
+    EXPECT_EQ(Beside, 0) << "pixels written beside the picture";
+  }
+  // A screen with a palette is left to SDL.
+  SDL_Palette Palette{};
+  Format.palette = &Palette;
+  Format.BitsPerPixel = 8;
+  std::vector<uint8_t> Bytes(64 * 64);
+  SDL_Surface Screen{};
+  Screen.format = &Format;
+  Screen.w = Screen.h = 64;
+  Screen.pitch = 64;
+  Screen.pixels = Bytes.data();
+  SDL_Rect R{0, 0, 64, 36};
+  EXPECT_FALSE(Painter.Paint(Screen, Overlay, R, Colour));
+  Painter.Reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Clips, OverlayPainterTest,
+                         testing::Values(ColourClips[0], ColourClips[1], ColourClips[4]), ClipName);
 
 }  // namespace

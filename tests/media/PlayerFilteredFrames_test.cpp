@@ -38,11 +38,10 @@ std::string MakeClip(const std::string& AFolder) {
   return vantrel::test::MadeOnceAs(Cmd, Clip) ? Clip : std::string();
 }
 
-// The picture number a grey level of the overlay stands for; -1 for none. SDL's dummy
-// display has no hardware overlay, so the player stretches the overlay's luma from
-// 16-235 to 0-255: picture n's 16 + 2n shows as 2n x 255 / 219.
+// The picture number a grey level of the overlay stands for (picture n's is 16 + 2n); -1
+// for none.
 int PictureOfLuma(int ALuma) {
-  const int N = static_cast<int>(std::lround(ALuma * 219.0 / 255 / 2));
+  const int N = static_cast<int>(std::lround((ALuma - 16) / 2.0));
   return N >= 0 && N < Pictures ? N : -1;
 }
 

@@ -77,9 +77,8 @@ const TLandingCase LandingCases[] = {
      {0.6, 2.88, 4.0, 5.52}},
 };
 
-// Every picture of the clip as ffmpeg decodes it, stretched to full range as the player
-// stretches its overlay where SDL has no hardware one (its dummy display here), with
-// its time in seconds from the file's start.
+// Every picture of the clip as ffmpeg decodes it, with its time in seconds from the
+// file's start.
 struct TLandingSource {
   std::vector<std::string> Pictures;
   std::vector<double> Times;
@@ -88,7 +87,7 @@ struct TLandingSource {
 TLandingSource LandingSourceOf(const std::string& AClip) {
   TLandingSource S;
   const std::string Raw = vantrel::test::ReadFileBytes(vantrel::test::MadeOnce(
-      LandingEncode + "-i '" + AClip + "' -map 0:v:0 -vsync passthrough -vf scale=out_range=full -f rawvideo "
+      LandingEncode + "-i '" + AClip + "' -map 0:v:0 -vsync passthrough -f rawvideo "
                "-pix_fmt yuv420p {out}", ".yuv"));
   for (size_t At = 0; At + LandingPictureBytes <= Raw.size(); At += LandingPictureBytes) S.Pictures.push_back(Raw.substr(At, LandingPictureBytes));
   const std::string Probe = "ffprobe -v error -of csv=p=0 ";

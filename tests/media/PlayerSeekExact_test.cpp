@@ -1,6 +1,6 @@
 // A seek to a picture's time shows that very picture: its planes on screen are those ffmpeg
-// decodes from the same clip at the same time, each sample within the rounding of the copy
-// into the overlay (a neighbouring picture differs in thousands of samples by far more). The clip has B-frames
+// decodes from the same clip at the same time, sample for sample (a neighbouring picture
+// differs in thousands of samples). The clip has B-frames
 // and key frames two seconds apart, so the pictures between a key frame and the target
 // must be decoded in the right order (the decoder runs on several threads) and the ones
 // skipped on the way must not be needed by the target.
@@ -31,13 +31,11 @@ std::string MakeClip() {
       ".mp4");
 }
 
-// The Y, U and V planes of the picture ffmpeg gives for a seek to ASeconds, stretched to
-// full range as the player stretches its overlay where SDL has no hardware one (its dummy
-// display here).
+// The Y, U and V planes of the picture ffmpeg gives for a seek to ASeconds.
 std::string FfmpegPictureAt(const std::string& AClip, const char* ASeconds) {
   const std::string Made = vantrel::test::MadeOnce(std::string("ffmpeg -nostdin -loglevel error -y -ss ") + ASeconds +
                                                        " -i '" + AClip +
-                                                       "' -frames:v 1 -vf scale=out_range=full -f rawvideo "
+                                                       "' -frames:v 1 -f rawvideo "
                                                        "-pix_fmt yuv420p {out}",
                                                    ".yuv");
   return Made.empty() ? std::string() : vantrel::test::ReadFileBytes(Made);
@@ -109,11 +107,8 @@ TEST_F(PlayerSeekExactTest, APausedSeekShowsFfmpegsPictureAtTheTime) {
     }, 10));
     std::lock_guard<std::mutex> G(Lock);
     ASSERT_EQ(Planes.size(), Expected.size());
-    // The copy maps each sample for the display's own conversion: it rounds a level or two
-    // apart from ffmpeg's range stretch.
     size_t Differ = 0;
-    for (size_t I = 0; I < Planes.size(); ++I)
-      Differ += std::abs(int(uint8_t(Planes[I])) - int(uint8_t(Expected[I]))) > 2;
+    for (size_t I = 0; I < Planes.size(); ++I) Differ += Planes[I] != Expected[I];
     EXPECT_EQ(Differ, 0u);
     WantPts = -1;
   }

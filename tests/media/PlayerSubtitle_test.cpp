@@ -201,8 +201,7 @@ TEST_F(PlayerSubtitleTest, ARedRectangleShowsForItsTimeOnly) {
     detail::PlayerShownPixel(*Player, 160, 120, R, G, B);
     detail::PlayerShownOverlayYUV(*Player, 160, 120, Y, U, V);
     std::lock_guard<std::mutex> L(Lock);
-    // SDL's dummy display has no hardware overlay: the player stretches the studio-range
-    // red (Y 81, U 90, V 240) to full range (Y 76, U 85, V 255), which SDL shows as red.
+    // Red in studio-range BT.601 is Y 81, U 90, V 240 on the overlay, and red on the screen.
     Shown.push_back({APTS, R >= 250 && G <= 4 && B <= 4, Y, U, V});
   });
   ASSERT_TRUE(Player->Open(Clip, 0, false)) << Player->LastErrMsg();
@@ -216,9 +215,9 @@ TEST_F(PlayerSubtitleTest, ARedRectangleShowsForItsTimeOnly) {
     if (S.Pts > 0.5 && S.Pts < 1.5) {
       ++Inside;
       EXPECT_TRUE(S.Red);
-      EXPECT_EQ(S.Y, 76);
-      EXPECT_EQ(S.U, 85);
-      EXPECT_EQ(S.V, 255);
+      EXPECT_EQ(S.Y, 81);
+      EXPECT_EQ(S.U, 90);
+      EXPECT_EQ(S.V, 240);
     } else if (S.Pts < 0.49 || S.Pts > 1.51) {
       ++Outside;
       EXPECT_FALSE(S.Red);
