@@ -18,26 +18,21 @@ FIXTURES := -DVANTREL_FIXTURE_DIR=$(CURDIR)/build/fixtures
 deps:
 	bash scripts/setup-deps
 
+# The three passes are configured first; scripts/test-passes builds and runs them, the later
+# passes' builds beside the sanitized tests and their tests together.
 test: deps
 	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=ON \
 	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" $(TEST_OPTIMIZE) $(FIXTURES)
-	cmake --build $(ASAN_DIR) -j $(JOBS)
-	scripts/run-tests $(ASAN_DIR) $(JOBS)
 # The thread pass: the player, the previews and the platform's threads and timers under
 # ThreadSanitizer; any report fails its test. Only those test programs are built.
-	@echo "== thread pass"
 	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=thread \
 	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" $(TEST_OPTIMIZE) $(FIXTURES)
-	cmake --build $(TSAN_DIR) -j $(JOBS) --target test_media_threads test_platform_threads
-	scripts/run-tests $(TSAN_DIR) $(JOBS)
 # The optimised pass: what the optimiser changes (aliasing, alignment, undefined
 # behaviour the sanitizers did not reach) shows here. -O2 with assertions, no debug
 # information: its objects cannot be shared with the sanitized ones, so it builds lean.
-	@echo "== optimised pass"
 	cmake -S . -B $(OPT_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -g0" -DCMAKE_C_FLAGS_RELEASE="-O2 -g0" $(TEST_OPTIMIZE) $(FIXTURES)
-	cmake --build $(OPT_DIR) -j $(JOBS)
-	scripts/run-tests $(OPT_DIR) $(JOBS)
+	scripts/test-passes $(JOBS) $(ASAN_DIR) $(TSAN_DIR) $(OPT_DIR)
 
 run: deps
 	cmake -S . -B $(REL_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTREL_TESTS=OFF

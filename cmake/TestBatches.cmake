@@ -5,7 +5,7 @@
 #
 # Input: -D PARAMS=<file> (written at configure time: TARGET, LAUNCHER, TIMEOUT,
 # TIMEOUT_PER_TEST, BATCH_SIZE, SLOW_SUITES, SLOW_TIMEOUT, TEST_TIMEOUTS, SERIAL_SUITES,
-# PROPERTIES, COST_PER_TEST, OUT) and -D PROGRAM=<the linked test program>.
+# PROPERTIES, COST_PER_TEST, NAME_PREFIX, OUT) and -D PROGRAM=<the linked test program>.
 
 include("${PARAMS}")
 
@@ -137,6 +137,7 @@ foreach(suite IN LISTS suites)
     else()
       set(long FALSE)
     endif()
+    set(name "${NAME_PREFIX}${name}")
     batch_entry("${name}" "${filter}" ${timeout} ${count} ${serial} ${long})
     math(EXPR batch "${batch} + 1")
   endwhile()
