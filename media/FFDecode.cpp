@@ -12,6 +12,7 @@
 #include "media/AVUtilAPI.h"
 #include "media/FFLoad.h"
 #include "media/FFLog.h"
+#include "media/FFUtils.h"
 #include "media/MyUtils.h"
 #include "media/UnicodeProtocol.h"
 #include "platform/rtl/Exceptions.h"
@@ -115,11 +116,7 @@ bool TCustomDecoder::LoadFile(const String& AFileName, const String& AFormatName
   }
   Ctx->flags |= AVFMT_FLAG_NONBLOCK;
   AVDictionary* Options = nullptr;
-  // A transport stream is read on past its first program table, as the command-line
-  // tools read it: stopping there ends the stream search after a fraction of a second,
-  // and a parser's running figure, such as an AAC stream's bit rate, is then far from
-  // what the tools show.
-  ff::av_dict_set(&Options, "scan_all_pmts", "1", AV_DICT_DONT_OVERWRITE);
+  ScanAllPrograms(&Options);
   const int Ret = OpenFFmpegInput(&Ctx, AFileName, InputFormat, &Options);
   ff::av_dict_free(&Options);
   if (Ret < 0) {

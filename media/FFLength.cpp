@@ -62,6 +62,11 @@ Int64 LastPacketEnd(AVFormatContext* ACtx, Int64 APos) {
 
 Int64 FindFileLength(const AVFormatContext* AOpened) {
   if (!AOpened || !AOpened->url) return -1;
+  // Only a file that can go back to its last part is read again. A pipe or a stream from
+  // the network would be read to its end by a second reader: the data its first reader
+  // still wants would be gone, and a writer that stays would hold the caller until it
+  // leaves. A demuxer without a byte stream of its own (a device) may never end.
+  if (!AOpened->pb || !(AOpened->pb->seekable & AVIO_SEEKABLE_NORMAL)) return -1;
   const String FileName = FromFFmpegFileName(AOpened->url);
   Int64 End = NoPTSValue;
   for (Int64 Tail = FirstTailBytes; End == NoPTSValue; Tail *= TailGrowth) {

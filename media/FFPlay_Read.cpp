@@ -11,6 +11,7 @@
 #include "media/FFLog.h"
 #include "media/FFPlay.h"
 #include "media/FFSeekLanding.h"
+#include "media/FFUtils.h"
 #include "media/SWResampleAPI.h"
 #include "media/SWScaleAPI.h"
 #include "media/UnicodeProtocol.h"
@@ -187,6 +188,7 @@ Integer TCustomPlayer::ReadThreadOpen(TVideoState* S) {
   AVDictionary* Opts = nullptr;
   if (FFrameWidth > 0 && FFrameHeight > 0)
     ff::av_dict_set(&Opts, "video_size", Format("%dx%d", {FFrameWidth, FFrameHeight}).c_str(), 0);
+  ScanAllPrograms(&Opts);
   // A cancel that came before the thread started stays in force.
   if (FLastRead.load() != 0) FLastRead.store(Now());
   int Err = OpenFFmpegInput(&S->ic, S->filename, S->iformat, &Opts);

@@ -320,6 +320,13 @@ String PrintError(const String& AFileName, Integer AErrorCode) {
   return AFileName + ": " + Format("Error number %d occurred", {AErrorCode});
 }
 
+void ScanAllPrograms(AVDictionary** AOptions) {
+  // Stopping at the first table ends the stream search after a fraction of a second: a
+  // parser's running figure, such as an AAC stream's bit rate, is then far from the one
+  // the tools show.
+  ff::av_dict_set(AOptions, "scan_all_pmts", "1", AV_DICT_DONT_OVERWRITE);
+}
+
 TFFOptions::~TFFOptions() { UninitOpts(*this); }
 
 void InitOpts(TFFOptions& AOptions, Integer ASwsFlags) {

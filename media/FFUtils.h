@@ -81,6 +81,9 @@ String TimestampToStr(Int64 t);
 Int64 FrameDuration(TAVRational rate);
 // AFileName + ": " + the text of the FFmpeg error code.
 String PrintError(const String& AFileName, Integer AErrorCode);
+// Adds to the options of an input's opening that a transport stream is read on past its
+// first program table, as the command-line tools read it, unless they already say.
+void ScanAllPrograms(AVDictionary** AOptions);
 
 // Fresh templates and empty lists (UninitOpts first). Raises EOutOfMemory when FFmpeg
 // cannot allocate a template.

@@ -8,6 +8,7 @@
 #include "media/AVUtilAPI.h"
 #include "media/FFLoad.h"
 #include "media/FFUpright.h"
+#include "media/FFUtils.h"
 #include "media/FFmpeg_Detail.h"
 #include "media/FFmpeg.h"
 #include "media/UnicodeProtocol.h"
@@ -108,6 +109,7 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
   for (size_t I = 0; I < FOptions.opt_names.size(); ++I)
     if (!FOptions.opt_values[I].empty() && !Opts.Has(FOptions.opt_names[I]))
       Opts.Set(FOptions.opt_names[I], FOptions.opt_values[I]);
+  ScanAllPrograms(&Opts.D);
 
   Integer CodecID = 0;
   const struct {
