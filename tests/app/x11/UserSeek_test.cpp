@@ -312,17 +312,37 @@ TEST_F(UserSeek, TheTrimStartMarkerDraggedTo2sStartsThePartThere) {
   };
   usleep(1000000);  // it plays: the drag comes before its end
   SaveCapture(CaptureWindow(Dpy, Trim), testing::TempDir() + "x11-seek-trim-opened.png");
+  const auto Undragged = StartField();
   const int To = TrimBarLeft + TrimBarWidth * 2 / Seconds;
   SeekDrag(Dpy, Trim, TB + TrimBarLeft + TrimMarkerGrab, TT + TrimMarkerY, TB + To + TrimMarkerGrab, TT + TrimMarkerY);
-  usleep(1500000);
+  // The start field once it shows a new time and stands (the same in two looks 0.3 s apart).
+  std::vector<uint32_t> Dragged;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        usleep(300000);
+        auto Now = StartField();
+        const bool Stands = Now == Dragged && Now != Undragged;
+        Dragged = std::move(Now);
+        return Stands;
+      },
+      30))
+      << "the start field shows no new time after the drag";
   SaveCapture(CaptureWindow(Dpy, Trim), testing::TempDir() + "x11-seek-trim-dragged.png");
-  const auto Dragged = StartField();
 
   // Stopped, then "Play trimmed part": the first picture seen is the one at 2 s, none
   // before it.
   ClickAt(Dpy, Trim, TB + TrimStopX, TT + TrimButtonY);
-  usleep(1000000);
-  const int Stopped = TrimPicture();
+  // What Stop leaves on screen, once it stands.
+  int Stopped = -2000;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        usleep(300000);
+        const int Now = TrimPicture(), Was = Stopped;
+        Stopped = Now;
+        return Now == Was;
+      },
+      30))
+      << "the picture goes on after Stop";
   std::vector<int> Seen;
   ClickAt(Dpy, Trim, TB + TrimPlayTrimmedX, TT + TrimButtonY);
   WaitUntil([&] {
@@ -341,9 +361,9 @@ TEST_F(UserSeek, TheTrimStartMarkerDraggedTo2sStartsThePartThere) {
   ASSERT_TRUE(TypeText(Dpy, "00:00:02"));
   ClickAt(Dpy, Trim, TB + TrimStartOkX, TT + TrimStartFieldY + 10);
   PressKeys(Dpy, "Tab");  // the field without the focus, as after the drag
-  usleep(800000);
+  EXPECT_TRUE(WaitUntil([&] { return StartField() == Dragged; }, 30))
+      << "the start field does not show 00:00:02 after the drag";
   SaveCapture(CaptureWindow(Dpy, Trim), testing::TempDir() + "x11-seek-trim-typed.png");
-  EXPECT_TRUE(Dragged == StartField()) << "the start field does not show 00:00:02 after the drag";
   PressKeys(Dpy, "Escape");
 }
 
@@ -356,13 +376,17 @@ TEST_F(UserSeek, TheTrimStartMarkerDraggedFastKeepsTheDropTime) {
   const int To = TrimBarLeft + TrimBarWidth * 2 / Seconds;
   DragFromTo(Dpy, Trim, Border + TrimBarLeft + TrimMarkerGrab, ClientTop + TrimMarkerY, Border + To + TrimMarkerGrab,
              ClientTop + TrimMarkerY);
-  usleep(1500000);
-  SaveCapture(CaptureWindow(Dpy, Trim), testing::TempDir() + "x11-seek-trim-fast.png");
   // The marker (in the line's colour, 0x3C8ABF) stands at its drop point, not at the start.
-  const TCapture C = CaptureWindow(Dpy, Trim);
   const auto IsMarker = [](uint32_t P) { return (P & 0xFFFFFF) == 0x3C8ABFu; };
-  EXPECT_TRUE(IsMarker(C.At(Border + To + TrimMarkerGrab, ClientTop + TrimMarkerY)))
+  TCapture C;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        C = CaptureWindow(Dpy, Trim);
+        return IsMarker(C.At(Border + To + TrimMarkerGrab, ClientTop + TrimMarkerY));
+      },
+      30))
       << "the start marker is not at its drop point";
+  SaveCapture(C, testing::TempDir() + "x11-seek-trim-fast.png");
   EXPECT_FALSE(IsMarker(C.At(Border + TrimBarLeft + TrimMarkerGrab, ClientTop + TrimMarkerY)))
       << "the start marker stayed at the start";
   EXPECT_EQ(TrimStartFieldCopied(Trim), "00:00:02") << "the start field does not hold the drop time";
