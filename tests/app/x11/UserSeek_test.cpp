@@ -274,7 +274,7 @@ TEST_F(UserSeek, TheThumbDraggedBackWhilePausedShowsThatTime) {
   TMainView There;
   for (int Attempt = 0; Attempt < 6; ++Attempt) {
     Click(SeekStopX, SeekStopY);
-    ASSERT_TRUE(WaitUntil([&] { return MainPicture() < 0; }, 30)) << "Stop leaves the picture";
+    ASSERT_TRUE(WaitUntil([&] { return MainPicture() < 0; }, 30)) << "Stop does not bring back the placeholder";
     Click(SeekPlayX, SeekPlayY);
     const int PauseWhen = std::max(0, Middle - Lead);
     ASSERT_TRUE(WaitUntil([&] { return MainPicture() >= PauseWhen; }, 40)) << "the clip does not play from its start";
