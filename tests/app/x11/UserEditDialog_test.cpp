@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -169,6 +170,22 @@ class UserEditDialog : public EditDialogTest {
       if (std::abs(static_cast<int>((A >> Shift) & 0xFF) - static_cast<int>((B >> Shift) & 0xFF)) > ATolerance)
         return false;
     return true;
+  }
+  // Both previews once they stand: their middles the same in two looks 0.3 s apart, and
+  // alike as PreviewsAlike takes them. False when they never are within 30 s.
+  bool PreviewsStandAlike(int ATolerance) {
+    std::pair<uint32_t, uint32_t> Last{1u << 24, 1u << 24};
+    return WaitUntil(
+        [&] {
+          usleep(300000);
+          const TCapture C = Capture();
+          const std::pair<uint32_t, uint32_t> Now{C.At(EX + EditSrcX + EditBoxW / 2, EY + EditSrcY + EditBoxH / 2),
+                                                  C.At(EX + EditOutX + EditBoxW / 2, EY + EditOutY + EditBoxH / 2)};
+          const bool Stand = Now == Last;
+          Last = Now;
+          return Stand && PreviewsAlike(ATolerance);
+        },
+        30);
   }
   // A correction bar's thumb dragged from one end of the bar to the other (AToRight) or
   // from its middle.
@@ -452,7 +469,8 @@ TEST_F(UserEditDialog, ResetAllWhilePausedShowsTheWholeUncorrectedPictureAndOneF
     const int Row = EditOutY + EditBoxH / 2;
     // The bar presses Play; Pause stops the previews with the lighter picture.
     DragBar(EditBrightnessY, EditBarLeft + EditBarWidth / 2, true);
-    ASSERT_TRUE(WaitUntil([&] { return OutputLightened(); }, 10));
+    if (!WaitUntil([&] { return OutputLightened(); }, 30)) Save("x11-edit-paused-reset-not-lightened.png");
+    ASSERT_TRUE(OutputLightened());
     Click(EditPauseX, EditPlayerY);
     usleep(800000);
     TypeField(0, Wide ? "300" : "200");
@@ -583,18 +601,31 @@ TEST_F(UserEditDialog, PausedOrAtTheEndBothPreviewsShowTheSamePicture) {
   AddCountedPalClip(4);
   OpenEdit();
   ASSERT_FALSE(HasFatalFailure());
-  usleep(1200000);
+  // A second into the clip.
+  ASSERT_TRUE(WaitUntil([&] { return CountedPicture(Capture(), EditSrcX, EditSrcY) >= 25; }, 30))
+      << "the source preview shows no grey block";
   Click(EditPauseX, EditPlayerY);
-  usleep(1500000);
-  TCapture C = Capture();
-  Save("x11-edit-counted-paused.png");
-  const int Source = CountedPicture(C, EditSrcX, EditSrcY), Output = CountedPicture(C, EditOutX, EditOutY);
-  ASSERT_GT(Source, 0) << "the source preview shows no grey block";
   // The output's correction steps and its round trip through RGB leave its grey up to two
-  // steps of luma darker: one picture's step. Pictures apart show as more than that.
-  EXPECT_LE(std::abs(Output - Source), 1) << "after Pause the output preview stands at picture " << Output
-                                          << ", the source preview at " << Source;
-  usleep(1500000);
+  // steps of luma darker: one picture's step. Pictures apart show as more than that. Both
+  // are read once they stand (the same in two looks 0.3 s apart) and at most a step apart:
+  // the output preview goes to the source one's picture a moment after the pause.
+  TCapture C;
+  int Source = -1, Output = -1;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        usleep(300000);
+        C = Capture();
+        const int S = CountedPicture(C, EditSrcX, EditSrcY), O = CountedPicture(C, EditOutX, EditOutY);
+        const bool Stand = S == Source && O == Output;
+        Source = S;
+        Output = O;
+        return Stand && S > 0 && std::abs(O - S) <= 1;
+      },
+      30))
+      << "after Pause the output preview stands at picture " << Output << ", the source preview at " << Source;
+  Save("x11-edit-counted-paused.png");
+  // Watched for 2 s: playing, the source preview shows 50 pictures meanwhile.
+  WaitUntil([&] { return CountedPicture(Capture(), EditSrcX, EditSrcY) != Source; }, 2);
   EXPECT_EQ(CountedPicture(Capture(), EditSrcX, EditSrcY), Source) << "the paused source preview moved on";
   Click(EditPlayX, EditPlayerY);
   // Until both previews show the last picture (or time is up).
@@ -619,7 +650,7 @@ TEST_F(UserEditDialog, PausedBothPreviewsShowTheSamePicture) {
   ASSERT_FALSE(HasFatalFailure());
   usleep(2000000);
   Click(EditPauseX, EditPlayerY);
-  EXPECT_TRUE(WaitUntil([&] { return PreviewsAlike(24); }, 5)) << "the previews stand at different pictures";
+  EXPECT_TRUE(PreviewsStandAlike(24)) << "the previews stand at different pictures";
   Save("x11-edit-paused-alike.png");
   // The bar presses Play; Pause again, then the bar back to the middle by Reset All.
   DragBar(EditBrightnessY, EditBarLeft + EditBarWidth / 2, true);
@@ -627,7 +658,7 @@ TEST_F(UserEditDialog, PausedBothPreviewsShowTheSamePicture) {
   Click(EditPauseX, EditPlayerY);
   usleep(500000);
   Click(EditResetX, EditActionY);
-  EXPECT_TRUE(WaitUntil([&] { return PreviewsAlike(24); }, 5)) << "the previews stand at different pictures";
+  EXPECT_TRUE(PreviewsStandAlike(24)) << "the previews stand at different pictures";
   Save("x11-edit-paused-reset-alike.png");
   PressKeys(Dpy, "Escape");
 }

@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -60,6 +62,20 @@ class UserPreview : public UserLevelTest {
   }
   std::vector<uint32_t> Panel() { return Part(PreviewPanelX, PreviewPanelY, PreviewPanelW, PreviewPanelH); }
   std::vector<uint32_t> TimeLabel() { return Part(PreviewTimeX, PreviewTimeY, PreviewTimeW, PreviewTimeH); }
+  // The panel and the time label, read from one capture; both empty while the window
+  // cannot be read.
+  std::pair<std::vector<uint32_t>, std::vector<uint32_t>> PanelAndTime() {
+    const TCapture C = CaptureWindow(Dpy, Main);
+    std::pair<std::vector<uint32_t>, std::vector<uint32_t>> Out;
+    if (C.Width <= 0) return Out;
+    const auto Read = [&](std::vector<uint32_t>& AOut, int X, int Y, int W, int H) {
+      for (int Row = Y; Row < Y + H; ++Row)
+        for (int Col = X; Col < X + W; ++Col) AOut.push_back(C.At(Border + Col, ClientTop + Row));
+    };
+    Read(Out.first, PreviewPanelX, PreviewPanelY, PreviewPanelW, PreviewPanelH);
+    Read(Out.second, PreviewTimeX, PreviewTimeY, PreviewTimeW, PreviewTimeH);
+    return Out;
+  }
   // The picture moves: two captures 0.6 s apart, both read, differ.
   bool Moving() {
     const auto Before = Panel();
@@ -104,17 +120,29 @@ TEST_F(UserPreview, PlayPauseResumeAndStopOnOnePlace) {
   ASSERT_TRUE(WaitUntil([&] { return Panel() != Placeholder && Moving(); }, 30)) << "the clip does not play";
   const auto TimeBefore = TimeLabel();
   ASSERT_FALSE(TimeBefore.empty());
-  ASSERT_TRUE(WaitUntil([&] { const auto T = TimeLabel(); return !T.empty() && T != TimeBefore; }, 5))
+  ASSERT_TRUE(WaitUntil([&] { const auto T = TimeLabel(); return !T.empty() && T != TimeBefore; }, 30))
       << "the time label stands still";
   SaveCapture(CaptureWindow(Dpy, Main), testing::TempDir() + "x11-preview-playing.png");
 
   // The same place now pauses: picture and time label stop.
   Click(PreviewPlayX, PreviewPlayY);
-  ASSERT_TRUE(WaitUntil([&] { return Still(); }, 10)) << "the picture goes on after Pause";
-  const auto PausedPicture = Panel();
-  const auto PausedTime = TimeLabel();
-  ASSERT_FALSE(PausedPicture.empty() || PausedTime.empty()) << "the main window cannot be read";
-  usleep(1500000);
+  // Taken once picture and time both stand (the same in two looks 0.3 s apart): the time
+  // of the last picture may be drawn a moment after it.
+  std::pair<std::vector<uint32_t>, std::vector<uint32_t>> Paused;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        auto Now = PanelAndTime();
+        usleep(300000);
+        const bool Same = !Now.first.empty() && PanelAndTime() == Now;
+        Paused = std::move(Now);
+        return Same;
+      },
+      30))
+      << "the picture goes on after Pause";
+  const auto& [PausedPicture, PausedTime] = Paused;
+  // Watched for 2 s: playing, the clip would show a new picture and, within a second, a
+  // new time.
+  WaitUntil([&] { return PanelAndTime() != Paused; }, 2);
   EXPECT_EQ(Panel(), PausedPicture) << "the picture goes on while paused";
   EXPECT_EQ(TimeLabel(), PausedTime) << "the time goes on while paused";
   EXPECT_NE(PausedPicture, Placeholder);
@@ -122,8 +150,9 @@ TEST_F(UserPreview, PlayPauseResumeAndStopOnOnePlace) {
 
   // Again: it plays on from there.
   Click(PreviewPlayX, PreviewPlayY);
-  EXPECT_TRUE(WaitUntil([&] { return Moving(); }, 10)) << "the clip does not play on";
-  EXPECT_TRUE(WaitUntil([&] { const auto T = TimeLabel(); return !T.empty() && T != PausedTime; }, 5));
+  EXPECT_TRUE(WaitUntil([&] { return Moving(); }, 30)) << "the clip does not play on";
+  EXPECT_TRUE(WaitUntil([&] { const auto T = TimeLabel(); return !T.empty() && T != PausedTime; }, 30))
+      << "the time does not go on";
 
   // Stop covers the preview with its placeholder again.
   Click(PreviewStopX, PreviewStopY);

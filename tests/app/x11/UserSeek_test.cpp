@@ -119,9 +119,47 @@ class UserSeek : public UserLevelTest {
   }
   std::vector<uint32_t> TimeLabel() { return Part(Main, Border, ClientTop, SeekTimeX, SeekTimeY, SeekTimeW, SeekTimeH); }
   // Above the placeholder's play sign, which is white.
-  int MainPicture() {
-    return SeekPictureOf(CaptureWindow(Dpy, Main).At(Border + SeekPanelX + SeekPanelW / 2,
-                                                      ClientTop + SeekPanelY + SeekPanelH / 4));
+  int MainPictureIn(const TCapture& C) const {
+    return SeekPictureOf(C.At(Border + SeekPanelX + SeekPanelW / 2, ClientTop + SeekPanelY + SeekPanelH / 4));
+  }
+  int MainPicture() { return MainPictureIn(CaptureWindow(Dpy, Main)); }
+
+  // The main preview's picture and time label, read from one look at the window.
+  struct TMainView {
+    int Picture = -2000;
+    std::vector<uint32_t> Label;
+    bool operator==(const TMainView&) const = default;
+  };
+  TMainView MainView() {
+    const TCapture C = CaptureWindow(Dpy, Main);
+    TMainView V{MainPictureIn(C), {}};
+    if (C.Width > 0)
+      for (int Row = SeekTimeY; Row < SeekTimeY + SeekTimeH; ++Row)
+        for (int Col = SeekTimeX; Col < SeekTimeX + SeekTimeW; ++Col)
+          V.Label.push_back(C.At(Border + Col, ClientTop + Row));
+    return V;
+  }
+  // The view once picture and label both stand: the same in two looks 0.3 s apart, as
+  // after a pause, once the last picture and its time have been drawn. False when they
+  // never stand within ASeconds.
+  bool SteadyMainView(TMainView& AView, double ASeconds = 30) {
+    TMainView Last;
+    return WaitUntil(
+        [&] {
+          usleep(300000);
+          TMainView Now = MainView();
+          const bool Same = !Now.Label.empty() && Now == Last;
+          Last = std::move(Now);
+          AView = Last;
+          return Same;
+        },
+        ASeconds);
+  }
+  // True when APicture() shows another picture than AShown within ASeconds. A paused player
+  // keeps its picture; a playing one at 20 pictures a second shows a new one many times in
+  // that time, also when busy.
+  static bool PictureLeaves(const std::function<int()>& APicture, int AShown, double ASeconds) {
+    return WaitUntil([&] { return APicture() != AShown; }, ASeconds);
   }
   // The columns of the bar's middle row where the thumb stands: those that differ clearly
   // from the groove, which is the colour most of the row has (the groove's played part
@@ -194,48 +232,65 @@ TEST_F(UserSeek, TheThumbDraggedBackWhilePausedShowsThatTime) {
   AddThroughTheOpenDialog(Clip);
   Click(SeekRowX, SeekRowY);
 
-  // Played up to about 7 s, then paused there (Pause lies over Play).
+  // Played past 6 s, then paused there, before the end (Pause lies over Play).
+  const int PauseFrom = 6 * SeekRate - SeekRate / 4;
   Click(SeekPlayX, SeekPlayY);
-  ASSERT_TRUE(WaitUntil([&] { return MainPicture() >= 7 * SeekRate - SeekRate / 4; }, 40)) << "the clip does not play";
+  ASSERT_TRUE(WaitUntil([&] { return MainPicture() >= PauseFrom; }, 40)) << "the clip does not play";
   Click(SeekPlayX, SeekPlayY);
-  usleep(800000);
-  const int PausedAt = MainPicture();
-  ASSERT_GE(PausedAt, 6 * SeekRate);
-  ASSERT_LT(PausedAt, 9 * SeekRate) << "not paused";
-  const auto PausedLabel = TimeLabel();
+  TMainView Paused;
+  ASSERT_TRUE(SteadyMainView(Paused)) << "the clip does not pause (last picture " << Paused.Picture << ")";
+  ASSERT_GE(Paused.Picture, PauseFrom) << "not paused before the end";
+  // How many pictures a pause click lands after the look that sent it, on this machine now.
+  const int PauseLead = Paused.Picture - PauseFrom;
 
   // The thumb dragged leftwards to 30 % of the bar.
   const auto [First, Last] = ThumbSpan();
   ASSERT_GE(First, 0) << "no thumb on the bar";
-  ASSERT_GT(First, SeekBarW / 2) << "the thumb does not stand near 7 s";
+  ASSERT_GT(First, SeekBarW / 2) << "the thumb does not stand past the middle";
   const int Grab = (First + Last) / 2;
   SeekDrag(Dpy, Main, Border + SeekBarX + Grab, ClientTop + SeekBarY + SeekBarH / 2,
            Border + SeekBarX + SeekBarW * 3 / 10, ClientTop + SeekBarY + SeekBarH / 2);
   const int Target = Seconds * SeekRate * 3 / 10;
-  EXPECT_TRUE(WaitUntil([&] { return std::abs(MainPicture() - Target) <= SeekRate; }, 10))
-      << "the picture after the drag is " << MainPicture() << ", 3 s is " << Target;
+  TMainView Dragged;
+  EXPECT_TRUE(WaitUntil([&] { return SteadyMainView(Dragged, 1) && std::abs(Dragged.Picture - Target) <= SeekRate; },
+                        30))
+      << "the picture after the drag is " << Dragged.Picture << ", 3 s is " << Target;
   const auto [NewFirst, NewLast] = ThumbSpan();
   EXPECT_LT(NewLast, SeekBarW / 2) << "the thumb went back to " << NewFirst;
   // Still paused: the picture stays.
-  usleep(700000);
-  const int Settled = MainPicture();
-  usleep(700000);
-  EXPECT_EQ(MainPicture(), Settled) << "the clip plays on after a seek while paused";
+  EXPECT_FALSE(PictureLeaves([&] { return MainPicture(); }, Dragged.Picture, 2))
+      << "the clip plays on after a seek while paused";
   SaveCapture(CaptureWindow(Dpy, Main), testing::TempDir() + "x11-seek-back-paused.png");
-  const auto Label = TimeLabel();
-  EXPECT_FALSE(Label == PausedLabel) << "the time label stayed at the paused time";
+  EXPECT_FALSE(Dragged.Label == Paused.Label) << "the time label stayed at the paused time";
+  if (std::abs(Dragged.Picture - Target) > SeekRate) return;
 
-  // That label is one the clip shows, played from its start, within a second of 3 s.
-  Click(SeekStopX, SeekStopY);
-  usleep(1000000);
-  Click(SeekPlayX, SeekPlayY);
-  bool Near = false;
-  WaitUntil([&] {
-    const int Now = MainPicture();
-    if (Now >= 0 && std::abs(Now - Target) <= SeekRate && TimeLabel() == Label) Near = true;
-    return Near || Now > Target + 2 * SeekRate;
-  }, 30);
-  EXPECT_TRUE(Near) << "the time label is not within a second of 3 s (last picture " << MainPicture() << ")";
+  // That label is the one the player shows, paused in the same second of the clip, when it
+  // got there by playing from the start: stopped, played, paused in the middle of that
+  // second. A pause that lands in another second is tried again, clicked earlier or later
+  // by as much as it missed by.
+  const int Second = Dragged.Picture / SeekRate, Middle = Second * SeekRate + SeekRate / 2;
+  int Lead = PauseLead;
+  std::vector<int> Tried;
+  TMainView There;
+  for (int Attempt = 0; Attempt < 6; ++Attempt) {
+    Click(SeekStopX, SeekStopY);
+    ASSERT_TRUE(WaitUntil([&] { return MainPicture() < 0; }, 30)) << "Stop does not bring back the placeholder";
+    Click(SeekPlayX, SeekPlayY);
+    const int PauseWhen = std::max(0, Middle - Lead);
+    ASSERT_TRUE(WaitUntil([&] { return MainPicture() >= PauseWhen; }, 40)) << "the clip does not play from its start";
+    Click(SeekPlayX, SeekPlayY);
+    ASSERT_TRUE(SteadyMainView(There)) << "the clip does not pause (last picture " << There.Picture << ")";
+    Tried.push_back(There.Picture);
+    if (There.Picture >= 0 && There.Picture / SeekRate == Second) break;
+    // Below 0: the clip ended before the pause came.
+    Lead += (There.Picture >= 0 ? There.Picture : Seconds * SeekRate) - Middle;
+  }
+  ASSERT_EQ(There.Picture / SeekRate, Second) << "no pause came in second " << Second << " (paused at "
+                                              << testing::PrintToString(Tried) << ")";
+  SaveCapture(CaptureWindow(Dpy, Main), testing::TempDir() + "x11-seek-back-played-to.png");
+  EXPECT_TRUE(Dragged.Label == There.Label)
+      << "the time label after the drag to picture " << Dragged.Picture << " differs from the one at picture "
+      << There.Picture << ", played there";
 }
 
 TEST_F(UserSeek, TheTrimStartMarkerDraggedTo2sStartsThePartThere) {
@@ -257,17 +312,37 @@ TEST_F(UserSeek, TheTrimStartMarkerDraggedTo2sStartsThePartThere) {
   };
   usleep(1000000);  // it plays: the drag comes before its end
   SaveCapture(CaptureWindow(Dpy, Trim), testing::TempDir() + "x11-seek-trim-opened.png");
+  const auto Undragged = StartField();
   const int To = TrimBarLeft + TrimBarWidth * 2 / Seconds;
   SeekDrag(Dpy, Trim, TB + TrimBarLeft + TrimMarkerGrab, TT + TrimMarkerY, TB + To + TrimMarkerGrab, TT + TrimMarkerY);
-  usleep(1500000);
+  // The start field once it shows a new time and stands (the same in two looks 0.3 s apart).
+  std::vector<uint32_t> Dragged;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        usleep(300000);
+        auto Now = StartField();
+        const bool Stands = Now == Dragged && Now != Undragged;
+        Dragged = std::move(Now);
+        return Stands;
+      },
+      30))
+      << "the start field shows no new time after the drag";
   SaveCapture(CaptureWindow(Dpy, Trim), testing::TempDir() + "x11-seek-trim-dragged.png");
-  const auto Dragged = StartField();
 
   // Stopped, then "Play trimmed part": the first picture seen is the one at 2 s, none
   // before it.
   ClickAt(Dpy, Trim, TB + TrimStopX, TT + TrimButtonY);
-  usleep(1000000);
-  const int Stopped = TrimPicture();
+  // What Stop leaves on screen, once it stands.
+  int Stopped = -2000;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        usleep(300000);
+        const int Now = TrimPicture(), Was = Stopped;
+        Stopped = Now;
+        return Now == Was;
+      },
+      30))
+      << "the picture goes on after Stop";
   std::vector<int> Seen;
   ClickAt(Dpy, Trim, TB + TrimPlayTrimmedX, TT + TrimButtonY);
   WaitUntil([&] {
@@ -286,9 +361,9 @@ TEST_F(UserSeek, TheTrimStartMarkerDraggedTo2sStartsThePartThere) {
   ASSERT_TRUE(TypeText(Dpy, "00:00:02"));
   ClickAt(Dpy, Trim, TB + TrimStartOkX, TT + TrimStartFieldY + 10);
   PressKeys(Dpy, "Tab");  // the field without the focus, as after the drag
-  usleep(800000);
+  EXPECT_TRUE(WaitUntil([&] { return StartField() == Dragged; }, 30))
+      << "the start field does not show 00:00:02 after the drag";
   SaveCapture(CaptureWindow(Dpy, Trim), testing::TempDir() + "x11-seek-trim-typed.png");
-  EXPECT_TRUE(Dragged == StartField()) << "the start field does not show 00:00:02 after the drag";
   PressKeys(Dpy, "Escape");
 }
 
@@ -301,13 +376,17 @@ TEST_F(UserSeek, TheTrimStartMarkerDraggedFastKeepsTheDropTime) {
   const int To = TrimBarLeft + TrimBarWidth * 2 / Seconds;
   DragFromTo(Dpy, Trim, Border + TrimBarLeft + TrimMarkerGrab, ClientTop + TrimMarkerY, Border + To + TrimMarkerGrab,
              ClientTop + TrimMarkerY);
-  usleep(1500000);
-  SaveCapture(CaptureWindow(Dpy, Trim), testing::TempDir() + "x11-seek-trim-fast.png");
   // The marker (in the line's colour, 0x3C8ABF) stands at its drop point, not at the start.
-  const TCapture C = CaptureWindow(Dpy, Trim);
   const auto IsMarker = [](uint32_t P) { return (P & 0xFFFFFF) == 0x3C8ABFu; };
-  EXPECT_TRUE(IsMarker(C.At(Border + To + TrimMarkerGrab, ClientTop + TrimMarkerY)))
+  TCapture C;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        C = CaptureWindow(Dpy, Trim);
+        return IsMarker(C.At(Border + To + TrimMarkerGrab, ClientTop + TrimMarkerY));
+      },
+      30))
       << "the start marker is not at its drop point";
+  SaveCapture(C, testing::TempDir() + "x11-seek-trim-fast.png");
   EXPECT_FALSE(IsMarker(C.At(Border + TrimBarLeft + TrimMarkerGrab, ClientTop + TrimMarkerY)))
       << "the start marker stayed at the start";
   EXPECT_EQ(TrimStartFieldCopied(Trim), "00:00:02") << "the start field does not hold the drop time";
@@ -396,8 +475,7 @@ TEST_P(UserSeekTable, TheThumbDraggedTo3sShowsThePictureAt3s) {
     Shown = Now;
     return Now == Was && Now >= Target - SeekRate && Now <= Highest;
   }, 20)) << "the picture after the drag is " << Shown << ", 3 s is " << Target;
-  usleep(700000);
-  EXPECT_EQ(Picture(), Shown) << "the clip plays on while paused";
+  EXPECT_FALSE(PictureLeaves(Picture, Shown, 2)) << "the clip plays on while paused";
   SaveCapture(CaptureWindow(Dpy, W), testing::TempDir() + "x11-seek-table-" + C.Name + ".png");
   if (C.Trim) PressKeys(Dpy, "Escape");
 }

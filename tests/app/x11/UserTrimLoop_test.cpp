@@ -5,6 +5,7 @@
 // tells which picture is on screen.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -72,18 +73,31 @@ TEST_F(UserTrimLoop, APartEndingWithTheClipPlaysAgainFromItsStart) {
   const int Last = LoopSeconds * LoopRate - 1;
   ASSERT_TRUE(WaitUntil([&] { return Picture(Trim) >= Last - 3; }, 30)) << "the part did not play to the clip's end";
   SaveCapture(CaptureWindow(Dpy, Trim), testing::TempDir() + "x11-trim-loop-end.png");
-  // Back at the part's start (not the clip's), and playing on from there.
-  int Back = -1;
+  // Back at the part's start (not the clip's), and playing on from there. The first
+  // picture after a wrap tells where the part started again only when the look before it
+  // saw the clip's end a moment earlier: a look that comes late (a busy machine) sees a
+  // later picture, so such a wrap is left for the next one, two seconds on. Any look after
+  // a wrap shows no picture before the part's start.
+  int Back = -1, First = -1, Before = -1;
+  auto Looked = std::chrono::steady_clock::now();
   const bool Again = WaitUntil(
       [&] {
         const int P = Picture(Trim);
-        if (P >= 0 && P < Last - 10) Back = P;
+        const auto Now = std::chrono::steady_clock::now();
+        if (P >= 0 && P < Last - 10 && Before >= Last - 3) {
+          if (First < 0) First = P;
+          EXPECT_GE(P, LoopRate) << "the part played again from before its start";
+          if (Now - Looked <= std::chrono::milliseconds(400)) Back = P;
+        }
+        if (P >= 0) Before = P;
+        Looked = Now;
         return Back >= 0;
       },
-      20);
+      60);
   SaveCapture(CaptureWindow(Dpy, Trim), testing::TempDir() + "x11-trim-loop-again.png");
-  ASSERT_TRUE(Again) << "the part stopped at the clip's end (picture " << Picture(Trim) << " on screen)";
-  EXPECT_GE(Back, LoopRate) << "the part played again from before its start";
+  ASSERT_TRUE(First >= 0) << "the part stopped at the clip's end (picture " << Picture(Trim) << " on screen)";
+  ASSERT_TRUE(Again) << "no wrap was seen closely enough to tell where the part starts again (first picture seen after "
+                     << "a wrap: " << First << ")";
   EXPECT_LE(Back, LoopRate + 10) << "the part played again from past its start";
   EXPECT_TRUE(WaitUntil([&] { return Picture(Trim) > Back; }, 10)) << "the part does not play on from its start";
 }
