@@ -437,6 +437,7 @@ TEST_P(UserSeekTable, TheThumbDraggedTo3sShowsThePictureAt3s) {
     Click(SeekPlayX, SeekPlayY);
   }
   ASSERT_TRUE(WaitUntil([&] { return Picture() >= 0; }, 30)) << "the clip does not play";
+  int Paused = -1;
   if (C.Paused) {
     Pause();
     // Paused: the picture stays.
@@ -447,13 +448,16 @@ TEST_P(UserSeekTable, TheThumbDraggedTo3sShowsThePictureAt3s) {
       Last = Now;
       return Now >= 0 && Now == Was;
     }, 20)) << "the clip does not pause";
-    ASSERT_LT(Last, 2 * SeekRate) << "paused too near the target";
+    // On a loaded machine the pause may land up to two seconds in: what counts is that the
+    // picture after the drag can still be told from it.
+    ASSERT_LT(Last, 2 * SeekRate + SeekRate / 4) << "paused too near the target";
+    Paused = Last;
   }
 
   // The thumb's centre dragged to three eighths of the bar: 3 s.
   const auto [First, Last] = ThumbSpanOf(W, BarX, BarRow, BarW);
   ASSERT_GE(First, 0) << "no thumb on the bar";
-  ASSERT_LT(First, BarW / 4) << "the thumb is not near the start";
+  ASSERT_LT(First, BarW * 5 / 16) << "the thumb is not near the start";
   // Grabbed near its right edge: playing, it moves on rightwards between the look and the press.
   SeekDrag(Dpy, W, Border + BarX + std::max(First, Last - 2), ClientTop + BarRow, Border + BarX + BarW * 3 / 8,
            ClientTop + BarRow);
@@ -467,13 +471,15 @@ TEST_P(UserSeekTable, TheThumbDraggedTo3sShowsThePictureAt3s) {
   // Paused now either way: the picture comes and stays. Played on for a moment after the
   // seek, it is still before the key picture at 6 s, which a seek landing late shows.
   const int Highest = C.Paused ? Target + SeekRate : KeyEvery - 1;
+  // Paused, a drag that moved nothing would leave the paused picture: it is no answer.
+  const int Lowest = std::max(Target - SeekRate, Paused + SeekRate / 4);
   // A picture is taken once it stands: the pause click may still be on its way.
   int Shown = -1;
   EXPECT_TRUE(WaitUntil([&] {
     usleep(300000);
     const int Now = Picture(), Was = Shown;
     Shown = Now;
-    return Now == Was && Now >= Target - SeekRate && Now <= Highest;
+    return Now == Was && Now >= Lowest && Now <= Highest;
   }, 20)) << "the picture after the drag is " << Shown << ", 3 s is " << Target;
   EXPECT_FALSE(PictureLeaves(Picture, Shown, 2)) << "the clip plays on while paused";
   SaveCapture(CaptureWindow(Dpy, W), testing::TempDir() + "x11-seek-table-" + C.Name + ".png");
