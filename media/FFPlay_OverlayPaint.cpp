@@ -48,6 +48,7 @@ AVPixelFormat ScreenPixelFormat(const TSDL_PixelFormat& F) {
 void TOverlayPainter::Reset() {
   if (FScaler) ff::sws_freeContext(FScaler);
   FScaler = nullptr;
+  FColour.reset();
 }
 
 bool TOverlayPainter::Paint(::SDL_Surface& AScreen, const ::SDL_Overlay& AOverlay, const ::SDL_Rect& ARect,
@@ -71,9 +72,8 @@ bool TOverlayPainter::Paint(::SDL_Surface& AScreen, const ::SDL_Overlay& AOverla
                                  SWS_POINT, nullptr, nullptr, nullptr);
     if (!FScaler) return false;
     FScale = Scale;
-    SetPictureColour(FScaler, AColour, true);
-    FColour = AColour;
-  } else if (!(FColour == AColour)) {
+  }
+  if (!(FColour == AColour)) {
     SetPictureColour(FScaler, AColour, true);
     FColour = AColour;
   }

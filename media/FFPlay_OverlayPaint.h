@@ -4,6 +4,8 @@
 // tags and costs a fifth of that.
 #pragma once
 
+#include <optional>
+
 #include "media/FFAlignedBuffer.h"
 #include "media/FFUtils.h"
 
@@ -38,7 +40,7 @@ class TOverlayPainter {
   SwsContext* FScaler = nullptr;
   // What FScaler was made for and the tags set on it.
   TScale FScale;
-  TPictureColour FColour;
+  std::optional<TPictureColour> FColour;
   TFFAlignedVector<uint8_t> FRows;  // rows that cannot be written in place
 };
 
