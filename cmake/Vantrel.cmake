@@ -15,7 +15,7 @@ endif()
 # file-scope aliases and macros) must differ between the files of one target, and no
 # .cpp says `using namespace` at file scope. VANTREL_UNITY=OFF compiles file by file.
 option(VANTREL_UNITY "Compile each target's sources in unity batches" ON)
-set(VANTREL_UNITY_BATCH 16 CACHE STRING "Source files per unity batch")
+set(VANTREL_UNITY_BATCH 64 CACHE STRING "Source files per unity batch (0: one batch a target)")
 
 # The test programs' own code can be built at an optimisation level of its own
 # (VANTREL_TEST_OPTIMIZE, e.g. -O0), while the libraries under test keep the build type's.
@@ -24,16 +24,18 @@ set(VANTREL_UNITY_BATCH 16 CACHE STRING "Source files per unity batch")
 set(VANTREL_TEST_OPTIMIZE "" CACHE STRING "Optimisation flag for the test programs' own code (empty: the build type's)")
 
 # Test programs precompile GoogleTest and the standard headers every test file uses, once
-# per program instead of once per unity batch. On by default where the tests' code is not
-# optimised beyond -O1: with the precompiled header GCC 12 inlines more of libstdc++'s
-# std::string at -O2 and above and reports false -Wstringop-overflow and -Warray-bounds
-# inside it.
+# per build instead of once per unity batch: the tests' support library makes the header
+# and every test program, built with the same flags, reuses it. On by default where the
+# tests' code is not optimised beyond -O1: with the precompiled header GCC 12 inlines more
+# of libstdc++'s std::string at -O2 and above and reports false -Wstringop-overflow and
+# -Warray-bounds inside it.
 if(CMAKE_BUILD_TYPE STREQUAL "Debug" OR VANTREL_TEST_OPTIMIZE MATCHES "^-O[01g]$")
   set(vantrel_test_pch_default ON)
 else()
   set(vantrel_test_pch_default OFF)
 endif()
 option(VANTREL_TEST_PCH "Precompile the headers every test file includes" ${vantrel_test_pch_default})
+set(VANTREL_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <functional> <memory> <string> <vector>)
 
 # The test programs' compile options: warnings, and their own optimisation level. In the
 # address build the tests' own code leaves out the undefined-behaviour checks: they are
@@ -41,6 +43,7 @@ option(VANTREL_TEST_PCH "Precompile the headers every test file includes" ${vant
 # compilation take about twice as long. The runtime is still linked in.
 function(vantrel_test_compile_options target)
   target_compile_options(${target} PRIVATE ${VANTREL_WARNINGS} ${VANTREL_TEST_OPTIMIZE})
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
   if(VANTREL_SANITIZE AND NOT VANTREL_TSAN)
     target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
   endif()
@@ -55,18 +58,35 @@ set(VANTREL_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 # Reports inside the libraries we load but do not build (each entry says why).
 set(VANTREL_TSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/tsan.supp)
 
+# vantrel_unity(<target> [X11_ALONE])
 function(vantrel_unity target)
+  cmake_parse_arguments(A "X11_ALONE" "" "" ${ARGN})
   if(VANTREL_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VANTREL_UNITY_BATCH})
-    # Xlib's headers declare names (Screen, Status, ...) that our own headers use too:
-    # the files that include them compile alone.
+    # Xlib's headers declare names (Screen, Status, ...) that our own headers use too: the
+    # files that include them (named X11...) are batched apart from the others, or with
+    # X11_ALONE (test files, which include ours and Xlib's in either order) compile alone.
+    # The batches are named groups; a file two targets share keeps the last one's group.
     get_target_property(unity_sources ${target} SOURCES)
+    set(plain_count 0)
+    set(x11_count 0)
     foreach(source IN LISTS unity_sources)
       get_filename_component(source_name ${source} NAME)
-      if(source_name MATCHES "^X11")
-        set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      if(source_name MATCHES "^X11" AND A_X11_ALONE)
+        continue()
+      elseif(source_name MATCHES "^X11")
+        set(kind x11)
+      else()
+        set(kind plain)
       endif()
+      if(VANTREL_UNITY_BATCH GREATER 0)
+        math(EXPR batch "${${kind}_count} / ${VANTREL_UNITY_BATCH}")
+      else()
+        set(batch 0)  # 0: the whole target in one batch
+      endif()
+      math(EXPR ${kind}_count "${${kind}_count} + 1")
+      set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP ${kind}_${batch})
     endforeach()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
     # GCC takes every file of a batch for a header and reports classes based on a
     # file-local type (every TEST_F of a fixture in an anonymous namespace); within one
     # batch that is no fault.
@@ -156,9 +176,9 @@ function(vantrel_test_program target)
     set(A_TIMEOUT 120)
   endif()
   add_executable(${target} ${sources})
-  vantrel_unity(${target})
+  vantrel_unity(${target} X11_ALONE)
   if(VANTREL_TEST_PCH)
-    target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <algorithm> <functional> <memory> <string> <vector>)
+    target_precompile_headers(${target} REUSE_FROM vantrel_testsupport)
   endif()
   vantrel_test_compile_options(${target})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
