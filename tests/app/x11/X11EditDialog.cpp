@@ -93,13 +93,28 @@ void EditDialogTest::OpenEdit() {
     return FindDarkCorner(C, EX + EditSrcX, EY + EditSrcY, 6, [](uint32_t P) { return EditInkOf(P) == eiBlack; },
                           FoundDX, FoundDY);
   };
-  if (WaitUntil(FindCorner, 10)) {
-    EX += FoundDX;
-    EY += FoundDY;
-    return;
+  if (!WaitUntil(FindCorner, 10)) {
+    SaveCapture(C, testing::TempDir() + "x11-edit-no-corner.png");
+    FAIL() << "the source preview's corner is not where the dialog's frame puts it";
   }
-  SaveCapture(C, testing::TempDir() + "x11-edit-no-corner.png");
-  FAIL() << "the source preview's corner is not where the dialog's frame puts it";
+  EX += FoundDX;
+  EY += FoundDY;
+  // The previews' pictures come from the players' own threads, the controls from the
+  // dialog's painting, which on a busy machine comes later: a user takes a bar's thumb
+  // once it shows (a press before that finds no thumb). The brightness bar's thumb, a
+  // blue ring, somewhere on its row.
+  const auto ThumbShows = [&] {
+    const TCapture Now = Capture();
+    for (int X = EditBarLeft; X < EditBarLeft + EditBarWidth; ++X) {
+      const uint32_t P = Now.At(EX + X, EY + EditBrightnessY);
+      if ((P & 0xFF) > 200 && ((P >> 16) & 0xFF) < 100 && ((P >> 8) & 0xFF) < 150) return true;
+    }
+    return false;
+  };
+  if (!WaitUntil(ThumbShows, 30)) {
+    SaveCapture(Capture(), testing::TempDir() + "x11-edit-no-thumb.png");
+    FAIL() << "the dialog's brightness bar shows no thumb";
+  }
 }
 
 void EditDialogTest::TypeField(int AField, const std::string& AText) {
