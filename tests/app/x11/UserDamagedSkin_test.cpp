@@ -9,6 +9,7 @@
 // that does not load is reported before the window shows, which then comes whole.
 #include <gtest/gtest.h>
 
+#include <X11/Xutil.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -368,7 +369,13 @@ TEST_F(UserUnwritableSettings, ClosingSaysOnceThatTheSettingsCouldNotBeSaved) {
       << "the box was not painted";
   SaveCapture(CaptureScreen(Dpy), testing::TempDir() + "x11-unwritable-settings-box.png");
   EXPECT_LT(WindowSize(Dpy, Box).Width, 792);
-  ASSERT_TRUE(AcknowledgeBox(Dpy, Box));
+  if (!AcknowledgeBox(Dpy, Box)) {
+    // What the screen shows and whom the box stands for, to see why it stayed.
+    SaveCapture(CaptureScreen(Dpy), testing::TempDir() + "x11-unwritable-settings-box-stays.png");
+    ::Window For = 0;
+    XGetTransientForHint(Dpy, Box, &For);
+    FAIL() << "the box did not go; it stands for window " << For << ", the main window is " << Main;
+  }
   EXPECT_EQ(Program.WaitExit(30), 0);
   EXPECT_EQ(Shown.WaitFor("Error!", 0), 0u) << "an error report showed";
 

@@ -769,8 +769,9 @@ bool WaitForJobEnd(Display* Dpy, Window Main, Window AProgress, double ASeconds,
 bool AcknowledgeBox(Display* Dpy, Window Box) {
   WaitForPaintedCaption(Dpy, Box, 2);
   ClickAt(Dpy, Box, 12, WindowSize(Dpy, Box).Height / 3);
-  if (WaitForFocus(Dpy, Box, 5)) PressKeys(Dpy, "Return");
-  return WaitForUnmap(Dpy, Box, 10);
+  // The limits only end a hang: on a busy machine the focus can take seconds to come.
+  if (WaitForFocus(Dpy, Box, 30)) PressKeys(Dpy, "Return");
+  return WaitForUnmap(Dpy, Box, 30);
 }
 
 bool SendErrorReport(Display* Dpy, Window Report) {
