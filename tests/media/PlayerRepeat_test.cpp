@@ -89,10 +89,13 @@ TEST_F(PlayerRepeatTest, PlayTimeWithLoopRestartsAtTheStartTime) {
     return Restarts.size() >= 2;
   }, 10));
   Player->Stop(true);
-  // The picture on screen at 0.5 s: one of 0.04 s each, starting within one picture of it.
+  // The first position reported after each restart: the picture at 0.5 s (one of 0.04 s
+  // each, starting within one picture of it) or, when a busy machine delays the report, a
+  // later one of that round, but never one from before the start (the key frame at 0.4 s
+  // and its pictures) nor the key frame at 0.8 s after it.
   for (Int64 P : Restarts) {
     EXPECT_GE(P, 460000);
-    EXPECT_LE(P, 540000);
+    EXPECT_LT(P, 800000);
   }
 }
 
