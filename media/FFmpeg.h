@@ -661,6 +661,9 @@ class TCustomFFmpeg : public TObject {
   // --- main loop and end ---
   // Join mode: the input stream of each later input that feeds each output stream.
   void MapJoinSegments();
+  // Join mode: each input that continues the one before it (see ContinuesInput) is read
+  // through the demuxer of the first of them; fills Fjoin_last.
+  void ChainContinuingInputs();
   // Join mode: input AIndex has ended; flushes its decoders, fills the sound it lacked
   // with silence and moves the next input's clock to where this input's part ends. False
   // when it was the last input.
@@ -669,9 +672,9 @@ class TCustomFFmpeg : public TObject {
   // applied): its start plus its length. INT64_MAX outside join mode or when the input
   // does not tell its length.
   Int64 JoinSegmentEnd(Integer AIndex) const;
-  // Join mode: silence in the sound outputs that input AIndex has no stream for, up to
-  // AEnd on that input's clock.
-  void FillJoinSilence(Integer AIndex, Int64 AEnd);
+  // Join mode: silence in the sound outputs, from where the sound written so far ends up
+  // to AEnd on the ended input's clock.
+  void FillJoinSilence(Int64 AEnd);
   void TranscodeLoop();
   // The end of a finished conversion: each output closed and its part file moved to its
   // name (or the next free one).
@@ -899,6 +902,9 @@ class TCustomFFmpeg : public TObject {
   // Per join segment (input file), per output stream: its source in the input stream table;
   // -1 for a sound output that the input has no sound for (it gets silence).
   std::vector<std::vector<Integer>> Fjoin_sources;
+  // Per join segment: the last input read through its demuxer (itself when no input
+  // continues it); -1 for an input read through an earlier one's.
+  std::vector<Integer> Fjoin_last;
   bool Finput_sync = false;
   // Working buffers of the audio and subtitle paths.
   TFFAlignedVector<uint8_t> Faudio_buf;  // the resampler's output

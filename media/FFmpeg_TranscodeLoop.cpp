@@ -11,6 +11,7 @@
 #include "media/AVFilterAPI.h"
 #include "media/AVFormatAPI.h"
 #include "media/AVUtilAPI.h"
+#include "media/ContinuedInput.h"
 #include "media/FFLoad.h"
 #include "media/FFUtils.h"
 #include "media/FFmpeg.h"
@@ -37,7 +38,10 @@ void TCustomFFmpeg::Transcode() {
     BuildOutputStreamTable();
     CheckDecodedSources();
     SetupOutputCodecs();
-    if (FJoinMode) MapJoinSegments();
+    if (FJoinMode) {
+      ChainContinuingInputs();
+      MapJoinSegments();
+    }
     // Decoders first: an encoded subtitle takes its header from its decoder.
     OpenDecoders();
     OpenEncoders();
@@ -54,12 +58,33 @@ void TCustomFFmpeg::Transcode() {
   TranscodeCleanup();
 }
 
+void TCustomFFmpeg::ChainContinuingInputs() {
+  Fjoin_last.assign(static_cast<size_t>(Fnb_input_files), -1);
+  for (Integer k = 0; k < Fnb_input_files;) {
+    Integer Last = k;
+    // A continuing file is read as the next bytes of the same input: a picture cut across
+    // the files comes out whole, and the decoders are neither drained nor moved in time.
+    while (Last + 1 < Fnb_input_files && Finput_files_start[Last + 1] == NoPTSValue &&
+           Finput_read_ahead[Last + 1].empty() && ContinuesInput(Finput_files[Last], Finput_files[Last + 1]) &&
+           AppendInputFile(Finput_files[k], FromFFmpegFileName(Finput_files[Last + 1]->url)) == 0)
+      ++Last;
+    Fjoin_last[k] = Last;
+    k = Last + 1;
+  }
+}
+
 void TCustomFFmpeg::MapJoinSegments() {
   // The output streams (the first group) are fed by input k while segment k plays: the
   // encoders stay open across segments, so timestamps and counters simply go on.
   Fjoin_sources.assign(static_cast<size_t>(Fnb_input_files), {});
   for (TAVOutputStream* ost : Fost_table) Fjoin_sources[0].push_back(ost->source_index);
   for (Integer k = 1; k < Fnb_input_files; ++k) {
+    // An input read through an earlier one's demuxer feeds nothing itself: its output
+    // entry stays unused.
+    if (Fjoin_last[k] < 0) {
+      Fjoin_sources[k] = Fjoin_sources[k - 1];
+      continue;
+    }
     for (size_t j = 0; j < Fost_table.size(); ++j) {
       TAVOutputStream& ost = *Fost_table[j];
       const String Type = MediaTypeName(ost.st->codecpar->codec_type);
@@ -125,14 +150,15 @@ bool TCustomFFmpeg::NextJoinSegment(Integer AIndex) {
   Int64 End = JoinSegmentEnd(AIndex);
   if (End == INT64_MAX) End = ToClock(StreamsEnd);
   End = std::max<Int64>(End, ToClock(CopiedEnd));
-  FillJoinSilence(AIndex, End);
-  if (AIndex + 1 >= Fnb_input_files) return false;
+  FillJoinSilence(End);
+  const Integer Next = Fjoin_last[AIndex] + 1;
+  if (Next >= Fnb_input_files) return false;
   // The next input starts where this one's part ends: its own length, not the few
   // samples its sound may run on (an encoder's padding) nor a picture's rounding.
-  Finput_files_ts_offset[AIndex + 1] += End;
-  if (Finput_files_start[AIndex + 1] != NoPTSValue) Finput_files_start[AIndex + 1] += End;
+  Finput_files_ts_offset[Next] += End;
+  if (Finput_files_start[Next] != NoPTSValue) Finput_files_start[Next] += End;
   for (size_t j = 0; j < Fost_table.size(); ++j) {
-    const Integer Source = Fjoin_sources[AIndex + 1][j];
+    const Integer Source = Fjoin_sources[Next][j];
     if (Source < 0) continue;  // keeps its clock; silence is made at the input's end
     TAVOutputStream& ost = *Fost_table[j];
     ost.source_index = Source;
@@ -155,18 +181,25 @@ bool TCustomFFmpeg::NextJoinSegment(Integer AIndex) {
 
 Int64 TCustomFFmpeg::JoinSegmentEnd(Integer AIndex) const {
   if (!FJoinMode || AIndex < 0 || AIndex >= Fnb_input_files) return INT64_MAX;
-  const AVFormatContext* ic = Finput_files[AIndex];
+  // A part read on through the files that continue it ends where the last of them does.
+  const Integer Last = AIndex < static_cast<Integer>(Fjoin_last.size()) ? std::max(Fjoin_last[AIndex], AIndex) : AIndex;
+  // The last part is followed by nothing that must start where it ends: its last picture
+  // is kept though the file's stated length may leave it out (a last packet without a time).
+  if (Last + 1 >= Fnb_input_files) return INT64_MAX;
+  const AVFormatContext* ic = Finput_files[Last];
   if (!ic || ic->duration == NoPTSValue || ic->duration <= 0) return INT64_MAX;
   const Int64 Start = ic->start_time != NoPTSValue ? ic->start_time : 0;
   return Start + ic->duration + Finput_files_ts_offset[AIndex];
 }
 
-void TCustomFFmpeg::FillJoinSilence(Integer AIndex, Int64 AEnd) {
+void TCustomFFmpeg::FillJoinSilence(Int64 AEnd) {
   for (size_t j = 0; j < Fost_table.size(); ++j) {
-    if (Fjoin_sources[AIndex][j] >= 0) continue;
     TAVOutputStream& ost = *Fost_table[j];
     AVCodecContext* enc = ost.enc_ctx.get();
-    if (!enc || !ost.fifo) continue;
+    // Sound that ends before the input's part does (or an input without any) is followed
+    // by silence up to the part's end: a player that plays the sound straight through
+    // stays in step with the next input's pictures.
+    if (!ost.encoding_needed || !enc || enc->codec_type != AVMEDIA_TYPE_AUDIO || !ost.fifo) continue;
     const Int64 Rate = enc->sample_rate;
     const Int64 Target = ff::av_rescale_q(AEnd - Fstart_time, MicroTB, AVRational{1, enc->sample_rate});
     Int64 Missing = Target - ost.sync_opts - ff::av_audio_fifo_size(ost.fifo.get());
@@ -272,7 +305,7 @@ void TCustomFFmpeg::TranscodeLoop() {
       Finput_file_table[file_index].eof_reached = 1;
       if (FJoinMode) {
         if (!NextJoinSegment(file_index)) break;
-        ++Segment;
+        Segment = Fjoin_last[Segment] + 1;
         ClearNoPacket();
         continue;
       }
@@ -456,6 +489,7 @@ void TCustomFFmpeg::TranscodeCleanup() {
   }
   Fost_table.clear();
   Fjoin_sources.clear();
+  Fjoin_last.clear();
   if (FBrokenCheckRegistered) {
     InterruptCB().Remove(GetCurrentThreadId(), this, BrokenCheck);
     FBrokenCheckRegistered = false;

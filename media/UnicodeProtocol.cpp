@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "media/AVFormatAPI.h"
+#include "media/ContinuedInput.h"
 #include "media/AVUtilAPI.h"
 #include "media/FFLoad.h"
 #include "platform/rtl/FileKind.h"
@@ -245,7 +246,10 @@ void CloseFFmpegInput(AVFormatContext** AContext) {
   if (!*AContext) return;
   AVIOContext* Pb = ((*AContext)->flags & AVFMT_FLAG_CUSTOM_IO) ? (*AContext)->pb : nullptr;
   ff::avformat_close_input(AContext);
-  if (IsUnicodeIO(Pb)) CloseUnicodeIO(&Pb);
+  if (IsUnicodeIO(Pb))
+    CloseUnicodeIO(&Pb);
+  else if (IsContinuedIO(Pb))
+    CloseContinuedIO(&Pb);
 }
 
 int OpenFFmpegIO(AVIOContext** AContext, const String& AFileName, int AFlags,

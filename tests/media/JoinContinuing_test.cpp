@@ -1,0 +1,58 @@
+// Joins of a recording cut into files (a disc title, a camera's recording) and of
+// different recordings: every picture once and in order, every beep with its picture.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/media/TaskTestEngine.h"
+#include "tests/support/JoinSources.h"
+
+using namespace vantrel::media;
+using vantrel::test::TTaskTest;
+
+namespace {
+
+class JoinContinuingTest : public TTaskTest, public testing::WithParamInterface<const char*> {};
+
+// Through the engine's join at the sources' own picture rate: the pictures are those the
+// files give when read one after the other (a recording cut into files: as its parts put
+// back together byte for byte give them), each once, in order; every beep within 20 ms of
+// its picture, the sound read straight through.
+TEST_P(JoinContinuingTest, EveryPictureOnceAndTheSoundInStep) {
+  const vantrel::test::TJoinSources S = vantrel::test::JoinSourcesNamed(GetParam());
+  ASSERT_FALSE(S.Files.empty());
+  const std::vector<int> Expected = vantrel::test::JoinExpectedNumbers(S);
+  ASSERT_GT(Expected.size(), 100u);
+  for (const std::string& F : S.Files) ASSERT_TRUE(OpenInput(F)) << T->LastErrMsg();
+  TOutputOptions O;
+  O.VideoCodec = "libx264";
+  O.AudioCodec = "aac";
+  O.Join = true;
+  const std::string Out = Dir.File("joined.mp4");
+  ASSERT_TRUE(T->OpenOutput(Out, &O)) << T->LastErrMsg();
+  T->StartConvert(false);
+  ASSERT_FALSE(T->FatalException()) << T->FatalMessage();
+  ASSERT_TRUE(T->Finished());
+
+  const auto Pictures = vantrel::test::JoinPictures(Out);
+  std::vector<int> Numbers;
+  for (const auto& P : Pictures) Numbers.push_back(P.Number);
+  // Files that do not continue each other: a picture is held over one a file lacks (the
+  // cut one at its end), as over any hole in a source.
+  if (!S.Continuing) Numbers.erase(std::unique(Numbers.begin(), Numbers.end()), Numbers.end());
+  EXPECT_EQ(vantrel::test::JoinNumbersDiffer(Numbers, Expected), "");
+  const std::string Rate = vantrel::test::FFProbeEntries(S.Files[0], "stream=r_frame_rate", "v:0");
+  const double SourceRate = Rate.rfind("30000/1001", 0) == 0 ? 30000.0 / 1001 : 25.0;
+  EXPECT_LE(vantrel::test::JoinLargestBeepOffset(Pictures, vantrel::test::JoinBeeps(Out), SourceRate), 0.02);
+}
+
+INSTANTIATE_TEST_SUITE_P(Joins, JoinContinuingTest,
+                         testing::Values("pal", "ntsc", "pal3", "camcorder", "camcorder-reversed", "recordings"),
+                         [](const testing::TestParamInfo<const char*>& I) {
+                           std::string N = I.param;
+                           for (char& C : N)
+                             if (C == '-') C = '_';
+                           return N;
+                         });
+
+}  // namespace

@@ -1,0 +1,49 @@
+// Recordings split across files, as discs and cameras leave them, and what a join of them
+// should give: every picture carries its number in ten upright bars (bar b, from the left,
+// light when bit b is set) and every second starts with a 50 ms beep at 1 kHz, silence
+// between. Made once by ffmpeg; the parts are cut with head/tail at the format's unit.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/support/TranscodeProbe.h"
+
+namespace vantrel::test {
+
+struct TJoinSources {
+  const char* Name;
+  std::vector<std::string> Files;  // in the order they are joined
+  bool Continuing;                 // one recording cut into these files
+};
+
+// Rows: "pal" (MPEG-2 16:9 25 fps, AC-3, program stream cut in two at 2048 bytes inside a
+// key interval), "ntsc" (MPEG-2 4:3 29.97 fps, MP2, the same), "pal3" (the PAL title cut in
+// three), "camcorder" (H.264 interlaced top field first 25 fps, AC-3 5.1, 192-byte-packet
+// transport stream cut in two), "camcorder-reversed" (its two files the other way round),
+// "recordings" (MP4 H.264/AAC 640x360 whose sound ends 0.1 s before its pictures, then a
+// transport stream H.264/MP2 320x240).
+std::vector<TJoinSources> JoinSourceTable();
+TJoinSources JoinSourcesNamed(const std::string& AName);
+
+// The numbers the pictures of the files carry as ffmpeg decodes them: of the files joined
+// byte after byte ("cat") when they continue each other, else of each file on its own one
+// after the other.
+std::vector<int> JoinExpectedNumbers(const TJoinSources& ASources);
+// Where two runs of picture numbers part: their lengths and the numbers about the first
+// place they differ; empty when they are equal.
+std::string JoinNumbersDiffer(const std::vector<int>& AGot, const std::vector<int>& AWant);
+// The pictures of AFile (time from the file's start, number).
+std::vector<TNumberedPicture> JoinPictures(const std::string& AFile);
+// The starts (seconds from the file's start) of the beeps of the first sound stream of
+// AFile, its sound read as decoded samples one after another from the stream's start (as a
+// player plays it, time stamps between ignored).
+std::vector<double> JoinBeeps(const std::string& AFile);
+// The largest distance (seconds) between a beep of the output and where the pictures
+// about it put the start of its source second, over every source second whose pictures the
+// output shows; ARate is the sources' picture rate. A source second without a beep counts
+// as 1 s.
+double JoinLargestBeepOffset(const std::vector<TNumberedPicture>& APictures, const std::vector<double>& ABeeps,
+                             double ARate);
+
+}  // namespace vantrel::test
