@@ -1,15 +1,18 @@
 // The shape of what a user converts, driven only by pointer and keys under a window
 // manager: a crop typed in Edit beyond the picture is kept inside it and converts, and
-// "Merge into one file" joins clips of different shapes, each in its own proportions.
+// "Merge into one file" joins clips of different shapes, each in its own proportions, and
+// the files of a disc title into the whole title.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <string>
 
 #include "tests/app/x11/X11ProgramRun.h"
 #include "tests/support/CommandOutput.h"
+#include "tests/support/JoinSources.h"
 #include "tests/support/MadeOnce.h"
 #include "tests/support/TempDir.h"
 
@@ -184,6 +187,37 @@ TEST_F(UserConvertShape, MergingClipsOfDifferentShapesKeepsEachInItsProportions)
     EXPECT_NEAR(L, Bar, 4);
     EXPECT_NEAR(R, Bar, 4);
   }
+}
+
+// The two VOB files of a PAL disc title, the first ending inside a key interval and inside
+// a picture's data, added through the open dialog and merged: the output holds every
+// picture of the title, in order.
+TEST_F(UserConvertShape, TheVobFilesOfADiscTitleMergeIntoTheWholeTitle) {
+  const vantrel::test::TJoinSources Title = vantrel::test::JoinSourcesNamed("pal");
+  ASSERT_EQ(Title.Files.size(), 2u);
+  const std::vector<int> Expected = vantrel::test::JoinExpectedNumbers(Title);
+  ASSERT_FALSE(Expected.empty());
+  const char* const Names[] = {"VTS_01_1.VOB", "VTS_01_2.VOB"};
+  for (size_t I = 0; I < 2; ++I) {
+    const std::string File = Program->Home().File(Names[I]);
+    std::filesystem::copy_file(Title.Files[I], File, std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(AddThroughOpenDialog(Dpy, Main, File));
+  }
+  CheckMerge();
+  if (HasFatalFailure()) return;
+  ConvertAndWait();
+  if (HasFatalFailure()) return;
+  const std::string Folder = Program->Home().File("Documents/Quillmoor/Vantrel/Output");
+  const std::string Joined = ShapeShell("ls -d '" + Folder + "'/Joined.* | head -1");
+  ASSERT_FALSE(Joined.empty()) << "no joined file";
+  const std::vector<int> Numbers = vantrel::test::TranscodePictureNumbers(Joined, 10);
+  ASSERT_FALSE(Numbers.empty()) << "no picture could be read from the joined file";
+  // Every picture of the title, none going back; a picture may stand for longer where the
+  // output's rate is higher than the title's.
+  for (size_t I = 1; I < Numbers.size(); ++I) EXPECT_GE(Numbers[I], Numbers[I - 1]) << "picture " << I;
+  std::vector<int> Shown = Numbers;
+  Shown.erase(std::unique(Shown.begin(), Shown.end()), Shown.end());
+  EXPECT_EQ(vantrel::test::JoinNumbersDiffer(Shown, Expected), "");
 }
 
 TEST_F(UserConvertShape, ACropShownAt4To3FillsTheFramesHeightWithSquareSamples) {
