@@ -668,9 +668,9 @@ class TCustomFFmpeg : public TObject {
   // with silence and moves the next input's clock to where this input's part ends. False
   // when it was the last input.
   bool NextJoinSegment(Integer AIndex);
-  // Join mode: where the part of input AIndex ends on its clock (microseconds, offset
-  // applied): its start plus its length. INT64_MAX outside join mode or when the input
-  // does not tell its length.
+  // Join mode: where the part of input AIndex (with the inputs read on through it) ends
+  // on its clock (microseconds, offset applied): its start plus its length. INT64_MAX
+  // outside join mode, for the last part, or when the input does not tell its length.
   Int64 JoinSegmentEnd(Integer AIndex) const;
   // Join mode: silence in the sound outputs, from where the sound written so far ends up
   // to AEnd on the ended input's clock.

@@ -87,13 +87,14 @@ TJoinSources JoinSourcesNamed(const std::string& AName) {
   return {};
 }
 
+std::string JoinCatFile(const TJoinSources& ASources) {
+  std::string Cmd = "cat";
+  for (const std::string& F : ASources.Files) Cmd += " '" + F + "'";
+  return Made(Cmd + " > {out}", ASources.Files[0].substr(ASources.Files[0].rfind('.')));
+}
+
 std::vector<int> JoinExpectedNumbers(const TJoinSources& ASources) {
-  if (ASources.Continuing) {
-    std::string Cmd = "cat";
-    for (const std::string& F : ASources.Files) Cmd += " '" + F + "'";
-    const std::string Ext = ASources.Files[0].substr(ASources.Files[0].rfind('.'));
-    return Numbers(Made(Cmd + " > {out}", Ext));
-  }
+  if (ASources.Continuing) return Numbers(JoinCatFile(ASources));
   std::vector<int> All;
   for (const std::string& F : ASources.Files) {
     const std::vector<int> N = Numbers(F);

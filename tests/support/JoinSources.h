@@ -26,6 +26,8 @@ struct TJoinSources {
 std::vector<TJoinSources> JoinSourceTable();
 TJoinSources JoinSourcesNamed(const std::string& AName);
 
+// The files joined byte after byte ("cat"), made once.
+std::string JoinCatFile(const TJoinSources& ASources);
 // The numbers the pictures of the files carry as ffmpeg decodes them: of the files joined
 // byte after byte ("cat") when they continue each other, else of each file on its own one
 // after the other.
