@@ -101,11 +101,12 @@ bool ContinuesInput(const AVFormatContext* APrevious, const AVFormatContext* ANe
   for (unsigned I = 0; I < APrevious->nb_streams; ++I) {
     bool Found = false;
     for (unsigned J = 0; J < ANext->nb_streams && !Found; ++J)
-      Found = APrevious->streams[I]->id == ANext->streams[J]->id && SameStream(APrevious->streams[I], ANext->streams[J]);
+      Found =
+          APrevious->streams[I]->id == ANext->streams[J]->id && SameStream(APrevious->streams[I], ANext->streams[J]);
     if (!Found) return false;
   }
-  if (APrevious->start_time == AV_NOPTS_VALUE || APrevious->duration == AV_NOPTS_VALUE ||
-      APrevious->duration <= 0 || ANext->start_time == AV_NOPTS_VALUE)
+  if (APrevious->start_time == AV_NOPTS_VALUE || APrevious->duration == AV_NOPTS_VALUE || APrevious->duration <= 0 ||
+      ANext->start_time == AV_NOPTS_VALUE)
     return false;
   const int64_t Gap = ANext->start_time - (APrevious->start_time + APrevious->duration);
   return std::llabs(Gap) <= ContinuationTolerance;

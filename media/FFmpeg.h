@@ -664,9 +664,9 @@ class TCustomFFmpeg : public TObject {
   // Join mode: each input that continues the one before it (see ContinuesInput) is read
   // through the demuxer of the first of them; fills Fjoin_last.
   void ChainContinuingInputs();
-  // Join mode: input AIndex has ended; flushes its decoders, fills the sound it lacked
-  // with silence and moves the next input's clock to where this input's part ends. False
-  // when it was the last input.
+  // Join mode: input AIndex (with the inputs read on through it) has ended; flushes its
+  // decoders, fills the sound it lacked with silence and moves the next part's clock to
+  // where this part ends. False when it was the last part.
   bool NextJoinSegment(Integer AIndex);
   // Join mode: where the part of input AIndex (with the inputs read on through it) ends
   // on its clock (microseconds, offset applied): its start plus its length. INT64_MAX

@@ -182,7 +182,8 @@ bool TCustomFFmpeg::NextJoinSegment(Integer AIndex) {
 Int64 TCustomFFmpeg::JoinSegmentEnd(Integer AIndex) const {
   if (!FJoinMode || AIndex < 0 || AIndex >= Fnb_input_files) return INT64_MAX;
   // A part read on through the files that continue it ends where the last of them does.
-  const Integer Last = AIndex < static_cast<Integer>(Fjoin_last.size()) ? std::max(Fjoin_last[AIndex], AIndex) : AIndex;
+  const Integer Last =
+      AIndex < static_cast<Integer>(Fjoin_last.size()) ? std::max(Fjoin_last[AIndex], AIndex) : AIndex;
   // The last part is followed by nothing that must start where it ends: its last picture
   // is kept though the file's stated length may leave it out (a last packet without a time).
   if (Last + 1 >= Fnb_input_files) return INT64_MAX;

@@ -49,7 +49,8 @@ TEST_P(ConversionJoin, EachPictureAtItsTimeAndTheSoundInStep) {
   const auto Pictures = vantrel::test::JoinPictures(Joined);
   ASSERT_FALSE(Pictures.empty());
 
-  const std::string Rate = vantrel::apptest::ConversionProbe(Sources.Files[0], "-select_streams v:0 -show_entries stream=r_frame_rate");
+  const std::string Rate =
+      vantrel::apptest::ConversionProbe(Sources.Files[0], "-select_streams v:0 -show_entries stream=r_frame_rate");
   const double SourceRate = Rate.rfind("30000/1001", 0) == 0 ? 30000.0 / 1001 : 25.0;
   // The pictures the sources give, in runs of one source each; the output's pictures in the
   // same runs.
@@ -74,8 +75,8 @@ TEST_P(ConversionJoin, EachPictureAtItsTimeAndTheSoundInStep) {
     EXPECT_EQ(Got[R].back(), Want[R].back());
     const long Step = std::lround(std::ceil(SourceRate / 25 - 1e-6));
     for (size_t I = 1; I < Got[R].size(); ++I) {
-      const long Left = std::count_if(Want[R].begin(), Want[R].end(),
-                                      [&](int N) { return N > Got[R][I - 1] && N < Got[R][I]; });
+      const long Left =
+          std::count_if(Want[R].begin(), Want[R].end(), [&](int N) { return N > Got[R][I - 1] && N < Got[R][I]; });
       EXPECT_LT(Left, Step) << "pictures left out before " << Got[R][I];
     }
   }
