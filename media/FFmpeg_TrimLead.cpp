@@ -21,7 +21,8 @@ constexpr Integer MostReorderedPictures = 16;
 // After a picture before the trim's start, the next one opens the part when it comes
 // sooner than this (microseconds): a variable rate's gaps, not a still.
 constexpr Int64 LongestMovedLead = AV_TIME_BASE / 4;
-// Packets read ahead at most to find a first picture; beyond, it is taken from the rate.
+// Packets read ahead at most to find a first picture; beyond, or when pictures come without
+// times, it is taken from the stream's rate.
 constexpr size_t LeadPacketsLimit = 4096;
 
 // What the packets of one decoded picture stream of a trimmed input tell so far.
@@ -32,21 +33,24 @@ struct TFirstPictureSearch {
   bool Before = false;
   Integer Later = 0;  // pictures read after the earliest one
   bool Done = false;
+  bool Untimed = false;  // a picture without a time: the packets cannot tell
 
   // A packet of the stream, in decoding order, against the trim's start AStart.
   void Take(const AVPacket* APacket, Int64 AStart) {
     if (Done) return;
-    const AVRational TB = ist->st->time_base;
-    if (APacket->pts != NoPTSValue) {
-      // The time its picture gets in the conversion, rounded as there.
-      const Int64 T = ff::av_rescale_q(APacket->pts + Offset, TB, LeadMicroTB);
-      if (T < AStart)
-        Before = true;
-      else if (T < First)
-        First = T;
-      else
-        ++Later;
+    if (APacket->pts == NoPTSValue) {
+      Done = Untimed = true;
+      return;
     }
+    const AVRational TB = ist->st->time_base;
+    // The time its picture gets in the conversion, rounded as there.
+    const Int64 T = ff::av_rescale_q(APacket->pts + Offset, TB, LeadMicroTB);
+    if (T < AStart)
+      Before = true;
+    else if (T < First)
+      First = T;
+    else
+      ++Later;
     if (First == INT64_MAX) return;
     // The packets after this one are decoded later, and no picture shows before it is decoded.
     Done = (APacket->dts != NoPTSValue && ff::av_rescale_q(APacket->dts + Offset, TB, LeadMicroTB) >= First) ||
@@ -111,7 +115,7 @@ void TCustomFFmpeg::FindTrimFirstPictures() {
       Ahead.push_back(std::move(Pkt));
     }
     for (TFirstPictureSearch& S : Searches) {
-      if (S.First == INT64_MAX || !(S.Done || Ended)) continue;
+      if (S.Untimed || S.First == INT64_MAX || !(S.Done || Ended)) continue;
       S.ist->trim_first_picture = S.First - Start;
       S.ist->trim_picture_before = S.Before;
     }
