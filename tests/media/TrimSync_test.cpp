@@ -106,7 +106,7 @@ TEST_F(TrimSyncTest, TrimsStartingBetweenKeyPicturesKeepTheSoundWithItsPictures)
 namespace {
 
 // 8 s of 160x120 pictures at ARate a second (an ffmpeg rate: "25", "30000/1001"), AVideo
-// (an ffmpeg encoder) with AAC in MP4, a key picture a second: the first picture at or after
+// (an ffmpeg encoder) with AAC in MP4, a key picture every 30: the first picture at or after
 // each whole second is white, the others black, and a 10 ms tone starts at that picture's
 // time, silence between. ADrop (a select expression, or empty) leaves pictures out, the file
 // then keeping each picture's own time.
@@ -132,7 +132,7 @@ struct TTrimStart {
 // Starts on a picture, 5 ms after one and half way to the next one. The variable rate is 30
 // pictures a second with every fifth left out: its start lies on the picture before a gap,
 // whose next picture comes two thirtieths later. The phone case: 30 pictures a second, H.264
-// and HEVC, trims on pictures between key pictures.
+// (its 2.5 s row is the one on a picture above) and HEVC, trims on pictures between key pictures.
 const TTrimStart TrimStarts[] = {
     {"Rate25OnPicture", "25", "libx264", "", 2.0},
     {"Rate25After5ms", "25", "libx264", "", 2.005},
