@@ -21,9 +21,11 @@ constexpr Integer MostReorderedPictures = 16;
 // After a picture before the trim's start, the next one opens the part when it comes
 // sooner than this (microseconds): a variable rate's gaps, not a still.
 constexpr Int64 LongestMovedLead = AV_TIME_BASE / 4;
-// Packets read ahead at most to find a first picture; beyond, or when pictures come without
-// times, it is taken from the stream's rate.
+// Packets, and their bytes, read ahead at most to find a first picture (a long key interval
+// of large pictures); beyond, or when pictures come without times, it is taken from the
+// stream's rate.
 constexpr size_t LeadPacketsLimit = 4096;
+constexpr Int64 LeadBytesLimit = Int64{64} << 20;
 
 // What the packets of one decoded picture stream of a trimmed input tell so far.
 struct TFirstPictureSearch {
@@ -103,7 +105,8 @@ void TCustomFFmpeg::FindTrimFirstPictures() {
       if ((Done = Take(P.get()))) break;
     // What follows is read ahead too: the conversion reads it from there.
     bool Ended = false;
-    while (!Done && Ahead.size() < LeadPacketsLimit) {
+    Int64 Bytes = 0;
+    while (!Done && Ahead.size() < LeadPacketsLimit && Bytes < LeadBytesLimit) {
       TPacketPtr Pkt(ff::av_packet_alloc());
       if (!Pkt) throw EOutOfMemory("Out of memory");
       const int R = ff::av_read_frame(Finput_files[k], Pkt.get());
@@ -112,6 +115,7 @@ void TCustomFFmpeg::FindTrimFirstPictures() {
         break;
       }
       Done = Take(Pkt.get());
+      Bytes += Pkt->size;
       Ahead.push_back(std::move(Pkt));
     }
     for (TFirstPictureSearch& S : Searches) {
