@@ -182,6 +182,11 @@ struct TAVInputStream {
   Integer showed_multi_packet_warning = 0;
   Integer is_past_recording_time = 0;
   Integer decoder_flushed = 0;
+  // Pictures of a trimmed input: how long after the trim's start the first picture at or
+  // after it comes (microseconds; NoPTSValue: not found from its packets), and whether a
+  // picture comes before the start.
+  Int64 trim_first_picture = NoPTSValue;
+  bool trim_picture_before = false;
   // Quality of the last decoded picture (same-quality encoding).
   Single quality = 0;
   // The stream's filter graph (source to sink), when filtering is on.
@@ -211,9 +216,6 @@ struct TAVOutputStream {
   Int64 packets_written = 0;
   TAVInputStream* sync_ist = nullptr;
   Int64 sync_opts = 0;
-  // Microseconds the pictures are moved earlier so that a trimmed part opens with its
-  // first picture, which may start up to a frame after the trim's start.
-  Int64 trim_lead = 0;
   std::vector<const AVBitStreamFilter*> bitstream_filters;
   Integer video_resample = 0;
   Integer resample_height = 0;
@@ -574,6 +576,10 @@ class TCustomFFmpeg : public TObject {
   void OpenEncoders();
   void OpenDecoders();
   void InitInputPts();
+  // For each trimmed input whose pictures are decoded: where its first picture at or after
+  // the trim's start comes, from the times of its packets (read ahead, in decoding order,
+  // until none to come can show an earlier one).
+  void FindTrimFirstPictures();
   void CopyMetadata();
   void CopyChapters(Integer AInFile, Integer AOutFile);
   // Opens each output for writing, a file through its part file.
@@ -622,9 +628,9 @@ class TCustomFFmpeg : public TObject {
   // dropped) rather than at their own times.
   bool ConstantVideoRate(const AVFormatContext* os) const;
   // How much earlier than at their own times the pictures of trimmed input AFile come in
-  // their output (microseconds): a first picture that starts less than a frame after the
-  // trim's start is moved there, and stands one output frame early when its own time is
-  // nearer the next frame. The sound of the input is moved as much, to stay with them.
+  // their output (microseconds): the first picture after the trim's start opens the part
+  // at its start, the pictures after it are moved as much. So is the sound of the input,
+  // which then starts with that picture.
   Int64 TrimPictureAdvance(Integer AFile) const;
   // Encodes APicture as the stream's next output frame (hooks, forced key frames) and
   // returns the bytes written.

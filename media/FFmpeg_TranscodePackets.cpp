@@ -279,7 +279,7 @@ bool TCustomFFmpeg::FitToWindow(TAVInputStream& ist, AVFrame*& AFrame, TFramePtr
   const Int64 Rate = AFrame->sample_rate;
   const Integer Count = AFrame->nb_samples;
   if (Rate <= 0 || Count <= 0) return true;
-  // The sound keeps to the pictures, which open a trimmed part up to a frame early.
+  // The sound keeps to the pictures, which open a trimmed part with its first picture.
   if (const Int64 Advance = Start != NoPTSValue ? TrimPictureAdvance(ist.file_index) : 0; Advance > 0) {
     Start += Advance;
     if (End != INT64_MAX) End += Advance;

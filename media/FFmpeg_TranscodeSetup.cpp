@@ -505,6 +505,8 @@ void TCustomFFmpeg::InitInputPts() {
     InitPtsCorrection(ist.pts_ctx);
     ist.is_start = 1;
   }
+  // A trimmed part's sound is written from its first picture on, which its decoder shows later.
+  FindTrimFirstPictures();
 }
 
 void TCustomFFmpeg::CopyMetadata() {

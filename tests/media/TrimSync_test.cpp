@@ -1,8 +1,10 @@
 // Sound and pictures of a trimmed conversion stay together: a source whose picture flashes
 // white and whose sound clicks at each whole second keeps, in a trimmed output, the gap
-// between a flash and its click that the untrimmed output has, wherever the trim starts
-// between the source's key pictures.
+// between a flash and its click that it has itself, wherever the trim starts between its
+// key pictures, whatever its picture rate and wherever the trim starts against its
+// pictures: the output's sound starts at the source time of the output's first picture.
 #include <cmath>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -84,17 +86,95 @@ class TrimSyncTest : public vantrel::test::TTaskTest {
 
 }  // namespace
 
-TEST_F(TrimSyncTest, TrimsStartingBetweenKeyPicturesKeepTheSoundWhereTheWholeOutputHasIt) {
+// Each trim's first picture comes 21 ms after its start: the source's pictures start that
+// much after its sound.
+TEST_F(TrimSyncTest, TrimsStartingBetweenKeyPicturesKeepTheSoundWithItsPictures) {
   const std::string Source = FlashClickSource();
   ASSERT_FALSE(Source.empty());
-  std::string WholeTrace, Trace;
-  const std::vector<double> Whole = ClickAfterFlash(Convert(Source, 0, "whole.mp4"), WholeTrace);
-  ASSERT_GE(Whole.size(), 10u) << WholeTrace;
+  std::string SourceTrace, Trace;
+  const std::vector<double> InSource = ClickAfterFlash(Source, SourceTrace);
+  ASSERT_GE(InSource.size(), 10u) << SourceTrace;
   for (const double Start : {0.2, 1.0, 2.2, 3.8}) {
     SCOPED_TRACE(Start);
     const std::vector<double> Gaps =
         ClickAfterFlash(Convert(Source, Start, "trim-" + std::to_string(Start) + ".mp4"), Trace);
     ASSERT_GE(Gaps.size(), 2u) << Trace;
-    for (double G : Gaps) EXPECT_NEAR(G, Whole.front(), 0.005) << Trace << "; whole: " << WholeTrace;
+    for (double G : Gaps) EXPECT_NEAR(G, InSource.front(), 0.005) << Trace << "; source: " << SourceTrace;
   }
 }
+
+namespace {
+
+// 8 s of 160x120 pictures at ARate a second (an ffmpeg rate: "25", "30000/1001"), AVideo
+// (an ffmpeg encoder) with AAC in MP4, a key picture every 30: the first picture at or after
+// each whole second is white, the others black, and a 10 ms tone starts at that picture's
+// time, silence between. ADrop (a select expression, or empty) leaves pictures out, the file
+// then keeping each picture's own time.
+std::string FlashClickAtRate(const std::string& ARate, const std::string& AVideo, const std::string& ADrop) {
+  const std::string FirstOfSecond = "ceil(floor(t)*(" + ARate + ")-1e-6)/(" + ARate + ")";
+  return vantrel::test::MadeOnce(
+      "ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i \"color=c=black:s=160x120:r=" + ARate +
+          ":d=8,drawbox=w=iw:h=ih:color=white:t=fill:enable='lt(mod(t+1e-4\\,1)\\,1/(" + ARate + "))'" +
+          (ADrop.empty() ? std::string() : ",select='" + ADrop + "'") + "\" -f lavfi -i \"aevalsrc='if(between(t-" +
+          FirstOfSecond + "\\,0\\,0.01)\\,0.8*sin(2*PI*1000*t)\\,0)':s=48000:d=8\" -c:v " + AVideo +
+          " -pix_fmt yuv420p -g 30 -c:a aac" + (ADrop.empty() ? "" : " -fps_mode vfr") + " {out}",
+      ".mp4");
+}
+
+struct TTrimStart {
+  const char* Name;
+  const char* Rate;
+  const char* Video;
+  const char* Drop;  // pictures left out (a variable rate), or empty
+  double Start;      // seconds
+};
+
+// Starts on a picture, 5 ms after one and half way to the next one. The variable rate is 30
+// pictures a second with every fifth left out: its start lies on the picture before a gap,
+// whose next picture comes two thirtieths later. The phone case: 30 pictures a second, H.264
+// (its 2.5 s row is the one on a picture above) and HEVC, trims on pictures between key pictures.
+const TTrimStart TrimStarts[] = {
+    {"Rate25OnPicture", "25", "libx264", "", 2.0},
+    {"Rate25After5ms", "25", "libx264", "", 2.005},
+    {"Rate25HalfWay", "25", "libx264", "", 2.02},
+    {"Rate2997OnPicture", "30000/1001", "libx264", "", 2.002},
+    {"Rate2997After5ms", "30000/1001", "libx264", "", 2.007},
+    {"Rate2997HalfWay", "30000/1001", "libx264", "", 2.018683},
+    {"Rate30OnPicture", "30", "libx264", "", 2.5},
+    {"Rate30After5ms", "30", "libx264", "", 2.505},
+    {"Rate30HalfWay", "30", "libx264", "", 2.516667},
+    {"Rate60OnPicture", "60", "libx264", "", 2.5},
+    {"Rate60After5ms", "60", "libx264", "", 2.505},
+    {"Rate60HalfWay", "60", "libx264", "", 2.508333},
+    {"VariableOnPicture", "30", "libx264", "not(eq(mod(n\\,5)\\,3))", 2.066667},
+    {"VariableAfter5ms", "30", "libx264", "not(eq(mod(n\\,5)\\,3))", 2.071667},
+    {"VariableHalfWay", "30", "libx264", "not(eq(mod(n\\,5)\\,3))", 2.1},
+    {"PhoneH264At3_5", "30", "libx264", "", 3.5},
+    {"PhoneH264At4_5", "30", "libx264", "", 4.5},
+    {"PhoneHevcAt2_5", "30", "libx265", "", 2.5},
+    {"PhoneHevcAt3_5", "30", "libx265", "", 3.5},
+    {"PhoneHevcAt4_5", "30", "libx265", "", 4.5},
+};
+
+void PrintTo(const TTrimStart& ACase, std::ostream* AOut) { *AOut << ACase.Name << " from " << ACase.Start << " s"; }
+
+class TrimStartSyncTest : public TrimSyncTest, public testing::WithParamInterface<TTrimStart> {};
+
+// In the source each click starts with its flash; in the output the click comes as far from
+// its flash as in the source: the output's sound starts at the source time of its first picture.
+TEST_P(TrimStartSyncTest, SoundStartsAtTheSourceTimeOfTheFirstPicture) {
+  const TTrimStart& C = GetParam();
+  const std::string Source = FlashClickAtRate(C.Rate, C.Video, C.Drop);
+  ASSERT_FALSE(Source.empty());
+  std::string SourceTrace, Trace;
+  const std::vector<double> InSource = ClickAfterFlash(Source, SourceTrace);
+  ASSERT_GE(InSource.size(), 6u) << SourceTrace;
+  const std::vector<double> Gaps = ClickAfterFlash(Convert(Source, C.Start, std::string(C.Name) + ".mp4"), Trace);
+  ASSERT_GE(Gaps.size(), 2u) << Trace;
+  for (double G : Gaps) EXPECT_NEAR(G, InSource.front(), 0.005) << Trace << "; source: " << SourceTrace;
+}
+
+INSTANTIATE_TEST_SUITE_P(RatesAndStarts, TrimStartSyncTest, testing::ValuesIn(TrimStarts),
+                         [](const testing::TestParamInfo<TTrimStart>& I) { return std::string(I.param.Name); });
+
+}  // namespace
