@@ -540,8 +540,10 @@ class TCustomPlayer : public TFFBaseComponent {
   double GetMasterClock(TVideoState* AState) const;
   // Ends playing; with no file open, cancels an Open that is still opening.
   void Stop(bool AWaitForStop);
-  // Pauses or resumes the open file.
-  void StreamPause();
+  // Pauses or resumes the open file. False when the state open as it began has been freed
+  // meanwhile (work it ran on the main thread while waiting stopped the player): the
+  // caller's state is gone.
+  bool StreamPause();
   // Asks the demuxing thread to seek (microseconds, or bytes with AVSEEK_FLAG_BYTE).
   void StreamSeek(TVideoState* AState, Integer AFlags, bool AWait, Int64 ARel, Int64 APos);
   // Gives the host window its own procedure back: done at once on the GUI thread,
@@ -724,6 +726,8 @@ class TCustomPlayer : public TFFBaseComponent {
   TVideoState* OpenState() const;
   // Closes the state if still open and deletes it: its owner, once the play thread ended.
   void ReleaseState();
+  // How many states ReleaseState deleted: a wait that ran other work finds its state gone.
+  std::atomic<Int64> FStatesReleased{0};
   // With the data lock held (ALocked): closes AState, letting the lock go first.
   void CloseUnlocked(TVideoState* AState, std::unique_lock<TMutexTimed>& ALocked);
   // Waits for the play thread's end; true when it closed the file itself instead (the

@@ -254,10 +254,14 @@ double TCustomPlayer::GetMasterClock(TVideoState* S) const {
   return GetExternalClock(S);
 }
 
-void TCustomPlayer::StreamPause() {
+bool TCustomPlayer::StreamPause() {
+  // The main thread's queued work run in the wait below may stop the player and free the
+  // state: after it the state is touched only while none has been freed since the start.
+  const Int64 Released = FStatesReleased.load();
+  const auto Kept = [&] { return FStatesReleased.load() == Released; };
   if (FSeekEvent.WaitFor(250) != wrSignaled) FSeekEvent.SetEvent();
   TVideoState* S = OpenState();
-  if (!S) return;
+  if (!S) return Kept();
   if (!S->paused.load() && S->video_stream >= 0 && FPictEvent.WaitFor(250) != wrSignaled)
     FPictEvent.SetEvent();
   if (FPauseGate) FPauseGate(*S);
@@ -266,12 +270,15 @@ void TCustomPlayer::StreamPause() {
   // off the main thread (the picture thread pausing after a step) also once its pictures
   // are: a stream switch closes them holding that lock and waits for the picture thread.
   while (FDataLock.WaitFor(10) != wrSignaled) {
-    if (S->abort_request.load()) return;
-    if (IsMainThread()) CheckSynchronize();
-    else if (S->videoq.Aborted()) return;
+    if (S->abort_request.load()) return true;
+    if (IsMainThread()) {
+      CheckSynchronize();
+      if (!Kept()) return false;
+    } else if (S->videoq.Aborted()) return true;
   }
   std::lock_guard<TMutexTimed> G(FDataLock, std::adopt_lock);
-  if (!OpenState()) return;
+  if (!Kept()) return false;
+  if (!OpenState()) return true;
   const double NowSec = Now() / 1000000.0;
   if (S->paused.load()) {
     Integer ReadPauseReturn;
@@ -311,6 +318,7 @@ void TCustomPlayer::StreamPause() {
     S->paused.store(1);
   }
   S->WakeThreads();
+  return true;
 }
 
 }  // namespace vantrel::media

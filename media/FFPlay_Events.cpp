@@ -90,6 +90,7 @@ void TCustomPlayer::ReleaseState() {
   // Closed first, without the lock: closing waits for the file's threads.
   TPlayerDataGuard G(FDataLock);
   FVideoState = nullptr;
+  FStatesReleased.fetch_add(1);
   delete S;
 }
 
@@ -415,8 +416,10 @@ void TCustomPlayer::Stop(bool AWaitForStop) {
     if (TVideoState* O = FOpeningState.load()) O->abort_request.store(1);
     return;
   }
+  // A pause whose waiting work stopped the file leaves nothing of it to stop here;
+  // whatever is open now is stopped by the wait below.
+  if (S && S->paused.load() && !StreamPause()) S = nullptr;
   if (S) {
-    if (S->paused.load()) StreamPause();
     S->step.store(0);
     FStepMode.store(false);
     PushUserEvent(S, PlayQuitEvent);
@@ -438,7 +441,7 @@ bool TCustomPlayer::Paused() const {
 void TCustomPlayer::Pause() {
   TVideoState* S = OpenState();
   if (!S || S->paused.load()) return;
-  StreamPause();
+  if (!StreamPause()) return;
   S->step.store(0);
   FStepMode.store(false);
   ChangeState(psPause);
@@ -447,7 +450,7 @@ void TCustomPlayer::Pause() {
 void TCustomPlayer::Resume() {
   TVideoState* S = OpenState();
   if (!S || !S->paused.load()) return;
-  StreamPause();
+  if (!StreamPause()) return;
   S->step.store(0);
   FStepMode.store(false);
   ChangeState(psResume);
@@ -456,7 +459,7 @@ void TCustomPlayer::Resume() {
 void TCustomPlayer::TogglePause() {
   TVideoState* S = OpenState();
   if (!S) return;
-  StreamPause();
+  if (!StreamPause()) return;
   S->step.store(0);
   FStepMode.store(false);
   ChangeState(S->paused.load() ? psPause : psResume);
@@ -507,7 +510,7 @@ Integer TCustomPlayer::ScreenSurfaceWidth() const {
 void TCustomPlayer::StepToNextFrame() {
   TVideoState* S = OpenState();
   if (!S) return;
-  if (S->paused.load()) StreamPause();
+  if (S->paused.load() && !StreamPause()) return;
   // The step lets one picture through; the step mode lasts until a pause, a resume or
   // a stop, and is reported as it begins.
   S->step.store(1);

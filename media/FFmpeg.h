@@ -942,6 +942,11 @@ class TCustomFFmpeg : public TObject {
   bool FPostHooksChanged = false;
 };
 
+// The folder (with its trailing separator) a statistics file of option "vstats" goes to:
+// AProgramFolder when it can be written, else the program's folder in the user's data
+// folder; the private temporary folder only when neither can be had.
+String VStatsFolder(const String& AProgramFolder);
+
 // The value of the built-in preset row named AName (any case), empty when none.
 String FindBuiltinPreset(const String& AName);
 // The names of the built-in preset rows, in table order.

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <unistd.h>
+
 #include "media/AVCodecAPI.h"
 #include "media/AVUtilAPI.h"
 #include "media/FFmpeg.h"
@@ -13,6 +15,7 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumConv.h"
+#include "platform/rtl/SysEnv.h"
 #include "platform/rtl/Utf8.h"
 
 namespace vantrel::media {
@@ -442,13 +445,23 @@ void TCustomFFmpeg::SetInterMatrix(const String& AText) { ParseMatrix(Finter_mat
 
 void TCustomFFmpeg::SetVStatsFile(const String& AText) { Fvstats_filename = AText; }
 
-// In the private temp folder (the program's folder is not writable), unique per task.
+String VStatsFolder(const String& AProgramFolder) {
+  if (DirectoryExists(AProgramFolder) && ::access(AProgramFolder.c_str(), W_OK) == 0)
+    return IncludeTrailingPathDelimiter(AProgramFolder);
+  // An installed program's folder cannot be written: the file goes where it outlives the
+  // run (the private temporary folder is removed as the program ends).
+  const String Data = GetSpecialFolder(CSIDL_LOCAL_APPDATA);
+  if (!Data.empty() && ForceDirectories(Data + "/vantrel")) return Data + "/vantrel/";
+  return GetTempFolder();
+}
+
+// Unique per task: tasks started within the same second do not share a file.
 void TCustomFFmpeg::SetVStats(bool AOn) {
   static std::atomic<int> Counter{0};
   Fvstats_filename.clear();
   if (!AOn) return;
   Fvstats_filename = Format("%svstats_%s_%d.log",
-                            {GetTempFolder(), FormatDateTime("hhnnss", ::Now()), ++Counter});
+                            {VStatsFolder(GetExeFolder()), FormatDateTime("hhnnss", ::Now()), ++Counter});
 }
 
 void TCustomFFmpeg::AddBitstreamFilter(const String& AName, const String& AValue) {

@@ -140,8 +140,11 @@ LRESULT MsgBoxProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
       InvalidateRect(Wnd, nullptr, FALSE);
       return 0;
     case WM_LBUTTONUP: {
+      // The release ends the press whoever made it: a Space held meanwhile no longer holds
+      // a button, and its coming up answers nothing.
       const int Was = St->Pressed;
       St->Pressed = -1;
+      St->SpaceDown = false;
       if (GetCapture() == Wnd) ReleaseCapture();
       InvalidateRect(Wnd, nullptr, FALSE);
       if (Was >= 0 && MsgBoxHit(*St, LParam) == Was) MsgBoxFinish(Wnd, *St, St->Buttons[Was].Id);
@@ -164,7 +167,7 @@ LRESULT MsgBoxProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
         St->SpaceDown = false;
         St->Pressed = -1;
         InvalidateRect(Wnd, nullptr, FALSE);
-        MsgBoxFinish(Wnd, *St, St->Buttons[Was].Id);
+        if (Was >= 0 && Was < static_cast<int>(St->Buttons.size())) MsgBoxFinish(Wnd, *St, St->Buttons[Was].Id);
       }
       return 0;
     case WM_DESTROY:

@@ -1,12 +1,17 @@
 // The option vocabulary and its handlers: names reach the right field or handler, bad
 // values raise the option's own message and leave the state as it was.
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
 
 #include "media/AVCodecAPI.h"
 #include "media/AVUtilAPI.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/SysEnv.h"
 #include "tests/media/FFmpegTestEngine.h"
+#include "tests/support/TempDir.h"
 
 using namespace vantrel::media;
 using vantrel::test::TTestEngine;
@@ -252,13 +257,37 @@ TEST_F(OptionsTest, PixelFormatListIsLoggedAndChangesNothing) {
   EXPECT_EQ(E->Fframe_pix_fmt, -1);
 }
 
-TEST_F(OptionsTest, StatisticsFileGoesToThePrivateTempFolder) {
+// "vstats_hhnnss_N.log" in the program's folder (the test program's, in the build tree,
+// can be written), not in the private temporary folder removed as the program ends.
+TEST_F(OptionsTest, StatisticsFileGoesToTheProgramFolder) {
   E->SetExtOption("vstats", "1");
   const String First = E->Fvstats_filename;
-  EXPECT_EQ(First.rfind(GetTempFolder(), 0), 0u) << First;
+  EXPECT_EQ(ExtractFilePath(First), GetExeFolder()) << First;
+  EXPECT_NE(First.rfind(GetTempFolder(), 0), 0u) << First;
+  EXPECT_TRUE(std::regex_match(ExtractFileName(First), std::regex(R"(vstats_\d{6}_\d+\.log)"))) << First;
   TOwned<TTestEngine> Other = CreateOwned<TTestEngine>(1);
   Other->SetExtOption("vstats", "1");
   EXPECT_NE(Other->Fvstats_filename, First);
+}
+
+// A program folder that cannot be written sends the file to the user's data folder, which
+// outlives the run.
+TEST_F(OptionsTest, StatisticsFileOfAnUnwritableProgramFolderGoesToTheUsersDataFolder) {
+  vantrel::test::TTempDir Home;
+  const char* WasSet = std::getenv("XDG_DATA_HOME");
+  const std::string Was = WasSet ? WasSet : "";
+  setenv("XDG_DATA_HOME", Home.File("data").c_str(), 1);
+  std::FILE* NotAFolder = std::fopen(Home.File("program").c_str(), "w");
+  ASSERT_NE(NotAFolder, nullptr);
+  std::fclose(NotAFolder);
+  for (const String& Program : {Home.File("missing/"), Home.File("program") + "/"}) {
+    SCOPED_TRACE(Program);
+    EXPECT_EQ(VStatsFolder(Program), Home.File("data") + "/vantrel/");
+    EXPECT_TRUE(DirectoryExists(Home.File("data/vantrel")));
+  }
+  EXPECT_EQ(VStatsFolder(Home.Path() + "/"), Home.Path() + "/");
+  if (WasSet) setenv("XDG_DATA_HOME", Was.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include "platform/rtl/FileKind.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/NumConv.h"
-#include "platform/rtl/Streams.h"
 #include "platform/rtl/Utf8.h"
 #include "platform/win/Cursor.h"
 #include "skin/core/data/SkinData.h"
@@ -36,10 +35,10 @@ class FolderFiles final : public SkinFileSource {
   }
   HCURSOR LoadCursorFile(const String& Name) override {
     const String Path = FFolder + Name;
-    // A cursor file that does not load leaves the default cursor, but an entry naming a
-    // folder, a pipe or a device is a broken skin: opening it as a file refuses it with the
-    // file error (and reading a pipe would wait for good).
-    if (!Name.empty() && vantrel::rtl::PathExists(Path) && !vantrel::rtl::IsRegularFile(Path)) TFileStream Refused(Path, fmOpenRead);
+    // A cursor file that does not load leaves the default cursor, and so does an entry that
+    // is no file (a folder, a pipe, a device): it is not opened, as reading a pipe would
+    // wait for good.
+    if (!vantrel::rtl::IsRegularFile(Path)) return nullptr;
     return LoadCursorFromFileW(Path.c_str());
   }
 

@@ -6,7 +6,8 @@
 // with status 1 having made nothing. A missing or damaged format catalogue is met the same
 // way; an unreadable settings file is named in one box, and the whole window follows;
 // settings that cannot be written are said once when the window closes. A media library
-// that does not load is reported before the window shows, which then comes whole.
+// that does not load is reported before the window shows, which then comes whole. Cursor
+// entries that name no file are no damage: the program starts with the default cursor.
 #include <gtest/gtest.h>
 
 #include <X11/Xutil.h>
@@ -422,6 +423,30 @@ TEST_F(UserBrokenMediaLibrary, TheReportComesBeforeTheWindow) {
   EXPECT_NE(Pages.find(Library), std::string::npos) << Pages;
   EXPECT_NE(Pages.find("CLM_FFAVLibLoad"), std::string::npos) << Pages;
   EXPECT_NE(Pages.find(vantrel::app::RecommendationPage), std::string::npos) << Pages;
+}
+
+// A skin whose cursor list names entries that are no files (a folder, a named pipe) and a
+// file that is not there: each leaves its slot with the default cursor, and the program
+// starts as it does without them: no box, the whole window, and the usual end.
+class UserSkinCursorEntries : public DesktopTest {};
+
+TEST_F(UserSkinCursorEntries, EntriesThatAreNoFilesLeaveTheDefaultCursorAndTheProgramStarts) {
+  vantrel::test::TTempDir Scratch;
+  const std::string Folder = MakeProgramFolder(Scratch);
+  fs::create_directories(SkinFile(Folder, "cursors"));
+  MakePipe(SkinFile(Folder, "pipe.cur"));
+  ReplaceIniLine(Folder, "cursorscount=", "cursorscount=3\n0=cursors\n1=pipe.cur\n2=missing.cur");
+  TShownWindows Shown(Dpy);
+  TProgramRun Program({}, Folder + "vantrel");
+  ASSERT_TRUE(Program.Started());
+
+  const Window Main = WaitForMainWindow(Dpy);
+  ASSERT_NE(Main, 0u) << "no main window came (the start was refused?)";
+  ASSERT_GE(WaitForPaintedCaption(Dpy, Main, 4), 4u);
+  SaveCapture(CaptureScreen(Dpy), testing::TempDir() + "x11-skin-cursor-entries.png");
+  EXPECT_EQ(Shown.WaitFor("Error!", 0), 0u) << "an error report showed";
+  AskToClose(Dpy, Main);
+  EXPECT_EQ(Program.WaitExit(30), 0);
 }
 
 }  // namespace

@@ -316,3 +316,55 @@ TEST(MessageBox, ABoxGoneWithItsOwnerGivesTheOtherWindowsBack) {
   EXPECT_EQ(F.FindBox(), nullptr);
   GoneOwner = nullptr;
 }
+
+namespace {
+
+// In the box's loop: Space goes down (holding the focused button), the left button comes up
+// at a point of the box's client area (no press of it before), Space comes up, then Escape.
+BoxFixture* SpaceThenRelease = nullptr;
+POINT SpaceReleaseAt{0, 0};
+void SpaceDownReleaseSpaceUpEscape(HWND, UINT, UINT_PTR Id, DWORD) {
+  KillTimer(nullptr, Id);
+  HWND Box = SpaceThenRelease->FindBox();
+  ASSERT_NE(Box, nullptr);
+  RECT C;
+  GetClientRect(Box, &C);
+  // Negative X counts buttons: -1 the first (Yes), -2 the second (No); buttons 75 x 23,
+  // 6 apart, centred, 12 above the bottom edge.
+  POINT P = SpaceReleaseAt;
+  if (P.X < 0) P = {(C.Right - (3 * 75 + 2 * 6)) / 2 + (-P.X - 1) * (75 + 6) + 37, C.Bottom - 12 - 11};
+  ClientToScreen(Box, &P);
+  SpaceThenRelease->S.KeyDown(VK_SPACE);
+  SpaceThenRelease->S.Release(P.X, P.Y);
+  SpaceThenRelease->S.KeyUp(VK_SPACE);
+  SpaceThenRelease->S.Key(VK_ESCAPE);
+}
+
+}  // namespace
+
+// A left button released while Space holds the focused button ends that press: the box
+// answers the button released on if it is the one held, else nothing, and Space coming up
+// after answers nothing (the Escape after it cancels).
+TEST(MessageBox, ALeftButtonReleasedWhileSpaceIsHeldEndsThePress) {
+  const struct {
+    const char* Name;
+    POINT At;  // client point, or -N for the N-th button
+    int Answer;
+  } Cases[] = {
+      {"over the text", {16, 16}, IDCANCEL},
+      {"over another button", {-2, 0}, IDCANCEL},
+      {"over the button Space holds", {-1, 0}, IDYES},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    BoxFixture F;
+    SpaceThenRelease = StrayBoxOf = &F;
+    SpaceReleaseAt = C.At;
+    SetTimer(nullptr, 0, 10, SpaceDownReleaseSpaceUpEscape);
+    const UINT_PTR Stray = SetTimer(nullptr, 0, 2000, CloseStrayBox);
+    EXPECT_EQ(MessageBox(F.Owner, "Go on?", "Q", MB_YESNOCANCEL), C.Answer);
+    KillTimer(nullptr, Stray);
+    EXPECT_EQ(F.FindBox(), nullptr);
+    SpaceThenRelease = StrayBoxOf = nullptr;
+  }
+}

@@ -3,11 +3,13 @@
 // up and down notifications.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/ui/Clipbrd.h"
 #include "platform/win/Edit.h"
+#include "platform/win/Focus.h"
 #include "platform/win/Keyboard.h"
 #include "platform/win/MessageQueue.h"
 #include "skin/controls/SkinBoxCtrls.h"
@@ -80,6 +82,40 @@ TEST_F(SkinEditBaseTest, ReadOnlyRefusesChangesWhileEnterAndEscReachTheForm) {
   E->SetSelLength(4);
   Keys([&] { Session.Type("x"); });
   EXPECT_EQ(E->Text(), "x.mkv");
+}
+
+// The edit selects its whole text whenever it takes the focus: also when the focus comes
+// back to it from another window, where the form's focused control stays the same.
+TEST_F(SkinEditBaseTest, TakingTheFocusSelectsTheWholeText) {
+  auto* E = AddEditor();
+  auto* Next = AddEditor(60);
+  TOwned<TForm> Outside = CreateOwned<TForm>(nullptr);
+  Outside->SetBounds(450, 10, 100, 100);
+  ShowForm();
+  Outside->Show();
+  E->SetText("clip name.mkv");
+  const struct {
+    const char* From;
+    std::function<void()> Leave;
+  } Cases[] = {
+      {"another edit of the form", [&] { Next->SetFocus(); }},
+      {"another window", [&] { ::SetFocus(Outside->Handle()); }},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.From);
+    E->SetFocus();
+    Session.PumpUntilIdle();
+    E->SetSelStart(4);
+    E->SetSelLength(0);
+    C.Leave();
+    Session.PumpUntilIdle();
+    ASSERT_NE(GetFocus(), E->Handle());
+    ::SetFocus(E->Handle());
+    Session.PumpUntilIdle();
+    ASSERT_EQ(GetFocus(), E->Handle());
+    EXPECT_EQ(E->SelStart(), 0);
+    EXPECT_EQ(E->SelLength(), 13);
+  }
 }
 
 TEST_F(SkinEditBaseTest, OneLineStaysOneLine) {

@@ -84,8 +84,8 @@ TEST(SkinFolderDamage, AFailedLoadNamesTheFileAndWhereInIt) {
        Dir.Path() + "empty.bmp: The picture file is empty"},
       {"listed picture that is a pipe", Listed("pipe.bmp"),
        "Cannot open file \"" + Dir.Path() + "pipe.bmp\". Not a regular file"},
-      {"cursor file that is a pipe", MinimalSkinIni("[CURSORS]\ncursorscount=1\n0=pipe.bmp\n"),
-       "Cannot open file \"" + Dir.Path() + "pipe.bmp\". Not a regular file"},
+      // A cursor that does not load leaves the default cursor: no damage.
+      {"cursor file that is a pipe", MinimalSkinIni("[CURSORS]\ncursorscount=1\n0=pipe.bmp\n"), ""},
       {"listed picture smaller than the rectangles drawn from it", Listed("small.bmp"), ""},
   };
   for (const auto& C : Pictures) {

@@ -4,6 +4,8 @@
 // that loads back into an equal store, byte for byte the same each time.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "platform/win/Cursor.h"
 #include "platform/win/SysColors.h"
 #include "skin/core/data/SkinData.h"
+#include "tests/support/NamedPipe.h"
 #include "tests/skin/core/SkinData_TestKit.h"
 #include "tests/skin/core/SkinDescriptors_TestKit.h"
 
@@ -416,8 +419,6 @@ TEST_F(SkinFolderTest, ALoadThatFailsEndsTheChangeWithAnEmptyStore) {
       {"JPEG that does not decode",
        "[VERSION]\nver=2\n[PICTURES]\npicture=bad.jpg\n"
        "[FORMINFO]\nborderwidth=1\n[SKINOBJECTS]\ncount=0\n[SKINCONTROLS]\ncount=0\n"},
-      {"cursor entry naming a folder",
-       MinimalSkinIni("[CURSORS]\ncursorscount=2\n0=missing.cur\n1=sub\n")},
       {"area without rectangle", MinimalSkinIni("[SKINAREAS]\ncount=1\n0=grip:\n")},
       {"area count beyond the entries",
        MinimalSkinIni("[SKINAREAS]\ncount=2000000000\n0=grip:1,1,2,2\n")},
@@ -465,28 +466,30 @@ TEST_F(SkinFolderTest, ALoadThatFailsEndsTheChangeWithAnEmptyStore) {
   }
 }
 
-TEST_F(SkinFolderTest, ACursorEntryNamingAFolderFailsWithTheFileError) {
+// An entry of the cursor list that names no file it could read (a folder, a pipe, a
+// device, nothing there, nothing at all) leaves its slot with the default cursor and the
+// skin loads: the entry after it still installs its cursor, and no pipe is waited on.
+TEST_F(SkinFolderTest, ACursorEntryThatIsNoFileLeavesItsSlotWithTheDefaultCursor) {
   NewForm();
   ForceDirectories(Dir.Path() + "cursors");
-  Dir.WriteIni(MinimalSkinIni("[CURSORS]\ncursorscount=1\n0=cursors\n"));
-  auto S = CreateOwned<TspSkinData>(nullptr);
-  Trace.Store = S.get();
-  try {
-    S->LoadFromFile(Dir.Ini());
-    ADD_FAILURE() << "the load did not fail";
-  } catch (const EFOpenError& E) {
-    EXPECT_EQ(E.Message(), "Cannot open file \"" + Dir.Path() + "cursors\". Is a directory");
+  vantrel::test::TNamedPipe Pipe(Dir.Path() + "pipe.cur");
+  ASSERT_EQ(symlink("/dev/zero", (Dir.Path() + "device.cur").c_str()), 0);
+  WriteFileBytes(Dir.Path() + "hand.cur", SkinCursorFileBytes());
+  const struct {
+    const char* What;
+    std::string Name;
+  } Cases[] = {{"a folder", "cursors"},         {"a pipe", "pipe.cur"}, {"a device", "device.cur"},
+               {"a missing file", "missing.cur"}, {"an empty entry", ""}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    Dir.WriteIni(MinimalSkinIni("[CURSORS]\nstartcursorindex=30\ncursorscount=2\n0=" + C.Name + "\n1=hand.cur\n"));
+    auto S = CreateOwned<TspSkinData>(nullptr);
+    EXPECT_NO_THROW(S->LoadFromFile(Dir.Ini()));
+    EXPECT_FALSE(S->Empty);
+    EXPECT_EQ(vantrel::skin::ScreenCursor(30), nullptr);
+    EXPECT_NE(vantrel::skin::ScreenCursor(31), nullptr);
   }
-  EXPECT_TRUE(S->Empty);
-  EXPECT_FALSE(S->ChangeSkinDataProcess);
-  EXPECT_EQ(Messages(), FolderChangeMessages);
-  EXPECT_EQ(Trace.StoreStates.back(), std::make_pair(false, true));
-
-  // An empty entry names no file: like a file that does not load, it leaves the default.
-  Dir.WriteIni(MinimalSkinIni("[CURSORS]\nstartcursorindex=30\ncursorscount=1\n0=\n"));
-  S->LoadFromFile(Dir.Ini());
-  EXPECT_FALSE(S->Empty);
-  EXPECT_EQ(vantrel::skin::ScreenCursor(30), nullptr);
+  EXPECT_FALSE(Pipe.HeldAReader()) << "the load waited on the pipe";
 }
 
 TEST_F(SkinFolderTest, PicturesAreDecodedByWhatTheFileHoldsNotByItsName) {

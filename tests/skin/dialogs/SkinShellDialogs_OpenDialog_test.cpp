@@ -711,3 +711,54 @@ TEST_F(OpenDialogTest, TheNameAndTypeBoxesStartRightOfTheirLabels) {
     EXPECT_EQ(TypeBox.Right, Open.Left - 10);
   }
 }
+
+// Type-ahead in the dialog's file list: a letter (of either case) selects the first row after
+// the focused one whose name starts with it, going on past the last row from the first.
+TEST_F(OpenDialogTest, TypeAheadInTheFileListGoesOnFromTheFocusedRowAndWraps) {
+  MakeTree({"T/", "T/apple.mp4", "T/bird.mp4", "T/bus.mp4", "T/cat.mp4"});
+  Dlg->SetFileName(At("T/"));
+  const struct {
+    const char* Focused;
+    const char* Typed;
+    const char* Lands;
+  } Cases[] = {
+      {"apple.mp4", "b", "bird.mp4"},
+      {"bird.mp4", "B", "bus.mp4"},   // not the first "b" of the list: the next after the focus
+      {"bus.mp4", "b", "bird.mp4"},   // past the last row, on from the first
+      {"cat.mp4", "A", "apple.mp4"},
+  };
+  std::vector<std::string> Rows, Landed;
+  // Each step notes where the letter before it landed, then types the next (a step that
+  // queues no input would be the last one played).
+  const auto NoteLanding = [&](TspOpenDlgForm* F) {
+    if (Rows.empty()) {
+      Rows = OpenDialogTest::Rows(F);
+      return;
+    }
+    const Integer Row = F->FileListView->ItemIndex();
+    Landed.push_back(Row >= 0 ? std::string(F->FileListView->FolderAt(Row)->DisplayName()) : "none");
+  };
+  std::vector<std::function<void(TspOpenDlgForm*)>> Steps;
+  for (const auto& C : Cases) {
+    Steps.push_back([&](TspOpenDlgForm* F) {
+      NoteLanding(F);
+      const Integer Row = RowOf(F, C.Focused);
+      ASSERT_GE(Row, 0) << C.Focused;
+      F->FileListView->SetFocus();
+      F->FileListView->SetItemIndex(Row);
+      // Letters typed a while apart each begin a new search.
+      S->Session.Clock().AdvanceTo(S->Session.Now() + 2000);
+      S->Session.Type(C.Typed);
+    });
+  }
+  Steps.push_back([&](TspOpenDlgForm* F) {
+    NoteLanding(F);
+    Cancel(F);
+  });
+  Play(Steps);
+  EXPECT_FALSE(Dlg->Execute());
+  ASSERT_EQ(Rows, (std::vector<std::string>{"apple.mp4", "bird.mp4", "bus.mp4", "cat.mp4"}));
+  ASSERT_EQ(Landed.size(), std::size(Cases));
+  for (size_t I = 0; I < std::size(Cases); ++I)
+    EXPECT_EQ(Landed[I], Cases[I].Lands) << "from " << Cases[I].Focused << ", typed " << Cases[I].Typed;
+}

@@ -3,6 +3,7 @@
 // elsewhere, and the commands of close, maximize, roll-up and the system-menu button.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -233,3 +234,21 @@ TEST_F(CaptionButtonsTest, APlainButtonDraggedOffIsReleasedWithoutAnUpEvent) {
 }
 
 }  // namespace
+
+// The program's own caption: its system-menu button sits at the caption's left end, as far
+// from the caption's top as from its bottom (within the pixel an odd difference leaves).
+TEST_F(CaptionButtonsTest, TheProgramsSystemMenuButtonIsCentredInTheCaption) {
+  Skin->LoadFromFile(vantrel::test::BinDir() + "/" + sg::DefaultSkinFolder + "/" + sg::SkinIniName);
+  ASSERT_FALSE(Skin->Empty);
+  FS->SetSkinData(Skin.get());
+  ShowForm();
+  TspSkinStdButtonObject* SysMenu = Button("sysmenubutton");
+  ASSERT_NE(SysMenu, nullptr);
+  const TRect& Caption = FS->NewCaptionRect;
+  const TRect& B = SysMenu->ObjectRect;
+  ASSERT_LT(RectHeight(B), RectHeight(Caption)) << "the button fills the caption: nothing to centre";
+  EXPECT_EQ(B.Left, Caption.Left);
+  const int Above = B.Top - Caption.Top, Below = Caption.Bottom - B.Bottom;
+  EXPECT_GT(Above, 0);
+  EXPECT_LE(std::abs(Above - Below), 1) << Above << " above, " << Below << " below";
+}
