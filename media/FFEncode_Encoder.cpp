@@ -96,6 +96,8 @@ TFFmpeg* TCustomEncoder::CreateTask(Integer AMaxFiles) { return TFFmpeg::Create(
 bool TCustomEncoder::AVLibLoaded() const { return FFLoader().Loaded(EncoderLibraries); }
 
 bool TCustomEncoder::LoadAVLib(const TPathFileName& APath) {
+  // A component placed in the designer converts nothing: it leaves the libraries and their folder alone.
+  if (ComponentState().Contains(csDesigning)) return true;
   FFLoader().SetLibraryPath(APath);
   if (FLibLoaded) return true;
   if (!FFLoader().Load(EncoderLibraries)) {

@@ -132,8 +132,9 @@ bool TCustomPlayer::InitSDL(HWND AScreenHandle) {
   sigaction(SIGINT, nullptr, &OldInt);
   sigaction(SIGTERM, nullptr, &OldTerm);
   // No timer subsystem: the player ticks its display itself, and SDL's timer thread
-  // would wake every millisecond for nothing. No parachute: a crash is the
-  // application's to report, not SDL's to hide.
+  // would wake every millisecond for nothing. No parachute: SDL's fault handler shuts SDL
+  // down inside the signal and waits there for the sound thread, which may be waiting for a
+  // lock the faulting thread holds: the crash would become a hang that not even SIGTERM ends.
   const int Ret = FSDL->SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE);
   sigaction(SIGINT, &OldInt, nullptr);
   sigaction(SIGTERM, &OldTerm, nullptr);

@@ -125,6 +125,8 @@ void TspSkinCustomComboBox::DrawSkinImage(TBitmap* B) {
   }
   const bool ActiveLook = !IsNullRect(ActiveSkinRect) && IsHot();
   if (!FUseSkinSize) {
+    // Here and in the painters below: a descriptor (the combo's or its button's) whose picture index names no
+    // picture of the skin has none, and nothing is drawn from it.
     if (Picture)
       CreateStretchSkinImage(B, Picture, ActiveLook ? ActiveSkinRect : SkinRect, ClRect, true);
     DrawStretchButton(B->Canvas());

@@ -33,6 +33,8 @@ void TspSkinMemo::DrawFrame(TCanvas* C) {
     Frame3D(C, R, clBtnFace, clBtnFace, 1);
     return;
   }
+  // Here and below: a descriptor whose picture index names no picture of the skin has none,
+  // and nothing is drawn from it.
   if (!Picture) return;
   const TRect& S = (FMouseIn || Focused()) ? ActiveSkinRect : SkinRect;
   const Integer DX = W - RectWidth(SkinRect), DY = H - RectHeight(SkinRect);

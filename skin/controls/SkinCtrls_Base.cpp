@@ -164,7 +164,6 @@ void TspSkinControl::CMMouseLeave(TWMNoParams& Message) {
 void TspSkinControl::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_ERASEBKGND:
-      Message.Result = 1;
       return;
     case WM_MOVE:
       TCustomControl::Dispatch(Message);

@@ -142,6 +142,7 @@ void TspSkinLabel::DrawSkinImage(TBitmap* B) {
     DrawLabelCaption(B->Canvas(), NewClRect);
     return;
   }
+  // A descriptor whose picture index names no picture of the skin has none: nothing is drawn from it.
   if (Picture) CreateStretchSkinImage(B, Picture, SkinRect, ClRect, true);
   TRect R = NewClRect;
   R.Bottom += Height() - RectHeight(SkinRect);

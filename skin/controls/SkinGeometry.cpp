@@ -1,6 +1,7 @@
 // Geometry arithmetic of the resizable skinned controls: resize mode, size fitting,
 // rectangle mapping and image composition.
 #include "skin/controls/SkinGeometry.h"
+#include "platform/rtl/NumConv.h"
 #include "skin/core/bitmaps/spEffBmp.h"
 #include "skin/core/bitmaps/spEffBmp_EffectKinds.h"
 #include "skin/core/drawing/SPUtils.h"
@@ -8,7 +9,7 @@
 namespace {
 
 TRect MovedRectForGeometry(TRect R, Integer DX, Integer DY) {
-  return Rect(R.Left + DX, R.Top + DY, R.Right + DX, R.Bottom + DY);
+  return Rect(CheckedAdd(R.Left, DX), CheckedAdd(R.Top, DY), CheckedAdd(R.Right, DX), CheckedAdd(R.Bottom, DY));
 }
 
 // R lies in Zone: both its corners on or inside the zone's edges. R's right and bottom are
@@ -83,26 +84,26 @@ Integer TspSkinGeometry::CalcResizeMode() const {
 }
 
 void TspSkinGeometry::FitGeometry(Boolean Skinned, Integer& AWidth, Integer& AHeight) {
-  const Integer DW = AWidth - RectWidth(SkinRect);
-  const Integer DH = AHeight - RectHeight(SkinRect);
+  const Integer DW = CheckedSub(AWidth, RectWidth(SkinRect));
+  const Integer DH = CheckedSub(AHeight, RectHeight(SkinRect));
   if (ResizeMode > 0) {
     NewLTPoint = LTPt;
     switch (ResizeMode) {
       case 1:
-        NewRTPoint = Point(RTPt.X + DW, RTPt.Y);
-        NewLBPoint = Point(LBPt.X, LBPt.Y + DH);
-        NewRBPoint = Point(RBPt.X + DW, RBPt.Y + DH);
-        NewClRect = Rect(ClRect.Left, ClRect.Top, ClRect.Right + DW, ClRect.Bottom + DH);
+        NewRTPoint = Point(CheckedAdd(RTPt.X, DW), RTPt.Y);
+        NewLBPoint = Point(LBPt.X, CheckedAdd(LBPt.Y, DH));
+        NewRBPoint = Point(CheckedAdd(RBPt.X, DW), CheckedAdd(RBPt.Y, DH));
+        NewClRect = Rect(ClRect.Left, ClRect.Top, CheckedAdd(ClRect.Right, DW), CheckedAdd(ClRect.Bottom, DH));
         break;
       case 2:
         AHeight = RectHeight(SkinRect);
-        NewRTPoint = Point(RTPt.X + DW, RTPt.Y);
-        NewClRect = Rect(ClRect.Left, ClRect.Top, ClRect.Right + DW, ClRect.Bottom);
+        NewRTPoint = Point(CheckedAdd(RTPt.X, DW), RTPt.Y);
+        NewClRect = Rect(ClRect.Left, ClRect.Top, CheckedAdd(ClRect.Right, DW), ClRect.Bottom);
         break;
       case 3:
         AWidth = RectWidth(SkinRect);
-        NewLBPoint = Point(LBPt.X, LBPt.Y + DH);
-        NewClRect = Rect(ClRect.Left, ClRect.Top, ClRect.Right, ClRect.Bottom + DH);
+        NewLBPoint = Point(LBPt.X, CheckedAdd(LBPt.Y, DH));
+        NewClRect = Rect(ClRect.Left, ClRect.Top, ClRect.Right, CheckedAdd(ClRect.Bottom, DH));
         break;
       default:
         break;
@@ -116,7 +117,7 @@ void TspSkinGeometry::FitGeometry(Boolean Skinned, Integer& AWidth, Integer& AHe
 
 void TspSkinGeometry::MapRect(const TRect& R, TRect& NewR, Integer AW, Integer AH) const {
   const Integer SW = RectWidth(SkinRect), SH = RectHeight(SkinRect);
-  const Integer DW = AW - SW, DH = AH - SH;
+  const Integer DW = CheckedSub(AW, SW), DH = CheckedSub(AH, SH);
   NewR = R;
   if (ResizeMode == 1) {
     const TRect LT = Rect(0, 0, LTPt.X, LTPt.Y);
@@ -132,27 +133,27 @@ void TspSkinGeometry::MapRect(const TRect& R, TRect& NewR, Integer AW, Integer A
     } else if (InZoneForGeometry(RB, R)) {
       NewR = MovedRectForGeometry(R, DW, DH);
     } else if (OnZoneForGeometry(LT, TL) && OnZoneForGeometry(RB, BR)) {
-      NewR.Right += DW;
-      NewR.Bottom += DH;
+      NewR.Right = CheckedAdd(NewR.Right, DW);
+      NewR.Bottom = CheckedAdd(NewR.Bottom, DH);
     } else if (OnZoneForGeometry(LT, TL) && OnZoneForGeometry(RT, BR)) {
-      NewR.Right += DW;
+      NewR.Right = CheckedAdd(NewR.Right, DW);
     } else if (OnZoneForGeometry(LB, TL) && OnZoneForGeometry(RB, BR)) {
-      NewR.Right += DW;
+      NewR.Right = CheckedAdd(NewR.Right, DW);
       NewR = MovedRectForGeometry(NewR, 0, DH);
     } else if (OnZoneForGeometry(LT, TL) && OnZoneForGeometry(LB, BR)) {
-      NewR.Bottom += DH;
+      NewR.Bottom = CheckedAdd(NewR.Bottom, DH);
     } else if (OnZoneForGeometry(RT, TL) && OnZoneForGeometry(RB, BR)) {
       NewR = MovedRectForGeometry(R, DW, 0);
-      NewR.Bottom += DH;
+      NewR.Bottom = CheckedAdd(NewR.Bottom, DH);
     }
   } else if (ResizeMode == 2) {
     if (R.Left <= LTPt.X && R.Right >= RTPt.X)
-      NewR.Right += DW;
+      NewR.Right = CheckedAdd(NewR.Right, DW);
     else if (R.Left >= RTPt.X && R.Right > RTPt.X)
       NewR = MovedRectForGeometry(R, DW, 0);
   } else if (ResizeMode == 3) {
     if (R.Top <= LTPt.Y && R.Bottom >= LBPt.Y)
-      NewR.Bottom += DH;
+      NewR.Bottom = CheckedAdd(NewR.Bottom, DH);
     else if (R.Top >= LBPt.Y && R.Bottom > LBPt.Y)
       NewR = MovedRectForGeometry(R, 0, DH);
   }

@@ -237,6 +237,7 @@ void TspSkinCustomGrid::UpdateScrollRange(Boolean UpdateVert) {
     const Integer Max = std::max(CheckedSub(GetColWidths(0), ClientWidth()), 0);
     if (!FHScrollBar) return;
     if (Max < 1) {
+      // Hidden, as the other grids' bars are with nothing to scroll: left with its old range it would scroll nothing.
       if (FHScrollBar->Visible()) {
         HChange = true;
         HShow = false;

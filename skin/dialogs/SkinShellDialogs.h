@@ -50,8 +50,8 @@ void CreateDialogFolder(const String& Dir);
 // What Enter in a file dialog's name box does with its text.
 enum TspTypedNameAction { tnFilter, tnOpenFolder, tnAccept, tnNothing };
 // A text with "*" filters; a text with "/" that resolves (from Folder) to an existing
-// folder opens it, one ending in "/" that names no existing folder does nothing; anything
-// else is accepted as a file name (a full path to a file starts with "/" here).
+// folder opens it and any other text with "/" does nothing (Open takes a path to a file);
+// anything else is accepted as a file name.
 TspTypedNameAction TypedNameAction(const String& Folder, const String& Text);
 
 // The folders a file dialog has shown, the last one being the folder shown now.

@@ -64,10 +64,7 @@ void CreateDialogFolder(const String& Dir) {
 TspTypedNameAction TypedNameAction(const String& Folder, const String& Text) {
   if (Text.find('*') != String::npos) return tnFilter;
   if (Text.find('/') == String::npos) return tnAccept;
-  if (DirectoryExists(ResolveTypedName(Folder, Text))) return tnOpenFolder;
-  // "/" also separates a file from its folder, so a typed path to a file is accepted like a
-  // name; only a folder path (ending in "/") that leads nowhere is refused.
-  return Text.back() == '/' ? tnNothing : tnAccept;
+  return DirectoryExists(ResolveTypedName(Folder, Text)) ? tnOpenFolder : tnNothing;
 }
 
 void TspFolderHistory::Add(LPCITEMIDLIST ID) {

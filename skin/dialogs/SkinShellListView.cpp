@@ -403,6 +403,7 @@ void TspCustomShellListView::SetAutoRefresh(Boolean Value) {
   FNotifier = TspShellChangeNotifier::Create(this);  // owned; no sub-component mark needed
   FNotifier->SetWatchSubTree(false);
   FNotifier->SetRoot(FRootFolder ? FRootFolder->PathName() : String());
+  // Posted, not called: the refresh re-reads the folder and frees this watcher while its call still runs.
   FNotifier->SetOnChange([this] {
     if (HandleAllocated()) PostMessage(Handle(), SM_SHELLCHANGED, 0, 0);
   });
@@ -426,6 +427,7 @@ void TspCustomShellListView::DestroyWnd() {
 
 void TspCustomShellListView::WndProc(TMessage& Message) {
   if (Message.Msg == SM_SHELLCHANGED) {
+    // The watcher's posted refresh (see SetAutoRefresh), run once its call has returned.
     Refresh();
     return;
   }

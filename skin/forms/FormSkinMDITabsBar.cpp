@@ -51,6 +51,7 @@ void TspSkinMDITabsBar::SetShowCloseButtons(Boolean Value) {
 
 void TspSkinMDITabsBar::SetTabKind(TspSkinMDITabKind Value) {
   FTabKind = Value;
+  // The look sets the bar's height (the tab look adds a strip under the tabs): a repaint would keep the old one.
   if (Skinned()) ChangeSkinData();
 }
 

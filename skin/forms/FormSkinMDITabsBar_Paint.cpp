@@ -189,6 +189,7 @@ void TspMDITab::ButtonDraw(TCanvas* Cnvs) {
     TextR = Rect(D->ClRect.Left, D->ClRect.Top, W - (RectWidth(D->SkinRect) - D->ClRect.Right),
                  H - (RectHeight(D->SkinRect) - D->ClRect.Bottom));
   } else {
+    // A skin without a "resizebutton" picture would leave the tab without a face: a plain one shows it.
     DrawPlainFace(C, Rect(0, 0, W, H), Active ? spfsPressed : MouseIn ? spfsHot : spfsNormal);
     C->Font()->Assign(Bar.FDefaultFont.get());
   }
@@ -235,6 +236,7 @@ void TspMDITab::DrawCloseButton(TCanvas* Cnvs, TRect R) {
       TabsBarNinePart(*D, B.get(), Pic, Pressed ? DownR : ButtonMouseIn ? ActiveR : D->SkinRect, S, S);
       Colour = Pressed ? D->DownFontColor : ButtonMouseIn ? D->ActiveFontColor : D->FontColor;
     } else {
+      // Nor without a "resizetoolbutton" picture: the close button keeps a face to aim at.
       DrawPlainFace(B->Canvas(), Rect(0, 0, S, S), Pressed ? spfsPressed : ButtonMouseIn ? spfsHot : spfsNormal);
     }
     DrawCloseImage(B->Canvas(), S / 2 - 5, S / 2 - 5, Colour);

@@ -63,6 +63,8 @@ static void FitHintCorners(const TspDataSkinHintWindow& D, Integer PicW, Integer
 void TspSkinHintWindow::CalcHintSize(TCanvas* Cnvs, const String& AText, Integer& W, Integer& H) {
   Integer TW = 0, TH = 0;
   MeasureHintText(Cnvs, AText, TW, TH);
+  // Here and below: a skin whose hint picture index names no picture has nothing to stretch round the
+  // text, and the hint takes the unskinned look.
   TBitmap* Pic = FSD ? SkinActivePicture(FSD, FSD->HintWindow->WindowPictureIndex) : nullptr;
   if (Pic) {
     const TspDataSkinHintWindow& D = *FSD->HintWindow;
@@ -145,6 +147,7 @@ void TspSkinHintWindow::SetTextFont(TCanvas* Cnvs) {
 // Without layered windows, the hint is mixed with the screen copy taken when it appeared.
 void TspSkinHintWindow::BlendWithScreen(TBitmap* Buffer) {
   if (!FspHint->AlphaBlend() || FspHint->AlphaBlendSupport()) return;
+  // A screen copy of another size has no pixel for each of the hint's: the cross-fade would change nothing.
   if (SI->Width() != Buffer->Width() || SI->Height() != Buffer->Height()) return;
   auto Hint = CreateOwned<TspEffectBmp>(Buffer->Handle());
   auto Behind = CreateOwned<TspEffectBmp>(SI->Handle());

@@ -317,9 +317,14 @@ TEST_F(MainFileList, AFileChosenInTheOpenDialogFillsTheFirstRow) {
          F->FileListView->Items()->Item(0)->SetSelected(true);
          ClickAt(F->OpenButton);
        }},
-      {"its full name typed, Enter pressed",
+      {"its full name typed, Open clicked",
        [&](TspOpenDlgForm* F) {
          F->FileNameEdit->SetText(Clip);
+         ClickAt(F->OpenButton);
+       }},
+      {"its name typed, Enter pressed",
+       [&](TspOpenDlgForm* F) {
+         F->FileNameEdit->SetText(Clip.substr(Clip.rfind('/') + 1));
          S.Session.Key(VK_RETURN);
        }},
   };

@@ -257,4 +257,17 @@ TEST_F(EncoderTest, LoadAVLibTakesAndGivesBackItsOwnLoad) {
   EXPECT_EQ(FFLoader().LoadCount(avFormat), Before);
 }
 
+// In the designer the component loads nothing and keeps the library folder, whatever
+// folder it is given.
+TEST_F(EncoderTest, LoadAVLibInTheDesignerLoadsNothing) {
+  const TPathFileName Folder = FFLoader().LibraryPath();
+  const Integer Before = FFLoader().LoadCount(avFormat);
+  E->SetDesigning(true);
+  EXPECT_TRUE(E->LoadAVLib("/nonexistent-library-folder"));
+  EXPECT_EQ(FFLoader().LoadCount(avFormat), Before);
+  EXPECT_EQ(FFLoader().LibraryPath(), Folder);
+  E->UnloadAVLib();
+  EXPECT_EQ(FFLoader().LoadCount(avFormat), Before);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,29 +74,45 @@ TEST_P(PlayerLoopTest, PlayTimeWithLoopRestartsAndPlaysOn) {
 INSTANTIATE_TEST_SUITE_P(PictureCost, PlayerLoopTest, ::testing::Values(0, 30));
 
 // With a start time the loop goes back to that time, not to the key frame after it: the
-// file has key frames at 0.4 s and 0.8 s (ffprobe), the start lies at 0.5 s between them.
+// file has key frames at 0.4 s and 0.8 s and a picture every 0.04 s (ffprobe), the start
+// lies at 0.5 s between them. What is read is the time of each picture decoded for the
+// screen (the video hook), so a busy machine that drops late pictures from the display
+// or reports positions late changes nothing: the first picture after each restart is the
+// one on screen at 0.5 s.
 TEST_F(PlayerRepeatTest, PlayTimeWithLoopRestartsAtTheStartTime) {
-  std::vector<Int64> Positions;
-  Player->OnPosition = [&](TObject*, Int64 APTS) { Positions.push_back(APTS); };
+  std::mutex Lock;
+  std::vector<Int64> Pictures;
+  Player->SetVideoHook(true);
+  Player->OnVideoHook = [&](TObject*, TBitmap*, Int64 APTS, bool& AUpdate) {
+    AUpdate = false;
+    std::lock_guard<std::mutex> G(Lock);
+    Pictures.push_back(APTS);
+  };
   Player->start_time = 500000;
   Player->PlayTime = 500000;
   Player->RepeatType = rtLoop;
   ASSERT_TRUE(Player->Open(FixturePath("v.mp4"), 0, false)) << Player->LastErrMsg();
   std::vector<Int64> Restarts;
   size_t Seen = 0;
-  ASSERT_TRUE(PumpUntil([&] {
-    for (; Seen < Positions.size(); ++Seen)
-      if (Seen > 0 && Positions[Seen] < Positions[Seen - 1] - 200000) Restarts.push_back(Positions[Seen]);
+  const auto Listed = [&] {
+    std::lock_guard<std::mutex> G(Lock);
+    std::string Text = "pictures:";
+    for (Int64 P : Pictures) Text += " " + std::to_string(P);
+    return Text;
+  };
+  EXPECT_TRUE(PumpUntil([&] {
+    std::lock_guard<std::mutex> G(Lock);
+    for (; Seen < Pictures.size(); ++Seen)
+      if (Seen > 0 && Pictures[Seen] < Pictures[Seen - 1] - 200000) Restarts.push_back(Pictures[Seen]);
     return Restarts.size() >= 2;
-  }, 10));
+  }, 20)) << Listed();
   Player->Stop(true);
-  // The first position reported after each restart: the picture at 0.5 s (one of 0.04 s
-  // each, starting within one picture of it) or, when a busy machine delays the report, a
-  // later one of that round, but never one from before the start (the key frame at 0.4 s
-  // and its pictures) nor the key frame at 0.8 s after it.
+  // The picture on screen at 0.5 s starts at or before it, less than one picture (0.04 s)
+  // earlier: not a picture of the key frame at 0.4 s before it, nor a later one of the
+  // part (a restart that skipped its first pictures), nor the key frame at 0.8 s.
   for (Int64 P : Restarts) {
-    EXPECT_GE(P, 460000);
-    EXPECT_LT(P, 800000);
+    EXPECT_GT(P, 460000) << Listed();
+    EXPECT_LE(P, 500000) << Listed();
   }
 }
 

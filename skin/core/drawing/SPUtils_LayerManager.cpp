@@ -54,6 +54,7 @@ void TspLayerManager::BeforeDestruction() {
 void TspLayerManager::Show(Integer X, Integer Y, TBitmap* AImage, TBitmap* AImageMask,
                            Integer AAlphaBlendValue) {
   if (!IsWin2000OrLater()) return;
+  // Without a picture and its mask there is nothing to lay over the screen, and no size to give the window.
   if (!AImage || !AImageMask) return;
   if (LayerWindow) Hide();
   IsVisible = true;

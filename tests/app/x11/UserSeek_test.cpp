@@ -395,7 +395,9 @@ TEST_F(UserSeek, TheTrimStartMarkerDraggedFastKeepsTheDropTime) {
 
 // The seek table: the main preview's thumb and the Trim dialog's, dragged to 3 s of a clip
 // whose key pictures are 6 s apart (at 0 and 6 s), in MP4 and in a transport stream,
-// paused and playing. The picture shown is the one at 3 s, never the key picture after it.
+// paused (brought to the start first) and playing (dragged back from past 4 s). The picture
+// shown is the one at 3 s, never the key picture after it; a drag that moved nothing
+// leaves the start's picture, or lets play go on from past 4 s.
 struct TUserSeekCase {
   const char* Name;
   bool Trim;        // the Trim dialog's bar, else the main preview's
@@ -437,50 +439,59 @@ TEST_P(UserSeekTable, TheThumbDraggedTo3sShowsThePictureAt3s) {
     Click(SeekPlayX, SeekPlayY);
   }
   ASSERT_TRUE(WaitUntil([&] { return Picture() >= 0; }, 30)) << "the clip does not play";
-  int Paused = -1;
+  // The picture once it stands (the same in two looks 0.3 s apart), within ASeconds.
+  const auto Standing = [&](int& AShown, double ASeconds, const std::function<bool(int)>& AWanted) {
+    AShown = -1;
+    return WaitUntil([&] {
+      usleep(300000);
+      const int Now = Picture(), Was = AShown;
+      AShown = Now;
+      return Now == Was && AWanted(Now);
+    }, ASeconds);
+  };
+  const int Target = 3 * SeekRate;
+  // Where the drag to 3 s starts from: paused, at the start (wherever the pause landed);
+  // playing, from past 4 s, where play cannot come back to 3 s by itself.
+  int From = -1;
   if (C.Paused) {
     Pause();
-    // Paused: the picture stays.
-    int Last = -1;
-    ASSERT_TRUE(WaitUntil([&] {
-      usleep(300000);
-      const int Now = Picture(), Was = Last;
-      Last = Now;
-      return Now >= 0 && Now == Was;
-    }, 20)) << "the clip does not pause";
-    // On a loaded machine the pause may land up to two seconds in: what counts is that the
-    // picture after the drag can still be told from it.
-    ASSERT_LT(Last, 2 * SeekRate + SeekRate / 4) << "paused too near the target";
-    Paused = Last;
+    ASSERT_TRUE(Standing(From, 20, [](int P) { return P >= 0; })) << "the clip does not pause";
+    const auto [PFirst, PLast] = ThumbSpanOf(W, BarX, BarRow, BarW);
+    ASSERT_GE(PFirst, 0) << "no thumb on the bar";
+    SeekDrag(Dpy, W, Border + BarX + (PFirst + PLast) / 2, ClientTop + BarRow, Border + BarX, ClientTop + BarRow);
+    // The first picture, luma 40, may read as 39 (-1) after the display's rounding.
+    ASSERT_TRUE(Standing(From, 20, [](int P) { return std::abs(P) <= 1; }))
+        << "the thumb dragged to the start shows picture " << From << ", not the first";
+  } else {
+    ASSERT_TRUE(WaitUntil([&] { return (From = Picture()) >= 4 * SeekRate; }, 30)) << "the clip does not play past 4 s";
   }
 
   // The thumb's centre dragged to three eighths of the bar: 3 s.
   const auto [First, Last] = ThumbSpanOf(W, BarX, BarRow, BarW);
   ASSERT_GE(First, 0) << "no thumb on the bar";
-  ASSERT_LT(First, BarW * 5 / 16) << "the thumb is not near the start";
+  if (C.Paused) ASSERT_LT(First, BarW * 5 / 16) << "the thumb is not near the start";
+  else ASSERT_GT(Last, BarW * 3 / 8) << "the thumb is not past 3 s";
   // Grabbed near its right edge: playing, it moves on rightwards between the look and the press.
   SeekDrag(Dpy, W, Border + BarX + std::max(First, Last - 2), ClientTop + BarRow, Border + BarX + BarW * 3 / 8,
            ClientTop + BarRow);
-  const int Target = 3 * SeekRate;
   if (!C.Paused) {
     // Paused once the seek has shown its first picture: a press that comes before the
-    // program took the release would make the release no drag's end.
-    EXPECT_TRUE(WaitUntil([&] { return Picture() >= Target - SeekRate; }, 20)) << "no picture near 3 s came";
+    // program took the release would make the release no drag's end. Play only goes
+    // on from where it was: a picture before it is the drag's.
+    EXPECT_TRUE(WaitUntil([&] {
+      const int Now = Picture();
+      return Now >= Target - SeekRate && Now < From;
+    }, 20)) << "no picture near 3 s came after the drag back from picture " << From;
     Pause();
   }
   // Paused now either way: the picture comes and stays. Played on for a moment after the
   // seek, it is still before the key picture at 6 s, which a seek landing late shows.
   const int Highest = C.Paused ? Target + SeekRate : KeyEvery - 1;
-  // Paused, a drag that moved nothing would leave the paused picture: it is no answer.
-  const int Lowest = std::max(Target - SeekRate, Paused + SeekRate / 4);
+  const int Lowest = Target - SeekRate;
   // A picture is taken once it stands: the pause click may still be on its way.
   int Shown = -1;
-  EXPECT_TRUE(WaitUntil([&] {
-    usleep(300000);
-    const int Now = Picture(), Was = Shown;
-    Shown = Now;
-    return Now == Was && Now >= Lowest && Now <= Highest;
-  }, 20)) << "the picture after the drag is " << Shown << ", 3 s is " << Target;
+  EXPECT_TRUE(Standing(Shown, 20, [&](int P) { return P >= Lowest && P <= Highest; }))
+      << "the picture after the drag is " << Shown << ", 3 s is " << Target << " (dragged from " << From << ")";
   EXPECT_FALSE(PictureLeaves(Picture, Shown, 2)) << "the clip plays on while paused";
   SaveCapture(CaptureWindow(Dpy, W), testing::TempDir() + "x11-seek-table-" + C.Name + ".png");
   if (C.Trim) PressKeys(Dpy, "Escape");

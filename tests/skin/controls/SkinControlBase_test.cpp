@@ -2,9 +2,13 @@
 // with what lies behind it, the background message and the skin-change steps.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
+#include "platform/win/Gdi.h"
+#include "platform/win/MessageQueue.h"
+#include "platform/win/WindowDc.h"
 #include "skin/controls/SkinCtrls.h"
 #include "tests/support/SkinFormFixture.h"
 
@@ -140,6 +144,50 @@ TEST_F(SkinControlBaseTest, CalcNewRectMovesEachCornerZone) {
     EXPECT_EQ(Out.Right, K.Out.Right);
     EXPECT_EQ(Out.Bottom, K.Out.Bottom);
   }
+}
+
+// A size the skin's geometry cannot be moved to without leaving the integers is refused
+// with the integer-overflow error, not wrapped round into a small or negative size.
+TEST_F(SkinControlBaseTest, ASizeBeyondTheIntegersRaisesTheOverflowError) {
+  struct Case {
+    const char* Name;
+    int Width, Height;
+  };
+  const Case Cases[] = {
+      {sg::NinePartPanel, INT_MIN, 100},
+      {sg::NinePartPanel, 100, INT_MIN},
+      {sg::HStripPanel, INT_MIN, 100},
+      {sg::VStripPanel, 100, INT_MIN},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(std::string(K.Name) + " " + std::to_string(K.Width) + " x " + std::to_string(K.Height));
+    auto* C = Add(K.Name, 100, 100);
+    Integer W = K.Width, H = K.Height;
+    EXPECT_THROW(C->CalcSize(W, H), EIntOverflow);
+  }
+}
+
+// The background message leaves the background alone and says so: the control paints its
+// whole image itself.
+TEST_F(SkinControlBaseTest, TheBackgroundMessageErasesNothing) {
+  auto* C = Add(sg::NinePartPanel, 100, 100);
+  ShowForm();
+  const HDC Screen = GetDC(nullptr);
+  const HDC Dc = CreateCompatibleDC(Screen);
+  const HBITMAP Bmp = CreateCompatibleBitmap(Screen, C->Width(), C->Height());
+  ReleaseDC(nullptr, Screen);
+  const HGDIOBJ Old = SelectObject(Dc, Bmp);
+  const COLORREF Marker = RGB(255, 0, 255);
+  const HBRUSH Brush = CreateSolidBrush(Marker);
+  RECT All{0, 0, C->Width(), C->Height()};
+  FillRect(Dc, &All, Brush);
+  EXPECT_EQ(SendMessage(C->Handle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(Dc), 0), 0);
+  EXPECT_EQ(GetPixel(Dc, 2, 2), Marker);
+  EXPECT_EQ(GetPixel(Dc, 50, 50), Marker);
+  SelectObject(Dc, Old);
+  DeleteObject(Brush);
+  DeleteObject(Bmp);
+  DeleteDC(Dc);
 }
 
 TEST_F(SkinControlBaseTest, ANinePartControlShowsRingCornersAndFillCentre) {

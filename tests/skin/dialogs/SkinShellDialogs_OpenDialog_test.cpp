@@ -106,9 +106,10 @@ TEST_F(OpenDialogTest, TypedNamesAreAcceptedOnlyWhenTheFileExistsWhereverTheyPoi
       {"clip", false, ""},
       {"one", true, ""},  // one.avi is not there either
       {"one.mp4", true, At("A/one.mp4")},
-      {At("B/x.mp4"), true, At("B/x.mp4")},
+      // A path: Enter opens only a folder, Open takes the same text to a file.
+      {At("B/x.mp4"), true, ""},
       {At("B/x.mp4"), false, At("B/x.mp4")},
-      {"../other/clip.avi", true, At("other/clip.avi")},
+      {"../other/clip.avi", true, ""},
       {"../other/clip.avi", false, At("other/clip.avi")},
       {"../other/clip", false, At("other/clip.avi")},
       {"../missing/clip.avi", true, ""},
@@ -268,7 +269,8 @@ TEST_F(OpenDialogTest, FilterIndexZeroTakesTheLastEntryAndSettingsCarryOver) {
           OpenRightGap = F->BottomPanel->ClientWidth() - (F->OpenButton->Left() + F->OpenButton->Width());
           EditRightGap = F->BottomPanel->ClientWidth() - (F->FileNameEdit->Left() + F->FileNameEdit->Width());
           F->ReportMenuItem->Click();  // the view menu's Details
-          EnterName(F, At("B/x.mp4"));
+          F->FileNameEdit->SetText(At("B/x.mp4"));
+          Click(F->OpenButton);
         },
         CancelStep()});
   ASSERT_TRUE(Dlg->Execute()) << "x.mp4 is there, whatever the filter";
@@ -421,7 +423,7 @@ TEST_F(OpenDialogTest, InSaveModeEnterOnAFolderPathThatLeadsNowhereDoesNothing) 
       {"../missing/", ""},
       {At("missing") + "/", ""},
       {"../B/", ""},  // an existing folder is opened instead
-      {"../B/new.avi", At("B/new.avi")},
+      {"../B/new.avi", ""},  // a path to a file: left to the Save button
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Typed);

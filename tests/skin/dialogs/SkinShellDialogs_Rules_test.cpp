@@ -132,7 +132,7 @@ TEST(ShellDialogRules, NewFoldersAreNumberedFromTheSecondOnAndFailuresNameTheFol
   EXPECT_TRUE(FileExists(T.Root + "/A/New Folder(3)"));
 }
 
-TEST(ShellDialogRules, EnterFiltersOpensAnExistingFolderRefusesAMissingOneOrAccepts) {
+TEST(ShellDialogRules, EnterFiltersOpensAnExistingFolderIgnoresOtherPathsOrAccepts) {
   DialogRulesTree T;
   const String A = T.Root + "/A";
   struct Case {
@@ -146,10 +146,11 @@ TEST(ShellDialogRules, EnterFiltersOpensAnExistingFolderRefusesAMissingOneOrAcce
       {T.Root + "/B", tnOpenFolder},
       {"../missing/", tnNothing},  // a folder path that leads nowhere
       {T.Root + "/missing/", tnNothing},
-      {"../missing/clip.avi", tnAccept},  // a path to a file: accepted like a name
+      {"../missing/clip.avi", tnNothing},  // a path, not to a folder: Enter leaves it to Open
       {"B", tnAccept},  // no "/": a name to accept, even where a folder of that name exists
       {"clip.avi", tnAccept},
-      {"../A/clip.avi", tnAccept},
+      {"../A/clip.avi", tnNothing},
+      {T.Root + "/A/clip.avi", tnNothing},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Text);
