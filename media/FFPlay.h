@@ -513,11 +513,12 @@ class TCustomPlayer : public TFFBaseComponent {
   // one); APTS in microseconds from the start.
   TBitmap* CurrentFrame();
   TBitmap* CurrentFrame(Int64& APTS);
-  // The time of the picture after the one on screen, in microseconds from the start as
-  // the positions are: a paused player decodes it ahead (it is the next one shown). True
-  // with APTS that time, or -1 when none follows (the input ends with the picture on
-  // screen); false when it cannot be told (no file or picture, or it did not come within
-  // a few seconds). Serves the main thread while it waits.
+  // The time of the picture after the one on screen of a paused player, in microseconds
+  // from the start as the positions are: a picture waiting for the resume, or one decoded
+  // ahead (it is the next one shown). True with APTS that time, or -1 when none follows
+  // (the input ends with the picture on screen); false when it cannot be told (no file or
+  // picture, playing, or it did not come within a few seconds). Serves the main thread
+  // while it waits.
   bool NextPictureTime(Int64& APTS);
   TPlayStateEvent OnState;
   TFileOpenEvent OnFileOpen;
