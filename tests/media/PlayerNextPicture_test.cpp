@@ -1,8 +1,8 @@
 // The time of the picture after the one on screen, asked of a paused player, on a clip
 // whose pictures come 1/30 s apart with every third one dropped: after a seek the next
-// picture is decoded ahead and is the one a step shows; after a pause while playing it is
-// the first picture waiting for the resume; after the last picture none follows. The
-// pictures' times are ffprobe's.
+// picture is decoded ahead and is the first one shown on resuming; after a pause while
+// playing it is the first picture waiting for the resume; after the last picture none
+// follows. The pictures' times are ffprobe's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -91,14 +91,14 @@ TEST_F(PlayerNextPicture, PausedAfterASeekTheNextPictureIsDecodedAheadAndShownNe
     ASSERT_TRUE(Player->NextPictureTime(Next));
     EXPECT_EQ(Next, After(Times[C.Index]));
     if (Next < 0) continue;
-    // Still paused on the same picture; a step shows the one told.
+    // Still paused on the same picture; resumed, the one told comes next.
     EXPECT_TRUE(Player->Paused());
     EXPECT_EQ(ShownTime(), Times[C.Index]);
     const size_t Before = ShownCount();
-    Player->StepToNextFrame();
-    EXPECT_TRUE(PumpUntil([&] { return !ShownFrom(Before).empty(); }, 10));
+    Player->Resume();
+    ASSERT_TRUE(PumpUntil([&] { return !ShownFrom(Before).empty(); }, 10)) << "playing shows no picture";
     EXPECT_EQ(ShownFrom(Before).front(), Next);
-    ASSERT_TRUE(PumpUntil([&] { return Player->Paused(); }, 10));
+    Player->Pause();
   }
 }
 
