@@ -231,7 +231,7 @@ TEST_F(UserTrim, MarkersDraggedAfterTheEndKeepThePartThroughPlayAndOk) {
   ASSERT_TRUE(WaitUntil([&] { return UtPicture(Trim) >= 0; }, 20)) << "the clip does not play";
   // 2.06 s: track value Round(94 x 1000 / 456) = 206.
   DragMarker(Trim, UtBarLeft, UtBarLeft + 94);
-  // Played on to its end (the last picture is 199), and a moment for the dialog to stop.
+  // Played on to its end (the last picture is 199), and a moment for the dialog to stand there.
   ASSERT_TRUE(WaitUntil([&] { return UtPicture(Trim) >= Seconds * UtRate - 5; }, 30)) << "the clip did not end";
   usleep(2000000);
   SaveCapture(CaptureWindow(Dpy, Trim), testing::TempDir() + "x11-trim-ended.png");
