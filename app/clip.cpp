@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "app/EditorButtons.h"
 #include "app/EditorHost.h"
@@ -238,7 +239,8 @@ void TClipForm::UpdateTrimmedTimeLine() {
   TrimmedTimeLine->SetBounds(Left, imgTrimLeft->Top(), std::max(0, Width), 1);
 }
 
-void TClipForm::OpenFile(const String& FileName) {
+void TClipForm::OpenFile(const String& FileName, bool APaused) {
+  Trim.TrimAtEnd = false;
   TMainUnitState& State = FHost->UnitState();
   // The media libraries come without SDL: the dialog plays on its own private SDL copy.
   if (!FFPlayer2->AVLibLoaded() && !FFPlayer2->LoadAVLib(FHost->LibAVFolder(), false)) {
@@ -255,7 +257,7 @@ void TClipForm::OpenFile(const String& FileName) {
     }
   }
   FScreenControl = panPreview;
-  if (!FFPlayer2->Open(FileName, panPreview->Handle(), false)) {
+  if (!FFPlayer2->Open(FileName, panPreview->Handle(), APaused)) {
     ReportError(State, "Error open file: " + FFPlayer2->LastErrMsg(), "CLM_FFPlayer2Open");
     AddActionLogLine(State, FFPlayer2->LastErrMsg());
   }
@@ -348,13 +350,22 @@ void TClipForm::FFPlayer2State(TObject*, media::TPlayState APlayState) {
   // A part that ends with the clip has no position at or past its end (the last picture
   // reports its own start): the clip's end is where such a part plays again from its start.
   if (Trim.PlayTrimmedPart) FFPlayer2->Seek(Trim.TrimStartTime, {}, true);
-  else StopButtonClick(this);
+  else StandAtEnd();
+}
+
+void TClipForm::StandAtEnd() {
+  // Paused, not stopped: a stopped preview gave "Set start"/"Set end" the end's time, and the part's conversion failed.
+  Trim.TrimAtEnd = true;
+  FFPlayer2->Pause();
+  PlayButton->SetDown(false);
+  PauseButton->SetDown(true);
 }
 
 void TClipForm::PlayButtonClick(TObject*) {
   Trim.PlayTrimmedPart = false;
   if (!FHost) return;
-  if (Trim.TrimPlayState == media::psPause)
+  // Paused at the clip's end is not a pause to resume: Play starts the clip again.
+  if (Trim.TrimPlayState == media::psPause && !Trim.TrimAtEnd)
     FFPlayer2->Resume();
   else
     OpenFile(FHost->SelectedTrim().Source);
@@ -362,11 +373,14 @@ void TClipForm::PlayButtonClick(TObject*) {
 
 void TClipForm::PauseButtonClick(TObject*) {
   Trim.PlayTrimmedPart = false;
+  // At the clip's end nothing is left to play on to.
+  if (Trim.TrimAtEnd) return;
   FFPlayer2->TogglePause();
 }
 
 void TClipForm::StopButtonClick(TObject*) {
   Trim.PlayTrimmedPart = false;
+  Trim.TrimAtEnd = false;
   // Stopped, no position comes for a marker let go just now.
   SettleMarkers();
   for (TspSkinSpeedButton* B : {spSkinButton2, PlayButton, PauseButton})
@@ -394,7 +408,7 @@ void TClipForm::spSkinButton3Click(TObject*) {
   const Integer X = videotrackbar2->Width() * videotrackbar2->Value() / TrimTrackMax + TrimMarkerOffset;
   // The position is the time the picture on screen starts; the part ends where it ends,
   // so that picture is the part's last.
-  SetTrimEnd(Trim.TrimCurrentPosition + FPictureLength);
+  SetTrimEnd(ShownPictureEnd());
   imgTrimRight->SetLeft(X);
   UpdateTrimmedTimeLine();
   if (Trim.TrimEndTime <= Trim.TrimStartTime) {
@@ -410,7 +424,8 @@ void TClipForm::spSkinButton2Click(TObject*) {
   // The positions played from now on are no marker's.
   SettleMarkers();
   Trim.PlayTrimmedPart = true;
-  switch (FFPlayer2->PlayState()) {
+  const media::TPlayState State = Trim.TrimAtEnd ? media::psEnd : FFPlayer2->PlayState();
+  switch (State) {
     case media::psPause:
       FFPlayer2->Resume();
       break;
@@ -419,7 +434,9 @@ void TClipForm::spSkinButton2Click(TObject*) {
       break;
     case media::psStop:
     case media::psEnd:
-      // Opened at the start of the part: its first picture is the first one shown.
+      // Opened at the start of the part: its first picture is the first one shown. A file
+      // still open is closed first, which forgets a start set before.
+      FFPlayer2->Stop(true);
       FFPlayer2->start_time = Trim.TrimStartTime;
       OpenFile(FHost->SelectedTrim().Source);
       break;
@@ -478,6 +495,7 @@ void TClipForm::spSkinButton5Click(TObject*) {
 
 void TClipForm::imgTrimLeftMouseDown(TObject*, TMouseButton, TShiftState, Integer X, Integer) {
   Trim.PlayTrimmedPart = false;
+  Trim.MarkerFromRest = PlayerStopped() || Trim.TrimAtEnd;
   Trim.StartFromPosition = true;
   Trim.StartMarkerDragging = true;
   Trim.StartMarkerGrabX = X;
@@ -492,7 +510,7 @@ void TClipForm::imgTrimLeftMouseMove(TObject*, TShiftState, Integer X, Integer) 
     return;
   imgTrimLeft->SetLeft(Candidate);
   UpdateTrimmedTimeLine();
-  FFPlayer2->Seek(MarkerTimeOf(Candidate));
+  ShowPlace(MarkerTimeOf(Candidate));
 }
 
 void TClipForm::imgTrimLeftMouseUp(TObject*, TMouseButton, TShiftState, Integer, Integer) {
@@ -502,6 +520,7 @@ void TClipForm::imgTrimLeftMouseUp(TObject*, TMouseButton, TShiftState, Integer,
 
 void TClipForm::imgTrimRightMouseDown(TObject*, TMouseButton, TShiftState, Integer X, Integer) {
   Trim.PlayTrimmedPart = false;
+  Trim.MarkerFromRest = PlayerStopped() || Trim.TrimAtEnd;
   Trim.EndFromPosition = true;
   Trim.EndMarkerDragging = true;
   Trim.EndMarkerGrabX = X;
@@ -516,7 +535,7 @@ void TClipForm::imgTrimRightMouseMove(TObject*, TShiftState, Integer X, Integer)
     return;
   imgTrimRight->SetLeft(Candidate);
   UpdateTrimmedTimeLine();
-  FFPlayer2->Seek(MarkerTimeOf(Candidate));
+  ShowPlace(MarkerTimeOf(Candidate));
 }
 
 void TClipForm::imgTrimRightMouseUp(TObject*, TMouseButton, TShiftState, Integer, Integer) {
@@ -525,14 +544,39 @@ void TClipForm::imgTrimRightMouseUp(TObject*, TMouseButton, TShiftState, Integer
 }
 
 bool TClipForm::PlayerStopped() const {
-  const media::TPlayState State = FFPlayer2->PlayState();
-  return !FFPlayer2->VideoState() || State == media::psStop || State == media::psEnd;
+  return !FFPlayer2->VideoState() || FFPlayer2->PlayState() == media::psStop;
+}
+
+void TClipForm::ShowPlace(Int64 T) {
+  Trim.TrimAtEnd = false;
+  if (!PlayerStopped()) {
+    FFPlayer2->Seek(T);
+    return;
+  }
+  if (!FHost) return;
+  // A player whose playing ended on its own forgets a start set before its close.
+  FFPlayer2->Stop(true);
+  FFPlayer2->start_time = T;
+  OpenFile(FHost->SelectedTrim().Source, true);
+}
+
+Int64 TClipForm::ShownPictureEnd() {
+  const Int64 Shown = Trim.TrimCurrentPosition;
+  Int64 Next = -1;
+  if (FFPlayer2->NextPictureTime(Next)) {
+    if (Next > Shown) return Next;
+    // None follows: the last picture stays on screen to the clip's end.
+    if (Next < 0 && FDuration > Shown) return FDuration;
+  }
+  // Playing, or stopped: one picture at the stream's average rate.
+  return Shown + FPictureLength;
 }
 
 void TClipForm::ReleaseMarker(bool AStart) {
   bool& Released = AStart ? Trim.StartMarkerReleased : Trim.EndMarkerReleased;
-  if (PlayerStopped()) {
-    // The drag's seeks went nowhere and no position will come.
+  if (std::exchange(Trim.MarkerFromRest, false) || PlayerStopped()) {
+    // Nothing was playing to go on with (or no file is open): the preview stays where it
+    // is, on the marker's picture, and no position comes to set the time.
     Released = true;
     SettleMarkers();
     return;
@@ -570,7 +614,7 @@ void TClipForm::videotrackbar2StartDragButton(TObject*) {
 
 void TClipForm::videotrackbar2LastChange(TObject*) {
   if (IsLeftButtonDown()) return;
-  FFPlayer2->Seek(FDuration * videotrackbar2->Value() / videotrackbar2->MaxValue());
+  ShowPlace(FDuration * videotrackbar2->Value() / videotrackbar2->MaxValue());
   Trim.TrimSeekDragging = false;
 }
 

@@ -36,6 +36,11 @@ struct TTrimState {
   bool StartFromPosition = false, EndFromPosition = false;
   bool StartMarkerReleased = false, EndMarkerReleased = false;
   bool InTrimPositionEvent = false;
+  // The preview played to the clip's end and stands paused on its last picture.
+  bool TrimAtEnd = false;
+  // The marker being dragged was pressed with the preview stopped or standing at its end:
+  // let go, the preview stays paused where it shows and the marker keeps its own time.
+  bool MarkerFromRest = false;
 };
 
 class TClipForm : public TForm {
@@ -84,7 +89,7 @@ class TClipForm : public TForm {
   void SetTrimStart(Int64 T);
   void SetTrimEnd(Int64 T);
   void UpdateTrimmedTimeLine();
-  void OpenFile(const String& FileName);
+  void OpenFile(const String& FileName, bool APaused = false);
 
   void FormShow(TObject* Sender);
   void FormClose(TObject* Sender, TCloseAction& Action);
@@ -126,6 +131,12 @@ class TClipForm : public TForm {
   // last write has not come yet takes its time from where it stands.
   void SettleMarkers();
   bool PlayerStopped() const;
+  // Shows the picture at T: a stopped preview opens the file paused there.
+  void ShowPlace(Int64 T);
+  // Paused on the last picture, ready for drags and "Set start"/"Set end".
+  void StandAtEnd();
+  // Where the picture on screen ends: the next picture's time.
+  Int64 ShownPictureEnd();
   String DurationText() const;
 
   TEditorHost* FHost = nullptr;

@@ -275,6 +275,12 @@ struct TVideoState {
   double video_held_pts = 0;
   AVFrame* video_pending = nullptr;  // decoded past the target, shown after the held one
   double video_pending_pts = 0;
+  // Asked for the time of the picture after the one on screen (NextPictureTime): a paused
+  // video thread decodes that picture ahead as the pending one, shown next, tells its time
+  // (seconds of the stream; -1: none told since the last flush) and clears the request.
+  std::atomic<bool> peek_wanted{false};
+  std::atomic<double> peeked_pts{-1};
+  bool video_peeking = false;  // video thread: decoding the picture asked for, which is never skipped
   bool audio_skipping = false;  // audio thread: sound before audio_skip_to is dropped
   double audio_skip_to = 0;
   double frame_delay = 0;
@@ -507,6 +513,13 @@ class TCustomPlayer : public TFFBaseComponent {
   // one); APTS in microseconds from the start.
   TBitmap* CurrentFrame();
   TBitmap* CurrentFrame(Int64& APTS);
+  // The time of the picture after the one on screen of a paused player, in microseconds
+  // from the start as the positions are: a picture waiting for the resume, or one decoded
+  // ahead (it is the next one shown). True with APTS that time, or -1 when none follows
+  // (the input ends with the picture on screen); false when it cannot be told (no file or
+  // picture, playing, or it did not come within a few seconds). Serves the main thread
+  // while it waits.
+  bool NextPictureTime(Int64& APTS);
   TPlayStateEvent OnState;
   TFileOpenEvent OnFileOpen;
 

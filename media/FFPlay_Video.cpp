@@ -111,6 +111,54 @@ TBitmap* TCustomPlayer::CurrentFrame(Int64& APTS) {
   return Bmp;
 }
 
+bool TCustomPlayer::NextPictureTime(Int64& APTS) {
+  APTS = -1;
+  TVideoState* S = OpenState();
+  // Decoding one picture takes a small part of this: the limit is for a player that hangs.
+  const auto Limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  TEvent Idle{false, false};
+  bool Asked = false;
+  for (;;) {
+    // A handler served meanwhile may have closed the file or resumed it. Playing, the
+    // picture on screen changes before an answer could be used.
+    if (!S || OpenState() != S || !S->video_st || S->video_ended.load() || !S->paused.load()) return false;
+    if (!Seeking()) {
+      // Read before the time it tells.
+      const bool Answered = Asked && !S->peek_wanted.load();
+      bool HasShown;
+      double Shown;
+      {
+        std::lock_guard<std::mutex> C(S->clock_lock);
+        HasShown = S->video_shown;
+        Shown = S->video_shown_pts;
+      }
+      if (!HasShown) return false;
+      // The pictures waiting for the resume (a pause while playing), then the one decoded ahead.
+      double Next = -1;
+      {
+        std::lock_guard<std::mutex> L(S->pictq_mutex);
+        for (Integer I = 0; I < S->pictq_size; ++I) {
+          const double P = S->pictq[(S->pictq_rindex + I) % PictureQueueSize].pts;
+          if (P > Shown && (Next < 0 || P < Next)) Next = P;
+        }
+      }
+      if (Next < 0) Next = S->peeked_pts.load();
+      if (Next > Shown) {
+        APTS = std::llround(Next * 1000000) - S->StartTime;
+        return true;
+      }
+      if (Answered) return true;
+      if (!Asked) {
+        Asked = true;
+        S->peek_wanted.store(true);
+        S->video_wake.SetEvent();
+      }
+    }
+    if (std::chrono::steady_clock::now() >= Limit) return false;
+    WaitServing(Idle, 10);
+  }
+}
+
 String TCustomPlayer::VideoFilterChainText(const TVideoState* S) const {
   String Text = UprightFilterText(S->upright);
   if (!FVideoFilters.empty()) Text += (Text.empty() ? "" : ",") + FVideoFilters;
@@ -160,8 +208,9 @@ Integer TCustomPlayer::GetVideoFrame(TVideoState* S, AVFrame* AFrame, AVPacket* 
       // The filters carry this time on: what comes out of them is what is shown when.
       AFrame->pts = Pts;
       APTS = Pts * av_q2d(S->video_st->time_base);
-      // Up to a seek's target every picture counts (the last one before it is shown).
-      if (S->video_skipping) return 1;
+      // Up to a seek's target every picture counts (the last one before it is shown), and
+      // the one asked for ahead is the next one of the stream.
+      if (S->video_skipping || S->video_peeking) return 1;
       S->skip_frames_index += 1;
       const float Skip = S->skip_frames.load();
       if (S->skip_frames_index >= Skip) {
@@ -205,6 +254,7 @@ Integer TCustomPlayer::GetVideoFrame(TVideoState* S, AVFrame* AFrame, AVPacket* 
       S->video_skip_to = Mark.Target / 1000000.0;
       if (S->video_held) ff::av_frame_unref(S->video_held);
       if (S->video_pending) ff::av_frame_unref(S->video_pending);
+      S->peeked_pts.store(-1);
       S->seek_flushed.store(1);
       return 0;
     }
@@ -266,19 +316,33 @@ void TCustomPlayer::VideoThread(TVideoState* S) {
   AVPacket* Pkt = ff::av_packet_alloc();
   InitPtsCorrection(S->pts_ctx);
   Integer Shown = 0;
+  // Paused with no picture to show: an open-paused start, a seek while paused and a step
+  // each show one.
+  const auto OnlyPaused = [S] {
+    return S->paused.load() && !S->open_paused && !S->seek_paused && !S->seek_awaited && !S->step.load();
+  };
   while (!S->videoq.Aborted()) {
-    // Paused: pictures still come for an open-paused start, a seek while paused and a step.
-    while (S->paused.load() && !S->open_paused && !S->seek_paused && !S->seek_awaited && !S->step.load() &&
-           !S->videoq.Aborted())
-      S->video_wake.WaitFor(10);
+    while (OnlyPaused() && !S->peek_wanted.load() && !S->videoq.Aborted()) S->video_wake.WaitFor(10);
+    // Asked for the picture after the one on screen: decoded ahead, kept as the pending one.
+    const bool Peeking = OnlyPaused() && S->peek_wanted.load();
+    const bool HasPending = S->video_pending && S->video_pending->data[0];
+    if (Peeking && (HasPending || S->video_drained.load())) {
+      // Decoded already, or none follows.
+      if (HasPending) S->peeked_pts.store(S->video_pending_pts);
+      S->peek_wanted.store(false);
+      continue;
+    }
     double PTS = 0;
     Integer Ret;
-    if (S->video_pending && S->video_pending->data[0]) {
+    if (HasPending) {
       ff::av_frame_move_ref(Frame, S->video_pending);
       PTS = S->video_pending_pts;
+      S->peeked_pts.store(-1);
       Ret = 1;
     } else {
+      S->video_peeking = Peeking;
       Ret = GetVideoFrame(S, Frame, Pkt, PTS);
+      S->video_peeking = false;
     }
     if (Ret < 0) break;
     if (Ret == 0) {
@@ -303,6 +367,18 @@ void TCustomPlayer::VideoThread(TVideoState* S) {
       // Decoded from before a seek: the seek's own picture is the one to show (paused,
       // the only one).
       ff::av_frame_unref(Frame);
+      continue;
+    }
+    if (Peeking) {
+      // Its time is told at the next round; resumed, it is the next picture shown.
+      if (!S->video_pending) S->video_pending = ff::av_frame_alloc();
+      if (S->video_pending) {
+        ff::av_frame_move_ref(S->video_pending, Frame);
+        S->video_pending_pts = PTS;
+      } else {
+        ff::av_frame_unref(Frame);
+        S->peek_wanted.store(false);
+      }
       continue;
     }
     if (FPictureWork) FPictureWork(*S);
@@ -834,8 +910,10 @@ void TCustomPlayer::VideoRefresh(TVideoState* S, bool ADequeue) {
       if (Size > 1 || NowSec > Next + 0.5 || Late) {
         // Too late to show: the display has passed it, as if it had been on screen.
         if (!Late) NoteSeekShown(VP.serial);
-        S->pictq_rindex = (S->pictq_rindex + 1) % PictureQueueSize;
+        // The read position moves with the count, under the queue's lock: the waiting
+        // pictures are read there (NextPictureTime).
         std::lock_guard<std::mutex> L(S->pictq_mutex);
+        S->pictq_rindex = (S->pictq_rindex + 1) % PictureQueueSize;
         --S->pictq_size;
         S->pictq_cond.notify_all();
         NoDrop = false;
@@ -859,8 +937,8 @@ void TCustomPlayer::VideoRefresh(TVideoState* S, bool ADequeue) {
     VideoDisplay(S);
     if (FShowHook) FShowHook(VP.pts, Now());
     NoteSeekShown(VP.serial);
-    S->pictq_rindex = (S->pictq_rindex + 1) % PictureQueueSize;
     std::lock_guard<std::mutex> L(S->pictq_mutex);
+    S->pictq_rindex = (S->pictq_rindex + 1) % PictureQueueSize;
     --S->pictq_size;
     S->pictq_cond.notify_all();
     break;

@@ -1,12 +1,15 @@
 // The "Trim" dialog on a real player: a start marker dragged to a time sets the start the
 // marker shows, and the trimmed part plays from its own first picture; a marker let go on
 // a stopped or ended preview keeps the time where it stands; "Set start" and "Set end"
-// take the picture on screen.
+// take the picture on screen, also after the preview played to its end or was stopped,
+// and on a clip whose pictures do not come at a steady rate.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include "skin/controls/SkinBoxCtrls.h"
 #include "tests/app/EditorHostFake.h"
 #include "tests/media/PlayerTestKit.h"
+#include "tests/support/ProbeFixtures.h"
 #include "tests/support/PumpUntil.h"
 #include "tests/support/TempDir.h"
 
@@ -58,6 +62,23 @@ class ClipSeek : public vantrel::test::EditorDialogTest<TClipForm> {
   std::vector<double> ShownPictures() {
     std::lock_guard<std::mutex> G(Lock);
     return Shown;
+  }
+  // The number of the counting clip's picture on the preview; -1 without one.
+  int PictureOnScreen() {
+    TBitmap* B = Form->FFPlayer2->CurrentFrame();
+    return B->Width() > 0 && B->Height() > 0 ? vantrel::test::CountingClipPicture(B) : -1;
+  }
+  // The preview open and paused on picture APicture, its position told to the dialog
+  // (AAt: the picture's time).
+  bool StandsOn(int APicture, Int64 AAt) {
+    return Form->FFPlayer2->VideoState() && Form->FFPlayer2->Paused() && !Form->FFPlayer2->Seeking() &&
+           PictureOnScreen() == APicture && Form->Trim.TrimCurrentPosition == AAt;
+  }
+  // The thumb dragged to the track value AValue and let go.
+  void DragThumb(Integer AValue) {
+    Form->videotrackbar2StartDragButton(nullptr);
+    Form->videotrackbar2->SetValue(AValue);
+    Form->videotrackbar2LastChange(nullptr);
   }
   vantrel::test::TTempDir Temp;
   std::mutex Lock;
@@ -109,10 +130,11 @@ TEST_F(ClipSeek, AStartMarkerDraggedToTwoSecondsStartsThePartThere) {
   Form->StopButtonClick(nullptr);
 }
 
-// The preview stopped with Stop, or played to its end (which stops it too): a marker
-// dragged there and let go sets its time from where it stands, at once, and neither
-// "Play trimmed part" nor OK changes it afterwards. On the 456-pixel bar a left of 124
-// is track value Round(114 x 1000 / 456) = 250, one of 374 is Round(798.2) = 798.
+// The preview stopped with Stop, or played to its end (where it stands paused): a marker
+// dragged there and let go sets its time from where it stands, at once, shows the picture
+// there and leaves the preview paused on it, and neither "Play trimmed part" nor OK
+// changes the time afterwards. On the 456-pixel bar a left of 124 is track value
+// Round(114 x 1000 / 456) = 250, one of 374 is Round(798.2) = 798.
 TEST_F(ClipSeek, AMarkerLetGoOnAStoppedPreviewTakesTheTimeWhereItStands) {
   struct TCase {
     const char* Name;
@@ -135,7 +157,7 @@ TEST_F(ClipSeek, AMarkerLetGoOnAStoppedPreviewTakesTheTimeWhereItStands) {
     ASSERT_TRUE(Host.State.ErrorReports.empty()) << Host.State.ErrorReports[0].Text;
     ASSERT_EQ(Form->videotrackbar2->Width(), 456);
     if (C.PlayToEnd) {
-      ASSERT_TRUE(vantrel::testsupport::PumpUntil([&] { return Form->Trim.TrimPlayState == vantrel::media::psStop; },
+      ASSERT_TRUE(vantrel::testsupport::PumpUntil([&] { return Form->Trim.TrimAtEnd; },
                                                   std::chrono::milliseconds(15000)));
     } else {
       Form->StopButtonClick(nullptr);
@@ -144,6 +166,11 @@ TEST_F(ClipSeek, AMarkerLetGoOnAStoppedPreviewTakesTheTimeWhereItStands) {
     DragMarker(C.Start, C.To);
     EXPECT_EQ(C.Start ? Form->Trim.TrimStartTime : Form->Trim.TrimEndTime, Want);
     EXPECT_EQ((C.Start ? Form->TimeStart : Form->TimeEnd)->Text(), FormatMicroseconds(Want));
+    // The picture at the marker's time (25 a second) stands on the preview.
+    const int AtMarker = static_cast<int>(Want / 40000);
+    EXPECT_TRUE(vantrel::testsupport::PumpUntil([&] { return StandsOn(AtMarker, AtMarker * Int64{40000}); },
+                                                std::chrono::milliseconds(10000)))
+        << "picture " << PictureOnScreen() << " on screen, " << AtMarker << " is at the marker";
     const Int64 Start = C.Start ? Want : 0, End = C.Start ? 2000000 : Want;
     // The part plays (it loops at its end): its times stay.
     Form->spSkinButton2Click(nullptr);
@@ -193,4 +220,117 @@ TEST_F(ClipSeek, SetStartAndSetEndTakeThePictureOnScreen) {
   EXPECT_GT(Form->Trim.TrimStartTime, Int64{Picture} * 40000);
   EXPECT_EQ(Form->Trim.TrimStartTime % 40000, 0);
   Form->StopButtonClick(nullptr);
+}
+
+// Played to its end, the preview stands paused on its last picture: the thumb dragged to
+// a place shows the picture there, and "Set start" takes that picture's time, "Set end"
+// the next one's, so that OK stores the part from the one picture to the other. Stopped,
+// the thumb dragged opens the file paused at its place, and "Set start" takes the picture
+// shown. The clip has 50 pictures at 25 a second: picture n starts at n x 40 ms.
+TEST_F(ClipSeek, AfterTheEndOrAStopTheThumbShowsItsPictureAndSetStartSetEndTakeIt) {
+  const std::string Clip = Temp.File("count.mp4");
+  ASSERT_TRUE(vantrel::test::MakeCountingClip(Clip, 2, 25));
+  Host.Trim = {Clip, 0, 2000000};
+  Form->Show();
+  ASSERT_TRUE(Host.State.ErrorReports.empty()) << Host.State.ErrorReports[0].Text;
+  ASSERT_GE(Form->FDuration, 2000000);
+  ASSERT_LT(Form->FDuration, 2100000);
+  ASSERT_TRUE(vantrel::testsupport::PumpUntil([&] { return StandsOn(49, 49 * 40000); },
+                                              std::chrono::milliseconds(15000)))
+      << "after the end: picture " << PictureOnScreen() << ", position " << Form->Trim.TrimCurrentPosition;
+  // The picture at the thumb's time: the last one starting at or before it.
+  auto PictureAtValue = [&](Integer AValue) { return static_cast<int>(Form->FDuration * AValue / 1000 / 40000); };
+  const Integer StartValue = 260, EndValue = 770;
+  const int First = PictureAtValue(StartValue), Last = PictureAtValue(EndValue);
+  ASSERT_LT(First, Last);
+
+  DragThumb(StartValue);
+  ASSERT_TRUE(vantrel::testsupport::PumpUntil([&] { return StandsOn(First, First * Int64{40000}); },
+                                              std::chrono::milliseconds(10000)))
+      << "picture " << PictureOnScreen() << " on screen, " << First << " is at the thumb";
+  Form->spSkinButton1Click(nullptr);  // "Set start"
+  EXPECT_EQ(Form->Trim.TrimStartTime, First * Int64{40000});
+  DragThumb(EndValue);
+  ASSERT_TRUE(vantrel::testsupport::PumpUntil([&] { return StandsOn(Last, Last * Int64{40000}); },
+                                              std::chrono::milliseconds(10000)))
+      << "picture " << PictureOnScreen() << " on screen, " << Last << " is at the thumb";
+  Form->spSkinButton3Click(nullptr);  // "Set end"
+  EXPECT_EQ(Form->Trim.TrimEndTime, (Last + 1) * Int64{40000});
+  Form->spSkinButton4Click(nullptr);  // OK
+  EXPECT_EQ(Host.Stores, 1);
+  EXPECT_EQ(Host.TrimmedLength_, (Last + 1 - First) * Int64{40000});
+
+  // Shown again, stopped, and the thumb dragged.
+  Host.Trim = {Clip, 0, 2000000};
+  Form->Show();
+  Form->StopButtonClick(nullptr);
+  ASSERT_EQ(Form->FFPlayer2->VideoState(), nullptr);
+  DragThumb(StartValue);
+  ASSERT_TRUE(vantrel::testsupport::PumpUntil(
+      [&] { return PictureOnScreen() >= 0 && StandsOn(PictureOnScreen(), PictureOnScreen() * Int64{40000}); },
+      std::chrono::milliseconds(10000)))
+      << "the file did not open paused after the drag";
+  const int Shown = PictureOnScreen();
+  // The picture at the place, or the one after it, which a paused open shows too.
+  EXPECT_GE(Shown, First);
+  EXPECT_LE(Shown, First + 1);
+  Form->spSkinButton1Click(nullptr);  // "Set start"
+  EXPECT_EQ(Form->Trim.TrimStartTime, Shown * Int64{40000});
+  Form->spSkinButton5Click(nullptr);  // Cancel
+}
+
+// A clip whose pictures come 1/30 s apart with every third one dropped (20 a second on
+// average, 50 ms): paused on a picture, "Set end" ends the part where the next picture
+// starts, whether it comes sooner than the average gap (33 ms), later (67 ms), or not at
+// all (the last picture, which lasts to the clip's end). Picture n, a grey of luma
+// 16 + 2n, starts at n / 30 s; the times and the average rate are ffprobe's.
+TEST_F(ClipSeek, SetEndOnAVariableRateClipEndsWhereTheNextPictureStarts) {
+  const std::string Clip = Temp.File("dropped.mp4");
+  ASSERT_TRUE(vantrel::test::MadeOnceAs(
+      "ffmpeg -nostdin -loglevel error -y -f lavfi -i 'color=c=black:size=64x48:rate=30:duration=3,format=yuv420p,"
+      "geq=lum=16+2*N:cb=128:cr=128,select=not(eq(mod(n\\,3)\\,2))' -vsync vfr -c:v libx264 -qp 0 -g 1000 "
+      "-keyint_min 1000 -sc_threshold 0 {out}",
+      Clip));
+  std::vector<double> Times;
+  {
+    std::istringstream In(vantrel::test::FFProbeEntries(Clip, "frame=pts_time", "v:0"));
+    for (double T; In >> T;) Times.push_back(T);
+  }
+  ASSERT_EQ(Times.size(), 60u);
+  const double Start = std::atof(vantrel::test::FFProbeEntries(Clip, "format=start_time").c_str());
+  const double Length = std::atof(vantrel::test::FFProbeEntries(Clip, "format=duration").c_str());
+  const std::string Rate = vantrel::test::FFProbeEntries(Clip, "stream=avg_frame_rate", "v:0");
+  const double Average = 1 / (std::atof(Rate.c_str()) / std::atof(Rate.substr(Rate.find('/') + 1).c_str()));
+  ASSERT_NEAR(Average, 0.05, 0.001);
+  auto Us = [&](double ASeconds) { return std::llround((ASeconds - Start) * 1000000); };
+
+  Host.Trim = {Clip, 0, Us(Length)};
+  Form->Show();
+  ASSERT_TRUE(Host.State.ErrorReports.empty()) << Host.State.ErrorReports[0].Text;
+  Form->PauseButtonClick(nullptr);
+  ASSERT_TRUE(vantrel::testsupport::PumpUntil([&] { return Form->FFPlayer2->Paused(); }));
+  struct TCase {
+    const char* Name;
+    size_t Index;  // of the picture among those kept
+  };
+  // Picture 45 is followed by 46 after 1/30 s, 46 by 48 after 2/30 s; 88 is the last.
+  const TCase Cases[] = {{"next sooner than the average", 30}, {"next later than the average", 31}, {"the last", 59}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const double At = Times[C.Index];
+    const int Picture = static_cast<int>(std::lround(At * 30));
+    // The thumb at the picture's time and 10 ms: the track value's time lies within it.
+    const Integer Value = static_cast<Integer>(std::ceil((Us(At) + 10000) * 1000.0 / Form->FDuration));
+    DragThumb(Value);
+    ASSERT_TRUE(vantrel::testsupport::PumpUntil([&] { return StandsOn(Picture, Us(At)); },
+                                                std::chrono::milliseconds(10000)))
+        << "picture " << PictureOnScreen() << " on screen, " << Picture << " wanted";
+    Form->spSkinButton3Click(nullptr);  // "Set end"
+    const Int64 Want = C.Index + 1 < Times.size() ? Us(Times[C.Index + 1]) : Us(Length);
+    EXPECT_NE(Want - Us(At), std::llround(Average * 1000000));
+    EXPECT_NEAR(Form->Trim.TrimEndTime, Want, 1);
+    // Still paused on that picture.
+    EXPECT_TRUE(StandsOn(Picture, Us(At)));
+  }
+  Form->spSkinButton5Click(nullptr);  // Cancel
 }

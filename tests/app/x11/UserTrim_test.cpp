@@ -2,13 +2,16 @@
 // picture is a flat grey of its own (luma 40 + n, or 40 + 2n, for picture n: the number
 // burned into the picture), so a capture or a decoded output picture tells which picture
 // it is. Markers dragged after the clip played to its end keep the part they mark through
-// "Play trimmed part" and OK; "Set start" and "Set end" on paused pictures give a
-// conversion that starts and ends with those pictures.
+// "Play trimmed part" and OK; "Set start" and "Set end" on paused pictures, and on the
+// pictures the thumb shows after the clip played to its end, give a conversion that
+// starts and ends with those pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -35,6 +38,7 @@ constexpr int UtButtonY = 348 + 12, UtPlayX = 14 + 12, UtPauseX = 39 + 12, UtSet
               UtPlayPartX = 183 + 12;
 constexpr int UtStartFieldY = 352 + 10, UtEndFieldY = 384 + 10, UtFieldX = 342 + 20, UtFieldOkX = 434 + 17;
 constexpr int UtOkX = 304 + 42, UtOkY = 427 + 12;
+constexpr int UtSeekBarX = 19, UtSeekBarRow = 305 + 10, UtSeekBarW = 456;  // the position bar's middle row
 constexpr int UtRate = 20;  // pictures a second of the clips
 
 // The picture number of a luma of 40 + AStep x n.
@@ -63,15 +67,18 @@ std::vector<int> UtDecodedPictures(const std::string& AFile, int AStep) {
 
 class UserTrim : public MainWindowTest {
  protected:
-  // ASeconds of grey pictures of luma 40 + AStep x n, a key frame every AKeyEvery pictures.
-  std::string MakeGreyClip(const std::string& AName, int ASeconds, int AStep, int AKeyEvery) {
+  // ASeconds of grey pictures of luma 40 + AStep x n, a key frame every AKeyEvery pictures;
+  // with AWrap, n counts again from 0 after AWrap pictures (n is the picture's number
+  // modulo AWrap), so that many pictures two levels apart fit below white.
+  std::string MakeGreyClip(const std::string& AName, int ASeconds, int AStep, int AKeyEvery, int AWrap = 0) {
     Step = AStep;
     const std::string Path = Program->Home().File(AName);
     const std::string Key = std::to_string(AKeyEvery);
     const std::string Cmd = "ffmpeg -nostdin -v error -y -f lavfi -i 'color=c=black:size=160x120:rate=" +
                             std::to_string(UtRate) + ":duration=" + std::to_string(ASeconds) +
                             ",format=yuv420p,geq=lum=40+" + std::to_string(AStep) +
-                            "*N:cb=128:cr=128' -c:v libx264 -qp 0 -g " + Key +
+                            (AWrap > 0 ? "*mod(N\\," + std::to_string(AWrap) + ")" : std::string("*N")) +
+                            ":cb=128:cr=128' -c:v libx264 -qp 0 -g " + Key +
                             " -keyint_min " + Key + " -sc_threshold 0 {out}";
     EXPECT_TRUE(vantrel::test::MadeOnceAs(Cmd, Path)) << Cmd;
     return Path;
@@ -125,6 +132,77 @@ class UserTrim : public MainWindowTest {
       for (int X = UtLengthCellX; X < UtLengthCellX + UtLengthCellW; ++X) Out.push_back(C.At(Border + X, ClientTop + Y));
     return Out;
   }
+  // The columns of the position bar's middle row where its thumb stands ({-1, -1}: none):
+  // those far from the groove's colour, which most of the row has.
+  std::pair<int, int> ThumbSpan(Window Trim) {
+    const TCapture C = CaptureWindow(Dpy, Trim);
+    std::vector<uint32_t> Row;
+    for (int X = 0; X < UtSeekBarW; ++X) Row.push_back(C.At(Border + UtSeekBarX + X, ClientTop + UtSeekBarRow));
+    std::vector<uint32_t> Sorted = Row;
+    std::sort(Sorted.begin(), Sorted.end());
+    uint32_t Groove = 0;
+    size_t Most = 0;
+    for (size_t I = 0, J; I < Sorted.size(); I = J) {
+      for (J = I; J < Sorted.size() && Sorted[J] == Sorted[I];) ++J;
+      if (J - I > Most) {
+        Most = J - I;
+        Groove = Sorted[I];
+      }
+    }
+    const auto Level = [](uint32_t P, int Shift) { return static_cast<int>((P >> Shift) & 0xFF); };
+    const auto Far = [&](uint32_t P) {
+      int D = 0;
+      for (int Shift : {0, 8, 16}) D += std::abs(Level(P, Shift) - Level(Groove, Shift));
+      return D > 24;
+    };
+    int First = -1, Last = -1;
+    // The bar's own ends (a few columns of frame each side) are no thumb.
+    for (int X = 4; X < UtSeekBarW - 4; ++X)
+      if (Far(Row[static_cast<size_t>(X)])) {
+        if (First < 0) First = X;
+        Last = X;
+      }
+    return {First, Last};
+  }
+  // The thumb grabbed at its middle and dragged at a hand's pace until its middle stands
+  // at AShare of its way along the bar.
+  bool DragThumbTo(Window Trim, double AShare) {
+    const auto [First, Last] = ThumbSpan(Trim);
+    if (First < 0) return false;
+    const int Width = Last - First + 1, Grab = (First + Last) / 2;
+    const int To = Width / 2 + static_cast<int>(std::lround(AShare * (UtSeekBarW - Width)));
+    DragAtHandPace(Dpy, Trim, Border + UtSeekBarX + Grab, ClientTop + UtSeekBarRow, Border + UtSeekBarX + To,
+                   ClientTop + UtSeekBarRow);
+    return true;
+  }
+  // The picture on the preview once it stands (the same in two looks 0.3 s apart) and lies
+  // within AFrom..ATo; -1 when none does within ASeconds.
+  int StandingPicture(Window Trim, int AFrom, int ATo, double ASeconds = 20) {
+    int Shown = -2000;
+    const bool Stands = WaitUntil(
+        [&] {
+          const int Was = Shown;
+          usleep(300000);
+          Shown = UtPicture(Trim);
+          return Shown == Was && Shown >= AFrom && Shown <= ATo;
+        },
+        ASeconds);
+    return Stands ? Shown : -1;
+  }
+  // Converts the first grid row: the numbers of the output's pictures.
+  std::vector<int> ConvertedPictures(const std::string& AStem, const char* ACapture) {
+    const Window Progress = ClickMainForWindow(UtConvertX, UtConvertY, "Conversion", 30);
+    if (Progress == 0) {
+      ADD_FAILURE() << "the convert button started no conversion";
+      return {};
+    }
+    const bool Ended = WaitForJobEnd(Dpy, Main, Progress, 150, nullptr, ACapture);
+    if (!Ended) {
+      ADD_FAILURE() << "the conversion did not end within 150 s";
+      return {};
+    }
+    return UtDecodedPictures(Program->Home().File("Documents/Quillmoor/Vantrel/Output/" + AStem + ".mp4"), Step);
+  }
   // OK: the dialog once it has gone, and the main window repainted.
   void PressOk(Window Trim) {
     ClickTrim(Trim, UtOkX, UtOkY);
@@ -153,7 +231,7 @@ TEST_F(UserTrim, MarkersDraggedAfterTheEndKeepThePartThroughPlayAndOk) {
   ASSERT_TRUE(WaitUntil([&] { return UtPicture(Trim) >= 0; }, 20)) << "the clip does not play";
   // 2.06 s: track value Round(94 x 1000 / 456) = 206.
   DragMarker(Trim, UtBarLeft, UtBarLeft + 94);
-  // Played on to its end (the last picture is 199), and a moment for the dialog to stop.
+  // Played on to its end (the last picture is 199), and a moment for the dialog to stand there.
   ASSERT_TRUE(WaitUntil([&] { return UtPicture(Trim) >= Seconds * UtRate - 5; }, 30)) << "the clip did not end";
   usleep(2000000);
   SaveCapture(CaptureWindow(Dpy, Trim), testing::TempDir() + "x11-trim-ended.png");
@@ -233,3 +311,33 @@ TEST_F(UserTrim, SetStartAndSetEndOnPausedPicturesStartAndEndTheConversionThere)
 }
 
 }  // namespace
+
+// A 6 s clip left to play to its end in the Trim dialog; the thumb dragged to 2 s, "Set
+// start", dragged to 4 s, "Set end", OK, and the conversion: the output starts with the
+// picture the preview showed at "Set start" and ends with the one it showed at "Set end".
+TEST_F(UserTrim, AfterTheEndThePartSetOnThumbPicturesConvertsFromPictureToPicture) {
+  // Numbered modulo 100: the part (pictures 40 to 80) reads its own numbers, the last
+  // picture (119) reads 19.
+  constexpr int Seconds = 6, Wrap = 100;
+  const Window Trim = OpenTrimOn(MakeGreyClip("ended.mp4", Seconds, 2, 25, Wrap));
+  ASSERT_NE(Trim, 0u);
+  const int Last = (Seconds * UtRate - 1) % Wrap;
+  ASSERT_EQ(StandingPicture(Trim, Last, Last, 40), Last) << "the clip does not stand on its last picture at its end";
+  SaveCapture(CaptureWindow(Dpy, Trim), testing::TempDir() + "x11-trim-at-end.png");
+
+  ASSERT_TRUE(DragThumbTo(Trim, 2.0 / Seconds)) << "no thumb on the bar";
+  const int First = StandingPicture(Trim, 1 * UtRate, 3 * UtRate);
+  ASSERT_GE(First, 0) << "the thumb dragged to 2 s shows no picture near 2 s (" << UtPicture(Trim) << ")";
+  ClickTrim(Trim, UtSetStartX, UtButtonY);
+  ASSERT_TRUE(DragThumbTo(Trim, 4.0 / Seconds)) << "no thumb on the bar";
+  const int End = StandingPicture(Trim, 3 * UtRate, 5 * UtRate - 1);
+  ASSERT_GE(End, 0) << "the thumb dragged to 4 s shows no picture near 4 s (" << UtPicture(Trim) << ")";
+  ClickTrim(Trim, UtSetEndX, UtButtonY);
+  SaveCapture(CaptureWindow(Dpy, Trim), testing::TempDir() + "x11-trim-ended-set.png");
+  PressOk(Trim);
+
+  const std::vector<int> Pictures = ConvertedPictures("ended", "x11-trim-ended-job-end.png");
+  ASSERT_FALSE(Pictures.empty()) << "the conversion wrote no pictures";
+  EXPECT_EQ(Pictures.front(), First) << "the output starts with another picture than the one shown at Set start";
+  EXPECT_EQ(Pictures.back(), End) << "the output ends with another picture than the one shown at Set end";
+}
