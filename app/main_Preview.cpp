@@ -236,7 +236,8 @@ void TMainForm::StopPreview() {
 void TMainForm::VideoTrackBarStartDragButton(TObject*) { PreviewSeekDragging = true; }
 
 void TMainForm::VideoTrackBarLastChange(TObject*) {
-  if (FTrackChanging || PreviewLeftButtonDown()) return;
+  // The thumb's release seeks even while the button still reads down: a release handled before it reads up was lost.
+  if (FTrackChanging) return;
   const Integer Max = VideoTrackBar->MaxValue();
   // A bar without a range has no position to seek to.
   if (Max > 0) DODodeve->Seek(FDuration * VideoTrackBar->Value() / Max, {}, false);

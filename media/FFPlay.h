@@ -345,6 +345,7 @@ class TPlayEventRing {
   struct TItem {
     Integer kind = ekNone;
     Int64 value = 0;
+    Int64 seeks = 0;  // a position: the seeks asked for, all landed, when it was taken
   };
   static constexpr Integer Slots = 10;
   void Push(const TItem& AItem);
