@@ -3,6 +3,7 @@
 // picture scaled to that shape.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,12 +43,14 @@ std::string TurnedPhoneClip() {
   return vantrel::test::MadeOnce(Ffmpeg + "-i '" + Stored + "' -c copy -metadata:s:v:0 rotate=90 {out}", ".mp4");
 }
 
-struct ShapeCase {
+struct SnapshotShapeCase {
   const char* Name;
   std::string (*Clip)();
   Integer StoredWidth, StoredHeight;  // the picture as the player holds it
   Integer ShownWidth, ShownHeight;    // as it is seen
 };
+
+void PrintTo(const SnapshotShapeCase& C, std::ostream* Os) { *Os << C.Name; }
 
 // A bitmap's pixels, row by row, three bytes each.
 std::vector<unsigned char> PixelBytes(TBitmap& ABitmap) {
@@ -61,12 +64,12 @@ std::vector<unsigned char> PixelBytes(TBitmap& ABitmap) {
 }
 
 class PreviewSnapshotShape : public vantrel::apptest::PreviewWindowTest,
-                             public testing::WithParamInterface<ShapeCase> {};
+                             public testing::WithParamInterface<SnapshotShapeCase> {};
 
 }  // namespace
 
 TEST_P(PreviewSnapshotShape, TheSnapshotHasTheShapeShownAndTheFrameKeepsItsSize) {
-  const ShapeCase& Case = GetParam();
+  const SnapshotShapeCase& Case = GetParam();
   const std::string Clip = Case.Clip();
   ASSERT_FALSE(Clip.empty());
   const std::string Reference = vantrel::test::MadeOnce(
@@ -114,7 +117,7 @@ TEST_P(PreviewSnapshotShape, TheSnapshotHasTheShapeShownAndTheFrameKeepsItsSize)
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, PreviewSnapshotShape,
-    testing::Values(ShapeCase{"Dvd16x9", [] { return DvdClip("16:9"); }, 720, 576, 1024, 576},
-                    ShapeCase{"Dvd4x3", [] { return DvdClip("4:3"); }, 720, 576, 768, 576},
-                    ShapeCase{"TurnedPhone", TurnedPhoneClip, 240, 320, 240, 320}),
-    [](const testing::TestParamInfo<ShapeCase>& Info) { return std::string(Info.param.Name); });
+    testing::Values(SnapshotShapeCase{"Dvd16x9", [] { return DvdClip("16:9"); }, 720, 576, 1024, 576},
+                    SnapshotShapeCase{"Dvd4x3", [] { return DvdClip("4:3"); }, 720, 576, 768, 576},
+                    SnapshotShapeCase{"TurnedPhone", TurnedPhoneClip, 240, 320, 240, 320}),
+    [](const testing::TestParamInfo<SnapshotShapeCase>& Info) { return std::string(Info.param.Name); });
