@@ -2,6 +2,7 @@
 // (aligned and padded as its block writes need), whose rows are then copied.
 #include "media/FFPictureBitmap.h"
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 
