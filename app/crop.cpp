@@ -502,7 +502,7 @@ void TCropForm::StopButtonClick(TObject*) {
 void TCropForm::videotrackbarStartDragButton(TObject*) { Crop.CropSeekDragging = true; }
 
 void TCropForm::videotrackbarLastChange(TObject*) {
-  if (IsLeftButtonDown()) return;
+  // The thumb's release seeks even while the button still reads down: a release handled before it reads up was lost.
   const Int64 T = FDuration * videotrackbar->Value() / std::max(1, videotrackbar->MaxValue());
   FFPlayer1->Seek(T);
   FFPlayer2->Seek(T);

@@ -1,5 +1,7 @@
 // The main window's preview: the player drawing into panPreview, its buttons, position and
 // volume bars and time label, and the snapshots of the picture on screen.
+#include <cmath>
+
 #include "app/main.h"
 #include "media/FFPlay.h"
 #include "media/MyUtils.h"
@@ -50,6 +52,12 @@ TspSkinTrackBar* PlacePreviewTrackBar(TMainForm* Form, const char* Name, Integer
 
 String PreviewTimeLabel(Int64 Position, Int64 Duration) {
   return PlayTimeText(Position) + " / " + PlayTimeText(Duration);
+}
+
+// The width of a picture AHeight high drawn in the shape Aspect (width / height), rounded
+// to even; 0 for no shape.
+Integer DisplayShapeWidth(Integer AHeight, double Aspect) {
+  return Aspect > 0 ? static_cast<Integer>(2 * std::llround(AHeight * Aspect / 2)) : 0;
 }
 
 }  // namespace
@@ -228,7 +236,8 @@ void TMainForm::StopPreview() {
 void TMainForm::VideoTrackBarStartDragButton(TObject*) { PreviewSeekDragging = true; }
 
 void TMainForm::VideoTrackBarLastChange(TObject*) {
-  if (FTrackChanging || PreviewLeftButtonDown()) return;
+  // The thumb's release seeks even while the button still reads down: a release handled before it reads up was lost.
+  if (FTrackChanging) return;
   const Integer Max = VideoTrackBar->MaxValue();
   // A bar without a range has no position to seek to.
   if (Max > 0) DODodeve->Seek(FDuration * VideoTrackBar->Value() / Max, {}, false);
@@ -296,6 +305,9 @@ void TMainForm::spSkinMenuButton1Click(TObject*) {
   TBitmap Frame;
   Frame.Assign(DODodeve->CurrentFrame());
   if (Frame.Width() <= 0) return;
+  // A snapshot saves the picture as it is shown: stored samples that are not square are drawn wider or narrower.
+  const Integer ShownWidth = DisplayShapeWidth(Frame.Height(), DODodeve->ShownAspect());
+  if (ShownWidth > 0 && ShownWidth != Frame.Width()) DODodeve->DrawShownPicture(Frame, ShownWidth, Frame.Height());
   TMainUnitState& State = MainUnit();
   try {
     const Integer Index = FileList ? FileList->SelectedRow() - 1 : -1;

@@ -351,6 +351,7 @@ class TPlayEventRing {
   struct TItem {
     Integer kind = ekNone;
     Int64 value = 0;
+    Int64 seeks = 0;  // a position: the seeks asked for, all landed, when it was taken
   };
   static constexpr Integer Slots = 10;
   void Push(const TItem& AItem);
@@ -520,6 +521,11 @@ class TCustomPlayer : public TFFBaseComponent {
   // picture, playing, or it did not come within a few seconds). Serves the main thread
   // while it waits.
   bool NextPictureTime(Int64& APTS);
+  // The shape (width / height) the picture shown last is drawn in on screen; 0 without one.
+  double ShownAspect();
+  // The picture shown last scaled into ABitmap at AWidth x AHeight; false, the bitmap left
+  // as it was, without one.
+  bool DrawShownPicture(TBitmap& ABitmap, Integer AWidth, Integer AHeight);
   TPlayStateEvent OnState;
   TFileOpenEvent OnFileOpen;
 
@@ -704,6 +710,9 @@ class TCustomPlayer : public TFFBaseComponent {
   String VideoFilterChainText(const TVideoState* AState) const;
   // The size of the video's pictures as shown (turned upright), -1 x -1 without video.
   void ShownVideoSize(const TVideoState* AState, Integer& AWidth, Integer& AHeight) const;
+  // The shape (width / height) a picture of AWidth x AHeight with AFrame's sample shape is
+  // drawn in: the set aspect ratio, the screen's shape when it is below 0.
+  double DisplayAspect(const TVideoState* AState, const AVFrame* AFrame, Integer AWidth, Integer AHeight) const;
   double ComputeTargetTime(TVideoState* AState, double APTS);
   // False (with LastErrMsg) when the picture's overlay cannot be made.
   bool AllocPicture(TVideoState* AState);

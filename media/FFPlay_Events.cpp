@@ -138,6 +138,9 @@ bool SoundOutlastsPictures(TVideoState* S, double ALast) {
 void TCustomPlayer::UpdatePosition(TVideoState* S) {
   if (!S || S->IsImage2) return;
   std::lock_guard<std::mutex> Reporting(FPositionLock);
+  // Taken before the picture's time is read: a seek that lands later finds it counted.
+  const Int64 Seeks = FSeekAsked.load();
+  const bool Landed = FSeekShown.load() >= Seeks;
   Int64 Pts;
   Int64 Played;  // how far playing went, for the play time's end
   if (S->video_st) {
@@ -173,9 +176,10 @@ void TCustomPlayer::UpdatePosition(TVideoState* S) {
     if (FLastPTS.load() != S->Duration) FLastPTS.store(0);
   }
   const Int64 Last = FLastPTS.load();
-  if (Last == NoPTSValue || std::llabs(Last - Pts) > 10000) {
+  // Until a seek lands the picture on screen is the one it leaves: its place is not reported.
+  if (Landed && (Last == NoPTSValue || std::llabs(Last - Pts) > 10000)) {
     FLastPTS.store(Pts);
-    if (EventsAttached() && OnPosition) FPlayEvent.Push({TPlayEventRing::ekPosition, Pts});
+    if (EventsAttached() && OnPosition) FPlayEvent.Push({TPlayEventRing::ekPosition, Pts, Seeks});
   }
   // The end is reported once per arrival there, also without video: repeated at every
   // refresh it would flood the handlers until the player stops.
@@ -286,7 +290,9 @@ void TCustomPlayer::EventThreadExecute(TThread* AThread) {
   while (!AThread->Terminated()) {
     const TPlayEventRing::TItem Item = FPlayEvent.Pop();
     if (Item.kind == TPlayEventRing::ekPosition) {
-      auto Deliver = [this, V = Item.value] {
+      auto Deliver = [this, V = Item.value, Seeks = Item.seeks] {
+        // Taken before a seek asked for since: the picture is going elsewhere.
+        if (Seeks != FSeekAsked.load()) return;
         if (EventsAttached() && OnPosition) OnPosition(this, V);
       };
       if (FTriggerEventInMainThread) CallInMainThread(Deliver);

@@ -8,6 +8,7 @@
 #include "media/AVCodecAPI.h"
 #include "media/AVFormatAPI.h"
 #include "media/AVUtilAPI.h"
+#include "media/FFPictureBitmap.h"
 #include "media/FFPlay.h"
 #include "media/SWScaleAPI.h"
 #include "media/libsdl.h"
@@ -157,6 +158,35 @@ bool TCustomPlayer::NextPictureTime(Int64& APTS) {
     if (std::chrono::steady_clock::now() >= Limit) return false;
     WaitServing(Idle, 10);
   }
+}
+
+double TCustomPlayer::ShownAspect() {
+  if (FDataLock.WaitFor(1000) != wrSignaled) return 0;
+  std::lock_guard<TMutexTimed> G(FDataLock, std::adopt_lock);
+  const TVideoState* S = OpenState();
+  const AVFrame* F = S ? S->shown_frame : nullptr;
+  if (!F || !F->data[0] || F->width <= 0 || F->height <= 0) return 0;
+  return DisplayAspect(S, F, F->width, F->height);
+}
+
+bool TCustomPlayer::DrawShownPicture(TBitmap& ABitmap, Integer AWidth, Integer AHeight) {
+  if (FDataLock.WaitFor(1000) != wrSignaled) return false;
+  std::lock_guard<TMutexTimed> G(FDataLock, std::adopt_lock);
+  const TVideoState* S = OpenState();
+  const AVFrame* F = S ? S->shown_frame : nullptr;
+  if (!F || !F->data[0]) return false;
+  return PictureToBitmap(PlayerPicturePlanes(F, S->shown_flipped), AV_PIX_FMT_YUV420P, F->width & ~1,
+                         F->height & ~1, PictureColourOf(F), ABitmap, AWidth, AHeight);
+}
+
+double TCustomPlayer::DisplayAspect(const TVideoState* S, const AVFrame* AFrame, Integer AWidth,
+                                    Integer AHeight) const {
+  if (FAspectRatio < 0 && S->height > 0) return double(S->width) / S->height;
+  if (FAspectRatio > 0) return FAspectRatio;
+  const double Sample = AFrame && AFrame->sample_aspect_ratio.num > 0 && AFrame->sample_aspect_ratio.den > 0
+                            ? av_q2d(AFrame->sample_aspect_ratio)
+                            : 1.0;
+  return Sample * AWidth / AHeight;
 }
 
 String TCustomPlayer::VideoFilterChainText(const TVideoState* S) const {
@@ -682,15 +712,7 @@ void TCustomPlayer::VideoImageDisplay(TVideoState* S) {
   const Integer Index = S->pictq_shown >= 0 ? S->pictq_shown : S->pictq_rindex;
   TVideoPicture& VP = S->pictq[Index];
   if (!VP.bmp || !Fscreen) return;
-  double Aspect;
-  if (FAspectRatio < 0 && S->height > 0) Aspect = double(S->width) / S->height;
-  else if (FAspectRatio > 0) Aspect = FAspectRatio;
-  else {
-    Aspect = VP.frame && VP.frame->sample_aspect_ratio.num > 0 && VP.frame->sample_aspect_ratio.den > 0
-                 ? av_q2d(VP.frame->sample_aspect_ratio)
-                 : 1.0;
-    Aspect *= double(VP.width) / VP.height;
-  }
+  const double Aspect = DisplayAspect(S, VP.frame, VP.width, VP.height);
   Integer H = S->height;
   Integer W = static_cast<Integer>(std::lround(H * Aspect)) & ~1;
   if (W > S->width) {

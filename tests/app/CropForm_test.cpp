@@ -2,8 +2,9 @@
 // stored again, the full frame without one, both previews started together, the look of
 // the handles, the live brightness of the output preview, the correction boxes, Reset
 // All, Cancel, a file that cannot be opened, a crop reaching past the frame, the frame of
-// a picture with samples wider than tall, the previews standing at the clip's end, and
-// paused previews standing at the same picture.
+// a picture with samples wider than tall, the previews standing at the clip's end, paused
+// previews standing at the same picture, and a thumb release handled while the button still
+// reads down.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Graphics.h"
 #include "skin/controls/SkinBoxCtrls.h"
+#include "platform/win/Keyboard.h"
 #include "skin/controls/SkinCtrls.h"
 #include "tests/app/EditorHostFake.h"
 #include "tests/support/PumpUntil.h"
@@ -439,4 +441,33 @@ TEST_F(CropForm, PausedPreviewsStandAtTheSamePictureThroughACorrectionChange) {
       << ShownPts(Form->FFPlayer1) << " " << ShownPts(Form->FFPlayer2);
   EXPECT_TRUE(Form->FFPlayer1->Paused());
   EXPECT_TRUE(Form->FFPlayer2->Paused());
+}
+
+// The release reaches the position bar while the button still reads down (the order a
+// loaded desktop may give): both previews go to the thumb's place all the same.
+TEST_F(CropForm, AThumbReleaseHandledWhileTheButtonStillReadsDownSeeksBothPreviews) {
+  ShowPlaying();
+  ASSERT_TRUE(vantrel::testsupport::PumpUntil([&] { return Form->FFPlayer1->CurrentPTS() >= 0 && Form->FDuration > 0; }));
+  TspSkinTrackBar* Bar = Form->videotrackbar;
+  const Integer Y = Bar->Height() / 2;
+  const TPoint Thumb = Bar->ClientToScreen(Point(6 + Bar->Value() * (Bar->Width() - 12) / Bar->MaxValue(), Y));
+  const TPoint Drop = Bar->ClientToScreen(Point(Bar->Width() * 7 / 10, Y));
+  S.Session.Press(Thumb.X, Thumb.Y);
+  S.Session.Move((Thumb.X + Drop.X) / 2, Thumb.Y);
+  S.Session.Move(Drop.X, Drop.Y);
+  S.Session.PumpUntilIdle();
+  ASSERT_TRUE(Form->Crop.CropSeekDragging);
+  ASSERT_LT(GetAsyncKeyState(VK_LBUTTON), 0);
+  const TPoint At = Bar->ScreenToClient(Drop);
+  Bar->Perform(WM_LBUTTONUP, 0, PointToLParam(At.X, At.Y));
+  EXPECT_FALSE(Form->Crop.CropSeekDragging);
+  const Int64 Target = Form->FDuration * Bar->Value() / Bar->MaxValue();
+  ASSERT_GT(Target, 10000000);
+  for (vantrel::media::TDODodeve* P : {Form->FFPlayer1, Form->FFPlayer2})
+    EXPECT_TRUE(vantrel::testsupport::PumpUntil([&] {
+      const Int64 Now = P->CurrentPTS();
+      return !P->Seeking() && Now >= Target - 40000 && Now < Target + 5000000;
+    }, std::chrono::seconds(30))) << "a preview stands at " << P->CurrentPTS() << ", the thumb at " << Target;
+  S.Session.Release(Drop.X, Drop.Y);
+  S.Session.PumpUntilIdle();
 }
