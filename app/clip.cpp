@@ -255,7 +255,7 @@ void TClipForm::OpenFile(const String& FileName) {
     }
   }
   FScreenControl = panPreview;
-  if (!FFPlayer2->Open(FileName, panPreview->Handle(), false)) {
+  if (!FFPlayer2->Open(FileName, panPreview->Handle(), false, FHost->SelectedTrim().SourceLength)) {
     ReportError(State, "Error open file: " + FFPlayer2->LastErrMsg(), "CLM_FFPlayer2Open");
     AddActionLogLine(State, FFPlayer2->LastErrMsg());
   }

@@ -299,6 +299,8 @@ class TEntryHost {
   virtual void ShowProfile(const String& Title, TPicture* Icon) = 0;
   // The entry's source file, output title and whether its source is an audio format.
   virtual String EntrySource(Integer Index) = 0;
+  // The whole source's length in microseconds as the list found it (-1 unknown).
+  virtual Int64 EntryLength(Integer Index) = 0;
   virtual String EntryDestinationTitle(Integer Index) = 0;
   virtual bool EntryIsAudio(Integer Index) = 0;
   // The main window's skinned message box with an OK button.
@@ -381,7 +383,7 @@ class TMainForm : public TForm, public TMainWindowSeam {
   TMenuItem* JPEG1 = nullptr;
   TMenuItem* BMP1 = nullptr;
   void CreatePreview();
-  void OpenVideo(const String& FileName);
+  void OpenVideo(const String& FileName, Int64 KnownLength);
   void PlayButtonClick(TObject* Sender);
   void PauseButtonClick(TObject* Sender);
   void StopButtonClick(TObject* Sender);
