@@ -299,10 +299,10 @@ class TEntryHost {
   virtual void ShowProfile(const String& Title, TPicture* Icon) = 0;
   // The entry's source file, output title and whether its source is an audio format.
   virtual String EntrySource(Integer Index) = 0;
-  // The whole source's length in microseconds as the list found it (-1 unknown).
-  virtual Int64 EntryLength(Integer Index) = 0;
   virtual String EntryDestinationTitle(Integer Index) = 0;
   virtual bool EntryIsAudio(Integer Index) = 0;
+  // The whole source's length in microseconds as the list found it (-1 unknown).
+  virtual Int64 EntryLength(Integer Index) = 0;
   // The main window's skinned message box with an OK button.
   virtual void ShowSkinMessage(const String& Text, TMsgDlgType DlgType) = 0;
 };

@@ -24,7 +24,7 @@ struct TStreamPlace {
   Int64 Pos = 0;
 };
 
-int StreamRead(void* AOpaque, uint8_t* ABuffer, int ASize) {
+int TailStreamRead(void* AOpaque, uint8_t* ABuffer, int ASize) {
   auto* P = static_cast<TStreamPlace*>(AOpaque);
   const Int64 N = P->File->ReadAt(P->Pos, ABuffer, ASize);
   if (N < 0) return AVERROR(EIO);
@@ -33,7 +33,7 @@ int StreamRead(void* AOpaque, uint8_t* ABuffer, int ASize) {
   return static_cast<int>(N);
 }
 
-int64_t StreamSeek(void* AOpaque, int64_t APos, int AWhence) {
+int64_t TailStreamSeek(void* AOpaque, int64_t APos, int AWhence) {
   auto* P = static_cast<TStreamPlace*>(AOpaque);
   if (AWhence & AVSEEK_SIZE) return P->File->DataEnd();
   Int64 To;
@@ -116,7 +116,7 @@ AVIOContext* TTailFile::OpenStream() {
   auto Place = std::make_unique<TStreamPlace>(TStreamPlace{this});
   auto* Buffer = static_cast<unsigned char*>(ff::av_malloc(StreamBufferBytes));
   if (!Buffer) return nullptr;
-  AVIOContext* S = ff::avio_alloc_context(Buffer, StreamBufferBytes, 0, Place.get(), StreamRead, nullptr, StreamSeek);
+  AVIOContext* S = ff::avio_alloc_context(Buffer, StreamBufferBytes, 0, Place.get(), TailStreamRead, nullptr, TailStreamSeek);
   if (!S) {
     ff::av_free(Buffer);
     return nullptr;

@@ -18,15 +18,15 @@ using namespace vantrel::media;
 
 namespace {
 
-struct TInputCloser {
+struct TSearchInputCloser {
   void operator()(AVFormatContext* C) const { CloseFFmpegInput(&C); }
 };
-using TInput = std::unique_ptr<AVFormatContext, TInputCloser>;
+using TSearchInput = std::unique_ptr<AVFormatContext, TSearchInputCloser>;
 
-TInput OpenProbed(const std::string& AName) {
+TSearchInput OpenSearchProbed(const std::string& AName) {
   AVFormatContext* Ctx = nullptr;
   if (OpenFFmpegInput(&Ctx, AName, nullptr, nullptr) < 0) return nullptr;
-  TInput Input(Ctx);
+  TSearchInput Input(Ctx);
   if (ff::avformat_find_stream_info(Ctx, nullptr) < 0) return nullptr;
   return Input;
 }
@@ -53,7 +53,7 @@ TEST_P(FFLengthSearch, FindsTheLengthWithinItsBound) {
   const TSearchCase& C = GetParam();
   const std::string File = C.File();
   ASSERT_FALSE(File.empty()) << "ffmpeg made no file";
-  TInput Input = OpenProbed(File);
+  TSearchInput Input = OpenSearchProbed(File);
   ASSERT_TRUE(Input);
   ASSERT_EQ(Input->duration, AV_NOPTS_VALUE);  // the container states none
   const long long Before = vantrel::test::ProcessBytesRead();
