@@ -27,15 +27,12 @@ struct TStreamedFile {
   const char* Name;
   std::string (*File)();
   std::string (*Measured)();  // what ffprobe reads for the length; nil: the length stays unknown
-  // Whether the players' reads are counted: after the WebM recording's end its players
-  // read on through the zero bytes, as they read any file to its end.
-  bool CountPlayers;
 };
 
 const TStreamedFile StreamedFiles[] = {
-    {"piped_matroska", vantrel::test::PipedLongMatroska, vantrel::test::PipedLongMatroska, true},
-    {"zero_tailed_webm", vantrel::test::ZeroTailedWebm, vantrel::test::StreamedShortWebm, false},
-    {"raw_h264", vantrel::test::LongRawH264, nullptr, true},
+    {"piped_matroska", vantrel::test::PipedLongMatroska, vantrel::test::PipedLongMatroska},
+    {"zero_tailed_webm", vantrel::test::ZeroTailedWebm, vantrel::test::StreamedShortWebm},
+    {"raw_h264", vantrel::test::LongRawH264, nullptr},
 };
 
 void PrintTo(const TStreamedFile& AFile, std::ostream* AOut) { *AOut << AFile.Name; }
@@ -72,12 +69,26 @@ class StreamedLength : public vantrel::apptest::MainWindowTest, public testing::
     M.AddButtonClick(M.AddButton);
     S.Session.PumpUntilIdle();
   }
-  // The bytes the process reads while AAction runs.
+  // The bytes the process reads from the start of AAction until the last of APlayers
+  // reports its file open. A player reads on ahead of what it shows once its file is
+  // open, and waits for a good deal of sound before it stops: the count ends at the open,
+  // and the players take no sound, so that they stop after a few pictures.
   template <class F>
-  long long BytesReadBy(F AAction) {
+  long long BytesReadToOpen(std::vector<vantrel::media::TCustomPlayer*> APlayers, F AAction) {
+    long long AtOpen = -1;
+    size_t Opened = 0;
+    for (vantrel::media::TCustomPlayer* P : APlayers) {
+      P->SetDisableAudio(true);
+      P->OnFileOpen = [&AtOpen, &Opened, N = APlayers.size(), Original = P->OnFileOpen](
+                          TObject* Sender, Int64 D, Integer W, Integer H, Integer& SW, Integer& SH) {
+        if (++Opened == N) AtOpen = vantrel::test::ProcessBytesRead();
+        if (Original) Original(Sender, D, W, H, SW, SH);
+      };
+    }
     const long long Before = vantrel::test::ProcessBytesRead();
     AAction();
-    return vantrel::test::ProcessBytesRead() - Before;
+    EXPECT_EQ(Opened, APlayers.size()) << "a player did not open the file";
+    return AtOpen - Before;
   }
 };
 
@@ -92,7 +103,9 @@ TEST_P(StreamedLength, TheAddReadsWithinTheBoundAndNoPlayerLooksAgain) {
   AddThroughDialog(M, vantrel::test::FixturePath("v.mp4"));
   ASSERT_EQ(MainUnit().VideoFiles.size(), 1u);
 
-  const long long Added = BytesReadBy([&] { AddThroughDialog(M, File); });
+  const long long Before = vantrel::test::ProcessBytesRead();
+  AddThroughDialog(M, File);
+  const long long Added = vantrel::test::ProcessBytesRead() - Before;
   RecordProperty("add_bytes", std::to_string(Added));
   EXPECT_LE(Added, vantrel::media::LengthSearchBytes + (1 << 20));
   ASSERT_EQ(MainUnit().VideoFiles.size(), 2u);
@@ -102,28 +115,26 @@ TEST_P(StreamedLength, TheAddReadsWithinTheBoundAndNoPlayerLooksAgain) {
   else EXPECT_EQ(Length, -1);
 
   M.sgList->SetRow(2);
-  // A player's open reads what it probes and the packets it reads ahead (its queues hold
-  // at most 15 MiB), never the whole file.
-  const long long OneOpen = 24 << 20;
-  const long long Previewed = BytesReadBy([&] { M.PlayButtonClick(M.PlayButton); });
+  // An open reads what it probes (ffmpeg's probing reads up to 5 MB) and a few pictures.
+  const long long OneOpen = 8 << 20;
+  const long long Previewed = BytesReadToOpen({M.DODodeve}, [&] { M.PlayButtonClick(M.PlayButton); });
   EXPECT_EQ(M.FDuration, Length);
   M.StopButtonClick(nullptr);
   auto* Trim = FindForm<TClipForm>();
   ASSERT_NE(Trim, nullptr);
-  const long long Trimmed = BytesReadBy([&] { M.ClipButtonClick(M.ClipButton); });
+  const long long Trimmed = BytesReadToOpen({Trim->FFPlayer2}, [&] { M.ClipButtonClick(M.ClipButton); });
   EXPECT_EQ(Trim->FDuration, Length);
   auto* Edit = FindForm<TCropForm>();
   ASSERT_NE(Edit, nullptr);
-  const long long Edited = BytesReadBy([&] { M.EditButtonClick(M.EditButton); });
+  const long long Edited =
+      BytesReadToOpen({Edit->FFPlayer1, Edit->FFPlayer2}, [&] { M.EditButtonClick(M.EditButton); });
   EXPECT_EQ(Edit->FDuration, Length);
   RecordProperty("preview_bytes", std::to_string(Previewed));
   RecordProperty("trim_bytes", std::to_string(Trimmed));
   RecordProperty("edit_bytes", std::to_string(Edited));
-  if (C.CountPlayers) {
-    EXPECT_LE(Previewed, OneOpen);
-    EXPECT_LE(Trimmed, OneOpen);
-    EXPECT_LE(Edited, 2 * OneOpen);
-  }
+  EXPECT_LE(Previewed, OneOpen);
+  EXPECT_LE(Trimmed, OneOpen);
+  EXPECT_LE(Edited, 2 * OneOpen);
   EXPECT_TRUE(MainUnit().ErrorReports.empty()) << MainUnit().ErrorReports[0].Text;
 }
 

@@ -37,6 +37,9 @@ class PlayerKnownLength : public testing::TestWithParam<TKnownCase> {
     vantrel::test::UseHeadlessSDL(Dir.File("audio.raw"));
     vantrel::test::CopyMediaFile(vantrel::test::SystemSDLFile(), Dir.File("libSDL-1.2.so.0"));
     ASSERT_TRUE(Player->LoadAVLib(Dir.Path(), true)) << Player->LastErrMsg();
+    // Without sound a paused player stops reading ahead after a few pictures; with it, it
+    // reads on until it holds a good deal of sound, up to 15 MiB of these files.
+    Player->SetDisableAudio(true);
   }
   void TearDown() override { Player->Stop(true); }
   vantrel::test::TTempDir Dir;
