@@ -3,6 +3,8 @@
 // copies, the player buttons' pictures, the preview volume and the application's reports.
 #pragma once
 
+#include <limits>
+
 #include "platform/rtl/Types.h"
 
 class TCustomImageList;
@@ -16,6 +18,9 @@ struct TEntryTrim {
   String Source;
   Int64 TimeStart = 0;
   Int64 TimeEnd = 0;
+  // The whole source's length as the list found it (-1 unknown); the lowest value: not
+  // known here, the player looks for it.
+  Int64 SourceLength = std::numeric_limits<Int64>::min();
 };
 
 // The picture settings of an entry: crop margins in source pixels, the aspect choice
@@ -23,6 +28,7 @@ struct TEntryTrim {
 // and, not stored back, how much wider than tall one sample of the source is shown.
 struct TEntryPicture {
   String Source;
+  Int64 SourceLength = std::numeric_limits<Int64>::min();  // as TEntryTrim's
   double SampleAspect = 1;
   Integer CropLeft = 0, CropTop = 0, CropRight = 0, CropBottom = 0;
   Integer AspectRatio = 0;

@@ -24,13 +24,14 @@ size_t TMainEditorHost::SelectedIndex() const {
 
 TEntryTrim TMainEditorHost::SelectedTrim() {
   const TVideoFile& E = FState.VideoFiles[SelectedIndex()];
-  return {E.Source, E.TimeStart, E.TimeEnd};
+  return {E.Source, E.TimeStart, E.TimeEnd, E.SourceLength};
 }
 
 TEntryPicture TMainEditorHost::SelectedPicture() {
   const TVideoFile& E = FState.VideoFiles[SelectedIndex()];
   TEntryPicture P;
   P.Source = E.Source;
+  P.SourceLength = E.SourceLength;
   if (E.SourceAspectRatio > 0 && E.SourceWidth > 0 && E.SourceHeight > 0)
     P.SampleAspect = E.SourceAspectRatio * E.SourceHeight / E.SourceWidth;
   P.CropLeft = E.CropLeft;

@@ -257,7 +257,7 @@ void TClipForm::OpenFile(const String& FileName, bool APaused) {
     }
   }
   FScreenControl = panPreview;
-  if (!FFPlayer2->Open(FileName, panPreview->Handle(), APaused)) {
+  if (!FFPlayer2->Open(FileName, panPreview->Handle(), APaused, FHost->SelectedTrim().SourceLength)) {
     ReportError(State, "Error open file: " + FFPlayer2->LastErrMsg(), "CLM_FFPlayer2Open");
     AddActionLogLine(State, FFPlayer2->LastErrMsg());
   }

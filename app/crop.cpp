@@ -350,7 +350,7 @@ void TCropForm::OpenVideo(const String& FileName, bool IsPaused) {
       }
     }
     O.ScreenControl = O.Panel;
-    O.Opened = P->Open(FileName, O.Panel->Handle(), true);
+    O.Opened = P->Open(FileName, O.Panel->Handle(), true, FHost->SelectedPicture().SourceLength);
     if (!O.Opened) {
       ReportError(State, P->LastErrMsg(), Format("CLM_FFPlayer%dOpen", {O.Number}));
       AddActionLogLine(State, P->LastErrMsg());

@@ -120,7 +120,7 @@ String BitRateText(Integer BitRate) {
 }
 
 bool ReadFileInformation(TFileInfoForm& Form, media::TCustomDecoder& Decoder, const String& Source,
-                         TMainUnitState& State) {
+                         TMainUnitState& State, Int64 ListLength) {
   TProbeCloser Closer{Decoder};
   // A box keeps nothing of the file shown before: a sound file would otherwise show the
   // last video's resolution and frame rate as its own.
@@ -135,7 +135,9 @@ bool ReadFileInformation(TFileInfoForm& Form, media::TCustomDecoder& Decoder, co
   }
   try {
     Form.spSkinLabel2->SetCaption(ExtractFileName(Source));
-    Form.spSkinLabel3->SetCaption(FormatMicroseconds(Decoder.FileStreamInfo().Duration));
+    // The list's length, found when the file was added: the dialog and the grid agree on a file that states none.
+    const Int64 Length = ListLength != media::NoPTSValue ? ListLength : Decoder.FileStreamInfo().Duration;
+    Form.spSkinLabel3->SetCaption(FormatMicroseconds(Length));
     for (Integer I = 0; I < Decoder.StreamCount(); ++I) {
       if (Decoder.IsVideoStream(I)) {
         const media::TVideoStreamInfo V = Decoder.GetVideoStreamInfo(I);
@@ -156,15 +158,16 @@ bool ReadFileInformation(TFileInfoForm& Form, media::TCustomDecoder& Decoder, co
 }
 
 void ShowFileInformation(TFileInfoForm& Form, media::TCustomDecoder& Decoder, const String& Source,
-                         TMainUnitState& State) {
-  if (ReadFileInformation(Form, Decoder, Source, State)) Form.ShowModal();
+                         TMainUnitState& State, Int64 ListLength) {
+  if (ReadFileInformation(Form, Decoder, Source, State, ListLength)) Form.ShowModal();
 }
 
 void FileInformationForRow(TFileInfoForm& Form, media::TCustomDecoder& Decoder, TMainUnitState& State,
                            Integer Row) {
   const Integer Index = Row - 1;
   if (Index < 0 || Index >= Integer(State.VideoFiles.size())) return;
-  ShowFileInformation(Form, Decoder, State.VideoFiles[size_t(Index)].Source, State);
+  const TVideoFile& E = State.VideoFiles[size_t(Index)];
+  ShowFileInformation(Form, Decoder, E.Source, State, E.SourceLength);
 }
 
 }  // namespace vantrel::app

@@ -57,14 +57,15 @@ String FrameRateText(const media::TAVRational& Rate);
 String BitRateText(Integer BitRate);
 
 // Reads Source with Decoder into the dialog's boxes: true when the file was read and the
-// dialog is to be shown. A file that cannot be read writes three lines to the events log
-// and reports; a failure while the boxes are filled is reported and the rest shown. The
-// decoder holds no open file afterwards.
+// dialog is to be shown. The length shown is ListLength, the one the file list holds for
+// the file (microseconds, -1 unknown), when given; else the decoder's. A file that cannot
+// be read writes three lines to the events log and reports; a failure while the boxes are
+// filled is reported and the rest shown. The decoder holds no open file afterwards.
 bool ReadFileInformation(TFileInfoForm& Form, media::TCustomDecoder& Decoder, const String& Source,
-                         TMainUnitState& State);
+                         TMainUnitState& State, Int64 ListLength = media::NoPTSValue);
 // Reads Source and shows the dialog modally when that succeeded.
 void ShowFileInformation(TFileInfoForm& Form, media::TCustomDecoder& Decoder, const String& Source,
-                         TMainUnitState& State);
+                         TMainUnitState& State, Int64 ListLength = media::NoPTSValue);
 // The main window's "File Information" command for the file grid's row Row (the header is
 // row 0): nothing at all when the file list is empty or the row holds no entry.
 void FileInformationForRow(TFileInfoForm& Form, media::TCustomDecoder& Decoder, TMainUnitState& State,

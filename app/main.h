@@ -301,6 +301,8 @@ class TEntryHost {
   virtual String EntrySource(Integer Index) = 0;
   virtual String EntryDestinationTitle(Integer Index) = 0;
   virtual bool EntryIsAudio(Integer Index) = 0;
+  // The whole source's length in microseconds as the list found it (-1 unknown).
+  virtual Int64 EntryLength(Integer Index) = 0;
   // The main window's skinned message box with an OK button.
   virtual void ShowSkinMessage(const String& Text, TMsgDlgType DlgType) = 0;
 };
@@ -381,7 +383,7 @@ class TMainForm : public TForm, public TMainWindowSeam {
   TMenuItem* JPEG1 = nullptr;
   TMenuItem* BMP1 = nullptr;
   void CreatePreview();
-  void OpenVideo(const String& FileName);
+  void OpenVideo(const String& FileName, Int64 KnownLength);
   void PlayButtonClick(TObject* Sender);
   void PauseButtonClick(TObject* Sender);
   void StopButtonClick(TObject* Sender);

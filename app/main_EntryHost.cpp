@@ -32,6 +32,7 @@ class TMainWindowEntries final : public TEntryHost {
     F.lblProfile->Repaint();
   }
   String EntrySource(Integer Index) override { return Entry(Index).Source; }
+  Int64 EntryLength(Integer Index) override { return Entry(Index).SourceLength; }
   String EntryDestinationTitle(Integer Index) override { return Entry(Index).DestinationTitle; }
   bool EntryIsAudio(Integer Index) override { return Entry(Index).isSourceAudioFormat; }
   void ShowSkinMessage(const String& Text, TMsgDlgType DlgType) override {

@@ -174,7 +174,7 @@ void TMainForm::CreatePreview() {
   VolumeTrackBar->OnChange = [this](TObject* S) { VolumeTrackBarChange(S); };
 }
 
-void TMainForm::OpenVideo(const String& FileName) {
+void TMainForm::OpenVideo(const String& FileName, Int64 KnownLength) {
   TMainUnitState& State = MainUnit();
   if (!DODodeve->AVLibLoaded() && !DODodeve->LoadAVLib(GetExeFolder() + "LibAV", false)) {
     AddActionLogLine(State, DODodeve->LastErrMsg());
@@ -182,7 +182,7 @@ void TMainForm::OpenVideo(const String& FileName) {
     return;
   }
   FScreenControl = panPreview;
-  if (DODodeve->Open(FileName, panPreview->Handle(), false)) {
+  if (DODodeve->Open(FileName, panPreview->Handle(), false, KnownLength)) {
     PauseButton->Show();
     return;
   }
@@ -201,7 +201,7 @@ void TMainForm::PlayButtonClick(TObject*) {
   }
   const String Source = FileList->EntrySource(Index);
   if (FileExists(Source)) lblPreview->SetCaption("Preview: " + ExtractFileName(Source));
-  OpenVideo(Source);
+  OpenVideo(Source, FileList->EntryLength(Index));
 }
 
 void TMainForm::PauseButtonClick(TObject*) {

@@ -243,6 +243,7 @@ struct TVideoState {
   TEvent OpenedChanged{true, false};
   Int64 StartTime = 0;
   Int64 Duration = -1;
+  Int64 KnownDuration = NoPTSValue;  // the length the caller found, for a file stating none
   Int64 AudioDuration = -1;
   Integer IsImage2 = 0;
   Integer IsDevice = 0;
@@ -529,8 +530,10 @@ class TCustomPlayer : public TFFBaseComponent {
   TPlayStateEvent OnState;
   TFileOpenEvent OnFileOpen;
 
-  // Plays AFileName into the host window (0: none); false with LastErrMsg.
-  bool Open(const String& AFileName, HWND AScreenHandle, bool APaused = false);
+  // Plays AFileName into the host window (0: none); false with LastErrMsg. A file whose
+  // container states no length takes AKnownDuration (microseconds, -1 unknown) when the
+  // caller found it already; not given (NoPTSValue), the player looks for it.
+  bool Open(const String& AFileName, HWND AScreenHandle, bool APaused = false, Int64 AKnownDuration = NoPTSValue);
   void Pause();
   // Tells SDL that the host window moved or changed size.
   void UpdateScreenPosition();
@@ -583,7 +586,8 @@ class TCustomPlayer : public TFFBaseComponent {
   bool StartSDL(HWND AScreenHandle);
   bool InitSDL(HWND AScreenHandle);
   void QuitSDL();
-  bool StreamOpen(const String& AFileName, const AVInputFormat* AFormat, bool APaused);
+  bool StreamOpen(const String& AFileName, const AVInputFormat* AFormat, bool APaused,
+                  Int64 AKnownDuration = NoPTSValue);
   void StreamClose(TVideoState* AState);
   void CloseAndExit();
   void ResetPlayState();

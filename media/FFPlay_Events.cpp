@@ -345,7 +345,7 @@ bool TCustomPlayer::WaitForStop() {
   }
 }
 
-bool TCustomPlayer::Open(const String& AFileName, HWND AScreenHandle, bool APaused) {
+bool TCustomPlayer::Open(const String& AFileName, HWND AScreenHandle, bool APaused, Int64 AKnownDuration) {
   if (!AVLibLoaded()) {
     FLastErrMsg = "libav not loaded.";
     return false;
@@ -381,7 +381,7 @@ bool TCustomPlayer::Open(const String& AFileName, HWND AScreenHandle, bool APaus
   // Only SDL's own user events are ignored: the ones the player pushes still arrive.
   FSDL->SDL_EventState(SDL_USEREVENT, SDL_IGNORE);
   FLastPTS.store(NoPTSValue);
-  if (!StreamOpen(AFileName, FForceFormat, APaused)) {
+  if (!StreamOpen(AFileName, FForceFormat, APaused, AKnownDuration)) {
     QuitSDL();
     return false;
   }

@@ -74,7 +74,8 @@ void TCustomPlayer::SetOpened(TVideoState* AState, Integer AValue) {
   AState->OpenedChanged.SetEvent();
 }
 
-bool TCustomPlayer::StreamOpen(const String& AFileName, const AVInputFormat* AFormat, bool APaused) {
+bool TCustomPlayer::StreamOpen(const String& AFileName, const AVInputFormat* AFormat, bool APaused,
+                               Int64 AKnownDuration) {
   if (FVideoState) throw EInvalidOperation("StreamOpen: a file is open");
   auto* State = new TVideoState;
   State->Owner = this;
@@ -86,6 +87,7 @@ bool TCustomPlayer::StreamOpen(const String& AFileName, const AVInputFormat* AFo
   // another file.
   State->filename = AFileName;
   State->iformat = AFormat;
+  State->KnownDuration = AKnownDuration;
   State->av_sync_type = Fav_sync_type;
   FLastRead.store(INT64_MAX);
   FOpeningState.store(State);
@@ -214,9 +216,11 @@ Integer TCustomPlayer::ReadThreadOpen(TVideoState* S) {
   // Never true here: the player does not load the device library, so no capture input opens.
   S->IsDevice = FormatName == "vfwcap" || FormatName == "vfwcapture";
   if (S->ic->start_time != AV_NOPTS_VALUE) S->StartTime = S->ic->start_time;
-  // A recording written as a stream states no length: the file's last time stamps tell it.
+  // A recording written as a stream states no length: the length the caller found for the
+  // file, else the file's last time stamps tell it.
   if (S->ic->duration != AV_NOPTS_VALUE) S->Duration = S->ic->duration;
-  else S->Duration = S->IsImage2 ? -1 : FindFileLength(S->ic);
+  else if (S->IsImage2) S->Duration = -1;
+  else S->Duration = S->KnownDuration != NoPTSValue ? S->KnownDuration : FindFileLength(S->ic);
   if (start_time != NoPTSValue) {
     Int64 Target = start_time;
     if (S->ic->start_time != AV_NOPTS_VALUE) Target += S->ic->start_time;

@@ -12,7 +12,9 @@
 #include "platform/rtl/NumConv.h"
 #include "skin/controls/SkinCtrls.h"
 #include "skin/core/data/SkinData.h"
+#include "tests/support/MadeOnce.h"
 #include "tests/support/ProbeFixtures.h"
+#include "tests/support/RealTimeModal.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/UiFormsFixture.h"
 #include "tools/skingen/SkinGenSpec.h"
@@ -150,6 +152,33 @@ TEST_F(FileInfo, TheCommandDoesNothingWithoutAnEntryAndReportsTheSelectedRowsFil
   EXPECT_EQ(State.ErrorReports[0].Mark, "CLM_ProbeLoadFile");
   FileInformationForRow(*Form, *Decoder, State, 3);
   EXPECT_EQ(State.ErrorReports.size(), 1u);
+}
+
+// A screen recording of 15 s written to a pipe as Matroska states no length: the dialog
+// shows the length the list found when the file was added, as the grid does.
+TEST_F(FileInfo, ARecordingThatStatesNoLengthShowsTheListsLength) {
+  const std::string Recording = vantrel::test::MadeOnce(
+      "ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i testsrc=size=320x240:rate=25:duration=15 "
+      "-f lavfi -i sine=frequency=440:sample_rate=48000:duration=15 -c:v libx264 -pix_fmt yuv420p -c:a aac "
+      "-f matroska - > {out}",
+      ".mkv");
+  ASSERT_FALSE(Recording.empty()) << "ffmpeg made no recording";
+  struct TNoWindow : TFileAddSeam {
+    void ShowInfo(const String&) override {}
+    void SetRowCount(Integer) override {}
+  } Window;
+  State.Profiles.push_back({"Profile", "id", "icon", {TFormat{}}});
+  ASSERT_TRUE(AddMediaFile(State, *Decoder, Recording, Window));
+  ASSERT_EQ(FormatMicroseconds(State.VideoFiles[0].TrimmedLength), "00:00:15");  // the grid's length
+  {
+    vantrel::testsupport::RealTimeModal Modal;
+    Modal.OnStep = [this] {
+      if (Form->Visible() && Form->ModalResult() == mrNone) Form->SetModalResult(mrOk);
+    };
+    FileInformationForRow(*Form, *Decoder, State, 1);
+  }
+  EXPECT_EQ(Form->spSkinLabel3->Caption(), "00:00:15");
+  EXPECT_TRUE(State.ErrorReports.empty());
 }
 
 // With the program's skin on its frame, the dialog's content (the two rows, the two groups

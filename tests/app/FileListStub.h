@@ -16,6 +16,7 @@ struct StubEntry {
   Integer ProfileInd = 0;
   Integer FormatInd = 0;
   String Status = "ready";
+  Int64 Length = vantrel::media::NoPTSValue;  // not known: the player looks for it
 };
 
 class StubFileList : public app::TEntryHost {
@@ -35,6 +36,7 @@ class StubFileList : public app::TEntryHost {
     ProfileIcon = Icon;
   }
   String EntrySource(Integer Index) override { return Entries.at(static_cast<size_t>(Index)).Source; }
+  Int64 EntryLength(Integer Index) override { return Entries.at(static_cast<size_t>(Index)).Length; }
   String EntryDestinationTitle(Integer Index) override {
     return Entries.at(static_cast<size_t>(Index)).DestinationTitle;
   }
