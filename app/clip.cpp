@@ -613,7 +613,8 @@ void TClipForm::videotrackbar2StartDragButton(TObject*) {
 }
 
 void TClipForm::videotrackbar2LastChange(TObject*) {
-  if (IsLeftButtonDown()) return;
+  // The thumb's release seeks even while the button still reads down: a release handled before it reads up was lost.
+  // The thumb's release seeks even while the button still reads down: a release handled before it reads up was lost.
   ShowPlace(FDuration * videotrackbar2->Value() / videotrackbar2->MaxValue());
   Trim.TrimSeekDragging = false;
 }

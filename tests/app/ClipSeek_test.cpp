@@ -2,7 +2,7 @@
 // marker shows, and the trimmed part plays from its own first picture; a marker let go on
 // a stopped or ended preview keeps the time where it stands; "Set start" and "Set end"
 // take the picture on screen, also after the preview played to its end or was stopped,
-// and on a clip whose pictures do not come at a steady rate.
+// and on a clip whose pictures do not come at a steady rate; a thumb let go always seeks.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,7 +18,9 @@
 #include "app/main_FileList.h"
 #include "media/FFPlay.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/win/Keyboard.h"
 #include "skin/controls/SkinBoxCtrls.h"
+#include "skin/controls/SkinCtrls.h"
 #include "tests/app/EditorHostFake.h"
 #include "tests/media/PlayerTestKit.h"
 #include "tests/support/ProbeFixtures.h"
@@ -332,5 +334,45 @@ TEST_F(ClipSeek, SetEndOnAVariableRateClipEndsWhereTheNextPictureStarts) {
     // Still paused on that picture.
     EXPECT_TRUE(StandsOn(Picture, Us(At)));
   }
+  Form->spSkinButton5Click(nullptr);  // Cancel
+}
+
+// The thumb pressed on a paused preview, dragged, and let go, the release reaching the bar
+// while the button still reads down (a release handled before the button state follows):
+// the preview still seeks to the thumb's place.
+TEST_F(ClipSeek, AThumbReleaseHandledWhileTheButtonStillReadsDownSeeks) {
+  const std::string Clip = Temp.File("count.mp4");
+  ASSERT_TRUE(vantrel::test::MakeCountingClip(Clip, 4, 25));
+  Host.Trim = {Clip, 0, 4000000};
+  Form->Show();
+  ASSERT_TRUE(Host.State.ErrorReports.empty()) << Host.State.ErrorReports[0].Text;
+  ASSERT_TRUE(vantrel::testsupport::PumpUntil([&] { return PictureOnScreen() >= 0; }, std::chrono::seconds(15)));
+  Form->PauseButtonClick(nullptr);
+  ASSERT_TRUE(vantrel::testsupport::PumpUntil(
+      [&] { return Form->FFPlayer2->Paused() && !Form->FFPlayer2->Seeking() && PictureOnScreen() >= 0; },
+      std::chrono::seconds(15)));
+  const int Before = PictureOnScreen();
+  ASSERT_LT(Before, 50) << "the preview paused too late for a drag to 3 s to show";
+  TspSkinTrackBar* Bar = Form->videotrackbar2;
+  const Integer Y = Bar->Height() / 2;
+  const TPoint Thumb = Bar->ClientToScreen(Point(6 + Bar->Value() * (Bar->Width() - 12) / Bar->MaxValue(), Y));
+  const TPoint Drop = Bar->ClientToScreen(Point(Bar->Width() * 3 / 4, Y));
+  S.Session.Press(Thumb.X, Thumb.Y);
+  S.Session.Move((Thumb.X + Drop.X) / 2, Thumb.Y);
+  S.Session.Move(Drop.X, Drop.Y);
+  S.Session.PumpUntilIdle();
+  ASSERT_TRUE(Form->Trim.TrimSeekDragging);
+  ASSERT_LT(GetAsyncKeyState(VK_LBUTTON), 0);
+  const TPoint At = Bar->ScreenToClient(Drop);
+  Bar->Perform(WM_LBUTTONUP, 0, PointToLParam(At.X, At.Y));
+  EXPECT_FALSE(Form->Trim.TrimSeekDragging);
+  // The picture at the thumb's time: the last one starting at or before it.
+  const int Target = static_cast<int>(Form->FDuration * Bar->Value() / Bar->MaxValue() / 40000);
+  ASSERT_GE(Target, Before + 25);
+  EXPECT_TRUE(vantrel::testsupport::PumpUntil(
+      [&] { return !Form->FFPlayer2->Seeking() && PictureOnScreen() == Target; }, std::chrono::seconds(30)))
+      << "picture " << PictureOnScreen() << " on screen, " << Target << " is at the thumb";
+  S.Session.Release(Drop.X, Drop.Y);
+  S.Session.PumpUntilIdle();
   Form->spSkinButton5Click(nullptr);  // Cancel
 }
