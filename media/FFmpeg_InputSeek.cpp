@@ -29,7 +29,7 @@ constexpr Integer SilentPicturesLimit = 64;
 // How far past the start the other streams' packets may come before a picture stream's
 // first one: further than a muxer interleaves them. Beyond, the pictures ended before the
 // start (the sound runs on).
-constexpr Int64 EndedMargin = 2 * AV_TIME_BASE;
+constexpr Int64 PicturesEndedMargin = 2 * AV_TIME_BASE;
 
 // What one stream shows first from where a seek landed.
 struct TStartProbe {
@@ -173,7 +173,7 @@ bool TCustomFFmpeg::StartShownInTime(AVFormatContext* ic, Int64 ATimestamp, std:
       // the start, and none shows there from any landing.
       const AVStream* Own = ic->streams[A->stream_index];
       const Int64 T = A->pts != NoPTSValue ? A->pts : A->dts;
-      if (T != NoPTSValue && ToMicro(T, Own->time_base) > ATimestamp + EndedMargin)
+      if (T != NoPTSValue && ToMicro(T, Own->time_base) > ATimestamp + PicturesEndedMargin)
         for (TStartProbe& Q : Probes)
           if (!Q.Judged && Q.dec && !Q.PacketSeen && Q.st->index != A->stream_index) {
             Q.Judged = true;
