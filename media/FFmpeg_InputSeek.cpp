@@ -27,8 +27,8 @@ constexpr Int64 FromStartMargin = AV_TIME_BASE;
 // is taken as it is: a decoder that shows nothing does not make the seek read on.
 constexpr Integer SilentPicturesLimit = 64;
 // How far past the start the other streams' packets may come before a picture stream's
-// first one: further than a muxer interleaves them. Beyond, the pictures ended before the
-// start (the sound runs on).
+// first one: further than a muxer interleaves them. Beyond, the landing is late (or the
+// pictures ended before the start, while the sound runs on).
 constexpr Int64 PicturesEndedMargin = 2 * AV_TIME_BASE;
 
 // What one stream shows first from where a seek landed.
@@ -169,16 +169,14 @@ bool TCustomFFmpeg::StartShownInTime(AVFormatContext* ic, Int64 ATimestamp, std:
     AReadAhead.push_back(std::move(Pkt));
     if (A->stream_index < 0 || A->stream_index >= static_cast<int>(Probes.size())) continue;
     {
-      // Far past the start with no packet of a picture stream: its pictures ended before
-      // the start, and none shows there from any landing.
+      // Far past the start with no packet of a picture stream: none of its pictures shows
+      // the start from here. Sought further back (from the file's start at last), where
+      // pictures that ended before the start are found too.
       const AVStream* Own = ic->streams[A->stream_index];
       const Int64 T = A->pts != NoPTSValue ? A->pts : A->dts;
       if (T != NoPTSValue && ToMicro(T, Own->time_base) > ATimestamp + PicturesEndedMargin)
-        for (TStartProbe& Q : Probes)
-          if (!Q.Judged && Q.dec && !Q.PacketSeen && Q.st->index != A->stream_index) {
-            Q.Judged = true;
-            --Open;
-          }
+        for (const TStartProbe& Q : Probes)
+          if (!Q.Judged && Q.dec && !Q.PacketSeen && Q.st->index != A->stream_index) return false;
     }
     TStartProbe& P = Probes[static_cast<size_t>(A->stream_index)];
     if (P.Judged) continue;
