@@ -269,9 +269,10 @@ class TFFDecoder : public TCustomDecoder {
   // Seeks the demuxer to APTS (microseconds, or a byte position with AVSEEK_FLAG_BYTE);
   // at or below 0, to the start of the stream. The demuxer's result.
   Integer SeekInput(Int64 APTS, Integer AFlags);
-  // After a time seek, a packet of the decoded stream that is still to be skipped: one
-  // before the first key picture, which cannot be decoded from there.
-  bool SkipBeforeKey(const AVPacket* APacket);
+  // After a time seek, what becomes of a packet read: one of the decoded stream before the
+  // first key picture is skipped (it cannot be decoded from there); late when no key
+  // picture can come at or before the target from the landing.
+  TSeekLanding::TPacketVerdict JudgePacket(const AVPacket* APacket, Integer AIndex);
   // After a backward seek whose first picture came later than its target, or whose
   // reading found no key picture: the demuxer is sought further back and the video
   // decoder starts afresh. False when the landing is taken as it is.

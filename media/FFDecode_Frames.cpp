@@ -357,11 +357,13 @@ bool TFFDecoder::Decode(Integer AStreamIndex) {
       FVideoDraining = true;
       continue;
     }
-    if (FPacket->stream_index == Index && !SkipBeforeKey(FPacket)) {
+    const TSeekLanding::TPacketVerdict Verdict = JudgePacket(FPacket, Index);
+    if (FPacket->stream_index == Index && Verdict == TSeekLanding::pvPass) {
       const Integer Sent = ff::avcodec_send_packet(Codec, FPacket);
       if (Sent < 0 && Sent != AVERROR(EAGAIN)) FVideoDecodeError = Sent;
     }
     ff::av_packet_unref(FPacket);
+    if (Verdict == TSeekLanding::pvLate) LandedLate(false);
   }
 
   // Pictures of a turned stream are stored upright.
@@ -416,7 +418,24 @@ bool TFFDecoder::Decode(Integer AStreamIndex) {
   return true;
 }
 
-bool TFFDecoder::SkipBeforeKey(const AVPacket* APacket) { return FLanding.SkipBeforeKey(APacket); }
+TSeekLanding::TPacketVerdict TFFDecoder::JudgePacket(const AVPacket* APacket, Integer AIndex) {
+  if (!FLanding.AwaitingKey()) return TSeekLanding::pvPass;
+  // Timed on the clock of the pictures' times: from the decoded stream's start.
+  const AVStream* Decoded = FFileHandle->streams[AIndex];
+  const AVStream* Own = FFileHandle->streams[APacket->stream_index];
+  const auto Micro = [&](Int64 ATicks) {
+    if (ATicks == AV_NOPTS_VALUE) return NoPTSValue;
+    Int64 T = ff::av_rescale_q(ATicks, Own->time_base, MicroBase);
+    if (Decoded->start_time != AV_NOPTS_VALUE) T -= ff::av_rescale_q(Decoded->start_time, Decoded->time_base, MicroBase);
+    return T;
+  };
+  if (APacket->stream_index != AIndex)
+    return FLanding.OtherPacketLate(Micro(APacket->pts != AV_NOPTS_VALUE ? APacket->pts : APacket->dts))
+               ? TSeekLanding::pvLate
+               : TSeekLanding::pvSkip;
+  return FLanding.JudgePicturePacket(APacket, Micro(APacket->dts != AV_NOPTS_VALUE ? APacket->dts : APacket->pts),
+                                     {Own->time_base.num, Own->time_base.den});
+}
 
 bool TFFDecoder::LandedLate(bool AHasPicture) {
   if (!FLanding.Judging()) return false;

@@ -74,7 +74,7 @@ bool TOverlayPainter::Paint(::SDL_Surface& AScreen, const ::SDL_Overlay& AOverla
     FScale = Scale;
   }
   if (!(FColour == AColour)) {
-    SetPictureColour(FScaler, AColour, true);
+    SetPictureColour(FScaler, AColour, true, AV_PIX_FMT_YUV420P);
     FColour = AColour;
   }
   SwsContext* const Scaler = FScaler;

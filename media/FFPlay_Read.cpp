@@ -378,28 +378,38 @@ bool TCustomPlayer::LandSeek(TVideoState* S, Int64 APos, Integer AFlags, Int64 A
       Late = Landing.Judging() && Landing.AwaitingKey();
       if (!Late) break;
     } else if (Pkt->stream_index == VideoIndex) {
-      if (Landing.SkipBeforeKey(Pkt)) {
+      const TAVRational VideoTB{Video->time_base.num, Video->time_base.den};
+      const auto Micro = [&](Int64 ATicks) {
+        return ATicks != AV_NOPTS_VALUE ? ff::av_rescale_q(ATicks, Video->time_base, AVRational{1, AV_TIME_BASE})
+                                        : NoPTSValue;
+      };
+      const TSeekLanding::TPacketVerdict Verdict =
+          Landing.JudgePicturePacket(Pkt, Micro(Pkt->dts != AV_NOPTS_VALUE ? Pkt->dts : Pkt->pts), VideoTB);
+      if (Verdict == TSeekLanding::pvSkip) {
         ff::av_packet_unref(Pkt);
         continue;
       }
-      const Int64 Ticks = Pkt->pts != AV_NOPTS_VALUE ? Pkt->pts : Pkt->dts;
-      const Int64 Time = Ticks != AV_NOPTS_VALUE
-                             ? ff::av_rescale_q(Ticks, Video->time_base, AVRational{1, AV_TIME_BASE})
-                             : NoPTSValue;
-      Late = Landing.After(Time, {Video->time_base.num, Video->time_base.den});
+      Late = Verdict == TSeekLanding::pvLate ||
+             Landing.After(Micro(Pkt->pts != AV_NOPTS_VALUE ? Pkt->pts : Pkt->dts), VideoTB);
       if (!Late) {
         AHeld.push_back(Pkt);
         Pkt = nullptr;
         break;
       }
     } else {
-      // The sound and subtitles read on the way are kept for a landing that stands.
-      if (AVPacket* Own = ff::av_packet_alloc()) {
-        ff::av_packet_move_ref(Own, Pkt);
-        AHeld.push_back(Own);
+      const AVStream* Other = S->ic->streams[Pkt->stream_index];
+      const Int64 Ticks = Pkt->pts != AV_NOPTS_VALUE ? Pkt->pts : Pkt->dts;
+      Late = Ticks != AV_NOPTS_VALUE &&
+             Landing.OtherPacketLate(ff::av_rescale_q(Ticks, Other->time_base, AVRational{1, AV_TIME_BASE}));
+      if (!Late) {
+        // The sound and subtitles read on the way are kept for a landing that stands.
+        if (AVPacket* Own = ff::av_packet_alloc()) {
+          ff::av_packet_move_ref(Own, Pkt);
+          AHeld.push_back(Own);
+        }
+        ff::av_packet_unref(Pkt);
+        continue;
       }
-      ff::av_packet_unref(Pkt);
-      continue;
     }
     // Late: sought again further back, and what was read since goes.
     TSeekLanding::TStep Step = Landing.NextStep();

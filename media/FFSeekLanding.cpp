@@ -1,6 +1,8 @@
 // Judging where a time seek landed (see FFSeekLanding.h).
 #include "media/FFSeekLanding.h"
 
+#include <algorithm>
+
 #include "media/AVCodecAPI.h"
 #include "media/AVUtilAPI.h"
 
@@ -12,9 +14,9 @@ constexpr AVRational LandingMicroBase{1, AV_TIME_BASE};
 // The first step back when a seek's first key picture comes after its target; each
 // further one doubles.
 constexpr Int64 LandingStepBack = AV_TIME_BASE;
-// Packets skipped after a seek while waiting for a key picture before they pass as they
-// come: a stream whose packets carry no key marks still shows its pictures.
-constexpr Integer SkippedBeforeKeyLimit = 4096;
+// How far past the target the other streams' packets may come before the judged stream's
+// first one: further than a muxer interleaves them.
+constexpr Int64 EndedMargin = 2 * AV_TIME_BASE;
 // FBack once the input was sought from the start of the stream by its time, and then by
 // the first byte of the data.
 constexpr Int64 SoughtFromStart = -1;
@@ -25,19 +27,28 @@ constexpr Int64 SoughtFromFirstByte = -2;
 void TSeekLanding::Start(Int64 ATarget, Int64 AOrigin, bool AAwaitKey) {
   Reset();
   FTarget = ATarget;
+  FEndedBy = ATarget;
   FOrigin = AOrigin;
   FAwaitKey = AAwaitKey;
   // A seek to the start was made from there already: a late landing goes by bytes.
   if (ATarget <= AOrigin) FBack = SoughtFromStart;
 }
 
-bool TSeekLanding::SkipBeforeKey(const AVPacket* APacket) {
-  if (!FAwaitKey) return false;
-  if ((APacket->flags & AV_PKT_FLAG_KEY) || ++FSkipped > SkippedBeforeKeyLimit) {
+TSeekLanding::TPacketVerdict TSeekLanding::JudgePicturePacket(const AVPacket* APacket, Int64 ADecodeTime,
+                                                             TAVRational ATimeBase) {
+  if (!FAwaitKey) return pvPass;
+  if (APacket->flags & AV_PKT_FLAG_KEY) {
     FAwaitKey = false;
-    return false;
+    return pvPass;
   }
-  return true;
+  // Decoded past the target without a key picture: the next one shows later still.
+  return After(ADecodeTime, ATimeBase) ? pvLate : pvSkip;
+}
+
+bool TSeekLanding::OtherPacketLate(Int64 ATime) const {
+  // The judged stream's packets come within the margin of the others' at the same time:
+  // none of them was a key picture up to there, and the landing before read on from there.
+  return Judging() && FAwaitKey && ATime != NoPTSValue && ATime > std::min(FTarget, FEndedBy) + EndedMargin;
 }
 
 bool TSeekLanding::After(Int64 ATime, TAVRational ATimeBase) const {
@@ -63,6 +74,7 @@ TSeekLanding::TStep TSeekLanding::StepFailed(const TStep& AStep) {
 }
 
 void TSeekLanding::Landed(const TStep& AStep) {
+  FEndedBy = FBack > 0 ? FTarget - FBack : FTarget;
   switch (AStep.Kind) {
     case skTime: FBack = FTarget - AStep.Time; break;
     case skStart: FBack = SoughtFromStart; break;
@@ -71,7 +83,6 @@ void TSeekLanding::Landed(const TStep& AStep) {
   }
   // From the start the first picture decoded is judged itself.
   FAwaitKey = AStep.Kind == skTime;
-  FSkipped = 0;
 }
 
 }  // namespace vantrel::media

@@ -32,9 +32,22 @@ class TSeekLanding {
   bool Judging() const { return FTarget != NoPTSValue; }
   bool AwaitingKey() const { return FAwaitKey; }
   Int64 Target() const { return FTarget; }
-  // A packet of the judged stream that is still to be skipped: one before the first key
-  // picture. A stream whose packets carry no key marks passes after a while.
-  bool SkipBeforeKey(const AVPacket* APacket);
+  // What becomes of a packet read after the landing.
+  enum TPacketVerdict {
+    pvPass,  // decoded
+    pvSkip,  // before the first key picture: it cannot be decoded from here
+    pvLate   // no key picture can come at or before the target from here: seek further back
+  };
+  // A packet of the judged stream; ADecodeTime: its decoding time (microseconds of the
+  // judged clock, NoPTSValue when unknown), ATimeBase: the stream's ticks. Packets wait
+  // for their key picture however many come before it: a picture decoded without it is
+  // broken, or never comes at all.
+  TPacketVerdict JudgePicturePacket(const AVPacket* APacket, Int64 ADecodeTime, TAVRational ATimeBase);
+  // A packet of another stream, timed ATime (microseconds of the judged clock), while the
+  // judged stream waits for its key picture: late once it is far past the target (the
+  // judged stream ended before it: the sound runs on past the last picture), or past where
+  // the landing before began.
+  bool OtherPacketLate(Int64 ATime) const;
   // True when ATime (microseconds of the judged clock) lies after the target, compared in
   // the stream's ticks ATimeBase: a target between two ticks is sought at the nearer one.
   bool After(Int64 ATime, TAVRational ATimeBase) const;
@@ -45,18 +58,17 @@ class TSeekLanding {
   TStep StepFailed(const TStep& AStep);
   // The step's seek worked: the pictures from there are judged again.
   void Landed(const TStep& AStep);
-  // Packets wait for a key picture again (until one comes or too many were skipped).
-  void AwaitKey() {
-    FAwaitKey = true;
-    FSkipped = 0;
-  }
+  // Packets wait for a key picture again.
+  void AwaitKey() { FAwaitKey = true; }
 
  private:
   bool FAwaitKey = false;
-  Integer FSkipped = 0;          // packets skipped while waiting for a key picture
   Int64 FTarget = NoPTSValue;    // NoPTSValue: not judged
   Int64 FOrigin = 0;
   Int64 FBack = 0;               // how far before the target the input was sought last
+  // Where the packets read since the last landing before the judged stream's first one
+  // make it late: past the target, or past where the landing before began (read already).
+  Int64 FEndedBy = NoPTSValue;
 };
 
 }  // namespace vantrel::media

@@ -300,9 +300,10 @@ struct TPictureColour {
 TPictureColour PictureColourOf(const AVFrame* AFrame);
 // Sets a scaler between a picture and RGB to read (or write) the picture by its tags as
 // ffmpeg's scale filter does: the matrix of the tags (BT.601 for none), and the tagged
-// range where there is one (the pixel format's own otherwise). APictureIsSource: the
-// picture is the scaler's input.
-void SetPictureColour(SwsContext* ACtx, const TPictureColour& AColour, bool APictureIsSource);
+// range where there is one (the range of the picture's pixel format APixFmt otherwise,
+// whatever the scaler was set to before). APictureIsSource: the picture is the scaler's
+// input.
+void SetPictureColour(SwsContext* ACtx, const TPictureColour& AColour, bool APictureIsSource, Integer APixFmt);
 
 class TFormatConverter : public TObject {
   VANTREL_CLASS(TFormatConverter)

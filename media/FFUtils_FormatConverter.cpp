@@ -54,27 +54,36 @@ SwsContext* ColourScaler(SwsContext* AOld, Integer AWidth, Integer AHeight, Inte
   SwsContext* Ctx = ff::sws_getCachedContext(AOld, AWidth, AHeight, static_cast<AVPixelFormat>(ASrcFmt), AWidth,
                                              AHeight, static_cast<AVPixelFormat>(ADstFmt), Flags, nullptr,
                                              nullptr, nullptr);
-  if (Ctx) SetPictureColour(Ctx, AColour, APictureIsSource);
+  if (Ctx) SetPictureColour(Ctx, AColour, APictureIsSource, APictureIsSource ? ASrcFmt : ADstFmt);
   return Ctx;
+}
+
+// The range a picture of the format has when nothing tells it, as the scaler takes it:
+// full for RGB, grey and the YUV formats of JPEG pictures, limited for other YUV.
+bool FullRangeByFormat(Integer APixFmt) {
+  const AVPixFmtDescriptor* D = ff::av_pix_fmt_desc_get(static_cast<AVPixelFormat>(APixFmt));
+  if (!D) return false;
+  if ((D->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL)) || D->nb_components <= 2) return true;
+  return std::strncmp(D->name, "yuvj", 4) == 0;
 }
 
 }  // namespace
 
-void SetPictureColour(SwsContext* ACtx, const TPictureColour& AColour, bool APictureIsSource) {
+void SetPictureColour(SwsContext* ACtx, const TPictureColour& AColour, bool APictureIsSource, Integer APixFmt) {
   int *Inv = nullptr, *Table = nullptr;
   int SrcFull = 0, DstFull = 0, Brightness = 0, Contrast = 0, Saturation = 0;
   // Its answer only says whether a matrix applies at all (not between two YUV formats).
   if (ff::sws_getColorspaceDetails(ACtx, &Inv, &SrcFull, &Table, &DstFull, &Brightness, &Contrast, &Saturation) < 0)
     return;
   const int* Matrix = ff::sws_getCoefficients(AColour.Space);
-  const bool Tagged = AColour.Range != AVCOL_RANGE_UNSPECIFIED;
-  const int Full = AColour.Range == AVCOL_RANGE_JPEG ? 1 : 0;
+  // An untagged picture by its own format: a scaler kept from the picture before holds
+  // that one's range.
+  const int Full = AColour.Range != AVCOL_RANGE_UNSPECIFIED ? AColour.Range == AVCOL_RANGE_JPEG
+                                                            : FullRangeByFormat(APixFmt);
   if (APictureIsSource)
-    ff::sws_setColorspaceDetails(ACtx, Matrix, Tagged ? Full : SrcFull, Table, DstFull, Brightness, Contrast,
-                                 Saturation);
+    ff::sws_setColorspaceDetails(ACtx, Matrix, Full, Table, DstFull, Brightness, Contrast, Saturation);
   else
-    ff::sws_setColorspaceDetails(ACtx, Inv, SrcFull, Matrix, Tagged ? Full : DstFull, Brightness, Contrast,
-                                 Saturation);
+    ff::sws_setColorspaceDetails(ACtx, Inv, SrcFull, Matrix, Full, Brightness, Contrast, Saturation);
 }
 
 static_assert(TPictureColour{}.Space == AVCOL_SPC_UNSPECIFIED && TPictureColour{}.Range == AVCOL_RANGE_UNSPECIFIED);

@@ -23,17 +23,20 @@ constexpr Int64 FirstStepBack = AV_TIME_BASE;
 // How far before a file's start its first packets are sought: further than a key
 // picture's decoding time comes before its time shown.
 constexpr Int64 FromStartMargin = AV_TIME_BASE;
-// Packets read to judge one landing before it is taken as it is: a file whose pictures
-// carry no key marks, or a decoder that shows nothing, does not make the seek read on.
-constexpr size_t JudgedPacketsLimit = 4096;
-// Pictures sent to a decoder from a key picture without any coming out, likewise.
+// Pictures sent to a decoder from a key picture without any coming out before the landing
+// is taken as it is: a decoder that shows nothing does not make the seek read on.
 constexpr Integer SilentPicturesLimit = 64;
+// How far past the start the other streams' packets may come before a picture stream's
+// first one: further than a muxer interleaves them. Beyond, the landing is late (or the
+// pictures ended before the start, while the sound runs on).
+constexpr Int64 PicturesEndedMargin = 2 * AV_TIME_BASE;
 
 // What one stream shows first from where a seek landed.
 struct TStartProbe {
   AVStream* st = nullptr;
   TCodecContextPtr dec;  // pictures: decodes from the first key picture on
   bool KeySeen = false;
+  bool PacketSeen = false;
   Integer Sent = 0;
   bool Judged = false;
   bool InTime = true;
@@ -148,7 +151,9 @@ bool TCustomFFmpeg::StartShownInTime(AVFormatContext* ic, Int64 ATimestamp, std:
   std::vector<std::vector<const AVPacket*>> BeforeKey(Probes.size());
   TFramePtr Frame(ff::av_frame_alloc());
   if (!Frame) throw EOutOfMemory("Out of memory");
-  while (Open > 0 && AReadAhead.size() < JudgedPacketsLimit) {
+  // Read for as long as it takes: a landing is judged late once the packets' decoding
+  // times pass the start before a key picture, however far back that lies.
+  while (Open > 0) {
     TPacketPtr Pkt(ff::av_packet_alloc());
     if (!Pkt) throw EOutOfMemory("Out of memory");
     StampReadTimeout();
@@ -163,8 +168,19 @@ bool TCustomFFmpeg::StartShownInTime(AVFormatContext* ic, Int64 ATimestamp, std:
     const AVPacket* A = Pkt.get();
     AReadAhead.push_back(std::move(Pkt));
     if (A->stream_index < 0 || A->stream_index >= static_cast<int>(Probes.size())) continue;
+    {
+      // Far past the start with no packet of a picture stream: none of its pictures shows
+      // the start from here. Sought further back (from the file's start at last), where
+      // pictures that ended before the start are found too.
+      const AVStream* Own = ic->streams[A->stream_index];
+      const Int64 T = A->pts != NoPTSValue ? A->pts : A->dts;
+      if (T != NoPTSValue && ToMicro(T, Own->time_base) > ATimestamp + PicturesEndedMargin)
+        for (const TStartProbe& Q : Probes)
+          if (!Q.Judged && Q.dec && !Q.PacketSeen && Q.st->index != A->stream_index) return false;
+    }
     TStartProbe& P = Probes[static_cast<size_t>(A->stream_index)];
     if (P.Judged) continue;
+    P.PacketSeen = true;
     const AVRational TB = P.st->time_base;
     if (!P.dec) {
       // Sound: its first block with a time.

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -114,3 +116,79 @@ INSTANTIATE_TEST_SUITE_P(
         if (!std::isalnum(static_cast<unsigned char>(Ch))) Ch = '_';
       return Name;
     });
+
+namespace {
+
+// Far from the last key picture: one key picture at the start of 3 minutes (160x120 at 50
+// pictures a second); H.264 refreshed a column at a time (25 a second): its only intra
+// picture is the first, the others are whole from a recovery point every 50 pictures.
+struct TFarClip {
+  const char* Name;
+  const char* Make;  // the ffmpeg arguments after the inputs, {out} the file
+  const char* Ext;
+  const char* Inputs;
+  int Fps;
+  std::vector<double> Targets;
+};
+void PrintTo(const TFarClip& AClip, std::ostream* AOut) { *AOut << AClip.Name; }
+
+const TFarClip FarClips[] = {
+    {"OneKeyPicture", "-c:v libx264 -pix_fmt yuv420p -x264-params keyint=infinite:scenecut=0 -f mpegts {out}", ".ts",
+     "testsrc2=size=160x120:rate=50:duration=180", 50, {100.0, 170.0}},
+    {"IntraRefreshTransport", "-c:v libx264 -pix_fmt yuv420p -x264-params intra-refresh=1:keyint=50 -f mpegts {out}",
+     ".ts", "testsrc2=size=160x120:rate=25:duration=10", 25, {3.0, 5.2, 9.0}},
+    {"IntraRefreshMp4", "-c:v libx264 -pix_fmt yuv420p -x264-params intra-refresh=1:keyint=50 {out}", ".mp4",
+     "testsrc2=size=160x120:rate=25:duration=10", 25, {3.0, 5.2, 9.0}},
+};
+
+double FarPSNR(TBitmap& ABitmap, const std::string& APicture) {
+  double Sum = 0;
+  for (int Y = 0; Y < SeekClipHeight; ++Y) {
+    const uint8_t* Row = static_cast<const uint8_t*>(ABitmap.ScanLine(Y));
+    const auto* Src = reinterpret_cast<const uint8_t*>(APicture.data()) + size_t{3} * SeekClipWidth * Y;
+    for (int X = 0; X < 3 * SeekClipWidth; ++X) Sum += double(Row[X] - Src[X]) * double(Row[X] - Src[X]);
+  }
+  if (Sum == 0) return std::numeric_limits<double>::infinity();
+  return 10 * std::log10(255.0 * 255.0 * double(SeekClipFrameBytes) / Sum);
+}
+
+class FrameDecoderFarSeek : public ::testing::TestWithParam<TFarClip> {};
+
+}  // namespace
+
+TEST_P(FrameDecoderFarSeek, PictureTakenAtATimeIsTheSourcesPictureThere) {
+  const TFarClip& C = GetParam();
+  const std::string File = vantrel::test::MadeOnce(
+      std::string("ffmpeg -nostdin -loglevel error -y -f lavfi -i ") + C.Inputs + " " + C.Make, C.Ext);
+  ASSERT_FALSE(File.empty()) << "ffmpeg made no " << C.Name;
+  TOwned<TFFDecoder> Decoder{TFFDecoder::Create(nullptr)};
+  ASSERT_TRUE(Decoder->LoadAVLib("")) << Decoder->LastErrMsg();
+  ASSERT_TRUE(Decoder->LoadFile(File)) << Decoder->LastErrMsg();
+  TOwned<TBitmap> Bmp = CreateOwned<TBitmap>();
+  const Int64 Frame = AV_TIME_BASE / C.Fps;
+  for (const double Seconds : C.Targets) {
+    SCOPED_TRACE(std::string(C.Name) + " at " + std::to_string(Seconds) + " s");
+    const auto Asked = std::chrono::steady_clock::now();
+    const Int64 Target = std::llround(Seconds * AV_TIME_BASE);
+    ASSERT_TRUE(Decoder->Seek(Target, {sfBackward})) << Decoder->LastErrMsg();
+    bool Decoded;
+    while ((Decoded = Decoder->Decode()) && Decoder->FrameInfo().PTS + Frame <= Target) {
+    }
+    std::printf("[ note ] %s: picture at %.2f s %s after %.2f s\n", C.Name, Seconds, Decoded ? "decoded" : "missing",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - Asked).count());
+    ASSERT_TRUE(Decoded) << Decoder->LastErrMsg();
+    ASSERT_TRUE(Decoder->CopyToBitmap(Bmp.get())) << Decoder->LastErrMsg();
+    ASSERT_EQ(Bmp->Width(), SeekClipWidth);
+    // ffmpeg's picture there, decoded from the start.
+    const size_t Wanted = static_cast<size_t>(std::floor(Seconds * C.Fps + 1e-6));
+    const std::string Theirs = vantrel::test::OutputOnce(
+        "ffmpeg -nostdin -loglevel error -i '" + File + "' -map 0:v:0 -vf 'select=eq(n\\," + std::to_string(Wanted) +
+        ")' -vsync passthrough -frames:v 1 -f rawvideo -pix_fmt bgr24 -");
+    ASSERT_EQ(Theirs.size(), SeekClipFrameBytes) << "ffmpeg gave no picture " << Wanted;
+    EXPECT_GE(FarPSNR(*Bmp, Theirs), 35.0) << "picture " << Wanted << " wanted, picture time "
+                                           << Decoder->FrameInfo().PTS << " us";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FarFromKey, FrameDecoderFarSeek, ::testing::ValuesIn(FarClips),
+                         [](const ::testing::TestParamInfo<TFarClip>& AInfo) { return std::string(AInfo.param.Name); });

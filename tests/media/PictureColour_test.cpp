@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -271,6 +272,118 @@ TEST_F(PlayerShowTest, TheCorrectedPictureShowsTheConvertedColours) {
   Player->Stop(true);
 }
 
+// --- one converter for one file after another ---
+
+// A full-range picture, then an untagged one, then a BT.709 one: each is read by its own
+// tags, the untagged one by its pixel format's range and BT.601, whatever came before.
+const TColourClip ColourSequence[] = {ColourClips[4], ColourClips[1], ColourClips[0]};
+
+// The pixel at X,Y of a 24- or 32-bit bitmap.
+TRgb BitmapPixel(TBitmap& ABitmap, int X, int Y) {
+  const int Bytes = ABitmap.PixelFormat() == pf32bit ? 4 : 3;
+  const auto* Row = static_cast<const uint8_t*>(ABitmap.ScanLine(Y));
+  return {Row[Bytes * X + 2], Row[Bytes * X + 1], Row[Bytes * X]};
+}
+
+TEST(ColourSequenceTest, TheFrameDecodersBitmapOfEachFileHasFFmpegsColours) {
+  TOwned<TFFDecoder> Decoder = CreateOwned<TFFDecoder>(nullptr);
+  ASSERT_TRUE(Decoder->LoadAVLib("")) << Decoder->LastErrMsg();
+  TOwned<TBitmap> Bmp = CreateOwned<TBitmap>();
+  for (const TColourClip& Clip : ColourSequence) {
+    SCOPED_TRACE(Clip.Name);
+    const std::string File = Clip.File();
+    ASSERT_FALSE(File.empty());
+    ASSERT_TRUE(Decoder->LoadFile(File)) << Decoder->LastErrMsg();
+    ASSERT_TRUE(Decoder->Decode(-1)) << Decoder->LastErrMsg();
+    ASSERT_TRUE(Decoder->CopyToBitmap(Bmp.get())) << Decoder->LastErrMsg();
+    ASSERT_EQ(Bmp->Width(), 640);
+    ExpectColoursOf(FFmpegFirstPicture(File, 640, 360), [&](int X, int Y, TRgb& C) {
+      C = BitmapPixel(*Bmp, X, Y);
+      return true;
+    }, 4);
+  }
+}
+
+TEST_F(PlayerShowTest, TheSnapshotOfEachFileInOnePlayerHasFFmpegsColours) {
+  for (const TColourClip& Clip : ColourSequence) {
+    SCOPED_TRACE(Clip.Name);
+    const std::string File = Clip.File();
+    ASSERT_FALSE(File.empty());
+    ShowFirstPicture(File);
+    if (HasFatalFailure()) return;
+    TBitmap* Shot = Player->CurrentFrame();
+    ASSERT_EQ(Shot->Width(), 640);
+    ASSERT_EQ(Shot->Height(), 360);
+    ExpectColoursOf(FFmpegFirstPicture(File, 640, 360), [&](int X, int Y, TRgb& C) {
+      C = BitmapPixel(*Shot, X, Y);
+      return true;
+    }, 4);
+    Player->Stop(true);
+  }
+}
+
+// The hook is given the picture in RGB and writes ffmpeg's RGB of it back, which is then
+// shown: both ways the picture is taken by its own tags, whatever the file before had.
+TEST_F(PlayerShowTest, AHookedPictureOfEachFileInOnePlayerIsReadAndWrittenBackInFFmpegsColours) {
+  std::mutex Lock;
+  const TReference* Wanted = nullptr;  // guarded by Lock, as the next two
+  std::string Given;                   // the first RGB picture the hook was given
+  Player->SetVideoHook(true);
+  Player->OnVideoHook = [&](TObject*, TBitmap* ABitmap, Int64, bool& AUpdate) {
+    std::lock_guard<std::mutex> G(Lock);
+    if (!Wanted || ABitmap->Width() != Wanted->Width || ABitmap->Height() != Wanted->Height) return;
+    const int Bytes = ABitmap->PixelFormat() == pf32bit ? 4 : 3;
+    for (int Y = 0; Y < Wanted->Height; ++Y) {
+      auto* Row = static_cast<uint8_t*>(ABitmap->ScanLine(Y));
+      for (int X = 0; X < Wanted->Width; ++X) {
+        if (Given.size() < Wanted->Rgb.size())
+          Given += {static_cast<char>(Row[Bytes * X + 2]), static_cast<char>(Row[Bytes * X + 1]), static_cast<char>(Row[Bytes * X])};
+        const TRgb C = Wanted->At(X, Y);
+        Row[Bytes * X + 2] = static_cast<uint8_t>(C[0]);
+        Row[Bytes * X + 1] = static_cast<uint8_t>(C[1]);
+        Row[Bytes * X] = static_cast<uint8_t>(C[2]);
+      }
+    }
+    AUpdate = true;
+  };
+  for (const TColourClip& Clip : ColourSequence) {
+    SCOPED_TRACE(Clip.Name);
+    const std::string File = Clip.File();
+    ASSERT_FALSE(File.empty());
+    const TReference Ref = FFmpegFirstPicture(File, 640, 360);
+    {
+      std::lock_guard<std::mutex> G(Lock);
+      Wanted = &Ref;
+      Given.clear();
+    }
+    ShowFirstPicture(File);
+    if (HasFatalFailure()) return;
+    {
+      SCOPED_TRACE("given to the hook");
+      std::lock_guard<std::mutex> G(Lock);
+      TReference Got = Ref;
+      Got.Rgb = Given;
+      ASSERT_EQ(Got.Rgb.size(), Ref.Rgb.size());
+      ExpectColoursOf(Ref, [&](int X, int Y, TRgb& C) {
+        C = Got.At(X, Y);
+        return true;
+      }, 4);
+    }
+    {
+      SCOPED_TRACE("written back and shown");
+      ExpectColoursOf(Ref, [&](int X, int Y, TRgb& C) {
+        uint8_t R = 0, G = 0, B = 0;
+        if (!detail::PlayerSurfacePixel(*Player, X, Y, R, G, B)) return false;
+        C = {R, G, B};
+        return true;
+      }, 4);
+    }
+    Player->Stop(true);
+    std::lock_guard<std::mutex> G(Lock);
+    Wanted = nullptr;
+  }
+}
+
 // --- a conversion's hooks ---
 
 class HookColourTest : public vantrel::test::TTaskTest {
@@ -432,5 +545,52 @@ TEST_P(OverlayPainterTest, EverySizePaintsFFmpegsColoursAndNothingElse) {
 
 INSTANTIATE_TEST_SUITE_P(Clips, OverlayPainterTest,
                          testing::Values(ColourClips[0], ColourClips[1], ColourClips[4]), ClipName);
+
+// One painter paints the pictures of one file after another (the player keeps it for all
+// its files): each in ffmpeg's colours.
+TEST(OverlayPainterSequenceTest, EachFilesPictureIsPaintedInFFmpegsColours) {
+  TOwned<TFFDecoder> Loaded = CreateOwned<TFFDecoder>(nullptr);
+  ASSERT_TRUE(Loaded->LoadAVLib("")) << Loaded->LastErrMsg();
+  const int W = 640, H = 360;
+  SDL_PixelFormat Format{};
+  Format.BitsPerPixel = 32;
+  Format.BytesPerPixel = 4;
+  Format.Rmask = 0xFF0000;
+  Format.Gmask = 0xFF00;
+  Format.Bmask = 0xFF;
+  TOverlayPainter Painter;
+  for (const TColourClip& Clip : ColourSequence) {
+    SCOPED_TRACE(Clip.Name);
+    const std::string File = Clip.File();
+    ASSERT_FALSE(File.empty());
+    std::string Yuv = vantrel::test::OutputOnce("ffmpeg -nostdin -v error -i '" + File +
+                                                "' -frames:v 1 -pix_fmt yuv420p -f rawvideo -");
+    ASSERT_EQ(Yuv.size(), size_t(W) * H * 3 / 2);
+    Uint8* Planes[3] = {reinterpret_cast<Uint8*>(Yuv.data()), reinterpret_cast<Uint8*>(Yuv.data()) + W * H * 5 / 4,
+                        reinterpret_cast<Uint8*>(Yuv.data()) + W * H};
+    Uint16 Pitches[3] = {W, W / 2, W / 2};
+    SDL_Overlay Overlay{};
+    Overlay.format = SDL_YV12_OVERLAY;
+    Overlay.w = W;
+    Overlay.h = H;
+    Overlay.planes = 3;
+    Overlay.pitches = Pitches;
+    Overlay.pixels = Planes;
+    std::vector<uint32_t> Pixels(size_t(W) * H);
+    SDL_Surface Screen{};
+    Screen.format = &Format;
+    Screen.w = W;
+    Screen.h = H;
+    Screen.pitch = static_cast<Uint16>(W * 4);
+    Screen.pixels = Pixels.data();
+    SDL_Rect R{0, 0, static_cast<Uint16>(W), static_cast<Uint16>(H)};
+    ASSERT_TRUE(Painter.Paint(Screen, Overlay, R, ProbedColour(File)));
+    ExpectColoursOf(FFmpegFirstPicture(File, W, H), [&](int X, int Y, TRgb& C) {
+      const uint32_t V = Pixels[size_t(Y) * W + X];
+      C = {int(V >> 16 & 0xFF), int(V >> 8 & 0xFF), int(V & 0xFF)};
+      return true;
+    }, 4);
+  }
+}
 
 }  // namespace

@@ -5,7 +5,9 @@
 // target (shown instead) and the pictures before it decode broken (grey blocks).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <mutex>
 #include <ostream>
@@ -23,8 +25,9 @@ using namespace vantrel::media;
 namespace {
 
 constexpr int LandingClipW = 128, LandingClipH = 96;
-constexpr size_t LandingPictureBytes = size_t(LandingClipW) * LandingClipH * 3 / 2;
 constexpr double LandingLeastPSNR = 35;
+// A seek that shows nothing by then never will.
+constexpr double LandingLimit = 60;
 
 const std::string LandingEncode = "ffmpeg -nostdin -loglevel error -y ";
 const std::string LandingPicture = "-f lavfi -i testsrc2=size=128x96:rate=25:duration=";
@@ -47,6 +50,9 @@ struct TLandingCase {
   std::string (*Make)();
   std::vector<double> Targets;  // seconds from the start: before the first key picture
                                 // after the start, between key pictures, on one, after the last
+  int W = LandingClipW, H = LandingClipH;
+  bool Long = false;  // ffmpeg's pictures are taken one at a time, as they are wanted
+  size_t PictureBytes() const { return size_t(W) * H * 3 / 2; }
 };
 void PrintTo(const TLandingCase& C, std::ostream* AOut) { *AOut << C.Name; }
 
@@ -84,12 +90,12 @@ struct TLandingSource {
   std::vector<double> Times;
 };
 
-TLandingSource LandingSourceOf(const std::string& AClip) {
+TLandingSource LandingSourceOf(const std::string& AClip, size_t APictureBytes, bool ALong) {
   TLandingSource S;
-  const std::string Raw = vantrel::test::ReadFileBytes(vantrel::test::MadeOnce(
+  const std::string Raw = ALong ? std::string() : vantrel::test::ReadFileBytes(vantrel::test::MadeOnce(
       LandingEncode + "-i '" + AClip + "' -map 0:v:0 -vsync passthrough -f rawvideo "
                "-pix_fmt yuv420p {out}", ".yuv"));
-  for (size_t At = 0; At + LandingPictureBytes <= Raw.size(); At += LandingPictureBytes) S.Pictures.push_back(Raw.substr(At, LandingPictureBytes));
+  for (size_t At = 0; At + APictureBytes <= Raw.size(); At += APictureBytes) S.Pictures.push_back(Raw.substr(At, APictureBytes));
   const std::string Probe = "ffprobe -v error -of csv=p=0 ";
   const double Start = std::stod(vantrel::test::OutputOnce(Probe + "-show_entries format=start_time '" + AClip + "'"));
   std::istringstream Times(vantrel::test::OutputOnce(
@@ -126,15 +132,16 @@ class PlayerSeekContainers : public vantrel::test::PlayerHeadlessTest,
     // under way is read whole; the last one is the seek's own (the seek ends with it).
     vantrel::media::detail::SetPlayerShowHook(*Player, [this](double, Int64) {
       if (!Player->Seeking() && !CaptureOpening) return;
-      std::string Y(size_t(LandingClipW) * LandingClipH, '\0'), U(size_t(LandingClipW / 2) * (LandingClipH / 2), '\0'), V(U);
-      for (int Row = 0; Row < LandingClipH; ++Row)
-        for (int Col = 0; Col < LandingClipW; ++Col) {
+      const int W = GetParam().W, H = GetParam().H;
+      std::string Y(size_t(W) * H, '\0'), U(size_t(W / 2) * (H / 2), '\0'), V(U);
+      for (int Row = 0; Row < H; ++Row)
+        for (int Col = 0; Col < W; ++Col) {
           uint8_t L = 0, Cb = 0, Cr = 0;
           if (!vantrel::media::detail::PlayerShownOverlayYUV(*Player, Col, Row, L, Cb, Cr)) return;
-          Y[size_t(Row) * LandingClipW + Col] = static_cast<char>(L);
+          Y[size_t(Row) * W + Col] = static_cast<char>(L);
           if (Row % 2 == 0 && Col % 2 == 0) {
-            U[size_t(Row / 2) * (LandingClipW / 2) + Col / 2] = static_cast<char>(Cb);
-            V[size_t(Row / 2) * (LandingClipW / 2) + Col / 2] = static_cast<char>(Cr);
+            U[size_t(Row / 2) * (W / 2) + Col / 2] = static_cast<char>(Cb);
+            V[size_t(Row / 2) * (W / 2) + Col / 2] = static_cast<char>(Cr);
           }
         }
       std::lock_guard<std::mutex> G(Lock);
@@ -152,16 +159,24 @@ class PlayerSeekContainers : public vantrel::test::PlayerHeadlessTest,
       std::lock_guard<std::mutex> G(Lock);
       Shown.clear();
     }
-    Player->Seek(std::llround(ASeconds * 1000000), {}, true);
+    const auto Asked = std::chrono::steady_clock::now();
+    Player->Seek(std::llround(ASeconds * 1000000), {}, false);
+    const bool Ended = PumpUntil([&] { return !Player->Seeking(); }, LandingLimit);
+    std::printf("[ note ] %s: seek to %.2f s %s after %.2f s\n", GetParam().Name, ASeconds,
+                Ended ? "shown" : "still under way",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - Asked).count());
+    EXPECT_TRUE(Ended) << "the seek to " << ASeconds << " s showed nothing within " << LandingLimit << " s";
     std::lock_guard<std::mutex> G(Lock);
     return Shown;
   }
   void CheckSeeks(const TLandingCase& C, bool APaused) {
     const std::string Clip = C.Make();
     ASSERT_FALSE(Clip.empty()) << "ffmpeg made no " << C.Name;
-    const TLandingSource Source = LandingSourceOf(Clip);
-    ASSERT_FALSE(Source.Pictures.empty());
-    ASSERT_EQ(Source.Pictures.size(), Source.Times.size());
+    const TLandingSource Source = LandingSourceOf(Clip, C.PictureBytes(), C.Long);
+    ASSERT_FALSE(Source.Times.empty());
+    if (!C.Long) {
+      ASSERT_EQ(Source.Pictures.size(), Source.Times.size());
+    }
     ASSERT_TRUE(Player->Open(Clip, 0, APaused)) << Player->LastErrMsg();
     if (APaused) {
       ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, 20));
@@ -172,8 +187,17 @@ class PlayerSeekContainers : public vantrel::test::PlayerHeadlessTest,
     }
   }
   void ExpectPictureAt(const TLandingSource& Source, const std::string& Got, double Target) {
-      ASSERT_EQ(Got.size(), LandingPictureBytes) << "no picture shown";
+      ASSERT_EQ(Got.size(), GetParam().PictureBytes()) << "no picture shown";
       const size_t Want = LandingPictureAt(Source, Target);
+      if (Source.Pictures.empty()) {
+        // A long clip: ffmpeg's picture there alone, decoded from the start.
+        const std::string Theirs = vantrel::test::OutputOnce(
+            LandingEncode + "-i '" + GetParam().Make() + "' -map 0:v:0 -vf 'select=eq(n\\," + std::to_string(Want) +
+            ")' -vsync passthrough -frames:v 1 -f rawvideo -pix_fmt yuv420p -");
+        ASSERT_EQ(Theirs.size(), Got.size()) << "ffmpeg gave no picture " << Want;
+        EXPECT_GE(LandingPSNR(Got, Theirs), LandingLeastPSNR) << "picture " << Want << " (" << Source.Times[Want] << " s) wanted";
+        return;
+      }
       const double Quality = LandingPSNR(Got, Source.Pictures[Want]);
       // The best match among all the source's pictures, to tell which one came instead.
       size_t Best = 0;
@@ -206,8 +230,10 @@ TEST_P(PlayerSeekContainers, AnOpeningAtAStartTimeShowsTheSourcesPictureThere) {
   const TLandingCase& C = GetParam();
   const std::string Clip = C.Make();
   ASSERT_FALSE(Clip.empty()) << "ffmpeg made no " << C.Name;
-  const TLandingSource Source = LandingSourceOf(Clip);
-  ASSERT_EQ(Source.Pictures.size(), Source.Times.size());
+  const TLandingSource Source = LandingSourceOf(Clip, C.PictureBytes(), C.Long);
+  if (!C.Long) {
+    ASSERT_EQ(Source.Pictures.size(), Source.Times.size());
+  }
   const double Target = C.Targets[1];
   CaptureOpening = true;
   Player->start_time = std::llround(Target * 1000000);
@@ -216,7 +242,7 @@ TEST_P(PlayerSeekContainers, AnOpeningAtAStartTimeShowsTheSourcesPictureThere) {
   ASSERT_TRUE(PumpUntil([&] {
     std::lock_guard<std::mutex> G(Lock);
     return !Shown.empty();
-  }, 20));
+  }, LandingLimit));
   std::string Got;
   {
     std::lock_guard<std::mutex> G(Lock);
@@ -227,4 +253,31 @@ TEST_P(PlayerSeekContainers, AnOpeningAtAStartTimeShowsTheSourcesPictureThere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Containers, PlayerSeekContainers, ::testing::ValuesIn(LandingCases),
+                         [](const ::testing::TestParamInfo<TLandingCase>& I) { return std::string(I.param.Name); });
+
+// Far from the last key picture: the pictures at the target are decoded from a key
+// picture however far back it lies. One key picture at the start of 3 minutes; H.264
+// refreshed a column at a time: its only intra picture is the first, the others are whole
+// from a recovery point every 50 pictures.
+std::string OneKeyPictureStream() {
+  return vantrel::test::MadeOnce(LandingEncode + "-f lavfi -i testsrc2=size=160x120:rate=50:duration=180 -c:v libx264 "
+                                 "-pix_fmt yuv420p -x264-params keyint=infinite:scenecut=0 -f mpegts {out}", ".ts");
+}
+std::string IntraRefreshStream() {
+  return vantrel::test::MadeOnce(LandingEncode + LandingPicture + "10 " + LandingTone + "10 -c:v libx264 -pix_fmt yuv420p "
+                                 "-x264-params intra-refresh=1:keyint=50 -c:a aac -f mpegts {out}", ".ts");
+}
+
+const TLandingCase FarCases[] = {
+    {"OneKeyPicture", OneKeyPictureStream, {100.0, 170.0}, 160, 120, true},
+    {"IntraRefreshTransport", IntraRefreshStream, {3.0, 5.2, 9.0}},
+    {"IntraRefreshMp4",
+     [] {
+       return vantrel::test::MadeOnce(LandingEncode + LandingPicture + "10 " + LandingTone + "10 -c:v libx264 "
+                                      "-pix_fmt yuv420p -x264-params intra-refresh=1:keyint=50 -c:a aac {out}", ".mp4");
+     },
+     {3.0, 5.2, 9.0}},
+};
+
+INSTANTIATE_TEST_SUITE_P(FarFromKey, PlayerSeekContainers, ::testing::ValuesIn(FarCases),
                          [](const ::testing::TestParamInfo<TLandingCase>& I) { return std::string(I.param.Name); });

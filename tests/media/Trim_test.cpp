@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "tests/media/TaskTestEngine.h"
+#include "tests/support/CommandOutput.h"
+#include "tests/support/MadeOnce.h"
 #include "tests/support/TranscodeProbe.h"
 
 using namespace vantrel::media;
@@ -262,3 +264,71 @@ const TTrimRow TrimRows[] = {
 INSTANTIATE_TEST_SUITE_P(Sources, TrimPicturesTest, testing::ValuesIn(TrimRows), TrimRowName);
 
 }  // namespace
+
+namespace {
+
+// A trim far from the last key picture before its start: one key picture at the start of
+// 3 minutes (160x120, 50 pictures a second); H.264 refreshed a column at a time (its only
+// intra picture the first, a recovery point every 50 pictures), in a transport stream and in
+// MP4. The output starts on the picture shown at the trim's start, decoded from a key
+// picture: ffmpeg's picture there, decoded from the file's start.
+struct TFarTrim {
+  const char* Name;
+  const char* Inputs;
+  const char* Make;  // ffmpeg's arguments after the inputs, {out} the file
+  const char* Ext;
+  int Fps;
+  double Start, End;
+};
+void PrintTo(const TFarTrim& ARow, std::ostream* AOut) { *AOut << ARow.Name << " from " << ARow.Start << " s"; }
+
+const TFarTrim FarTrims[] = {
+    {"OneKeyPicture100s", "testsrc2=size=160x120:rate=50:duration=180",
+     "-c:v libx264 -pix_fmt yuv420p -x264-params keyint=infinite:scenecut=0 -f mpegts {out}", ".ts", 50, 100, 104},
+    {"OneKeyPicture170s", "testsrc2=size=160x120:rate=50:duration=180",
+     "-c:v libx264 -pix_fmt yuv420p -x264-params keyint=infinite:scenecut=0 -f mpegts {out}", ".ts", 50, 170, 174},
+    {"IntraRefreshTransport", "testsrc2=size=160x120:rate=25:duration=10",
+     "-c:v libx264 -pix_fmt yuv420p -x264-params intra-refresh=1:keyint=50 -f mpegts {out}", ".ts", 25, 3, 7},
+    {"IntraRefreshMp4", "testsrc2=size=160x120:rate=25:duration=10",
+     "-c:v libx264 -pix_fmt yuv420p -x264-params intra-refresh=1:keyint=50 {out}", ".mp4", 25, 3, 7},
+};
+
+class TrimFarFromKeyTest : public vantrel::test::TTaskTest, public testing::WithParamInterface<TFarTrim> {};
+
+}  // namespace
+
+TEST_P(TrimFarFromKeyTest, TheOutputStartsOnTheStartsPicture) {
+  const TFarTrim& R = GetParam();
+  const std::string Source = vantrel::test::MadeOnce(
+      std::string("ffmpeg -nostdin -loglevel error -y -f lavfi -i ") + R.Inputs + " " + R.Make, R.Ext);
+  ASSERT_FALSE(Source.empty());
+  TInputOptions I;
+  I.TimeStart = std::llround(R.Start * 1e6);
+  ASSERT_TRUE(T->OpenInput(Source, &I)) << T->LastErrMsg();
+  TOutputOptions O;
+  O.TimeLength = std::llround((R.End - R.Start) * 1e6);
+  O.VideoCodec = "libx264";
+  O.VideoBitrate = 4000000;
+  const std::string Out = Dir.File("trimmed.mp4");
+  ASSERT_TRUE(T->OpenOutput(Out, &O)) << T->LastErrMsg();
+  T->StartConvert(false);
+  ASSERT_TRUE(T->Finished()) << T->FatalMessage();
+
+  const auto Times = PictureTimes(Out);
+  ASSERT_FALSE(Times.empty());
+  EXPECT_NEAR(Times.front(), 0, 0.0005);
+  EXPECT_NEAR(static_cast<double>(Times.size()), (R.End - R.Start) * R.Fps, 1);
+  const std::string Grey = " -frames:v 1 -f rawvideo -pix_fmt gray -";
+  const std::string Ours = vantrel::test::CommandOutput("ffmpeg -nostdin -v error -i '" + Out + "'" + Grey);
+  const long Wanted = std::lround(R.Start * R.Fps);
+  const std::string Theirs = vantrel::test::OutputOnce("ffmpeg -nostdin -v error -i '" + Source +
+                                                       "' -vf 'select=eq(n\\," + std::to_string(Wanted) + ")' -vsync passthrough" + Grey);
+  ASSERT_EQ(Ours.size(), 160u * 120u);
+  ASSERT_EQ(Theirs.size(), Ours.size()) << "ffmpeg gave no picture " << Wanted;
+  const std::vector<unsigned char> A(Ours.begin(), Ours.end()), B(Theirs.begin(), Theirs.end());
+  EXPECT_GE(vantrel::test::TranscodePSNR(A, B), 35) << "the output's first picture against the source's picture "
+                                                     << Wanted;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, TrimFarFromKeyTest, testing::ValuesIn(FarTrims),
+                         [](const testing::TestParamInfo<TFarTrim>& AInfo) { return std::string(AInfo.param.Name); });
