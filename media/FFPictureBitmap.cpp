@@ -36,7 +36,7 @@ bool PictureToBitmap(const AVPicture& APicture, Integer APixFmt, Integer AWidth,
                                                                     AOutWidth, AOutHeight, AV_PIX_FMT_BGR24, SWS_BICUBIC,
                                                                     nullptr, nullptr, nullptr));
   if (!Scaler) return false;
-  SetPictureColour(Scaler.get(), AColour, true);
+  SetPictureColour(Scaler.get(), AColour, true, APixFmt);
   if (ff::sws_scale(Scaler.get(), APicture.data, APicture.linesize, 0, AHeight, Out->data, Out->linesize) !=
       AOutHeight)
     return false;
