@@ -216,6 +216,9 @@ struct TAVOutputStream {
   Int64 packets_written = 0;
   TAVInputStream* sync_ist = nullptr;
   Int64 sync_opts = 0;
+  // Microseconds the pictures of a trimmed input whose packets carry no picture times are
+  // moved earlier, so that the part opens with its first decoded picture.
+  Int64 trim_lead = 0;
   std::vector<const AVBitStreamFilter*> bitstream_filters;
   Integer video_resample = 0;
   Integer resample_height = 0;
@@ -632,6 +635,12 @@ class TCustomFFmpeg : public TObject {
   // at its start, the pictures after it are moved as much. So is the sound of the input,
   // which then starts with that picture.
   Int64 TrimPictureAdvance(Integer AFile) const;
+  // The same for pictures that come without times in their packets: the frames of the
+  // output the first picture stands early, at the stream's rate.
+  Int64 TrimSlotAdvance(const TAVOutputStream& ost, const TAVInputStream& sync) const;
+  // How much earlier the pictures of ost come: TrimPictureAdvance, or without picture
+  // times in the packets, the lead of the first picture decoded.
+  Int64 TrimPictureLead(TAVOutputStream& ost, const TAVInputStream& sync);
   // Encodes APicture as the stream's next output frame (hooks, forced key frames) and
   // returns the bytes written.
   Integer WriteVideoFrame(AVFormatContext* os, TAVOutputStream& ost, TAVInputStream& ist, const AVFrame* APicture);

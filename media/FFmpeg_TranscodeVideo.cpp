@@ -47,12 +47,39 @@ bool TCustomFFmpeg::ConstantVideoRate(const AVFormatContext* os) const {
   return Fvideo_sync_method > 0 || !(os->oformat->flags & AVFMT_VARIABLE_FPS);
 }
 
+Int64 TCustomFFmpeg::TrimSlotAdvance(const TAVOutputStream& ost, const TAVInputStream& sync) const {
+  const AVCodecContext* enc = ost.enc_ctx.get();
+  const AVStream* st = sync.st;
+  const AVRational Rate =
+      st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0 ? st->avg_frame_rate : st->r_frame_rate;
+  if (st->start_time == NoPTSValue || Rate.num <= 0 || Rate.den <= 0) return 0;
+  // The first picture at the start or after it, of pictures one frame of the source apart.
+  const Int64 First =
+      ff::av_rescale_q(st->start_time, st->time_base, AVRational{1, AV_TIME_BASE}) + Finput_files_ts_offset[sync.file_index];
+  const Int64 Start = Finput_files_start[sync.file_index];
+  const Int64 Frame = ff::av_rescale_q(1, AVRational{Rate.den, Rate.num}, AVRational{1, AV_TIME_BASE});
+  Int64 Lead = First - Start;
+  if (Lead < 0 && Frame > 0) Lead = (Frame - (-Lead) % Frame) % Frame;
+  const double Frames = static_cast<double>(Lead) / AV_TIME_BASE / av_q2d(enc->time_base);
+  if (Frames <= 0 || Frames >= 1) return 0;
+  // Where the picture would stand at its own time: the frame DoVideoOut gives it.
+  const AVFormatContext* os = Foutput_files[ost.file_index];
+  Int64 Slot;
+  if (Fvideo_sync_method == 0)
+    Slot = std::llrint(Frames);
+  else if (!ConstantVideoRate(os))
+    Slot = Frames > 0.6 ? 1 : 0;
+  else
+    Slot = VideoSyncSlot(Frames);
+  return Slot * ff::av_rescale_q(1, enc->time_base, AVRational{1, AV_TIME_BASE});
+}
+
 void TCustomFFmpeg::DoVideoOut(AVFormatContext* os, TAVOutputStream& ost, TAVInputStream& ist, AVFrame* in_picture,
                                Integer& frame_size) {
   AVCodecContext* enc = ost.enc_ctx.get();
   const TAVInputStream& sync = ost.sync_ist ? *ost.sync_ist : ist;
   // A trimmed input's first picture opens its part: it and the pictures after it are moved there.
-  const double sync_ipts = static_cast<double>(sync.pts - TrimPictureAdvance(sync.file_index) - Fstart_time) /
+  const double sync_ipts = static_cast<double>(sync.pts - TrimPictureLead(ost, sync) - Fstart_time) /
                            AV_TIME_BASE / av_q2d(enc->time_base);
   frame_size = 0;
 
@@ -172,7 +199,7 @@ void TCustomFFmpeg::FinishVideoOut(AVFormatContext* os, TAVOutputStream& ost, TA
   const TAVInputStream& sync = ost.sync_ist ? *ost.sync_ist : ist;
   // The last picture lasts until the input's clock (which stands after it), within the
   // recording window.
-  Int64 End = sync.next_pts - TrimPictureAdvance(sync.file_index);
+  Int64 End = sync.next_pts - (sync.trim_first_picture != NoPTSValue ? TrimPictureAdvance(sync.file_index) : ost.trim_lead);
   if (Frecording_time != INT64_MAX) End = std::min(End, Fstart_time + Frecording_time);
   const double end_ipts = static_cast<double>(End - Fstart_time) / AV_TIME_BASE / av_q2d(enc->time_base);
   Int64 nb_frames = VideoSyncSlot(end_ipts) - ost.sync_opts;

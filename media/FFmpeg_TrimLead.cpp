@@ -60,20 +60,6 @@ struct TFirstPictureSearch {
   }
 };
 
-// The first picture at or after AStart (microseconds of the input's clock) of a stream
-// whose pictures are taken one frame of its rate apart from AFirst, its first: how long
-// after AStart it comes; NoPTSValue when the rate is not known.
-Int64 LeadAtRate(const AVStream* st, Int64 AFirst, Int64 AStart) {
-  const AVRational Rate =
-      st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0 ? st->avg_frame_rate : st->r_frame_rate;
-  if (Rate.num <= 0 || Rate.den <= 0) return NoPTSValue;
-  if (AFirst >= AStart) return AFirst - AStart;
-  const AVRational Frame{Rate.den, Rate.num};
-  Int64 Frames = ff::av_rescale_q(AStart - AFirst, LeadMicroTB, Frame);
-  if (AFirst + ff::av_rescale_q(Frames, Frame, LeadMicroTB) < AStart) ++Frames;
-  return AFirst + ff::av_rescale_q(Frames, Frame, LeadMicroTB) - AStart;
-}
-
 }  // namespace
 
 void TCustomFFmpeg::FindTrimFirstPictures() {
@@ -134,13 +120,9 @@ Int64 TCustomFFmpeg::TrimPictureAdvance(Integer AFile) const {
     if (!ost->encoding_needed || !enc || enc->codec_type != AVMEDIA_TYPE_VIDEO) continue;
     const TAVInputStream& sync = ost->sync_ist ? *ost->sync_ist : *Fist_table[ost->source_index];
     if (sync.file_index != AFile) continue;
-    const AVStream* st = sync.st;
-    Int64 Lead = sync.trim_first_picture;
-    if (Lead == NoPTSValue && st->start_time != NoPTSValue) {
-      const Int64 First = ff::av_rescale_q(st->start_time, st->time_base, LeadMicroTB) + Finput_files_ts_offset[AFile];
-      Lead = LeadAtRate(st, First, Start);
-    }
-    if (Lead == NoPTSValue || Lead <= 0) return 0;
+    const Int64 Lead = sync.trim_first_picture;
+    if (Lead == NoPTSValue) return TrimSlotAdvance(*ost, sync);
+    if (Lead <= 0) return 0;
     // A stream that starts a frame or more after the trim keeps that gap, and so does a
     // long still (a screen recording's) with the sound under it: pictures at their own times.
     const bool Moved = Lead < ff::av_rescale_q(1, enc->time_base, LeadMicroTB) ||
@@ -149,6 +131,17 @@ Int64 TCustomFFmpeg::TrimPictureAdvance(Integer AFile) const {
     return Moved ? Lead : 0;
   }
   return 0;
+}
+
+Int64 TCustomFFmpeg::TrimPictureLead(TAVOutputStream& ost, const TAVInputStream& sync) {
+  if (sync.trim_first_picture != NoPTSValue) return TrimPictureAdvance(sync.file_index);
+  // Packets without picture times (a B-picture stream in AVI): the first picture decoded
+  // opens the part when it starts less than a frame after the trim's start.
+  const Int64 TrimStart = Finput_files_start[sync.file_index];
+  if (ost.frame_number == 0 && TrimStart != NoPTSValue && sync.pts > TrimStart &&
+      static_cast<double>(sync.pts - TrimStart) / AV_TIME_BASE < av_q2d(ost.enc_ctx->time_base))
+    ost.trim_lead = sync.pts - TrimStart;
+  return ost.trim_lead;
 }
 
 }  // namespace vantrel::media
