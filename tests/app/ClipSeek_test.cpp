@@ -354,17 +354,7 @@ TEST_F(ClipSeek, AThumbReleaseHandledWhileTheButtonStillReadsDownSeeks) {
   const int Before = PictureOnScreen();
   ASSERT_LT(Before, 50) << "the preview paused too late for a drag to 3 s to show";
   TspSkinTrackBar* Bar = Form->videotrackbar2;
-  const Integer Y = Bar->Height() / 2;
-  const TPoint Thumb = Bar->ClientToScreen(Point(6 + Bar->Value() * (Bar->Width() - 12) / Bar->MaxValue(), Y));
-  const TPoint Drop = Bar->ClientToScreen(Point(Bar->Width() * 3 / 4, Y));
-  S.Session.Press(Thumb.X, Thumb.Y);
-  S.Session.Move((Thumb.X + Drop.X) / 2, Thumb.Y);
-  S.Session.Move(Drop.X, Drop.Y);
-  S.Session.PumpUntilIdle();
-  ASSERT_TRUE(Form->Trim.TrimSeekDragging);
-  ASSERT_LT(GetAsyncKeyState(VK_LBUTTON), 0);
-  const TPoint At = Bar->ScreenToClient(Drop);
-  Bar->Perform(WM_LBUTTONUP, 0, PointToLParam(At.X, At.Y));
+  const TPoint Drop = ReleaseThumbWhileTheButtonReadsDown(Bar, 0.75, [&] { return Form->Trim.TrimSeekDragging; });
   EXPECT_FALSE(Form->Trim.TrimSeekDragging);
   // The picture at the thumb's time: the last one starting at or before it.
   const int Target = static_cast<int>(Form->FDuration * Bar->Value() / Bar->MaxValue() / 40000);

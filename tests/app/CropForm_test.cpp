@@ -449,17 +449,7 @@ TEST_F(CropForm, AThumbReleaseHandledWhileTheButtonStillReadsDownSeeksBothPrevie
   ShowPlaying();
   ASSERT_TRUE(vantrel::testsupport::PumpUntil([&] { return Form->FFPlayer1->CurrentPTS() >= 0 && Form->FDuration > 0; }));
   TspSkinTrackBar* Bar = Form->videotrackbar;
-  const Integer Y = Bar->Height() / 2;
-  const TPoint Thumb = Bar->ClientToScreen(Point(6 + Bar->Value() * (Bar->Width() - 12) / Bar->MaxValue(), Y));
-  const TPoint Drop = Bar->ClientToScreen(Point(Bar->Width() * 7 / 10, Y));
-  S.Session.Press(Thumb.X, Thumb.Y);
-  S.Session.Move((Thumb.X + Drop.X) / 2, Thumb.Y);
-  S.Session.Move(Drop.X, Drop.Y);
-  S.Session.PumpUntilIdle();
-  ASSERT_TRUE(Form->Crop.CropSeekDragging);
-  ASSERT_LT(GetAsyncKeyState(VK_LBUTTON), 0);
-  const TPoint At = Bar->ScreenToClient(Drop);
-  Bar->Perform(WM_LBUTTONUP, 0, PointToLParam(At.X, At.Y));
+  const TPoint Drop = ReleaseThumbWhileTheButtonReadsDown(Bar, 0.7, [&] { return Form->Crop.CropSeekDragging; });
   EXPECT_FALSE(Form->Crop.CropSeekDragging);
   const Int64 Target = Form->FDuration * Bar->Value() / Bar->MaxValue();
   ASSERT_GT(Target, 10000000);

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "app/EditorHost.h"
 #include "app/main.h"
 #include "platform/rtl/Format.h"
+#include "platform/win/Keyboard.h"
+#include "skin/controls/SkinCtrls.h"
 #include "tests/media/PlayerTestKit.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UiFormsFixture.h"
@@ -74,6 +77,24 @@ class EditorDialogTest : public testing::Test {
   }
   void TearDown() override {
     if (Form->Visible()) Form->Close();
+  }
+  // ABar's thumb pressed, dragged to ATo (a share of the bar's width), and its release handed
+  // to the bar while the button still reads down, as when the release is handled before the
+  // button state follows; ADragging tells that the dialog saw the drag. Where the pointer
+  // stands, for the button to go up there later.
+  TPoint ReleaseThumbWhileTheButtonReadsDown(TspSkinTrackBar* ABar, double ATo, const std::function<bool()>& ADragging) {
+    const Integer Y = ABar->Height() / 2;
+    const TPoint Thumb = ABar->ClientToScreen(Point(6 + ABar->Value() * (ABar->Width() - 12) / ABar->MaxValue(), Y));
+    const TPoint Drop = ABar->ClientToScreen(Point(static_cast<Integer>(ABar->Width() * ATo), Y));
+    S.Session.Press(Thumb.X, Thumb.Y);
+    S.Session.Move((Thumb.X + Drop.X) / 2, Thumb.Y);
+    S.Session.Move(Drop.X, Drop.Y);
+    S.Session.PumpUntilIdle();
+    EXPECT_TRUE(ADragging()) << "the thumb was not taken";
+    EXPECT_LT(GetAsyncKeyState(VK_LBUTTON), 0);
+    const TPoint At = ABar->ScreenToClient(Drop);
+    ABar->Perform(WM_LBUTTONUP, 0, PointToLParam(At.X, At.Y));
+    return Drop;
   }
 };
 

@@ -46,13 +46,7 @@ TEST_P(JoinContinuingTest, EveryPictureOnceAndTheSoundInStep) {
   EXPECT_LE(vantrel::test::JoinLargestBeepOffset(Pictures, vantrel::test::JoinBeeps(Out), SourceRate), 0.02);
 }
 
-INSTANTIATE_TEST_SUITE_P(Joins, JoinContinuingTest,
-                         testing::Values("pal", "ntsc", "pal3", "camcorder", "camcorder-reversed", "recordings"),
-                         [](const testing::TestParamInfo<const char*>& I) {
-                           std::string N = I.param;
-                           for (char& C : N)
-                             if (C == '-') C = '_';
-                           return N;
-                         });
+INSTANTIATE_TEST_SUITE_P(Joins, JoinContinuingTest, testing::ValuesIn(vantrel::test::JoinRowNames),
+                         [](const testing::TestParamInfo<const char*>& I) { return vantrel::test::JoinRowTestName(I.param); });
 
 }  // namespace

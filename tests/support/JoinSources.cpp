@@ -83,6 +83,13 @@ std::vector<TJoinSources> JoinSourceTable() {
           {"recordings", {Mp4, Ts}, false}};
 }
 
+std::string JoinRowTestName(const char* ARow) {
+  std::string N = ARow;
+  for (char& C : N)
+    if (C == '-') C = '_';
+  return N;
+}
+
 TJoinSources JoinSourcesNamed(const std::string& AName) {
   for (TJoinSources& S : JoinSourceTable())
     if (AName == S.Name) return S;

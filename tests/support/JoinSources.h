@@ -25,6 +25,9 @@ struct TJoinSources {
 // transport stream H.264/MP2 320x240).
 std::vector<TJoinSources> JoinSourceTable();
 TJoinSources JoinSourcesNamed(const std::string& AName);
+// The rows' names, for a test run over every row, and a test's name made of one.
+inline constexpr const char* JoinRowNames[] = {"pal", "ntsc", "pal3", "camcorder", "camcorder-reversed", "recordings"};
+std::string JoinRowTestName(const char* ARow);
 
 // The files joined byte after byte ("cat"), made once.
 std::string JoinCatFile(const TJoinSources& ASources);
