@@ -457,6 +457,57 @@ TPictureColour ProbedColour(const std::string& AFile) {
   return C;
 }
 
+// The first picture of AFile as ffmpeg decodes it to 4:2:0, W x H, held in an SDL overlay
+// (YV12: Y, then V, then U); Ready() once ffmpeg gave a picture of that size.
+struct TFirstPictureOverlay {
+  std::string Yuv;
+  Uint8* Planes[3] = {};
+  Uint16 Pitches[3] = {};
+  SDL_Overlay Overlay{};
+  TFirstPictureOverlay(const std::string& AFile, int W, int H)
+      : Yuv(vantrel::test::OutputOnce("ffmpeg -nostdin -v error -i '" + AFile +
+                                      "' -frames:v 1 -pix_fmt yuv420p -f rawvideo -")) {
+    if (!Ready(W, H)) return;
+    Uint8* Y = reinterpret_cast<Uint8*>(Yuv.data());
+    Planes[0] = Y;
+    Planes[1] = Y + W * H * 5 / 4;
+    Planes[2] = Y + W * H;
+    Pitches[0] = static_cast<Uint16>(W);
+    Pitches[1] = Pitches[2] = static_cast<Uint16>(W / 2);
+    Overlay.format = SDL_YV12_OVERLAY;
+    Overlay.w = W;
+    Overlay.h = H;
+    Overlay.planes = 3;
+    Overlay.pitches = Pitches;
+    Overlay.pixels = Planes;
+  }
+  TFirstPictureOverlay(const TFirstPictureOverlay&) = delete;
+  TFirstPictureOverlay& operator=(const TFirstPictureOverlay&) = delete;
+  bool Ready(int W, int H) const { return Yuv.size() == size_t(W) * H * 3 / 2; }
+};
+
+// A 32-bit screen, 0xRRGGBB.
+SDL_PixelFormat Rgb32Format() {
+  SDL_PixelFormat Format{};
+  Format.BitsPerPixel = 32;
+  Format.BytesPerPixel = 4;
+  Format.Rmask = 0xFF0000;
+  Format.Gmask = 0xFF00;
+  Format.Bmask = 0xFF;
+  return Format;
+}
+
+// A screen of AFormat over APixels, W x H.
+SDL_Surface ScreenOver(SDL_PixelFormat& AFormat, std::vector<uint32_t>& APixels, int W, int H) {
+  SDL_Surface Screen{};
+  Screen.format = &AFormat;
+  Screen.w = W;
+  Screen.h = H;
+  Screen.pitch = static_cast<Uint16>(W * 4);
+  Screen.pixels = APixels.data();
+  return Screen;
+}
+
 class OverlayPainterTest : public testing::TestWithParam<TColourClip> {};
 
 // The first picture of the clip painted at several sizes and places in a row by one
@@ -468,26 +519,10 @@ TEST_P(OverlayPainterTest, EverySizePaintsFFmpegsColoursAndNothingElse) {
   TOwned<TFFDecoder> Loaded = CreateOwned<TFFDecoder>(nullptr);
   ASSERT_TRUE(Loaded->LoadAVLib("")) << Loaded->LastErrMsg();
   const int W = 640, H = 360;
-  std::string Yuv = vantrel::test::OutputOnce("ffmpeg -nostdin -v error -i '" + File +
-                                              "' -frames:v 1 -pix_fmt yuv420p -f rawvideo -");
-  ASSERT_EQ(Yuv.size(), size_t(W) * H * 3 / 2);
-  // YV12: Y, then V, then U.
-  Uint8* Planes[3] = {reinterpret_cast<Uint8*>(Yuv.data()), reinterpret_cast<Uint8*>(Yuv.data()) + W * H * 5 / 4,
-                      reinterpret_cast<Uint8*>(Yuv.data()) + W * H};
-  Uint16 Pitches[3] = {W, W / 2, W / 2};
-  SDL_Overlay Overlay{};
-  Overlay.format = SDL_YV12_OVERLAY;
-  Overlay.w = W;
-  Overlay.h = H;
-  Overlay.planes = 3;
-  Overlay.pitches = Pitches;
-  Overlay.pixels = Planes;
-  SDL_PixelFormat Format{};
-  Format.BitsPerPixel = 32;
-  Format.BytesPerPixel = 4;
-  Format.Rmask = 0xFF0000;
-  Format.Gmask = 0xFF00;
-  Format.Bmask = 0xFF;
+  TFirstPictureOverlay Picture(File, W, H);
+  ASSERT_TRUE(Picture.Ready(W, H));
+  SDL_Overlay& Overlay = Picture.Overlay;
+  SDL_PixelFormat Format = Rgb32Format();
   const TPictureColour Colour = ProbedColour(File);
 
   struct TPlace {
@@ -502,12 +537,7 @@ TEST_P(OverlayPainterTest, EverySizePaintsFFmpegsColoursAndNothingElse) {
                  std::to_string(P.Y));
     constexpr uint32_t Unpainted = 0x5A5A5A5A;
     std::vector<uint32_t> Pixels(size_t(P.ScreenW) * P.ScreenH, Unpainted);
-    SDL_Surface Screen{};
-    Screen.format = &Format;
-    Screen.w = P.ScreenW;
-    Screen.h = P.ScreenH;
-    Screen.pitch = static_cast<Uint16>(P.ScreenW * 4);
-    Screen.pixels = Pixels.data();
+    SDL_Surface Screen = ScreenOver(Format, Pixels, P.ScreenW, P.ScreenH);
     SDL_Rect R{static_cast<Sint16>(P.X), static_cast<Sint16>(P.Y), static_cast<Uint16>(P.PW), static_cast<Uint16>(P.PH)};
     ASSERT_TRUE(Painter.Paint(Screen, Overlay, R, Colour));
     TReference Ref;
@@ -552,39 +582,18 @@ TEST(OverlayPainterSequenceTest, EachFilesPictureIsPaintedInFFmpegsColours) {
   TOwned<TFFDecoder> Loaded = CreateOwned<TFFDecoder>(nullptr);
   ASSERT_TRUE(Loaded->LoadAVLib("")) << Loaded->LastErrMsg();
   const int W = 640, H = 360;
-  SDL_PixelFormat Format{};
-  Format.BitsPerPixel = 32;
-  Format.BytesPerPixel = 4;
-  Format.Rmask = 0xFF0000;
-  Format.Gmask = 0xFF00;
-  Format.Bmask = 0xFF;
+  SDL_PixelFormat Format = Rgb32Format();
   TOverlayPainter Painter;
   for (const TColourClip& Clip : ColourSequence) {
     SCOPED_TRACE(Clip.Name);
     const std::string File = Clip.File();
     ASSERT_FALSE(File.empty());
-    std::string Yuv = vantrel::test::OutputOnce("ffmpeg -nostdin -v error -i '" + File +
-                                                "' -frames:v 1 -pix_fmt yuv420p -f rawvideo -");
-    ASSERT_EQ(Yuv.size(), size_t(W) * H * 3 / 2);
-    Uint8* Planes[3] = {reinterpret_cast<Uint8*>(Yuv.data()), reinterpret_cast<Uint8*>(Yuv.data()) + W * H * 5 / 4,
-                        reinterpret_cast<Uint8*>(Yuv.data()) + W * H};
-    Uint16 Pitches[3] = {W, W / 2, W / 2};
-    SDL_Overlay Overlay{};
-    Overlay.format = SDL_YV12_OVERLAY;
-    Overlay.w = W;
-    Overlay.h = H;
-    Overlay.planes = 3;
-    Overlay.pitches = Pitches;
-    Overlay.pixels = Planes;
+    TFirstPictureOverlay Picture(File, W, H);
+    ASSERT_TRUE(Picture.Ready(W, H));
     std::vector<uint32_t> Pixels(size_t(W) * H);
-    SDL_Surface Screen{};
-    Screen.format = &Format;
-    Screen.w = W;
-    Screen.h = H;
-    Screen.pitch = static_cast<Uint16>(W * 4);
-    Screen.pixels = Pixels.data();
+    SDL_Surface Screen = ScreenOver(Format, Pixels, W, H);
     SDL_Rect R{0, 0, static_cast<Uint16>(W), static_cast<Uint16>(H)};
-    ASSERT_TRUE(Painter.Paint(Screen, Overlay, R, ProbedColour(File)));
+    ASSERT_TRUE(Painter.Paint(Screen, Picture.Overlay, R, ProbedColour(File)));
     ExpectColoursOf(FFmpegFirstPicture(File, W, H), [&](int X, int Y, TRgb& C) {
       const uint32_t V = Pixels[size_t(Y) * W + X];
       C = {int(V >> 16 & 0xFF), int(V >> 8 & 0xFF), int(V & 0xFF)};
