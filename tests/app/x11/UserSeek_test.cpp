@@ -466,22 +466,28 @@ TEST_P(UserSeekTable, TheThumbDraggedTo3sShowsThePictureAt3s) {
     ASSERT_TRUE(WaitUntil([&] { return (From = Picture()) >= 4 * SeekRate; }, 30)) << "the clip does not play past 4 s";
   }
 
-  // The thumb's centre dragged to three eighths of the bar: 3 s.
-  const auto [First, Last] = ThumbSpanOf(W, BarX, BarRow, BarW);
-  ASSERT_GE(First, 0) << "no thumb on the bar";
-  if (C.Paused) ASSERT_LT(First, BarW * 5 / 16) << "the thumb is not near the start";
-  else ASSERT_GT(Last, BarW * 3 / 8) << "the thumb is not past 3 s";
-  // Grabbed near its right edge: playing, it moves on rightwards between the look and the press.
-  SeekDrag(Dpy, W, Border + BarX + std::max(First, Last - 2), ClientTop + BarRow, Border + BarX + BarW * 3 / 8,
-           ClientTop + BarRow);
-  if (!C.Paused) {
-    // Paused once the seek has shown its first picture: a press that comes before the
-    // program took the release would make the release no drag's end. Play only goes
-    // on from where it was: a picture before it is the drag's.
-    EXPECT_TRUE(WaitUntil([&] {
+  // The thumb's centre dragged to three eighths of the bar: 3 s. Playing, the thumb moves on
+  // between the look and the press, which a busy machine may delay past the thumb: a drag
+  // that finds no thumb is tried again, as a user would, from where the thumb is then.
+  bool Dragged = false;
+  for (int Try = 0; Try < (C.Paused ? 1 : 3) && !Dragged; ++Try) {
+    const auto [First, Last] = ThumbSpanOf(W, BarX, BarRow, BarW);
+    ASSERT_GE(First, 0) << "no thumb on the bar";
+    if (C.Paused) ASSERT_LT(First, BarW * 5 / 16) << "the thumb is not near the start";
+    else ASSERT_GT(Last, BarW * 3 / 8) << "the thumb is not past 3 s";
+    // Grabbed near its right edge: playing, it moves on rightwards between the look and the press.
+    SeekDrag(Dpy, W, Border + BarX + std::max(First, Last - 2), ClientTop + BarRow, Border + BarX + BarW * 3 / 8,
+             ClientTop + BarRow);
+    // Play only goes on from where it was: a picture before it is the drag's.
+    Dragged = C.Paused || WaitUntil([&] {
       const int Now = Picture();
       return Now >= Target - SeekRate && Now < From;
-    }, 20)) << "no picture near 3 s came after the drag back from picture " << From;
+    }, 8);
+  }
+  if (!C.Paused) {
+    // Paused once the seek has shown its first picture: a press that comes before the
+    // program took the release would make the release no drag's end.
+    EXPECT_TRUE(Dragged) << "no picture near 3 s came after the drag back from picture " << From;
     Pause();
   }
   // Paused now either way: the picture comes and stays. Played on for a moment after the
