@@ -58,9 +58,11 @@ TEST_P(PlayerLoopTest, PlayTimeWithLoopRestartsAndPlaysOn) {
     for (Int64 P : Positions) Text += " " + std::to_string(P);
     return Text;
   };
+  // A round's last place may be a picture or two before the end point: a place taken just
+  // before the restart's seek was asked is not reported.
   ASSERT_TRUE(PumpUntil([&] {
     for (; Seen < Positions.size(); ++Seen)
-      if (Seen > 0 && Positions[Seen] < 300000 && Positions[Seen - 1] >= 600000) ++Restarts;
+      if (Seen > 0 && Positions[Seen] < 300000 && Positions[Seen - 1] >= 500000) ++Restarts;
     return Restarts >= 2;
   }, 10)) << Listed();
   // The restart comes soon after the end point, not once the file has played out.
