@@ -117,6 +117,9 @@ class TPacketQueue {
 // One slot of the picture queue.
 struct TVideoPicture {
   double pts = 0;
+  // The time the picture stands for on the clock when later than its own (0: none): the
+  // target of a seek past the last picture, shown by it.
+  double stands_for = 0;
   double due_clock = 0;
   Int64 pos = -1;
   ::SDL_Overlay* bmp = nullptr;
@@ -270,10 +273,22 @@ struct TVideoState {
   Int64 video_serial = 0;        // video thread: the seek its pictures come from
   Integer video_since_flush = 0;  // video thread: pictures queued since the last flush
   std::atomic<bool> video_ended{false};  // the video thread has ended: no picture comes
+  // Read thread: the time of the last picture packet read (microseconds), and whether the
+  // pictures ended before the packets read now (the sound runs on past the last one): the
+  // read-ahead then waits for no picture packets.
+  Int64 last_picture_read = NoPTSValue;
+  bool pictures_read_ended = false;
+  // Read thread: where the pictures end (microseconds of the file's clock), once a seek
+  // found it, and a time of pictures shortly before (NoPTSValue: not found).
+  Int64 pictures_end = NoPTSValue;
+  Int64 pictures_tail = NoPTSValue;
   bool video_skipping = false;  // video thread: pictures before video_skip_to are dropped
   double video_skip_to = 0;
   AVFrame* video_held = nullptr;  // the last picture dropped, shown when the input ends first
   double video_held_pts = 0;
+  // Video thread: the clock time the next picture queued stands for at least (a seek's
+  // target past the last picture, shown by it), 0: its own.
+  double video_stands_for = 0;
   AVFrame* video_pending = nullptr;  // decoded past the target, shown after the held one
   double video_pending_pts = 0;
   // Asked for the time of the picture after the one on screen (NextPictureTime): a paused
@@ -599,7 +614,24 @@ class TCustomPlayer : public TFFBaseComponent {
   // After a time seek to APos: reads on to the video's first key picture, seeking again
   // further back while it lies after APos, and keeps the packets from there in AHeld.
   // False when the file is closing.
-  bool LandSeek(TVideoState* AState, Int64 APos, Integer AFlags, Int64 ASerial, std::vector<AVPacket*>& AHeld);
+  // ASeekIndex: the stream whose times the seeks go by (-1: the demuxer's choice); by the
+  // sound's, a landing that finds only sound far past it looks for the pictures' end.
+  // APicturesEnd: where the pictures end (microseconds of the file's clock) when APos
+  // lies past it, else NoPTSValue. Then the landing is the last picture's, sought by the
+  // sound's times, and true comes back in APicturesEnded when all pictures were read
+  // before the sound reached APos: the input is then sought on to APos by the sound.
+  bool LandSeek(TVideoState* AState, Int64 APos, Integer AFlags, Int64 ASerial, std::vector<AVPacket*>& AHeld,
+                Int64 APicturesEnd, bool& APicturesEnded, Integer ASeekIndex = -1);
+  // After the landing on the last picture: reads on to the pictures' end, keeping the
+  // picture packets in AHeld. True when they ended before APos (the other packets held
+  // are dropped); false when the pictures go on after all, or another seek was asked.
+  bool ReadToPicturesEnd(TVideoState* AState, Int64 APos, Int64 ASerial, std::vector<AVPacket*>& AHeld);
+  // Where the pictures end, after a landing at byte ASpanEnd read only sound, from ASoundThere
+  // (microseconds) on: the span from the first byte (pictures there) is halved by byte
+  // seeks down to a small one. Sets the state's pictures_end (the time of the sound where
+  // the pictures were found no more) and pictures_tail (a picture's time shortly before);
+  // false when the search failed or another seek was asked.
+  bool FindPicturesEnd(TVideoState* AState, Int64 ASpanEnd, Int64 ASoundThere, Int64 ASerial);
   // Moves a read packet onto the queue of its stream; one of no stream in play stays.
   void QueuePacket(TVideoState* AState, AVPacket* APacket);
   Integer StreamComponentOpen(TVideoState* AState, Integer AStreamIndex);

@@ -6,6 +6,7 @@
 #include "media/AVCodecAPI.h"
 #include "media/AVFormatAPI.h"
 #include "media/AVUtilAPI.h"
+#include "media/FFFirstPicture.h"
 #include "media/FFLength.h"
 #include "media/FFLoad.h"
 #include "media/FFLog.h"
@@ -26,6 +27,61 @@ namespace {
 constexpr Integer PlayMaxQueueSize = 15 * 1024 * 1024;
 constexpr Integer PlayMinAudioBytes = 20 * 16 * 1024;
 constexpr Integer PlayMinFrames = 5;
+
+// A time seek by one stream's times (AIndex -1: the demuxer's own choice); ATime in
+// microseconds of the file's clock.
+int SeekByStreamTime(AVFormatContext* ic, Integer AIndex, Int64 ATime, Integer AFlags) {
+  if (AIndex < 0) return ff::av_seek_frame(ic, -1, ATime, AFlags);
+  return ff::av_seek_frame(ic, AIndex, ff::av_rescale_q(ATime, AVRational{1, AV_TIME_BASE}, ic->streams[AIndex]->time_base),
+                           AFlags);
+}
+
+// Where the pictures end (microseconds of the file's clock), when a seek found it or the
+// file tells it.
+Int64 PicturesEndTime(const TVideoState* S) {
+  if (S->pictures_end != NoPTSValue) return S->pictures_end;
+  const AVStream* Video = S->video_st;
+  if (!Video || Video->start_time == AV_NOPTS_VALUE || Video->duration == AV_NOPTS_VALUE || Video->duration <= 0)
+    return NoPTSValue;
+  return ff::av_rescale_q(Video->start_time + Video->duration, Video->time_base, AVRational{1, AV_TIME_BASE});
+}
+
+// While a seek lands: the file's sound stream, when none plays, is read as well (its times
+// tell where the pictures end), and left unread again afterwards.
+class TSoundForLanding {
+ public:
+  explicit TSoundForLanding(AVStream* ASound) : FSound(ASound && ASound->discard == AVDISCARD_ALL ? ASound : nullptr) {
+    if (FSound) FSound->discard = AVDISCARD_DEFAULT;
+  }
+  ~TSoundForLanding() {
+    if (FSound) FSound->discard = AVDISCARD_ALL;
+  }
+  TSoundForLanding(const TSoundForLanding&) = delete;
+  TSoundForLanding& operator=(const TSoundForLanding&) = delete;
+
+ private:
+  AVStream* FSound;
+};
+
+// Where a seek past the pictures first lands: a time of pictures shortly before their
+// end when a search found one (the pictures from a key picture after it run to the end),
+// else their end AEnd.
+Int64 PicturesTailOrEnd(const TVideoState* S, Int64 AEnd) {
+  return S->pictures_tail != NoPTSValue && S->pictures_tail < AEnd ? S->pictures_tail : AEnd;
+}
+
+// Keeps the read thread's account of where the pictures stand in what it reads.
+void NotePicturesRead(TVideoState* S, const AVPacket* APacket) {
+  const AVStream* St = S->ic->streams[APacket->stream_index];
+  const Int64 Ticks = APacket->dts != AV_NOPTS_VALUE ? APacket->dts : APacket->pts;
+  const Int64 T = Ticks != AV_NOPTS_VALUE ? ff::av_rescale_q(Ticks, St->time_base, AVRational{1, AV_TIME_BASE}) : NoPTSValue;
+  if (APacket->stream_index == S->video_stream) {
+    S->pictures_read_ended = false;
+    if (T != NoPTSValue) S->last_picture_read = T;
+  } else if (TSeekLanding::PicturesEndedBefore(T, S->last_picture_read)) {
+    S->pictures_read_ended = true;
+  }
+}
 
 class TPlayerWorker : public TThread {
   VANTREL_CLASS(TPlayerWorker)
@@ -165,7 +221,8 @@ void TCustomPlayer::ReadThread(TVideoState* AState) {
         Serial = AState->seek_serial;
       }
       std::vector<AVPacket*> Held;
-      if (LandSeek(AState, Target, 0, Serial, Held)) {
+      bool PicturesEnded;
+      if (LandSeek(AState, Target, 0, Serial, Held, NoPTSValue, PicturesEnded)) {
         for (AVPacket*& P : Held) {
           QueuePacket(AState, P);
           ff::av_packet_free(&P);
@@ -268,14 +325,40 @@ bool TCustomPlayer::HandleSeek(TVideoState* S) {
   }
   const Int64 Min = Rel > 0 ? Pos - Rel + 2 : INT64_MIN;
   const Int64 Max = Rel < 0 ? Pos - Rel - 2 : INT64_MAX;
-  int Ret = ff::avformat_seek_file(S->ic, -1, Min, Pos, Max, Flags);
-  if (Ret < 0) Ret = ff::av_seek_frame(S->ic, -1, Pos, Flags);
-  if (Ret < 0) Ret = ff::av_seek_frame(S->ic, -1, Pos, Flags ^ AVSEEK_FLAG_BACKWARD);
+  // Past the last picture, with the sound running on: the demuxer's search by the
+  // pictures' times would read back from the file's end to the last picture at every seek.
+  // The sound's times find the last picture's place, and then the target. Where the file
+  // does not tell the pictures' end but tells the sound's, the seeks go by the sound's
+  // times too: the pictures may end early. The file's sound serves also when none plays
+  // (no sound device): its packets are read for the landing alone.
+  const bool TimeSeek = !(Flags & AVSEEK_FLAG_BYTE) && S->video_stream >= 0;
+  const Integer Sound = !TimeSeek ? -1
+                        : S->audio_stream >= 0 ? S->audio_stream
+                                               : ff::av_find_best_stream(S->ic, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  const Int64 PicturesEnd = Sound >= 0 ? PicturesEndTime(S) : NoPTSValue;
+  const bool PastPictures = PicturesEnd != NoPTSValue && Pos > PicturesEnd;
+  const bool BySound = PastPictures || (Sound >= 0 && PicturesEnd == NoPTSValue &&
+                                        S->ic->streams[Sound]->duration != AV_NOPTS_VALUE);
+  TSoundForLanding SoundRead(BySound ? S->ic->streams[Sound] : nullptr);
+  int Ret = -1;
+  if (BySound)
+    Ret = SeekByStreamTime(S->ic, Sound, PastPictures ? PicturesTailOrEnd(S, PicturesEnd) : Pos,
+                           Flags | AVSEEK_FLAG_BACKWARD);
+  if (Ret < 0) {
+    Ret = ff::avformat_seek_file(S->ic, -1, Min, Pos, Max, Flags);
+    if (Ret < 0) Ret = ff::av_seek_frame(S->ic, -1, Pos, Flags);
+    if (Ret < 0) Ret = ff::av_seek_frame(S->ic, -1, Pos, Flags ^ AVSEEK_FLAG_BACKWARD);
+  }
   // The packets from the landing on: a time seek's are read here before they are queued,
   // to judge where it landed.
   std::vector<AVPacket*> Held;
-  if (Ret >= 0 && S->video_stream >= 0 && !(Flags & AVSEEK_FLAG_BYTE) && !LandSeek(S, Pos, Flags, Serial, Held))
+  bool PicturesEnded = false;
+  if (Ret >= 0 && S->video_stream >= 0 && !(Flags & AVSEEK_FLAG_BYTE) &&
+      !LandSeek(S, Pos, Flags, Serial, Held, PastPictures ? PicturesEnd : NoPTSValue, PicturesEnded,
+                BySound ? Sound : -1))
     return false;
+  S->last_picture_read = NoPTSValue;
+  S->pictures_read_ended = PicturesEnded;
   if (Ret < 0) {
     LogError(Format("%s: error while seeking", {S->filename}), false);
     // Nothing is flushed: the pictures that come now are the ones to show.
@@ -330,7 +413,13 @@ bool TCustomPlayer::HandleSeek(TVideoState* S) {
   return true;
 }
 
-bool TCustomPlayer::LandSeek(TVideoState* S, Int64 APos, Integer AFlags, Int64 ASerial, std::vector<AVPacket*>& AHeld) {
+bool TCustomPlayer::LandSeek(TVideoState* S, Int64 APos, Integer AFlags, Int64 ASerial, std::vector<AVPacket*>& AHeld,
+                             Int64 APicturesEnd, bool& APicturesEnded, Integer ASeekIndex) {
+  APicturesEnded = false;
+  Int64 PicturesEnd = APicturesEnd;
+  const Integer SeekIndex = ASeekIndex;
+  // Past the pictures every seek goes by the sound's times.
+  bool PastPictures = PicturesEnd != NoPTSValue && SeekIndex >= 0;
   // Judged from the video's own start: a target before its first picture (the sound may
   // start earlier) is at the start.
   const AVStream* Video;
@@ -346,11 +435,15 @@ bool TCustomPlayer::LandSeek(TVideoState* S, Int64 APos, Integer AFlags, Int64 A
   if (Video->start_time != AV_NOPTS_VALUE)
     Origin = ff::av_rescale_q(Video->start_time, Video->time_base, AVRational{1, AV_TIME_BASE});
   TSeekLanding Landing;
-  Landing.Start(std::max(APos, Origin), Origin, true);
+  // Past the pictures the landing is judged at the last time pictures are known at.
+  Landing.Start(std::max(PastPictures ? std::min(APos, PicturesTailOrEnd(S, PicturesEnd)) : APos, Origin), Origin, true);
+  bool PicturePacketSeen = false;  // since the last landing
   auto DropHeld = [&AHeld] {
     for (AVPacket*& P : AHeld) ff::av_packet_free(&P);
     AHeld.clear();
   };
+  std::unique_ptr<TFirstPictureProbe> Pictures;
+  Int64 LastPicture = NoPTSValue;  // the last picture packet's time read since the landing
   AVPacket* Pkt = ff::av_packet_alloc();
   if (!Pkt) return true;
   bool Open = true;
@@ -374,8 +467,10 @@ bool TCustomPlayer::LandSeek(TVideoState* S, Int64 APos, Integer AFlags, Int64 A
     }
     bool Late = false;
     if (Ret < 0) {
-      // The input ended (or failed) before a key picture: the landing was past the last one.
-      Late = Landing.Judging() && Landing.AwaitingKey();
+      // The input ended (or failed) before a key picture: the landing was past the last
+      // one; or before a picture was shown from it: the pictures the decoder holds judge it.
+      Late = Landing.Judging() &&
+             (Landing.AwaitingKey() || (Pictures && Pictures->Feed(nullptr) == TFirstPictureProbe::fpLate));
       if (!Late) break;
     } else if (Pkt->stream_index == VideoIndex) {
       const TAVRational VideoTB{Video->time_base.num, Video->time_base.den};
@@ -383,6 +478,8 @@ bool TCustomPlayer::LandSeek(TVideoState* S, Int64 APos, Integer AFlags, Int64 A
         return ATicks != AV_NOPTS_VALUE ? ff::av_rescale_q(ATicks, Video->time_base, AVRational{1, AV_TIME_BASE})
                                         : NoPTSValue;
       };
+      if (const Int64 T = Micro(Pkt->dts != AV_NOPTS_VALUE ? Pkt->dts : Pkt->pts); T != NoPTSValue) LastPicture = T;
+      PicturePacketSeen = true;
       const TSeekLanding::TPacketVerdict Verdict =
           Landing.JudgePicturePacket(Pkt, Micro(Pkt->dts != AV_NOPTS_VALUE ? Pkt->dts : Pkt->pts), VideoTB);
       if (Verdict == TSeekLanding::pvSkip) {
@@ -390,17 +487,45 @@ bool TCustomPlayer::LandSeek(TVideoState* S, Int64 APos, Integer AFlags, Int64 A
         continue;
       }
       Late = Verdict == TSeekLanding::pvLate ||
-             Landing.After(Micro(Pkt->pts != AV_NOPTS_VALUE ? Pkt->pts : Pkt->dts), VideoTB);
+             (!Pictures && Landing.After(Micro(Pkt->pts != AV_NOPTS_VALUE ? Pkt->pts : Pkt->dts), VideoTB));
       if (!Late) {
+        // From the key picture on, the landing stands once the first picture decoded from
+        // it shows the target or one before it.
+        if (Landing.Judging() && !Pictures)
+          Pictures = std::make_unique<TFirstPictureProbe>(
+              Video, ff::av_rescale_q(Landing.Target(), AVRational{1, AV_TIME_BASE}, Video->time_base));
+        const TFirstPictureProbe::TVerdict Shown =
+            Pictures ? Pictures->Feed(Pkt) : TFirstPictureProbe::fpUnjudged;
         AHeld.push_back(Pkt);
-        Pkt = nullptr;
-        break;
+        Pkt = ff::av_packet_alloc();
+        if (!Pkt) break;
+        if (Shown == TFirstPictureProbe::fpWaiting) continue;
+        Late = Shown == TFirstPictureProbe::fpLate;
+        if (!Late) break;
       }
     } else {
       const AVStream* Other = S->ic->streams[Pkt->stream_index];
       const Int64 Ticks = Pkt->pts != AV_NOPTS_VALUE ? Pkt->pts : Pkt->dts;
-      Late = Ticks != AV_NOPTS_VALUE &&
-             Landing.OtherPacketLate(ff::av_rescale_q(Ticks, Other->time_base, AVRational{1, AV_TIME_BASE}));
+      const Int64 Time = Ticks != AV_NOPTS_VALUE ? ff::av_rescale_q(Ticks, Other->time_base, AVRational{1, AV_TIME_BASE})
+                                                 : NoPTSValue;
+      Late = Landing.OtherPacketLate(Time);
+      if (Late && !PicturePacketSeen && !PastPictures && SeekIndex >= 0 && S->ic->pb) {
+        // Only sound far past the target: the pictures end before it. Once their end is
+        // found, the landing is the last picture's.
+        const bool Found = FindPicturesEnd(S, ff::avio_seek(S->ic->pb, 0, SEEK_CUR), Time, ASerial);
+        const Int64 End = S->pictures_end;
+        if (Found && SeekByStreamTime(S->ic, SeekIndex, PicturesTailOrEnd(S, End), (AFlags & ~AVSEEK_FLAG_BYTE) | AVSEEK_FLAG_BACKWARD) >= 0) {
+          PicturesEnd = End;
+          PastPictures = true;
+          ff::av_packet_unref(Pkt);
+          DropHeld();
+          if (S->ic->pb) S->ic->pb->eof_reached = 0;
+          Landing.Start(std::max(std::min(APos, PicturesTailOrEnd(S, End)), Origin), Origin, true);
+          Pictures.reset();
+          LastPicture = NoPTSValue;
+          continue;
+        }
+      }
       if (!Late) {
         // The sound and subtitles read on the way are kept for a landing that stands.
         if (AVPacket* Own = ff::av_packet_alloc()) {
@@ -408,7 +533,13 @@ bool TCustomPlayer::LandSeek(TVideoState* S, Int64 APos, Integer AFlags, Int64 A
           AHeld.push_back(Own);
         }
         ff::av_packet_unref(Pkt);
-        continue;
+        // The pictures ended while the first one shown is awaited (the sound runs on past
+        // the last one): what the decoder holds judges the landing.
+        if (!Pictures || Pictures->Verdict() != TFirstPictureProbe::fpWaiting ||
+            !TSeekLanding::PicturesEndedBefore(Time, LastPicture))
+          continue;
+        Late = Pictures->Feed(nullptr) == TFirstPictureProbe::fpLate;
+        if (!Late) break;
       }
     }
     // Late: sought again further back, and what was read since goes.
@@ -416,13 +547,13 @@ bool TCustomPlayer::LandSeek(TVideoState* S, Int64 APos, Integer AFlags, Int64 A
     int Sought = -1;
     while (Step.Kind != TSeekLanding::skNone) {
       if (Step.Kind == TSeekLanding::skFirstByte) Sought = ff::av_seek_frame(S->ic, -1, 0, AVSEEK_FLAG_BYTE);
-      else Sought = ff::av_seek_frame(S->ic, -1, Step.Time, (AFlags & ~AVSEEK_FLAG_BYTE) | AVSEEK_FLAG_BACKWARD);
+      else Sought = SeekByStreamTime(S->ic, SeekIndex, Step.Time, (AFlags & ~AVSEEK_FLAG_BYTE) | AVSEEK_FLAG_BACKWARD);
       if (Sought >= 0) break;
       Step = Landing.StepFailed(Step);
     }
     if (Sought < 0) {
       // No seek further back works: the landing stands, with what was read from it.
-      if (Ret >= 0) {
+      if (Ret >= 0 && Pkt->data) {
         AHeld.push_back(Pkt);
         Pkt = nullptr;
       }
@@ -432,6 +563,9 @@ bool TCustomPlayer::LandSeek(TVideoState* S, Int64 APos, Integer AFlags, Int64 A
     DropHeld();
     if (S->ic->pb) S->ic->pb->eof_reached = 0;
     Landing.Landed(Step);
+    if (Pictures) Pictures->Restart();
+    LastPicture = NoPTSValue;
+    PicturePacketSeen = false;
     // Judged by packets, not pictures: the start sought by time may be any packet of a
     // transport stream, and the ones before the next key picture decode into no picture.
     Landing.AwaitKey();
@@ -440,8 +574,146 @@ bool TCustomPlayer::LandSeek(TVideoState* S, Int64 APos, Integer AFlags, Int64 A
                           {double(APos) / AV_TIME_BASE, double(Step.Time) / AV_TIME_BASE}));
   }
   if (Pkt) ff::av_packet_free(&Pkt);
-  if (!Open) DropHeld();
-  return Open;
+  if (!Open) {
+    DropHeld();
+    return false;
+  }
+  if (PastPictures && ReadToPicturesEnd(S, APos, ASerial, AHeld)) {
+    APicturesEnded = true;
+    // On to the target by the sound: what lies between is not played.
+    if (SeekByStreamTime(S->ic, SeekIndex, APos, (AFlags & ~AVSEEK_FLAG_BYTE) | AVSEEK_FLAG_BACKWARD) < 0)
+      LogError(Format("%s: error while seeking", {S->filename}), false);
+    if (S->ic->pb) S->ic->pb->eof_reached = 0;
+  }
+  return !S->abort_request.load();
+}
+
+bool TCustomPlayer::FindPicturesEnd(TVideoState* S, Int64 ASpanEnd, Int64 ASoundThere, Int64 ASerial) {
+  // Below this span the last picture lies within a few seconds of the landing's reading.
+  constexpr Int64 SmallSpan = 512 * 1024;
+  Integer VideoIndex;
+  {
+    std::lock_guard<std::mutex> Route(S->route_lock);
+    VideoIndex = S->video_stream;
+  }
+  Int64 Lo = 0, Hi = ASpanEnd, HiTime = ASoundThere, LoTime = NoPTSValue;
+  AVPacket* Pkt = ff::av_packet_alloc();
+  if (!Pkt) return false;
+  bool Failed = false;
+  while (Hi - Lo > SmallSpan && !Failed) {
+    {
+      std::lock_guard<std::mutex> L(S->seek_lock);
+      Failed = S->seek_serial != ASerial || S->abort_request.load();
+    }
+    const Int64 Mid = Lo + (Hi - Lo) / 2;
+    if (Failed || ff::av_seek_frame(S->ic, -1, Mid, AVSEEK_FLAG_BYTE) < 0) {
+      Failed = true;
+      break;
+    }
+    // Pictures there, or only sound for longer than a muxer lets the pictures lag.
+    bool Pictures = false;
+    Int64 FirstSound = NoPTSValue, PictureTime = NoPTSValue;
+    for (;;) {
+      S->Reading.store(1);
+      const int Ret = ff::av_read_frame(S->ic, Pkt);
+      S->Reading.store(0);
+      if (Ret == AVERROR(EAGAIN)) {
+        if (S->ic->pb) S->ic->pb->eof_reached = S->ic->pb->error = 0;
+        S->read_wake.WaitFor(10);
+        continue;
+      }
+      if (Ret < 0) break;
+      const AVStream* St = S->ic->streams[Pkt->stream_index];
+      const Int64 Ticks = Pkt->pts != AV_NOPTS_VALUE ? Pkt->pts : Pkt->dts;
+      const Int64 T = Ticks != AV_NOPTS_VALUE ? ff::av_rescale_q(Ticks, St->time_base, AVRational{1, AV_TIME_BASE})
+                                              : NoPTSValue;
+      const bool Picture = Pkt->stream_index == VideoIndex;
+      ff::av_packet_unref(Pkt);
+      if (Picture) {
+        Pictures = true;
+        PictureTime = T;
+        break;
+      }
+      if (FirstSound == NoPTSValue) FirstSound = T;
+      else if (TSeekLanding::PicturesEndedBefore(T, FirstSound)) break;
+    }
+    if (S->ic->pb) S->ic->pb->eof_reached = 0;
+    if (Pictures) {
+      Lo = Mid;
+      if (PictureTime != NoPTSValue) LoTime = PictureTime;
+    } else {
+      Hi = Mid;
+      if (FirstSound != NoPTSValue) HiTime = FirstSound;
+    }
+  }
+  ff::av_packet_free(&Pkt);
+  if (Failed) return false;
+  S->pictures_end = HiTime;
+  S->pictures_tail = LoTime;
+  return true;
+}
+
+bool TCustomPlayer::ReadToPicturesEnd(TVideoState* S, Int64 APos, Int64 ASerial, std::vector<AVPacket*>& AHeld) {
+  Integer VideoIndex;
+  {
+    std::lock_guard<std::mutex> Route(S->route_lock);
+    VideoIndex = S->video_stream;
+  }
+  const auto Micro = [S](const AVPacket* APacket) {
+    const Int64 Ticks = APacket->dts != AV_NOPTS_VALUE ? APacket->dts : APacket->pts;
+    return Ticks != AV_NOPTS_VALUE ? ff::av_rescale_q(Ticks, S->ic->streams[APacket->stream_index]->time_base,
+                                                      AVRational{1, AV_TIME_BASE})
+                                   : NoPTSValue;
+  };
+  Int64 Last = NoPTSValue;
+  for (const AVPacket* P : AHeld)
+    if (P->stream_index == VideoIndex && Micro(P) != NoPTSValue) Last = Micro(P);
+  bool Ended = false;
+  while (!S->abort_request.load()) {
+    {
+      std::lock_guard<std::mutex> L(S->seek_lock);
+      if (S->seek_serial != ASerial) return false;
+    }
+    AVPacket* Pkt = ff::av_packet_alloc();
+    if (!Pkt) return false;
+    S->Reading.store(1);
+    const int Ret = ff::av_read_frame(S->ic, Pkt);
+    S->Reading.store(0);
+    if (Ret == AVERROR(EAGAIN)) {
+      ff::av_packet_free(&Pkt);
+      if (S->ic->pb) S->ic->pb->eof_reached = S->ic->pb->error = 0;
+      S->read_wake.WaitFor(10);
+      continue;
+    }
+    if (Ret < 0) {
+      ff::av_packet_free(&Pkt);
+      Ended = true;
+      break;
+    }
+    const Int64 T = Micro(Pkt);
+    if (Pkt->stream_index == VideoIndex) {
+      AHeld.push_back(Pkt);
+      if (T == NoPTSValue) continue;
+      Last = T;
+      // The pictures go on to the target after all (their stated end was short).
+      if (T >= APos) return false;
+      continue;
+    }
+    if (TSeekLanding::PicturesEndedBefore(T, Last)) {
+      ff::av_packet_free(&Pkt);
+      Ended = true;
+      break;
+    }
+    AHeld.push_back(Pkt);
+  }
+  if (!Ended) return false;
+  // Only the pictures are kept: the sound is read again from the target.
+  std::erase_if(AHeld, [VideoIndex](AVPacket*& P) {
+    if (P->stream_index == VideoIndex) return false;
+    ff::av_packet_free(&P);
+    return true;
+  });
+  return true;
 }
 
 void TCustomPlayer::QueuePacket(TVideoState* S, AVPacket* APacket) {
@@ -473,26 +745,11 @@ void TCustomPlayer::ReadThreadLoop(TVideoState* S) {
     if (S->seek_req.load()) {
       HandleSeek(S);
       EndOfInput = false;
+      NextEndMark = {};
     }
-    bool Enough;
-    {
-      // A stream switch changes the stream numbers meanwhile.
-      std::lock_guard<std::mutex> Route(S->route_lock);
-      const bool AudioEnough = S->audio_stream < 0 || S->audioq.size() > PlayMinAudioBytes;
-      const bool VideoEnough = S->video_stream < 0 || S->videoq.nb_packets() > PlayMinFrames;
-      const bool SubEnough = S->subtitle_stream < 0 || S->subtitleq.nb_packets() > PlayMinFrames;
-      Enough = S->audioq.size() + S->videoq.size() + S->subtitleq.size() > PlayMaxQueueSize ||
-               (AudioEnough && VideoEnough && SubEnough);
-    }
-    if (Enough) {
-      // Woken when a consumer takes a packet or a seek, a pause or the end comes.
-      S->read_wake.WaitFor(10);
-      continue;
-    }
-    if (EndOfInput) {
-      // An end mark every 10 ms while the queues drain. The decoder takes each at once, and
-      // the wake of an emptied queue must not turn that into a spin; the wake still ends the
-      // wait, so the end is seen as soon as the last packet goes.
+    const auto PutEndMark = [&] {
+      // An end mark every 10 ms: the decoder takes each at once, and the wake of an emptied
+      // queue must not turn that into a spin.
       const TClock::time_point Now = TClock::now();
       if (Now >= NextEndMark) {
         if (S->video_stream >= 0) {
@@ -504,7 +761,36 @@ void TCustomPlayer::ReadThreadLoop(TVideoState* S) {
         }
         NextEndMark = Now + std::chrono::milliseconds(10);
       }
-      const auto Left = std::chrono::ceil<std::chrono::milliseconds>(NextEndMark - Now).count();
+      return NextEndMark - Now;
+    };
+    // The pictures ended while the sound runs on: their end is marked as at the input's
+    // end, so that the last picture shows and the position follows the sound. With no
+    // sound playing, nothing more of the input plays: it ends here.
+    if (S->pictures_read_ended && !EndOfInput) {
+      if (S->audio_stream < 0) EndOfInput = true;
+      else if (S->videoq.nb_packets() == 0) PutEndMark();
+    }
+    bool Enough;
+    {
+      // A stream switch changes the stream numbers meanwhile.
+      std::lock_guard<std::mutex> Route(S->route_lock);
+      const bool AudioEnough = S->audio_stream < 0 || S->audioq.size() > PlayMinAudioBytes;
+      // Once the pictures ended, the sound alone counts.
+      const bool VideoEnough = S->video_stream < 0 || S->videoq.nb_packets() > PlayMinFrames ||
+                               (S->pictures_read_ended && S->audio_stream >= 0);
+      const bool SubEnough = S->subtitle_stream < 0 || S->subtitleq.nb_packets() > PlayMinFrames;
+      Enough = S->audioq.size() + S->videoq.size() + S->subtitleq.size() > PlayMaxQueueSize ||
+               (AudioEnough && VideoEnough && SubEnough);
+    }
+    if (Enough) {
+      // Woken when a consumer takes a packet or a seek, a pause or the end comes.
+      S->read_wake.WaitFor(10);
+      continue;
+    }
+    if (EndOfInput) {
+      // End marks while the queues drain; the wake still ends the wait, so the end is seen
+      // as soon as the last packet goes.
+      const auto Left = std::chrono::ceil<std::chrono::milliseconds>(PutEndMark()).count();
       S->read_wake.WaitFor(static_cast<Cardinal>(std::max<decltype(Left)>(Left, 1)));
       if (S->audioq.nb_packets() == 0 && S->videoq.nb_packets() == 0 && S->subtitleq.nb_packets() == 0)
         S->ReachEOF.store(1);
@@ -547,6 +833,7 @@ void TCustomPlayer::ReadThreadLoop(TVideoState* S) {
       if (!EndOfInput) TThread::Sleep(100);
       continue;
     }
+    NotePicturesRead(S, Pkt);
     QueuePacket(S, Pkt);
     ff::av_packet_unref(Pkt);
   }

@@ -298,6 +298,13 @@ Integer TCustomPlayer::GetVideoFrame(TVideoState* S, AVFrame* AFrame, AVPacket* 
       if (!S->EventEOF) UpdatePosition(S);
       return 0;
     }
+    if (S->video_draining) {
+      // Pictures again after their end was marked (a gap while the sound ran on): the
+      // drained decoder starts anew.
+      ff::avcodec_flush_buffers(Ctx);
+      S->video_draining = false;
+      S->video_drained.store(false);
+    }
     // Pictures before a seek's target are dropped: those no other picture refers to
     // need not be decoded at all.
     const bool Before = S->video_skipping && APacket->pts != AV_NOPTS_VALUE &&
@@ -375,6 +382,7 @@ void TCustomPlayer::VideoThread(TVideoState* S) {
       S->video_peeking = false;
     }
     if (Ret < 0) break;
+    bool LastOfInput = false;  // the decoder gave its last picture: the filters' follow
     if (Ret == 0) {
       if (!S->video_skipping || !S->video_draining || !S->video_held || !S->video_held->data[0]) {
         // At the input's end the filters give the pictures they still hold.
@@ -386,10 +394,13 @@ void TCustomPlayer::VideoThread(TVideoState* S) {
         }
         continue;
       }
-      // The input ended before the seek's target: its last picture is the one to show.
+      // The input ended before the seek's target: its last picture is the one to show,
+      // standing for the target on the clock (the sound plays from there).
       ff::av_frame_move_ref(Frame, S->video_held);
       PTS = S->video_held_pts;
+      S->video_stands_for = S->video_skip_to;
       EndSeekSkipping(S);
+      LastOfInput = true;
     } else if (SkipBeforeSeekTarget(S, Frame, PTS)) {
       continue;
     }
@@ -418,6 +429,11 @@ void TCustomPlayer::VideoThread(TVideoState* S) {
     ff::av_frame_unref(Frame);
     if (Queued < 0) break;
     ++Shown;
+    if (LastOfInput) {
+      // A paused player shows it and waits: the end is reached here, not at a later mark.
+      if (FlushFilters(S, Filtered) < 0) break;
+      S->video_drained.store(true);
+    }
     if (Int64 P = S->seek_awaited.load(); P != 0 && P <= S->video_serial && S->seek_flushed.load() &&
                                            S->seek_awaited.compare_exchange_strong(P, 0))
       S->seek_paused.store(0);
@@ -604,6 +620,8 @@ Integer TCustomPlayer::QueuePicture(TVideoState* S, AVFrame* F, double APTS, Int
   }
   FSDL->SDL_UnlockYUVOverlay(VP.bmp);
   VP.pts = APTS;
+  VP.stands_for = S->video_stands_for;
+  S->video_stands_for = 0;
   VP.pos = APos;
   VP.sub_blended = 0;
   VP.shows_paused = S->seek_awaited || S->open_paused || S->step.load();
@@ -914,7 +932,7 @@ void TCustomPlayer::VideoRefresh(TVideoState* S, bool ADequeue) {
     if (NowSec < Due && !Stale) return;
     {
       std::lock_guard<std::mutex> C(S->clock_lock);
-      S->video_current_pts = VP.pts;
+      S->video_current_pts = std::max(VP.pts, VP.stands_for);
       S->video_current_pts_drift = S->video_current_pts - NowSec;
       S->video_current_pos = VP.pos;
     }

@@ -51,6 +51,10 @@ bool TSeekLanding::OtherPacketLate(Int64 ATime) const {
   return Judging() && FAwaitKey && ATime != NoPTSValue && ATime > std::min(FTarget, FEndedBy) + EndedMargin;
 }
 
+bool TSeekLanding::PicturesEndedBefore(Int64 AOtherTime, Int64 ALastTime) {
+  return AOtherTime != NoPTSValue && ALastTime != NoPTSValue && AOtherTime > ALastTime + EndedMargin;
+}
+
 bool TSeekLanding::After(Int64 ATime, TAVRational ATimeBase) const {
   if (!Judging() || ATime == NoPTSValue) return false;
   const AVRational TB{ATimeBase.num, ATimeBase.den};

@@ -48,6 +48,10 @@ class TSeekLanding {
   // judged stream ended before it: the sound runs on past the last picture), or past where
   // the landing before began.
   bool OtherPacketLate(Int64 ATime) const;
+  // True when a packet of another stream timed AOtherTime lies so far past the judged
+  // stream's last packet, timed ALastTime, that the judged stream has ended (NoPTSValue:
+  // unknown, not ended).
+  static bool PicturesEndedBefore(Int64 AOtherTime, Int64 ALastTime);
   // True when ATime (microseconds of the judged clock) lies after the target, compared in
   // the stream's ticks ATimeBase: a target between two ticks is sought at the nearer one.
   bool After(Int64 ATime, TAVRational ATimeBase) const;

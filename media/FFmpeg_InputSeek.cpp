@@ -6,10 +6,12 @@
 // back while they show the start too late.
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 #include "media/AVCodecAPI.h"
 #include "media/AVFormatAPI.h"
 #include "media/AVUtilAPI.h"
+#include "media/FFFirstPicture.h"
 #include "media/FFLoad.h"
 #include "media/FFmpeg.h"
 
@@ -23,9 +25,6 @@ constexpr Int64 FirstStepBack = AV_TIME_BASE;
 // How far before a file's start its first packets are sought: further than a key
 // picture's decoding time comes before its time shown.
 constexpr Int64 FromStartMargin = AV_TIME_BASE;
-// Pictures sent to a decoder from a key picture without any coming out before the landing
-// is taken as it is: a decoder that shows nothing does not make the seek read on.
-constexpr Integer SilentPicturesLimit = 64;
 // How far past the start the other streams' packets may come before a picture stream's
 // first one: further than a muxer interleaves them. Beyond, the landing is late (or the
 // pictures ended before the start, while the sound runs on).
@@ -34,50 +33,21 @@ constexpr Int64 PicturesEndedMargin = 2 * AV_TIME_BASE;
 // What one stream shows first from where a seek landed.
 struct TStartProbe {
   AVStream* st = nullptr;
-  TCodecContextPtr dec;  // pictures: decodes from the first key picture on
+  std::unique_ptr<TFirstPictureProbe> Pictures;  // from the first key picture on
   bool KeySeen = false;
   bool PacketSeen = false;
-  Integer Sent = 0;
   bool Judged = false;
   bool InTime = true;
 };
 
 Int64 ToMicro(Int64 ATime, AVRational ATimeBase) { return ff::av_rescale_q(ATime, ATimeBase, SeekMicroTB); }
 
-// A decoder for the first pictures of a stream, or nil (the stream is then not judged).
-TCodecContextPtr OpenProbeDecoder(const AVStream* st, const String& AForcedName) {
-  const AVCodec* Codec = AForcedName.empty() ? nullptr : ff::avcodec_find_decoder_by_name(AForcedName.c_str());
-  if (!Codec) Codec = ff::avcodec_find_decoder(st->codecpar->codec_id);
-  if (!Codec) return nullptr;
-  TCodecContextPtr Ctx(ff::avcodec_alloc_context3(Codec));
-  if (!Ctx || ff::avcodec_parameters_to_context(Ctx.get(), st->codecpar) < 0) return nullptr;
-  // One thread: a picture comes out as soon as the decoder can show it.
-  Ctx->thread_count = 1;
-  Ctx->pkt_timebase = st->time_base;
-  int R;
-  {
-    TCodecLockGuard G;
-    R = ff::avcodec_open2(Ctx.get(), Codec, nullptr);
-  }
-  return R < 0 ? nullptr : std::move(Ctx);
-}
-
-// Judges the first picture the probe's decoder shows, if any; APacket nil drains it.
-void JudgeFirstPicture(TStartProbe& P, const AVPacket* APacket, Int64 ATimestamp, AVFrame* AFrame) {
-  const int Sent = ff::avcodec_send_packet(P.dec.get(), APacket);
-  if (Sent < 0 && Sent != AVERROR(EAGAIN)) {
-    if (!APacket) P.Judged = true;  // nothing more to come
-    return;
-  }
-  ++P.Sent;
-  if (ff::avcodec_receive_frame(P.dec.get(), AFrame) >= 0) {
-    P.Judged = true;
-    if (AFrame->best_effort_timestamp != NoPTSValue)
-      P.InTime = ToMicro(AFrame->best_effort_timestamp, P.st->time_base) <= ATimestamp;
-    ff::av_frame_unref(AFrame);
-  } else if (!APacket || P.Sent >= SilentPicturesLimit) {
-    P.Judged = true;
-  }
+// Judges the stream by its first picture shown; APacket nil: the input ended.
+void JudgeFirstPicture(TStartProbe& P, const AVPacket* APacket) {
+  const TFirstPictureProbe::TVerdict V = P.Pictures->Feed(APacket);
+  if (V == TFirstPictureProbe::fpWaiting) return;
+  P.Judged = true;
+  P.InTime = V != TFirstPictureProbe::fpLate;
 }
 
 }  // namespace
@@ -137,8 +107,9 @@ bool TCustomFFmpeg::StartShownInTime(AVFormatContext* ic, Int64 ATimestamp, std:
     if (Type != AVMEDIA_TYPE_VIDEO && Type != AVMEDIA_TYPE_AUDIO) continue;
     if (st->start_time != NoPTSValue && ToMicro(st->start_time, st->time_base) > ATimestamp) continue;
     if (Type == AVMEDIA_TYPE_VIDEO) {
-      P.dec = OpenProbeDecoder(st, Fvideo_codec_name);
-      if (!P.dec) continue;
+      P.Pictures = std::make_unique<TFirstPictureProbe>(st, ff::av_rescale_q(ATimestamp, SeekMicroTB, st->time_base),
+                                                        Fvideo_codec_name);
+      if (P.Pictures->Verdict() == TFirstPictureProbe::fpUnjudged) continue;
     }
     P.Judged = false;
     ++Open;
@@ -149,8 +120,6 @@ bool TCustomFFmpeg::StartShownInTime(AVFormatContext* ic, Int64 ATimestamp, std:
   // here, and a demuxer's times right after a seek may be guesses. Left out once the key
   // picture has come.
   std::vector<std::vector<const AVPacket*>> BeforeKey(Probes.size());
-  TFramePtr Frame(ff::av_frame_alloc());
-  if (!Frame) throw EOutOfMemory("Out of memory");
   // Read for as long as it takes: a landing is judged late once the packets' decoding
   // times pass the start before a key picture, however far back that lies.
   while (Open > 0) {
@@ -162,7 +131,7 @@ bool TCustomFFmpeg::StartShownInTime(AVFormatContext* ic, Int64 ATimestamp, std:
     if (R < 0) {
       // The end of the input: the pictures the decoders still hold.
       for (TStartProbe& P : Probes)
-        if (!P.Judged && P.dec && P.KeySeen) JudgeFirstPicture(P, nullptr, ATimestamp, Frame.get());
+        if (!P.Judged && P.Pictures && P.KeySeen) JudgeFirstPicture(P, nullptr);
       break;
     }
     const AVPacket* A = Pkt.get();
@@ -176,13 +145,13 @@ bool TCustomFFmpeg::StartShownInTime(AVFormatContext* ic, Int64 ATimestamp, std:
       const Int64 T = A->pts != NoPTSValue ? A->pts : A->dts;
       if (T != NoPTSValue && ToMicro(T, Own->time_base) > ATimestamp + PicturesEndedMargin)
         for (const TStartProbe& Q : Probes)
-          if (!Q.Judged && Q.dec && !Q.PacketSeen && Q.st->index != A->stream_index) return false;
+          if (!Q.Judged && Q.Pictures && !Q.PacketSeen && Q.st->index != A->stream_index) return false;
     }
     TStartProbe& P = Probes[static_cast<size_t>(A->stream_index)];
     if (P.Judged) continue;
     P.PacketSeen = true;
     const AVRational TB = P.st->time_base;
-    if (!P.dec) {
+    if (!P.Pictures) {
       // Sound: its first block with a time.
       const Int64 T = A->pts != NoPTSValue ? A->pts : A->dts;
       if (T == NoPTSValue) continue;
@@ -199,7 +168,7 @@ bool TCustomFFmpeg::StartShownInTime(AVFormatContext* ic, Int64 ATimestamp, std:
       }
     } else {
       P.KeySeen = true;
-      JudgeFirstPicture(P, A, ATimestamp, Frame.get());
+      JudgeFirstPicture(P, A);
     }
     if (P.Judged) {
       if (!P.InTime) return false;

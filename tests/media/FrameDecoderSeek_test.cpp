@@ -129,6 +129,7 @@ struct TFarClip {
   const char* Inputs;
   int Fps;
   std::vector<double> Targets;
+  int W = SeekClipWidth, H = SeekClipHeight;
 };
 void PrintTo(const TFarClip& AClip, std::ostream* AOut) { *AOut << AClip.Name; }
 
@@ -139,17 +140,23 @@ const TFarClip FarClips[] = {
      ".ts", "testsrc2=size=160x120:rate=25:duration=10", 25, {3.0, 5.2, 9.0}},
     {"IntraRefreshMp4", "-c:v libx264 -pix_fmt yuv420p -x264-params intra-refresh=1:keyint=50 {out}", ".mp4",
      "testsrc2=size=160x120:rate=25:duration=10", 25, {3.0, 5.2, 9.0}},
+    // At this size the decoder shows the pictures from a recovery point only three seconds
+    // on: a landing on the recovery point before the target shows nothing there.
+    {"IntraRefreshSlowRecovery",
+     "-c:v libx264 -preset veryfast -pix_fmt yuv420p -x264-params intra-refresh=1:keyint=50 -f mpegts {out}", ".ts",
+     "testsrc2=size=640x360:rate=25:duration=10", 25, {3.0, 5.2, 7.0}, 640, 360},
 };
 
 double FarPSNR(TBitmap& ABitmap, const std::string& APicture) {
   double Sum = 0;
-  for (int Y = 0; Y < SeekClipHeight; ++Y) {
+  const int W = ABitmap.Width(), H = ABitmap.Height();
+  for (int Y = 0; Y < H; ++Y) {
     const uint8_t* Row = static_cast<const uint8_t*>(ABitmap.ScanLine(Y));
-    const auto* Src = reinterpret_cast<const uint8_t*>(APicture.data()) + size_t{3} * SeekClipWidth * Y;
-    for (int X = 0; X < 3 * SeekClipWidth; ++X) Sum += double(Row[X] - Src[X]) * double(Row[X] - Src[X]);
+    const auto* Src = reinterpret_cast<const uint8_t*>(APicture.data()) + size_t{3} * W * Y;
+    for (int X = 0; X < 3 * W; ++X) Sum += double(Row[X] - Src[X]) * double(Row[X] - Src[X]);
   }
   if (Sum == 0) return std::numeric_limits<double>::infinity();
-  return 10 * std::log10(255.0 * 255.0 * double(SeekClipFrameBytes) / Sum);
+  return 10 * std::log10(255.0 * 255.0 * 3.0 * W * H / Sum);
 }
 
 class FrameDecoderFarSeek : public ::testing::TestWithParam<TFarClip> {};
@@ -178,13 +185,13 @@ TEST_P(FrameDecoderFarSeek, PictureTakenAtATimeIsTheSourcesPictureThere) {
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - Asked).count());
     ASSERT_TRUE(Decoded) << Decoder->LastErrMsg();
     ASSERT_TRUE(Decoder->CopyToBitmap(Bmp.get())) << Decoder->LastErrMsg();
-    ASSERT_EQ(Bmp->Width(), SeekClipWidth);
+    ASSERT_EQ(Bmp->Width(), C.W);
     // ffmpeg's picture there, decoded from the start.
     const size_t Wanted = static_cast<size_t>(std::floor(Seconds * C.Fps + 1e-6));
     const std::string Theirs = vantrel::test::OutputOnce(
         "ffmpeg -nostdin -loglevel error -i '" + File + "' -map 0:v:0 -vf 'select=eq(n\\," + std::to_string(Wanted) +
         ")' -vsync passthrough -frames:v 1 -f rawvideo -pix_fmt bgr24 -");
-    ASSERT_EQ(Theirs.size(), SeekClipFrameBytes) << "ffmpeg gave no picture " << Wanted;
+    ASSERT_EQ(Theirs.size(), size_t{3} * C.W * C.H) << "ffmpeg gave no picture " << Wanted;
     EXPECT_GE(FarPSNR(*Bmp, Theirs), 35.0) << "picture " << Wanted << " wanted, picture time "
                                            << Decoder->FrameInfo().PTS << " us";
   }

@@ -125,6 +125,16 @@ void PrintTo(const TColourClip& AClip, std::ostream* AOut) { *AOut << AClip.Name
 
 class DecoderColourTest : public testing::TestWithParam<TColourClip> {};
 
+// The player's screen, pixel by pixel, as ExpectColoursOf reads it.
+std::function<bool(int, int, TRgb&)> ScreenOf(TCustomPlayer& APlayer) {
+  return [&APlayer](int X, int Y, TRgb& C) {
+    uint8_t R = 0, G = 0, B = 0;
+    if (!detail::PlayerSurfacePixel(APlayer, X, Y, R, G, B)) return false;
+    C = {R, G, B};
+    return true;
+  };
+}
+
 TEST_P(DecoderColourTest, TheBitmapHasFFmpegsColours) {
   const std::string File = GetParam().File();
   ASSERT_FALSE(File.empty());
@@ -182,12 +192,7 @@ TEST_P(PlayerColourTest, TheSnapshotAndTheScreenHaveFFmpegsColours) {
   const TReference Ref = FFmpegFirstPicture(File, 640, 360);
   {
     SCOPED_TRACE("on the screen");
-    ExpectColoursOf(Ref, [&](int X, int Y, TRgb& C) {
-      uint8_t R = 0, G = 0, B = 0;
-      if (!detail::PlayerSurfacePixel(*Player, X, Y, R, G, B)) return false;
-      C = {R, G, B};
-      return true;
-    }, 4);
+    ExpectColoursOf(Ref, ScreenOf(*Player), 4);
   }
   {
     // The player's filters give it YUV 4:2:0 in a limited range: a full-range picture
@@ -217,12 +222,7 @@ TEST_P(PlayerColourTest, AHookThatChangesNothingLeavesTheColours) {
   ShowFirstPicture(File);
   if (HasFatalFailure()) return;
   EXPECT_GT(Calls, 0);
-  ExpectColoursOf(FFmpegFirstPicture(File, 640, 360), [&](int X, int Y, TRgb& C) {
-    uint8_t R = 0, G = 0, B = 0;
-    if (!detail::PlayerSurfacePixel(*Player, X, Y, R, G, B)) return false;
-    C = {R, G, B};
-    return true;
-  }, 4);
+  ExpectColoursOf(FFmpegFirstPicture(File, 640, 360), ScreenOf(*Player), 4);
   Player->Stop(true);
 }
 
@@ -263,12 +263,7 @@ TEST_F(PlayerShowTest, TheCorrectedPictureShowsTheConvertedColours) {
   // A file this test made: asked anew.
   Ref.Rgb = vantrel::test::CommandOutput("ffmpeg -nostdin -v error -i '" + Converted +
                                          "' -frames:v 1 -pix_fmt rgb24 -f rawvideo -");
-  ExpectColoursOf(Ref, [&](int X, int Y, TRgb& C) {
-    uint8_t R = 0, G = 0, B = 0;
-    if (!detail::PlayerSurfacePixel(*Player, X, Y, R, G, B)) return false;
-    C = {R, G, B};
-    return true;
-  }, 4);
+  ExpectColoursOf(Ref, ScreenOf(*Player), 4);
   Player->Stop(true);
 }
 
@@ -371,12 +366,7 @@ TEST_F(PlayerShowTest, AHookedPictureOfEachFileInOnePlayerIsReadAndWrittenBackIn
     }
     {
       SCOPED_TRACE("written back and shown");
-      ExpectColoursOf(Ref, [&](int X, int Y, TRgb& C) {
-        uint8_t R = 0, G = 0, B = 0;
-        if (!detail::PlayerSurfacePixel(*Player, X, Y, R, G, B)) return false;
-        C = {R, G, B};
-        return true;
-      }, 4);
+      ExpectColoursOf(Ref, ScreenOf(*Player), 4);
     }
     Player->Stop(true);
     std::lock_guard<std::mutex> G(Lock);

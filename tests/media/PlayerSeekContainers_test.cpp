@@ -277,6 +277,15 @@ const TLandingCase FarCases[] = {
                                       "-pix_fmt yuv420p -x264-params intra-refresh=1:keyint=50 -c:a aac {out}", ".mp4");
      },
      {3.0, 5.2, 9.0}},
+    // At this size the decoder shows the pictures from a recovery point only three seconds
+    // on: a landing on the recovery point before the target shows nothing there.
+    {"IntraRefreshSlowRecovery",
+     [] {
+       return vantrel::test::MadeOnce(LandingEncode + "-f lavfi -i testsrc2=size=640x360:rate=25:duration=10 " + LandingTone +
+                                      "10 -c:v libx264 -preset veryfast -pix_fmt yuv420p -x264-params "
+                                      "intra-refresh=1:keyint=50 -c:a mp2 -f mpegts {out}", ".ts");
+     },
+     {3.0, 5.2, 7.0}, 640, 360, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(FarFromKey, PlayerSeekContainers, ::testing::ValuesIn(FarCases),

@@ -279,6 +279,7 @@ struct TFarTrim {
   const char* Ext;
   int Fps;
   double Start, End;
+  unsigned W = 160, H = 120;
 };
 void PrintTo(const TFarTrim& ARow, std::ostream* AOut) { *AOut << ARow.Name << " from " << ARow.Start << " s"; }
 
@@ -291,6 +292,11 @@ const TFarTrim FarTrims[] = {
      "-c:v libx264 -pix_fmt yuv420p -x264-params intra-refresh=1:keyint=50 -f mpegts {out}", ".ts", 25, 3, 7},
     {"IntraRefreshMp4", "testsrc2=size=160x120:rate=25:duration=10",
      "-c:v libx264 -pix_fmt yuv420p -x264-params intra-refresh=1:keyint=50 {out}", ".mp4", 25, 3, 7},
+    // At this size the decoder shows the pictures from a recovery point only three seconds
+    // on: a landing on the recovery point before the start shows nothing there.
+    {"IntraRefreshSlowRecovery", "testsrc2=size=640x360:rate=25:duration=10",
+     "-c:v libx264 -preset veryfast -pix_fmt yuv420p -x264-params intra-refresh=1:keyint=50 -f mpegts {out}", ".ts", 25, 3,
+     7, 640, 360},
 };
 
 class TrimFarFromKeyTest : public vantrel::test::TTaskTest, public testing::WithParamInterface<TFarTrim> {};
@@ -323,7 +329,7 @@ TEST_P(TrimFarFromKeyTest, TheOutputStartsOnTheStartsPicture) {
   const long Wanted = std::lround(R.Start * R.Fps);
   const std::string Theirs = vantrel::test::OutputOnce("ffmpeg -nostdin -v error -i '" + Source +
                                                        "' -vf 'select=eq(n\\," + std::to_string(Wanted) + ")' -vsync passthrough" + Grey);
-  ASSERT_EQ(Ours.size(), 160u * 120u);
+  ASSERT_EQ(Ours.size(), size_t{R.W} * R.H);
   ASSERT_EQ(Theirs.size(), Ours.size()) << "ffmpeg gave no picture " << Wanted;
   const std::vector<unsigned char> A(Ours.begin(), Ours.end()), B(Theirs.begin(), Theirs.end());
   EXPECT_GE(vantrel::test::TranscodePSNR(A, B), 35) << "the output's first picture against the source's picture "

@@ -45,12 +45,12 @@ class UserConvertCancelAndNames : public MainWindowTest {
   std::string Folder;
 };
 
-// The conversion of a 20-second clip, cancelled as soon as its window shows, after a
+// The conversion of a 3-minute clip, cancelled as soon as its window shows, after a
 // moment of converting (five times: the moment differs each time), and while paused (the
 // last case).
 TEST_F(UserConvertCancelAndNames, CancelAtAnyMomentShowsNoErrorAndLeavesNothing) {
   const std::string Long = Program->Home().File("long.mp4");
-  vantrel::test::CopyMediaFile(vantrel::test::FixturePath("long.mp4"), Long);
+  vantrel::test::CopyMediaFile(vantrel::test::FixturePath("cancel-long.mp4"), Long);
   ASSERT_TRUE(AddThroughOpenDialog(Dpy, Main, Long));
   const struct {
     const char* When;

@@ -115,6 +115,17 @@ class UserConvertShape : public MainWindowTest {
     const bool Ended = WaitForJobEnd(Dpy, Main, Progress, 150);
     ASSERT_TRUE(Ended) << "the conversion did not end within 150 s";
   }
+
+  // "Merge into one file" checked, the files converted: the joined file in AJoined.
+  void MergeAndConvert(std::string& AJoined) {
+    CheckMerge();
+    if (HasFatalFailure()) return;
+    ConvertAndWait();
+    if (HasFatalFailure()) return;
+    const std::string Folder = Program->Home().File("Documents/Quillmoor/Vantrel/Output");
+    AJoined = ShapeShell("ls -d '" + Folder + "'/Joined.* | head -1");
+    ASSERT_FALSE(AJoined.empty()) << "no joined file";
+  }
 };
 
 TEST_F(UserConvertShape, ACropTypedBeyondThePictureInEditIsKeptInsideAndConverts) {
@@ -163,13 +174,9 @@ TEST_F(UserConvertShape, MergingClipsOfDifferentShapesKeepsEachInItsProportions)
   for (const std::string& File : {Wide, Pal, Portrait}) {
     ASSERT_TRUE(AddThroughOpenDialog(Dpy, Main, File));
   }
-  CheckMerge();
+  std::string Joined;
+  MergeAndConvert(Joined);
   if (HasFatalFailure()) return;
-  ConvertAndWait();
-  if (HasFatalFailure()) return;
-  const std::string Folder = Program->Home().File("Documents/Quillmoor/Vantrel/Output");
-  const std::string Joined = ShapeShell("ls -d '" + Folder + "'/Joined.* | head -1");
-  ASSERT_FALSE(Joined.empty()) << "no joined file";
   const std::string Size = ShapeProbeVideo(Joined, "stream=width,height,sample_aspect_ratio");
   int W = 0, H = 0;
   ASSERT_EQ(std::sscanf(Size.c_str(), "%d,%d", &W, &H), 2) << Size;
@@ -203,13 +210,9 @@ TEST_F(UserConvertShape, TheVobFilesOfADiscTitleMergeIntoTheWholeTitle) {
     std::filesystem::copy_file(Title.Files[I], File, std::filesystem::copy_options::overwrite_existing);
     ASSERT_TRUE(AddThroughOpenDialog(Dpy, Main, File));
   }
-  CheckMerge();
+  std::string Joined;
+  MergeAndConvert(Joined);
   if (HasFatalFailure()) return;
-  ConvertAndWait();
-  if (HasFatalFailure()) return;
-  const std::string Folder = Program->Home().File("Documents/Quillmoor/Vantrel/Output");
-  const std::string Joined = ShapeShell("ls -d '" + Folder + "'/Joined.* | head -1");
-  ASSERT_FALSE(Joined.empty()) << "no joined file";
   const std::vector<int> Numbers = vantrel::test::TranscodePictureNumbers(Joined, 10);
   ASSERT_FALSE(Numbers.empty()) << "no picture could be read from the joined file";
   // Every picture of the title, none going back; a picture may stand for longer where the

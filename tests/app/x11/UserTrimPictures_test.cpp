@@ -1,7 +1,8 @@
 // Clips trimmed in the Trim dialog, driven only by pointer and keys under a window
 // manager, and converted: a DVD-like clip (MPEG-2 with B-frames in a program stream)
 // starts with the picture shown at the trim's start, at time 0; an H.264 transport stream
-// whose key frames are 10 s apart keeps every picture of the selection.
+// whose key frames are 10 s apart keeps every picture of the selection, and so does one
+// refreshed a column at a time.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -110,6 +111,19 @@ TEST_F(UserTrimPictures, AnH264TransportStreamWithAKeyFrameEvery10sTrimmedFrom3s
   const std::string Out = TrimAndConvert("counter-h264-key10s.ts", "broadcast.ts", "000003", "000007");
   ASSERT_FALSE(Out.empty());
   // The hundred pictures from 3 s on, each once.
+  const auto Numbers = vantrel::test::TranscodePictureNumbers(Out, 10);
+  ASSERT_EQ(Numbers.size(), 100u);
+  for (size_t K = 0; K < Numbers.size(); ++K) EXPECT_EQ(Numbers[K], First + static_cast<int>(K)) << "picture " << K;
+}
+
+// A broadcast recording refreshed a column at a time (no key picture after the first;
+// the decoder shows pictures from a recovery point only seconds after it), trimmed from
+// 3 s to 7 s: the output holds the hundred pictures from 3 s on.
+TEST_F(UserTrimPictures, AnIntraRefreshedTransportStreamTrimmedFrom3sTo7sStartsWithThePictureAt3s) {
+  const int First = PictureAt("counter-h264-intra-refresh.ts", 3, 10);
+  ASSERT_GE(First, 0) << "the clip's pictures could not be read";
+  const std::string Out = TrimAndConvert("counter-h264-intra-refresh.ts", "refresh.ts", "000003", "000007");
+  ASSERT_FALSE(Out.empty());
   const auto Numbers = vantrel::test::TranscodePictureNumbers(Out, 10);
   ASSERT_EQ(Numbers.size(), 100u);
   for (size_t K = 0; K < Numbers.size(); ++K) EXPECT_EQ(Numbers[K], First + static_cast<int>(K)) << "picture " << K;
