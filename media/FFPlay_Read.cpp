@@ -70,11 +70,31 @@ Int64 PicturesTailOrEnd(const TVideoState* S, Int64 AEnd) {
   return S->pictures_tail != NoPTSValue && S->pictures_tail < AEnd ? S->pictures_tail : AEnd;
 }
 
+// A packet's decoding time (else its time shown) in microseconds of the file's clock;
+// NoPTSValue: none.
+Int64 PacketMicro(const AVFormatContext* ic, const AVPacket* APacket) {
+  const Int64 Ticks = APacket->dts != AV_NOPTS_VALUE ? APacket->dts : APacket->pts;
+  return Ticks != AV_NOPTS_VALUE
+             ? ff::av_rescale_q(Ticks, ic->streams[APacket->stream_index]->time_base, AVRational{1, AV_TIME_BASE})
+             : NoPTSValue;
+}
+
+// One packet read while a seek lands; at a live input's momentary end it waits a little
+// and answers AVERROR(EAGAIN).
+int ReadForLanding(TVideoState* S, AVPacket* APacket) {
+  S->Reading.store(1);
+  const int Ret = ff::av_read_frame(S->ic, APacket);
+  S->Reading.store(0);
+  if (Ret == AVERROR(EAGAIN)) {
+    if (S->ic->pb) S->ic->pb->eof_reached = S->ic->pb->error = 0;
+    S->read_wake.WaitFor(10);
+  }
+  return Ret;
+}
+
 // Keeps the read thread's account of where the pictures stand in what it reads.
 void NotePicturesRead(TVideoState* S, const AVPacket* APacket) {
-  const AVStream* St = S->ic->streams[APacket->stream_index];
-  const Int64 Ticks = APacket->dts != AV_NOPTS_VALUE ? APacket->dts : APacket->pts;
-  const Int64 T = Ticks != AV_NOPTS_VALUE ? ff::av_rescale_q(Ticks, St->time_base, AVRational{1, AV_TIME_BASE}) : NoPTSValue;
+  const Int64 T = PacketMicro(S->ic, APacket);
   if (APacket->stream_index == S->video_stream) {
     S->pictures_read_ended = false;
     if (T != NoPTSValue) S->last_picture_read = T;
@@ -457,14 +477,8 @@ bool TCustomPlayer::LandSeek(TVideoState* S, Int64 APos, Integer AFlags, Int64 A
       std::lock_guard<std::mutex> L(S->seek_lock);
       if (S->seek_serial != ASerial) break;
     }
-    S->Reading.store(1);
-    const int Ret = ff::av_read_frame(S->ic, Pkt);
-    S->Reading.store(0);
-    if (Ret == AVERROR(EAGAIN)) {
-      if (S->ic->pb) S->ic->pb->eof_reached = S->ic->pb->error = 0;
-      S->read_wake.WaitFor(10);
-      continue;
-    }
+    const int Ret = ReadForLanding(S, Pkt);
+    if (Ret == AVERROR(EAGAIN)) continue;
     bool Late = false;
     if (Ret < 0) {
       // The input ended (or failed) before a key picture: the landing was past the last
@@ -514,7 +528,8 @@ bool TCustomPlayer::LandSeek(TVideoState* S, Int64 APos, Integer AFlags, Int64 A
         // found, the landing is the last picture's.
         const bool Found = FindPicturesEnd(S, ff::avio_seek(S->ic->pb, 0, SEEK_CUR), Time, ASerial);
         const Int64 End = S->pictures_end;
-        if (Found && SeekByStreamTime(S->ic, SeekIndex, PicturesTailOrEnd(S, End), (AFlags & ~AVSEEK_FLAG_BYTE) | AVSEEK_FLAG_BACKWARD) >= 0) {
+        if (Found && SeekByStreamTime(S->ic, SeekIndex, PicturesTailOrEnd(S, End),
+                                      (AFlags & ~AVSEEK_FLAG_BYTE) | AVSEEK_FLAG_BACKWARD) >= 0) {
           PicturesEnd = End;
           PastPictures = true;
           ff::av_packet_unref(Pkt);
@@ -585,7 +600,11 @@ bool TCustomPlayer::LandSeek(TVideoState* S, Int64 APos, Integer AFlags, Int64 A
       LogError(Format("%s: error while seeking", {S->filename}), false);
     if (S->ic->pb) S->ic->pb->eof_reached = 0;
   }
-  return !S->abort_request.load();
+  if (S->abort_request.load()) {
+    DropHeld();
+    return false;
+  }
+  return true;
 }
 
 bool TCustomPlayer::FindPicturesEnd(TVideoState* S, Int64 ASpanEnd, Int64 ASoundThere, Int64 ASerial) {
@@ -614,19 +633,10 @@ bool TCustomPlayer::FindPicturesEnd(TVideoState* S, Int64 ASpanEnd, Int64 ASound
     bool Pictures = false;
     Int64 FirstSound = NoPTSValue, PictureTime = NoPTSValue;
     for (;;) {
-      S->Reading.store(1);
-      const int Ret = ff::av_read_frame(S->ic, Pkt);
-      S->Reading.store(0);
-      if (Ret == AVERROR(EAGAIN)) {
-        if (S->ic->pb) S->ic->pb->eof_reached = S->ic->pb->error = 0;
-        S->read_wake.WaitFor(10);
-        continue;
-      }
+      const int Ret = ReadForLanding(S, Pkt);
+      if (Ret == AVERROR(EAGAIN)) continue;
       if (Ret < 0) break;
-      const AVStream* St = S->ic->streams[Pkt->stream_index];
-      const Int64 Ticks = Pkt->pts != AV_NOPTS_VALUE ? Pkt->pts : Pkt->dts;
-      const Int64 T = Ticks != AV_NOPTS_VALUE ? ff::av_rescale_q(Ticks, St->time_base, AVRational{1, AV_TIME_BASE})
-                                              : NoPTSValue;
+      const Int64 T = PacketMicro(S->ic, Pkt);
       const bool Picture = Pkt->stream_index == VideoIndex;
       ff::av_packet_unref(Pkt);
       if (Picture) {
@@ -659,15 +669,9 @@ bool TCustomPlayer::ReadToPicturesEnd(TVideoState* S, Int64 APos, Int64 ASerial,
     std::lock_guard<std::mutex> Route(S->route_lock);
     VideoIndex = S->video_stream;
   }
-  const auto Micro = [S](const AVPacket* APacket) {
-    const Int64 Ticks = APacket->dts != AV_NOPTS_VALUE ? APacket->dts : APacket->pts;
-    return Ticks != AV_NOPTS_VALUE ? ff::av_rescale_q(Ticks, S->ic->streams[APacket->stream_index]->time_base,
-                                                      AVRational{1, AV_TIME_BASE})
-                                   : NoPTSValue;
-  };
   Int64 Last = NoPTSValue;
   for (const AVPacket* P : AHeld)
-    if (P->stream_index == VideoIndex && Micro(P) != NoPTSValue) Last = Micro(P);
+    if (P->stream_index == VideoIndex && PacketMicro(S->ic, P) != NoPTSValue) Last = PacketMicro(S->ic, P);
   bool Ended = false;
   while (!S->abort_request.load()) {
     {
@@ -676,21 +680,14 @@ bool TCustomPlayer::ReadToPicturesEnd(TVideoState* S, Int64 APos, Int64 ASerial,
     }
     AVPacket* Pkt = ff::av_packet_alloc();
     if (!Pkt) return false;
-    S->Reading.store(1);
-    const int Ret = ff::av_read_frame(S->ic, Pkt);
-    S->Reading.store(0);
-    if (Ret == AVERROR(EAGAIN)) {
-      ff::av_packet_free(&Pkt);
-      if (S->ic->pb) S->ic->pb->eof_reached = S->ic->pb->error = 0;
-      S->read_wake.WaitFor(10);
-      continue;
-    }
+    const int Ret = ReadForLanding(S, Pkt);
+    if (Ret < 0) ff::av_packet_free(&Pkt);
+    if (Ret == AVERROR(EAGAIN)) continue;
     if (Ret < 0) {
-      ff::av_packet_free(&Pkt);
       Ended = true;
       break;
     }
-    const Int64 T = Micro(Pkt);
+    const Int64 T = PacketMicro(S->ic, Pkt);
     if (Pkt->stream_index == VideoIndex) {
       AHeld.push_back(Pkt);
       if (T == NoPTSValue) continue;

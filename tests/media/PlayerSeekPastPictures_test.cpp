@@ -59,48 +59,50 @@ class PlayerSeekPastPictures : public vantrel::test::PlayerHeadlessTest,
                                public testing::WithParamInterface<TPastPicturesCase> {
  protected:
   void TearDown() override { Player->Stop(true); }
+  // Opens the case's file paused.
+  void OpenPaused() {
+    const std::string File = GetParam().Make();
+    ASSERT_FALSE(File.empty()) << "ffmpeg made no file";
+    ASSERT_TRUE(Player->Open(File, 0, true)) << Player->LastErrMsg();
+    ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, 20));
+    PumpFor(1);
+  }
+  // Seeks to ASeconds, expects the seek to end and to read little, the second after it
+  // (what the paused player reads ahead from there) counted too.
+  void SeekReadingLittle(double ASeconds, const char* AHow) {
+    const long long Before = vantrel::test::ProcessBytesRead();
+    Player->Seek(std::llround(ASeconds * 1e6), {}, false);
+    EXPECT_TRUE(PumpUntil([&] { return !Player->Seeking(); }, 60)) << "the seek never ended";
+    PumpFor(1);
+    const long long Read = vantrel::test::ProcessBytesRead() - Before;
+    std::printf("[ note ] %s%s: seek to %.0f s: %.2f MiB read\n", GetParam().Name, AHow, ASeconds, Read / 1048576.0);
+    EXPECT_LE(Read, SeekBytesLimit);
+  }
 };
 
 }  // namespace
 
 TEST_P(PlayerSeekPastPictures, ASeekPastTheLastPictureReadsLittleEndsAndStandsAtItsTarget) {
-  const std::string File = GetParam().Make();
-  ASSERT_FALSE(File.empty()) << "ffmpeg made no file";
-  ASSERT_TRUE(Player->Open(File, 0, true)) << Player->LastErrMsg();
-  ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, 20));
-  PumpFor(1);
+  OpenPaused();
   for (const double Target : {600.0, 1500.0, 300.0}) {
     SCOPED_TRACE("seek to " + std::to_string(Target) + " s");
-    const long long Before = vantrel::test::ProcessBytesRead();
-    Player->Seek(std::llround(Target * 1e6), {}, false);
-    EXPECT_TRUE(PumpUntil([&] { return !Player->Seeking(); }, 60)) << "the seek never ended";
-    // What the paused player reads ahead from there counts too.
-    PumpFor(1);
-    const long long Read = vantrel::test::ProcessBytesRead() - Before;
-    std::printf("[ note ] %s: seek to %.0f s: %.2f MiB read\n", GetParam().Name, Target, Read / 1048576.0);
-    EXPECT_LE(Read, SeekBytesLimit);
+    SeekReadingLittle(Target, "");
     EXPECT_NEAR(Player->CurrentPTS() / 1e6, Target, 0.5);
   }
+  // Played on from there, the place follows the sound.
+  Player->Resume();
+  PumpFor(2);
+  EXPECT_NEAR(Player->CurrentPTS() / 1e6, 302, 1) << "the place does not run on with the sound";
 }
 
 // With no sound playing (no sound device): the file's sound still finds the pictures' end,
 // and nothing more of the file is read for the time after it, where nothing plays.
 TEST_P(PlayerSeekPastPictures, WithNoSoundPlayingASeekPastTheLastPictureReadsLittleAndEnds) {
-  const std::string File = GetParam().Make();
-  ASSERT_FALSE(File.empty()) << "ffmpeg made no file";
   Player->SetDisableAudio(true);
-  ASSERT_TRUE(Player->Open(File, 0, true)) << Player->LastErrMsg();
-  ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, 20));
-  PumpFor(1);
+  OpenPaused();
   for (const double Target : {600.0, 300.0}) {
     SCOPED_TRACE("seek to " + std::to_string(Target) + " s");
-    const long long Before = vantrel::test::ProcessBytesRead();
-    Player->Seek(std::llround(Target * 1e6), {}, false);
-    EXPECT_TRUE(PumpUntil([&] { return !Player->Seeking(); }, 60)) << "the seek never ended";
-    PumpFor(1);
-    const long long Read = vantrel::test::ProcessBytesRead() - Before;
-    std::printf("[ note ] %s, no sound: seek to %.0f s: %.2f MiB read\n", GetParam().Name, Target, Read / 1048576.0);
-    EXPECT_LE(Read, SeekBytesLimit);
+    SeekReadingLittle(Target, ", no sound");
   }
 }
 

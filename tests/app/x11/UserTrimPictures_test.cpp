@@ -30,7 +30,7 @@ constexpr int PicMarkersY = 327, PicMarkersHeight = 14;
 constexpr int PicTrimOkX = 304 + 42, PicTrimOkY = 427 + 12;
 
 class UserTrimPictures : public MainWindowTest {
- protected:
+ public:
   // Adds the fixture AFixture as AName, trims it in the Trim dialog to the typed start and
   // end (hhmmss digits), each taken with the OK beside its field, converts it and returns
   // the output's name.
@@ -103,30 +103,28 @@ TEST_F(UserTrimPictures, ADvdClipTrimmedFrom2sTo5sStartsWithThePictureAt2s) {
   EXPECT_NEAR(std::atof(vantrel::test::FFProbeEntries(Out, "format=duration").c_str()), 3.0, 0.04);
 }
 
-TEST_F(UserTrimPictures, AnH264TransportStreamWithAKeyFrameEvery10sTrimmedFrom3sTo7sKeepsItsPictures) {
-  // 12 s of H.264 at 25 fps with B-frames and key frames 10 s apart, in MPEG-TS with AAC
-  // sound; its pictures carry their number in ten bars.
-  const int First = PictureAt("counter-h264-key10s.ts", 3, 10);
+// A ten-bar counter clip trimmed from 3 s to 7 s in the Trim dialog and converted: the
+// output holds the hundred pictures from 3 s on, each once.
+void ExpectTheHundredPicturesFrom3s(UserTrimPictures& ATest, const char* AFixture, const std::string& AName) {
+  const int First = PictureAt(AFixture, 3, 10);
   ASSERT_GE(First, 0) << "the clip's pictures could not be read";
-  const std::string Out = TrimAndConvert("counter-h264-key10s.ts", "broadcast.ts", "000003", "000007");
+  const std::string Out = ATest.TrimAndConvert(AFixture, AName, "000003", "000007");
   ASSERT_FALSE(Out.empty());
-  // The hundred pictures from 3 s on, each once.
   const auto Numbers = vantrel::test::TranscodePictureNumbers(Out, 10);
   ASSERT_EQ(Numbers.size(), 100u);
   for (size_t K = 0; K < Numbers.size(); ++K) EXPECT_EQ(Numbers[K], First + static_cast<int>(K)) << "picture " << K;
 }
 
+// 12 s of H.264 at 25 fps with B-frames and key frames 10 s apart, in MPEG-TS with AAC
+// sound; its pictures carry their number in ten bars.
+TEST_F(UserTrimPictures, AnH264TransportStreamWithAKeyFrameEvery10sTrimmedFrom3sTo7sKeepsItsPictures) {
+  ExpectTheHundredPicturesFrom3s(*this, "counter-h264-key10s.ts", "broadcast.ts");
+}
+
 // A broadcast recording refreshed a column at a time (no key picture after the first;
-// the decoder shows pictures from a recovery point only seconds after it), trimmed from
-// 3 s to 7 s: the output holds the hundred pictures from 3 s on.
+// the decoder shows pictures from a recovery point only seconds after it).
 TEST_F(UserTrimPictures, AnIntraRefreshedTransportStreamTrimmedFrom3sTo7sStartsWithThePictureAt3s) {
-  const int First = PictureAt("counter-h264-intra-refresh.ts", 3, 10);
-  ASSERT_GE(First, 0) << "the clip's pictures could not be read";
-  const std::string Out = TrimAndConvert("counter-h264-intra-refresh.ts", "refresh.ts", "000003", "000007");
-  ASSERT_FALSE(Out.empty());
-  const auto Numbers = vantrel::test::TranscodePictureNumbers(Out, 10);
-  ASSERT_EQ(Numbers.size(), 100u);
-  for (size_t K = 0; K < Numbers.size(); ++K) EXPECT_EQ(Numbers[K], First + static_cast<int>(K)) << "picture " << K;
+  ExpectTheHundredPicturesFrom3s(*this, "counter-h264-intra-refresh.ts", "refresh.ts");
 }
 
 }  // namespace
