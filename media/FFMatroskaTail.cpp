@@ -22,9 +22,15 @@ constexpr uint32_t TrackEntryId = 0xAE;
 constexpr uint32_t TrackNumberId = 0xD7;
 constexpr uint32_t DefaultDurationId = 0x23E383;
 constexpr uint32_t VoidId = 0xEC;
+constexpr uint32_t CuesId = 0x1C53BB6B;
+constexpr uint32_t TagsId = 0x1254C367;
+constexpr uint32_t SeekHeadId = 0x114D9B74;
+constexpr uint32_t InfoId = 0x1549A966;
+constexpr uint32_t ChaptersId = 0x1043A770;
+constexpr uint32_t AttachmentsId = 0x1941A469;
 // The elements that stand beside clusters: one of them ends a cluster of unknown size.
-constexpr uint32_t TopLevelIds[] = {ClusterId,  0x1C53BB6B, 0x1254C367, 0x114D9B74, 0x1549A966,
-                                    0x1654AE6B, 0x1043A770, 0x1941A469, 0x1A45DFA3, 0x18538067};
+constexpr uint32_t TopLevelIds[] = {ClusterId, CuesId,     TagsId,        SeekHeadId, InfoId,
+                                    TracksId,  ChaptersId, AttachmentsId, EbmlId,     SegmentId};
 
 // The length in bytes of a variable-length number whose first byte is AFirst (0: none).
 int NumberLength(uint8_t AFirst) { return AFirst ? std::countl_zero(AFirst) + 1 : 0; }

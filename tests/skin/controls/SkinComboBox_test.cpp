@@ -15,6 +15,7 @@
 #include "platform/win/WindowDc.h"
 #include "skin/controls/SkinBoxCtrls.h"
 #include "skin/core/drawing/SPUtils.h"
+#include "tests/support/MarkedDc.h"
 #include "tests/support/SkinFormFixture.h"
 #include "tests/support/UiLayoutKeys.h"
 
@@ -754,15 +755,9 @@ TEST_F(SkinComboBoxTest, TheEraseGetsTheWholeComboAndItsEditText) {
   ShowForm();
   TspCustomEdit* E = C->Edit();
   ASSERT_NE(E, nullptr);
-  const HDC Screen = GetDC(nullptr);
-  const HDC Dc = CreateCompatibleDC(Screen);
-  const HBITMAP Bmp = CreateCompatibleBitmap(Screen, C->Width(), C->Height());
-  ReleaseDC(nullptr, Screen);
-  const HGDIOBJ Old = SelectObject(Dc, Bmp);
-  const COLORREF Marker = RGB(255, 0, 255);
-  const HBRUSH Brush = CreateSolidBrush(Marker);
-  RECT All{0, 0, C->Width(), C->Height()};
-  FillRect(Dc, &All, Brush);
+  const vantrel::test::TMarkedDc Marked(C->Width(), C->Height());
+  const HDC Dc = Marked.Dc();
+  const COLORREF Marker = Marked.Marker;
   EXPECT_EQ(SendMessage(C->Handle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(Dc), 0), 1);
   const TRect B = C->Button.R;
   EXPECT_EQ(GetPixel(Dc, B.Left + RectWidth(B) / 2, B.Top + RectHeight(B) / 2),
@@ -778,10 +773,6 @@ TEST_F(SkinComboBoxTest, TheEraseGetsTheWholeComboAndItsEditText) {
       Ink += P != Item && P != Marker;
     }
   EXPECT_GT(Ink, 10);
-  SelectObject(Dc, Old);
-  DeleteObject(Brush);
-  DeleteObject(Bmp);
-  DeleteDC(Dc);
 }
 
 TEST_F(SkinComboBoxTest, CaptureOfTheLooks) {

@@ -10,6 +10,7 @@
 #include "platform/win/MessageQueue.h"
 #include "platform/win/WindowDc.h"
 #include "skin/controls/SkinCtrls.h"
+#include "tests/support/MarkedDc.h"
 #include "tests/support/SkinFormFixture.h"
 
 namespace sg = vantrel::skingen;
@@ -172,22 +173,12 @@ TEST_F(SkinControlBaseTest, ASizeBeyondTheIntegersRaisesTheOverflowError) {
 TEST_F(SkinControlBaseTest, TheBackgroundMessageErasesNothing) {
   auto* C = Add(sg::NinePartPanel, 100, 100);
   ShowForm();
-  const HDC Screen = GetDC(nullptr);
-  const HDC Dc = CreateCompatibleDC(Screen);
-  const HBITMAP Bmp = CreateCompatibleBitmap(Screen, C->Width(), C->Height());
-  ReleaseDC(nullptr, Screen);
-  const HGDIOBJ Old = SelectObject(Dc, Bmp);
-  const COLORREF Marker = RGB(255, 0, 255);
-  const HBRUSH Brush = CreateSolidBrush(Marker);
-  RECT All{0, 0, C->Width(), C->Height()};
-  FillRect(Dc, &All, Brush);
+  const vantrel::test::TMarkedDc Marked(C->Width(), C->Height());
+  const HDC Dc = Marked.Dc();
+  const COLORREF Marker = Marked.Marker;
   EXPECT_EQ(SendMessage(C->Handle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(Dc), 0), 0);
   EXPECT_EQ(GetPixel(Dc, 2, 2), Marker);
   EXPECT_EQ(GetPixel(Dc, 50, 50), Marker);
-  SelectObject(Dc, Old);
-  DeleteObject(Brush);
-  DeleteObject(Bmp);
-  DeleteDC(Dc);
 }
 
 TEST_F(SkinControlBaseTest, ANinePartControlShowsRingCornersAndFillCentre) {
