@@ -368,6 +368,7 @@ void UninitOpts(TFFOptions& AOptions) {
 
 bool OptDefault(TFFOptions& AOptions, const String& AName, const String& AValue) {
   if (Trim(AName).empty()) return false;
+  // Before InitOpts the templates are nil: setting an option on them would crash.
   if (!AOptions.avcodec_opts[0] || !AOptions.avformat_opts || !AOptions.sws_opts) {
     SetOptionError("Options not initialized");
     return false;
