@@ -188,9 +188,10 @@ void TspSkinCaptionObject::DrawCaptionText(TCanvas* Cnvs, Integer X, Integer Y, 
   WideString S = CaptionText();
   if (S.empty() || IsNullRect(TextRct)) return;
   SetCaptionFont(Cnvs, AActive);
-  FitWideTextToWidth(Cnvs, S, RectWidth(Area));
-  const Integer TW = WideTextWidth(Cnvs, S);
-  const Integer TH = WideTextHeight(Cnvs, S);
+  // Fitted and placed by the width it is drawn at: "&" takes its room like any character.
+  FitWideTextToWidth(Cnvs, S, RectWidth(Area), CaptionTextFlags);
+  const Integer TW = WideTextWidth(Cnvs, S, CaptionTextFlags);
+  const Integer TH = WideTextHeight(Cnvs, S, CaptionTextFlags);
   Integer TX = Area.Left;
   // Beside quick buttons the text is centred, whatever the skin's alignment.
   if (Parent->SupportNCArea() && Parent->QuickButtons()->Count() > 0)
