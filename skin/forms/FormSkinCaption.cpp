@@ -12,6 +12,7 @@
 #include "skin/core/bitmaps/spEffBmp_EffectKinds.h"
 #include "skin/core/drawing/SPUtils.h"
 #include "skin/forms/FormSkin.h"
+#include "skin/forms/FormSkinLayerBorder.h"
 #include "skin/forms/FormSkinQuickButtons.h"
 
 namespace {
@@ -380,7 +381,9 @@ void TspSkinCaptionObject::MouseUp(Integer X, Integer Y, TMouseButton Button) {
   } else {
     ActiveQuickButton = -1;
   }
-  if (Parent->UseFullLayeredBorder() && Button == mbRight && !Parent->DisableSystemMenu() && ActiveQuickButton == -1) {
+  if (Button != mbRight || !Parent->FullLayeredBorderShown()) return;
+  Parent->BorderLayer()->MouseCaptureObject = -1;
+  if (!Parent->DisableSystemMenu() && ActiveQuickButton == -1) {
     TPoint P;
     GetCursorPos(&P);
     Parent->PopupSystemMenu(P.X, P.Y);
