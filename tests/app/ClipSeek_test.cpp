@@ -1,6 +1,6 @@
 // The "Trim" dialog on a real player: a start marker dragged to a time sets the start the
 // marker shows, and the trimmed part plays from its own first picture; a marker let go on
-// a stopped or ended preview keeps the time where it stands; "Set start" and "Set end"
+// a stopped or ended preview takes the picture it shows there; "Set start" and "Set end"
 // take the picture on screen, also after the preview played to its end or was stopped,
 // and on a clip whose pictures do not come at a steady rate; a thumb let go always seeks.
 #include <gtest/gtest.h>
@@ -133,11 +133,15 @@ TEST_F(ClipSeek, AStartMarkerDraggedToTwoSecondsStartsThePartThere) {
 }
 
 // The preview stopped with Stop, or played to its end (where it stands paused): a marker
-// dragged there and let go sets its time from where it stands, at once, shows the picture
-// there and leaves the preview paused on it, and neither "Play trimmed part" nor OK
-// changes the time afterwards. On the 456-pixel bar a left of 124 is track value
-// Round(114 x 1000 / 456) = 250, one of 374 is Round(798.2) = 798.
-TEST_F(ClipSeek, AMarkerLetGoOnAStoppedPreviewTakesTheTimeWhereItStands) {
+// dragged there and let go shows the picture at its place and leaves the preview paused on
+// it, and at once takes that picture: the start marker the time it starts, the end marker
+// the time the next one starts, so that the part starts or ends with the picture shown.
+// Neither "Play trimmed part" nor OK changes the times afterwards. The clip has 50
+// pictures at 25 a second (ffprobe: 2.000000 s): picture n starts at n x 40 ms. On the
+// 456-pixel bar a left of 124 is track value Round(114 x 1000 / 456) = 250 (0.5 s, inside
+// picture 12), one of 374 is Round(798.2) = 798 (1.596 s, inside picture 39), one of 238
+// is Round(500) = 500 (1 s, where picture 25 starts).
+TEST_F(ClipSeek, AMarkerLetGoOnAStoppedPreviewTakesThePictureItShows) {
   struct TCase {
     const char* Name;
     bool PlayToEnd;
@@ -148,7 +152,8 @@ TEST_F(ClipSeek, AMarkerLetGoOnAStoppedPreviewTakesTheTimeWhereItStands) {
   const TCase Cases[] = {{"stopped, the end marker", false, false, 374, 798},
                          {"stopped, the start marker", false, true, 124, 250},
                          {"at the end, the end marker", true, false, 374, 798},
-                         {"at the end, the start marker", true, true, 124, 250}};
+                         {"at the end, the start marker", true, true, 124, 250},
+                         {"at the end, the end marker where a picture starts", true, false, 238, 500}};
   const std::string Clip = Temp.File("count.mp4");
   ASSERT_TRUE(vantrel::test::MakeCountingClip(Clip, 2, 25));
   for (const TCase& C : Cases) {
@@ -158,18 +163,19 @@ TEST_F(ClipSeek, AMarkerLetGoOnAStoppedPreviewTakesTheTimeWhereItStands) {
     Form->Show();
     ASSERT_TRUE(Host.State.ErrorReports.empty()) << Host.State.ErrorReports[0].Text;
     ASSERT_EQ(Form->videotrackbar2->Width(), 456);
+    ASSERT_EQ(Form->FDuration, 2000000);
     if (C.PlayToEnd) {
       ASSERT_TRUE(vantrel::testsupport::PumpUntil([&] { return Form->Trim.TrimAtEnd; },
                                                   std::chrono::milliseconds(15000)));
     } else {
       Form->StopButtonClick(nullptr);
     }
-    const Int64 Want = Form->FDuration * C.Value / 1000;
+    // The picture at the marker's time: the last one starting at or before it.
+    const int AtMarker = static_cast<int>(2000000 * C.Value / 1000 / 40000);
+    const Int64 Want = C.Start ? AtMarker * Int64{40000} : (AtMarker + 1) * Int64{40000};
     DragMarker(C.Start, C.To);
     EXPECT_EQ(C.Start ? Form->Trim.TrimStartTime : Form->Trim.TrimEndTime, Want);
     EXPECT_EQ((C.Start ? Form->TimeStart : Form->TimeEnd)->Text(), FormatMicroseconds(Want));
-    // The picture at the marker's time (25 a second) stands on the preview.
-    const int AtMarker = static_cast<int>(Want / 40000);
     EXPECT_TRUE(vantrel::testsupport::PumpUntil([&] { return StandsOn(AtMarker, AtMarker * Int64{40000}); },
                                                 std::chrono::milliseconds(10000)))
         << "picture " << PictureOnScreen() << " on screen, " << AtMarker << " is at the marker";
