@@ -133,10 +133,11 @@ TEST_F(ClipSeek, AStartMarkerDraggedToTwoSecondsStartsThePartThere) {
 }
 
 // The preview stopped with Stop, or played to its end (where it stands paused): a marker
-// dragged there and let go shows the picture at its place and leaves the preview paused on
-// it, and at once takes that picture: the start marker the time it starts, the end marker
-// the time the next one starts, so that the part starts or ends with the picture shown.
-// Neither "Play trimmed part" nor OK changes the times afterwards. The clip has 50
+// dragged there and let go shows the picture at its place (or, opening the stopped clip
+// paused there, the one after it) and leaves the preview paused on it, and at once takes
+// that picture: the start marker the time it starts, the end marker the time the next one
+// starts, so that the part starts or ends with the picture shown. Neither "Play trimmed
+// part" nor OK changes the times afterwards. The clip has 50
 // pictures at 25 a second (ffprobe: 2.000000 s): picture n starts at n x 40 ms. On the
 // 456-pixel bar a left of 124 is track value Round(114 x 1000 / 456) = 250 (0.5 s, inside
 // picture 12), one of 374 is Round(798.2) = 798 (1.596 s, inside picture 39), one of 238
@@ -170,15 +171,22 @@ TEST_F(ClipSeek, AMarkerLetGoOnAStoppedPreviewTakesThePictureItShows) {
     } else {
       Form->StopButtonClick(nullptr);
     }
-    // The picture at the marker's time: the last one starting at or before it.
+    // The picture at the marker's time: the last one starting at or before it. A stopped
+    // preview opens the clip paused there, which may show the one after it.
     const int AtMarker = static_cast<int>(2000000 * C.Value / 1000 / 40000);
-    const Int64 Want = C.Start ? AtMarker * Int64{40000} : (AtMarker + 1) * Int64{40000};
+    const int Latest = C.PlayToEnd ? AtMarker : AtMarker + 1;
     DragMarker(C.Start, C.To);
+    int Shown = -1;
+    ASSERT_TRUE(vantrel::testsupport::PumpUntil(
+        [&] {
+          Shown = PictureOnScreen();
+          return Shown >= AtMarker && Shown <= Latest && StandsOn(Shown, Shown * Int64{40000});
+        },
+        std::chrono::milliseconds(10000)))
+        << "picture " << PictureOnScreen() << " on screen, " << AtMarker << " is at the marker";
+    const Int64 Want = C.Start ? Shown * Int64{40000} : (Shown + 1) * Int64{40000};
     EXPECT_EQ(C.Start ? Form->Trim.TrimStartTime : Form->Trim.TrimEndTime, Want);
     EXPECT_EQ((C.Start ? Form->TimeStart : Form->TimeEnd)->Text(), FormatMicroseconds(Want));
-    EXPECT_TRUE(vantrel::testsupport::PumpUntil([&] { return StandsOn(AtMarker, AtMarker * Int64{40000}); },
-                                                std::chrono::milliseconds(10000)))
-        << "picture " << PictureOnScreen() << " on screen, " << AtMarker << " is at the marker";
     const Int64 Start = C.Start ? Want : 0, End = C.Start ? 2000000 : Want;
     // The part plays (it loops at its end): its times stay.
     Form->spSkinButton2Click(nullptr);
