@@ -27,7 +27,7 @@ class TEditorHost;
 struct TTrimState {
   Int64 TrimStartTime = 0;
   Int64 TrimEndTime = 0;
-  Int64 TrimCurrentPosition = 0;
+  Int64 TrimCurrentPosition = 0;  // the last position reported, the first picture's 0 included
   media::TPlayState TrimPlayState = media::psPlay;
   bool PlayTrimmedPart = false;
   bool TrimSeekDragging = false;

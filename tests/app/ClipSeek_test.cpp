@@ -282,8 +282,10 @@ TEST_F(ClipSeek, AfterTheEndOrAStopTheThumbShowsItsPictureAndSetStartSetEndTakeI
   Form->StopButtonClick(nullptr);
   ASSERT_EQ(Form->FFPlayer2->VideoState(), nullptr);
   DragThumb(StartValue);
+  // Until the opening shows its picture the preview reads black, as picture 0 does, at
+  // position 0.
   ASSERT_TRUE(vantrel::testsupport::PumpUntil(
-      [&] { return PictureOnScreen() >= 0 && StandsOn(PictureOnScreen(), PictureOnScreen() * Int64{40000}); },
+      [&] { return PictureOnScreen() >= First && StandsOn(PictureOnScreen(), PictureOnScreen() * Int64{40000}); },
       std::chrono::milliseconds(10000)))
       << "the file did not open paused after the drag";
   const int Shown = PictureOnScreen();
@@ -292,6 +294,28 @@ TEST_F(ClipSeek, AfterTheEndOrAStopTheThumbShowsItsPictureAndSetStartSetEndTakeI
   EXPECT_LE(Shown, First + 1);
   Form->spSkinButton1Click(nullptr);  // "Set start"
   EXPECT_EQ(Form->Trim.TrimStartTime, Shown * Int64{40000});
+  Form->spSkinButton5Click(nullptr);  // Cancel
+}
+
+// Played to its end, then the thumb dragged back to the bar's start: the preview shows
+// the first picture (time 0), and "Set start" and "Set end" take it, 0 and 40 ms, not the
+// place the clip played to before.
+TEST_F(ClipSeek, AfterTheEndTheThumbAtTheFirstPictureSetsThePartOnIt) {
+  const std::string Clip = Temp.File("count.mp4");
+  ASSERT_TRUE(vantrel::test::MakeCountingClip(Clip, 2, 25));
+  Host.Trim = {Clip, 0, 2000000};
+  Form->Show();
+  ASSERT_TRUE(Host.State.ErrorReports.empty()) << Host.State.ErrorReports[0].Text;
+  ASSERT_TRUE(vantrel::testsupport::PumpUntil([&] { return StandsOn(49, 49 * 40000); },
+                                              std::chrono::milliseconds(15000)))
+      << "after the end: picture " << PictureOnScreen() << ", position " << Form->Trim.TrimCurrentPosition;
+  DragThumb(0);
+  EXPECT_TRUE(vantrel::testsupport::PumpUntil([&] { return StandsOn(0, 0); }, std::chrono::milliseconds(10000)))
+      << "picture " << PictureOnScreen() << " on screen, position " << Form->Trim.TrimCurrentPosition;
+  Form->spSkinButton1Click(nullptr);  // "Set start"
+  Form->spSkinButton3Click(nullptr);  // "Set end"
+  EXPECT_EQ(Form->Trim.TrimStartTime, 0);
+  EXPECT_EQ(Form->Trim.TrimEndTime, 40000);
   Form->spSkinButton5Click(nullptr);  // Cancel
 }
 
