@@ -62,6 +62,8 @@ std::string FarEncodedSource() {
 
 std::string WmvSource() { return Made(FarCounter + " -c:v wmv2 -b:v 1M -c:a wmav2", ".wmv"); }
 
+// The little-endian number at AAt of an ASF length code (0: none, 1: a byte, 2: a word, 3: a
+// double word), stepped over.
 uint32_t AsfNumber(const std::string& ABytes, size_t& AAt, int ASizeCode) {
   uint32_t V = 0;
   const int Size = ASizeCode == 3 ? 4 : ASizeCode;
@@ -114,8 +116,8 @@ bool MakeDamagedWmv(const std::string& AFrom, const std::string& ATo) {
       if (Stream == 1 && Object == 100 && Offset == 0 && Replicated >= 8) {
         size_t Time = O + 4;
         const uint32_t Was = AsfNumber(B, Time, 3);
-        const uint32_t Now = Was + NinetyThreeHoursMs;
-        std::memcpy(&B[O + 4], &Now, 4);  // little-endian, as the file
+        const uint32_t Damaged = Was + NinetyThreeHoursMs;
+        std::memcpy(&B[O + 4], &Damaged, 4);  // little-endian, as the file
         vantrel::test::WriteFileBytes(ATo, B);
         return true;
       }
