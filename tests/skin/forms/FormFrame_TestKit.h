@@ -38,6 +38,16 @@ inline TColor SurfaceColour(const win::Surface& S, int X, int Y) {
   return static_cast<TColor>(((P >> 16) & 0xFF) | (P & 0xFF00) | ((P & 0xFF) << 16));
 }
 
+// The width a font gives a text as it stands (an "&" drawn, not taken as a mark).
+inline Integer TextWidthInFont(const String& Name, TFontStyles Style, Integer Height, const String& Text) {
+  auto Probe = CreateOwned<TBitmap>();
+  Probe->SetSize(8, 8);
+  Probe->Canvas()->Font()->SetName(Name);
+  Probe->Canvas()->Font()->SetStyle(Style);
+  Probe->Canvas()->Font()->SetHeight(Height);
+  return Probe->Canvas()->TextExtent(Text).cx;
+}
+
 class FrameFixture : public ::testing::Test {
  protected:
   uitest::FormsSession S;

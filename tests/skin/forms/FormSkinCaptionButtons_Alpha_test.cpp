@@ -15,6 +15,7 @@
 
 using vantrel::frametest::FlatBitmap;
 using vantrel::frametest::FrameFixture;
+using vantrel::frametest::TextWidthInFont;
 
 namespace {
 
@@ -208,12 +209,7 @@ TEST_F(CaptionButtonAlphaTest, ACaptionWithAnAmpersandIsFittedAndCentredByItsDra
   for (const char* Text : {"Save & Exit", "A && B"}) {
     SCOPED_TRACE(Text);
     Form->SetCaption(Text);
-    auto Probe = CreateOwned<TBitmap>();
-    Probe->SetSize(8, 8);
-    Probe->Canvas()->Font()->SetName(C->FontName);
-    Probe->Canvas()->Font()->SetStyle(C->FontStyle);
-    Probe->Canvas()->Font()->SetHeight(C->FontHeight);
-    const Integer Drawn = Probe->Canvas()->TextExtent(Text).cx;
+    const Integer Drawn = TextWidthInFont(C->FontName, C->FontStyle, C->FontHeight, Text);
 
     const Ink Cut = Written(Drawn - 1, taLeftJustify);
     ASSERT_FALSE(Cut.Columns.empty());

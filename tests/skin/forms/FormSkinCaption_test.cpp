@@ -14,6 +14,7 @@
 namespace sg = vantrel::skingen;
 using vantrel::frametest::FrameFixture;
 using vantrel::frametest::SurfaceColour;
+using vantrel::frametest::TextWidthInFont;
 
 namespace {
 
@@ -156,13 +157,7 @@ TEST_F(FrameCaptionTest, ACaptionWithAnAmpersandIsFittedAndCentredByItsDrawnWidt
   for (const char* Text : {"Save & Exit", "A && B"}) {
     SCOPED_TRACE(Text);
     Form->SetCaption(Text);
-    // The width the caption font gives the text as it stands.
-    auto Probe = CreateOwned<TBitmap>();
-    Probe->SetSize(8, 8);
-    Probe->Canvas()->Font()->SetName(C->FontName);
-    Probe->Canvas()->Font()->SetStyle(C->FontStyle);
-    Probe->Canvas()->Font()->SetHeight(C->FontHeight);
-    const Integer Drawn = Probe->Canvas()->TextExtent(Text).cx;
+    const Integer Drawn = TextWidthInFont(C->FontName, C->FontStyle, C->FontHeight, Text);
     const Integer Grown = RectWidth(C->ObjectRect) - RectWidth(C->SkinRect);
 
     // One pixel less than the text needs: it ends with the ellipsis, inside the area.

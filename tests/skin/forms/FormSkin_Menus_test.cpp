@@ -30,6 +30,15 @@ class FrameMenusTest : public FrameFixture {
     M->Items()->Add(I);
     return I;
   }
+  // A frame button at 10,30 - 40,50 that opens the menu.
+  TspSkinButtonObject* AddMenuButton(TMenu* Menu) {
+    auto* B = new TspSkinButtonObject(FS, nullptr);  // the list owns it
+    B->IDName = "menubutton";
+    B->ObjectRect = Rect(10, 30, 40, 50);
+    FS->ObjectList.push_back(B);
+    FS->LinkMenu("menubutton", Menu, false);
+    return B;
+  }
   // A key message as the form's short-cut hook sees it; Alt held when asked.
   Boolean ShortCut(Word Key, Boolean Alt) {
     TMessage M{WM_KEYDOWN, Key, Alt ? LPARAM{0x20000000} : LPARAM{0}, 0};
@@ -84,11 +93,7 @@ TEST_F(FrameMenusTest, APressedMenuButtonOpensItsMenuAndIsReleasedWhenTheMenuClo
   ShowForm();
   auto* PM = Create<TPopupMenu>(Form.get());
   AddItem(PM, "One");
-  auto* B = new TspSkinButtonObject(FS, nullptr);  // the list owns it
-  B->IDName = "menubutton";
-  B->ObjectRect = Rect(10, 30, 40, 50);
-  FS->ObjectList.push_back(B);
-  FS->LinkMenu("menubutton", PM, false);
+  TspSkinButtonObject* B = AddMenuButton(PM);
   B->MouseDown(15, 35, mbLeft);
   S.Session.PumpUntilIdle();
   ASSERT_TRUE(FS->SkinMenuVisible());
@@ -111,11 +116,7 @@ TEST_F(FrameMenusTest, AButtonsMenuFromASkinnedMainMenuOpensInItsSkinOrTheForms)
   FS->SetMenusSkinData(FormMenus);
   auto* Main = Create<TspSkinMainMenu>(Form.get());
   AddItem(Main, "One");
-  auto* B = new TspSkinButtonObject(FS, nullptr);  // the list owns it
-  B->IDName = "menubutton";
-  B->ObjectRect = Rect(10, 30, 40, 50);
-  FS->ObjectList.push_back(B);
-  FS->LinkMenu("menubutton", Main, false);
+  TspSkinButtonObject* B = AddMenuButton(Main);
   struct {
     const char* Name;
     TspSkinData* Own;
