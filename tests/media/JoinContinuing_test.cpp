@@ -15,9 +15,9 @@ namespace {
 class JoinContinuingTest : public TTaskTest, public testing::WithParamInterface<const char*> {};
 
 // Through the engine's join at the sources' own picture rate: the pictures are those the
-// files give when read one after the other (a recording cut into files: as its parts put
-// back together byte for byte give them), each once, in order; every beep within 20 ms of
-// its picture, the sound read straight through.
+// files give when read one after the other (files read as one: as they give them put
+// together byte for byte, a picture held over a pause in their times), each once, in
+// order; every beep within 20 ms of its picture, the sound read straight through.
 TEST_P(JoinContinuingTest, EveryPictureOnceAndTheSoundInStep) {
   const vantrel::test::TJoinSources S = vantrel::test::JoinSourcesNamed(GetParam());
   ASSERT_FALSE(S.Files.empty());
@@ -37,9 +37,9 @@ TEST_P(JoinContinuingTest, EveryPictureOnceAndTheSoundInStep) {
   const auto Pictures = vantrel::test::JoinPictures(Out);
   std::vector<int> Numbers;
   for (const auto& P : Pictures) Numbers.push_back(P.Number);
-  // Files that do not continue each other: a picture is held over one a file lacks (the
-  // cut one at its end), as over any hole in a source.
-  if (!S.Continuing) Numbers.erase(std::unique(Numbers.begin(), Numbers.end()), Numbers.end());
+  // Files not read as one: a picture is held over one a file lacks (the cut one at its
+  // end), as over any hole in a source.
+  if (S.ReadAsOne < S.Files.size()) Numbers.erase(std::unique(Numbers.begin(), Numbers.end()), Numbers.end());
   EXPECT_EQ(vantrel::test::JoinNumbersDiffer(Numbers, Expected), "");
   const std::string Rate = vantrel::test::FFProbeEntries(S.Files[0], "stream=r_frame_rate", "v:0");
   const double SourceRate = Rate.rfind("30000/1001", 0) == 0 ? 30000.0 / 1001 : 25.0;
