@@ -27,6 +27,10 @@ namespace {
 constexpr AVRational MicroTB{1, AV_TIME_BASE};
 constexpr Cardinal NoPacketWaitMs = 10;
 constexpr int PacketDumpLevel = 48;
+// A joined input whose stated length runs this far past the end of its pictures and sound
+// as read states it wrongly (a damaged header, a file cut short): a stream that ends
+// early, a held last picture or an encoder's padding leave far less.
+constexpr Int64 StatedLengthSlack = 10 * Int64{AV_TIME_BASE};
 
 }  // namespace
 
@@ -149,6 +153,13 @@ bool TCustomFFmpeg::NextJoinSegment(Integer AIndex) {
     return static_cast<Int64>(std::llrint(ASeconds * 1000000.0)) + Fstart_time;
   };
   Int64 End = JoinSegmentEnd(AIndex);
+  if (End != INT64_MAX && End - ToClock(StreamsEnd) > StatedLengthSlack) {
+    // Hours of silence and a held picture would follow, or a conversion that never ends:
+    // the next input follows what this one holds.
+    Log(llWarning, Format("Input #%d states it ends at %0.3f s, its streams end at %0.3f s: it ends where they do",
+                          {AIndex, static_cast<double>(End - Fstart_time) / AV_TIME_BASE, StreamsEnd}));
+    End = INT64_MAX;
+  }
   if (End == INT64_MAX) End = ToClock(StreamsEnd);
   End = std::max<Int64>(End, ToClock(CopiedEnd));
   FillJoinSilence(End);
