@@ -1,8 +1,8 @@
 // "Merge into one file" of a recording cut into files (a disc title, a camera's
-// recording), of files whose times go on from each other, and of different recordings,
-// added as the program adds them, into 640 x 360 MP4 at 25 pictures a second: each output
-// picture is the source picture due at its time, none lost at the join, and every beep
-// with its picture.
+// recording), of files whose times go on from each other, and of different recordings (one
+// a damaged file that states hours), added as the program adds them, into 640 x 360 MP4
+// at 25 pictures a second: each output picture is the source picture due at its time, none
+// lost at the join, and every beep with its picture.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,11 +1,14 @@
 // Joins of a recording cut into files (a disc title, a camera's recording) and of
-// different recordings: every picture once and in order, every beep with its picture.
+// different recordings (one of them a damaged file that states hours): every picture once
+// and in order, every beep with its picture.
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "tests/media/TaskTestEngine.h"
 #include "tests/support/JoinSources.h"
+#include "tests/support/Watchdog.h"
 
 using namespace vantrel::media;
 using vantrel::test::TTaskTest;
@@ -30,7 +33,12 @@ TEST_P(JoinContinuingTest, EveryPictureOnceAndTheSoundInStep) {
   O.Join = true;
   const std::string Out = Dir.File("joined.mp4");
   ASSERT_TRUE(T->OpenOutput(Out, &O)) << T->LastErrMsg();
-  T->StartConvert(false);
+  {
+    // Far more than the seconds a row takes: a join that never ends (hours of silence after
+    // a file that states hours) ends the test program with the row named.
+    vantrel::test::TWatchdog Watch(std::string("the join of the row ") + GetParam(), std::chrono::seconds(300));
+    T->StartConvert(false);
+  }
   ASSERT_FALSE(T->FatalException()) << T->FatalMessage();
   ASSERT_TRUE(T->Finished());
 

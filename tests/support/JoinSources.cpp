@@ -120,6 +120,21 @@ std::string JoinDiscTitle(int AFirst, const std::string& AClock) {
                   ".vob");
 }
 
+// A 4 s recording in Matroska whose header states 100 hours (a damaged file): its
+// segment's Duration (ID 0x4489, an 8-byte big-endian float of milliseconds) set to
+// 360000000.
+std::string JoinStatingHours() {
+  const std::string Clip =
+      JoinMade(JoinFFmpeg + JoinCounterSource("25", 4, "320:240") + " " + JoinBeepSource(4) +
+                   " -c:v libx264 -preset veryfast -pix_fmt yuv420p -g 25 -c:a mp2 -f matroska {out}",
+               ".mkv");
+  return JoinMade("cp '" + Clip +
+                      "' {out} && o=$(LC_ALL=C grep -obUaP '\\x44\\x89\\x88' {out} | head -n 1 | cut -d: -f1) && "
+                      "[ -n \"$o\" ] && printf '\\101\\265\\165\\052\\000\\000\\000\\000' | "
+                      "dd of={out} bs=1 seek=$((o + 3)) conv=notrunc status=none",
+                  ".mkv");
+}
+
 }  // namespace
 
 TJoinSources JoinSourcesNamed(const std::string& AName) {
@@ -179,6 +194,7 @@ TJoinSources JoinSourcesNamed(const std::string& AName) {
          Files.push_back(JoinRecordingTs());
          return TJoinSources{"wrap-then", Files, 2};
        }},
+      {"stated-hours", [] { return TJoinSources{"stated-hours", {JoinStatingHours(), JoinRecordingTs()}, 0}; }},
   };
   for (const auto& R : Rows)
     if (AName == R.Name) return R.Make();

@@ -29,13 +29,14 @@ struct TJoinSources {
 // camera's two H.264/MP2 transport stream clips, the second's clock starting 0.52 s after
 // the first ends, or 0.5 s before), "wrap" (a 30 s camcorder recording whose clock wraps
 // 70 s after its start, cut in two 50 s before the wrap), "wrap-then" (its two files, then
-// the transport stream of "recordings").
+// the transport stream of "recordings"), "stated-hours" (a 4 s H.264/MP2 Matroska
+// recording whose header states 100 hours, then that transport stream).
 // The row named AName, its files made (once) as it asks for them.
 TJoinSources JoinSourcesNamed(const std::string& AName);
 // The rows' names, for a test run over every row, and a test's name made of one.
 inline constexpr const char* JoinRowNames[] = {"pal",        "ntsc",   "pal3", "camcorder", "camcorder-reversed",
                                                "recordings", "titles", "gap",  "overlap",   "wrap",
-                                               "wrap-then"};
+                                               "wrap-then", "stated-hours"};
 std::string JoinRowTestName(const char* ARow);
 
 // The files joined byte after byte ("cat"), made once.
