@@ -75,6 +75,19 @@ int64_t ChainSeek(void* AOpaque, int64_t APos, int AWhence) {
   return Target;
 }
 
+// The span after which the times of AContext's streams start again, in microseconds (the
+// shortest of its streams'); 0 when none wraps.
+int64_t ClockWrap(const AVFormatContext* AContext) {
+  int64_t Wrap = 0;
+  for (unsigned I = 0; I < AContext->nb_streams; ++I) {
+    const AVStream* S = AContext->streams[I];
+    if (S->pts_wrap_bits <= 0 || S->pts_wrap_bits >= 63 || S->time_base.num <= 0 || S->time_base.den <= 0) continue;
+    const int64_t W = ff::av_rescale_q(int64_t{1} << S->pts_wrap_bits, S->time_base, AVRational{1, AV_TIME_BASE});
+    if (W > 0 && (Wrap == 0 || W < Wrap)) Wrap = W;
+  }
+  return Wrap;
+}
+
 bool SameStream(const AVStream* A, const AVStream* B) {
   const AVCodecParameters* P = A->codecpar;
   const AVCodecParameters* Q = B->codecpar;
@@ -105,14 +118,37 @@ bool ContinuesInput(const AVFormatContext* APrevious, const AVFormatContext* ANe
           APrevious->streams[I]->id == ANext->streams[J]->id && SameStream(APrevious->streams[I], ANext->streams[J]);
     if (!Found) return false;
   }
+  const int64_t Gap = ContinuationGap(APrevious, ANext);
+  return Gap != AV_NOPTS_VALUE && std::llabs(Gap) <= ContinuationTolerance;
+}
+
+int64_t ContinuationGap(const AVFormatContext* APrevious, const AVFormatContext* ANext) {
   if (APrevious->start_time == AV_NOPTS_VALUE || APrevious->duration == AV_NOPTS_VALUE || APrevious->duration <= 0 ||
       ANext->start_time == AV_NOPTS_VALUE)
-    return false;
-  const int64_t Gap = ANext->start_time - (APrevious->start_time + APrevious->duration);
-  return std::llabs(Gap) <= ContinuationTolerance;
+    return AV_NOPTS_VALUE;
+  int64_t Gap = ANext->start_time - (APrevious->start_time + APrevious->duration);
+  // The demuxer times a file that starts shortly before its clock's wrap below zero and one
+  // that starts after it from zero, while the first file's times run on past it: the clock
+  // itself went on, whole wraps apart.
+  if (const int64_t Wrap = ClockWrap(APrevious); Wrap > 0) {
+    Gap %= Wrap;
+    if (Gap > Wrap / 2)
+      Gap -= Wrap;
+    else if (Gap < -Wrap / 2)
+      Gap += Wrap;
+  }
+  return Gap;
 }
 
 bool IsContinuedIO(const AVIOContext* AContext) { return AContext && AContext->read_packet == ChainRead; }
+
+int ContinuedFileAt(const AVIOContext* AContext, int64_t APos) {
+  if (!IsContinuedIO(AContext) || APos < 0) return 0;
+  const TChain& C = *static_cast<const TChain*>(AContext->opaque);
+  int I = 0;
+  while (static_cast<size_t>(I) + 1 < C.Parts.size() && APos >= C.Parts[static_cast<size_t>(I) + 1].Start) ++I;
+  return I;
+}
 
 int AppendInputFile(AVFormatContext* AContext, const String& AFileName) {
   AVIOContext* Pb = AContext->pb;

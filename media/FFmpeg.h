@@ -687,9 +687,9 @@ class TCustomFFmpeg : public TObject {
   // on its clock (microseconds, offset applied): its start plus its length. INT64_MAX
   // outside join mode, for the last part, or when the input does not tell its length.
   Int64 JoinSegmentEnd(Integer AIndex) const;
-  // Join mode: silence in the sound outputs, from where the sound written so far ends up
-  // to AEnd on the ended input's clock.
-  void FillJoinSilence(Int64 AEnd);
+  // Join mode: silence in the sound outputs (those fed by input stream ASource when it is
+  // not -1), from where the sound written so far ends up to AEnd on the input's clock.
+  void FillJoinSilence(Int64 AEnd, Integer ASource = -1);
   void TranscodeLoop();
   // The end of a finished conversion: each output closed and its part file moved to its
   // name (or the next free one).

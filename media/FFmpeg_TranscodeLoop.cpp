@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "media/AVCodecAPI.h"
 #include "media/AVFilterAPI.h"
@@ -26,6 +27,10 @@ namespace {
 constexpr AVRational MicroTB{1, AV_TIME_BASE};
 constexpr Cardinal NoPacketWaitMs = 10;
 constexpr int PacketDumpLevel = 48;
+// A joined input whose stated length runs this far past the end of its pictures and sound
+// as read states it wrongly (a damaged header, a file cut short): a stream that ends
+// early, a held last picture or an encoder's padding leave far less.
+constexpr Int64 StatedLengthSlack = 10 * Int64{AV_TIME_BASE};
 
 }  // namespace
 
@@ -148,6 +153,13 @@ bool TCustomFFmpeg::NextJoinSegment(Integer AIndex) {
     return static_cast<Int64>(std::llrint(ASeconds * 1000000.0)) + Fstart_time;
   };
   Int64 End = JoinSegmentEnd(AIndex);
+  if (End != INT64_MAX && End - ToClock(StreamsEnd) > StatedLengthSlack) {
+    // Hours of silence and a held picture would follow, or a conversion that never ends:
+    // the next input follows what this one holds.
+    Log(llWarning, Format("Input #%d states it ends at %0.3f s, its streams end at %0.3f s: it ends where they do",
+                          {AIndex, static_cast<double>(End - Fstart_time) / AV_TIME_BASE, StreamsEnd}));
+    End = INT64_MAX;
+  }
   if (End == INT64_MAX) End = ToClock(StreamsEnd);
   End = std::max<Int64>(End, ToClock(CopiedEnd));
   FillJoinSilence(End);
@@ -187,15 +199,24 @@ Int64 TCustomFFmpeg::JoinSegmentEnd(Integer AIndex) const {
   // The last part is followed by nothing that must start where it ends: its last picture
   // is kept though the file's stated length may leave it out (a last packet without a time).
   if (Last + 1 >= Fnb_input_files) return INT64_MAX;
-  const AVFormatContext* ic = Finput_files[Last];
+  const AVFormatContext* ic = Finput_files[AIndex];
   if (!ic || ic->duration == NoPTSValue || ic->duration <= 0) return INT64_MAX;
-  const Int64 Start = ic->start_time != NoPTSValue ? ic->start_time : 0;
-  return Start + ic->duration + Finput_files_ts_offset[AIndex];
+  Int64 End = (ic->start_time != NoPTSValue ? ic->start_time : 0) + ic->duration;
+  // On the first file's clock: the files read on through its demuxer keep their own times,
+  // which run on from it, across its clock's wrap too.
+  for (Integer k = AIndex + 1; k <= Last; ++k) {
+    const AVFormatContext* Next = Finput_files[k];
+    const Int64 Gap = ContinuationGap(Finput_files[k - 1], Next);
+    if (Gap == NoPTSValue || Next->duration == NoPTSValue || Next->duration <= 0) return INT64_MAX;
+    End += Gap + Next->duration;
+  }
+  return End + Finput_files_ts_offset[AIndex];
 }
 
-void TCustomFFmpeg::FillJoinSilence(Int64 AEnd) {
+void TCustomFFmpeg::FillJoinSilence(Int64 AEnd, Integer ASource) {
   for (size_t j = 0; j < Fost_table.size(); ++j) {
     TAVOutputStream& ost = *Fost_table[j];
+    if (ASource >= 0 && ost.source_index != ASource) continue;
     AVCodecContext* enc = ost.enc_ctx.get();
     // Sound that ends before the input's part does (or an input without any) is followed
     // by silence up to the part's end: a player that plays the sound straight through
@@ -241,6 +262,10 @@ void TCustomFFmpeg::TranscodeLoop() {
     std::fill(Fno_packet.begin(), Fno_packet.end(), false);
     Fno_packet_count = 0;
   };
+
+  // Per input stream: the last of the files read through its input's demuxer that it has
+  // come from (see ContinuedFileAt).
+  std::vector<int> StreamFile(Fist_table.size(), 0);
 
   TPacketPtr Pkt(ff::av_packet_alloc());
   if (!Pkt) throw EOutOfMemory("Out of memory");
@@ -366,6 +391,17 @@ void TCustomFFmpeg::TranscodeLoop() {
           ist->is_past_recording_time = 1;
           Drop = true;
         }
+      }
+      // The first sound of a file read on through the one before it: where the times pause
+      // between the files (a camera stopped a moment), silence as long as the pause comes
+      // first, so that the sound played straight through stays in step with the pictures,
+      // which are held over the pause.
+      const int File = ContinuedFileAt(is->pb, pkt->pos);
+      if (!Drop && File > StreamFile[static_cast<size_t>(ist_index)]) {
+        StreamFile[static_cast<size_t>(ist_index)] = File;
+        const Int64 At = pkt->dts != NoPTSValue ? pkt->dts : pkt->pts;
+        if (ist->decoding_needed && ist->st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && At != NoPTSValue)
+          FillJoinSilence(ff::av_rescale_q(At, TB, MicroTB) - TrimPictureAdvance(file_index), ist_index);
       }
     }
     if (!Drop && OutputPacket(*ist, ist_index, pkt) < 0) {

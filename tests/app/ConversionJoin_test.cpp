@@ -1,7 +1,8 @@
 // "Merge into one file" of a recording cut into files (a disc title, a camera's
-// recording) and of different recordings, added as the program adds them, into 640 x 360
-// MP4 at 25 pictures a second: each output picture is the source picture due at its time,
-// none lost at the join, and every beep with its picture.
+// recording), of files whose times go on from each other, and of different recordings (one
+// a damaged file that states hours), added as the program adds them, into 640 x 360 MP4
+// at 25 pictures a second: each output picture is the source picture due at its time, none
+// lost at the join, and every beep with its picture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -81,11 +82,21 @@ TEST_P(ConversionJoin, EachPictureAtItsTimeAndTheSoundInStep) {
     }
   }
   // Each picture is the one due at its time: its source time, from where its run starts,
-  // within a picture of the output's time.
+  // within a picture of the output's time. A picture shown again is held over a pause in
+  // the source's times: the next one is not due yet.
   size_t RunStart = 0;
   for (size_t I = 0; I < Pictures.size(); ++I) {
     if (I > 0 && Pictures[I].Number < Pictures[I - 1].Number) RunStart = I;
     const double Start = Pictures[RunStart].Time - Pictures[RunStart].Number / SourceRate;
+    if (I > RunStart && Pictures[I].Number == Pictures[I - 1].Number) {
+      size_t Next = I;
+      while (Next < Pictures.size() && Pictures[Next].Number == Pictures[I].Number) ++Next;
+      if (Next < Pictures.size() && Pictures[Next].Number > Pictures[I].Number) {
+        EXPECT_LT(Pictures[I].Time - Start, Pictures[Next].Number / SourceRate + 1e-3)
+            << "picture " << Pictures[I].Number << " held";
+      }
+      continue;
+    }
     EXPECT_NEAR(Pictures[I].Time - Start, Pictures[I].Number / SourceRate, 1.0 / 25 + 1e-3)
         << "picture " << Pictures[I].Number;
   }

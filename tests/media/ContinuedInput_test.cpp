@@ -44,6 +44,10 @@ TEST_F(ContinuedInputTest, AFileContinuesTheOneBeforeOnlyWhereItsStreamsAndTimes
   const auto Ntsc = vantrel::test::JoinSourcesNamed("ntsc");
   const auto Cam = vantrel::test::JoinSourcesNamed("camcorder");
   const auto Recordings = vantrel::test::JoinSourcesNamed("recordings");
+  const auto Titles = vantrel::test::JoinSourcesNamed("titles");
+  const auto Gap = vantrel::test::JoinSourcesNamed("gap");
+  const auto Overlap = vantrel::test::JoinSourcesNamed("overlap");
+  const auto Wrap = vantrel::test::JoinSourcesNamed("wrap");
   ASSERT_EQ(Pal3.Files.size(), 3u);
   const struct {
     const char* Name;
@@ -55,7 +59,11 @@ TEST_F(ContinuedInputTest, AFileContinuesTheOneBeforeOnlyWhereItsStreamsAndTimes
       {"a camera's two files", Cam.Files[0], Cam.Files[1], true},
       {"the parts the other way round", Pal.Files[1], Pal.Files[0], false},
       {"the camera's files the other way round", Cam.Files[1], Cam.Files[0], false},
-      {"parts of two titles whose times meet", Ntsc.Files[0], Pal.Files[1], false},
+      {"two titles whose times meet", Titles.Files[0], Titles.Files[1], true},
+      {"a camera's clips half a second apart", Gap.Files[0], Gap.Files[1], true},
+      {"a camera's clips overlapping by half a second", Overlap.Files[0], Overlap.Files[1], true},
+      {"a camera's two files about its clock's wrap", Wrap.Files[0], Wrap.Files[1], true},
+      {"an NTSC title's part, then a PAL title's part", Ntsc.Files[0], Pal.Files[1], false},
       {"a title's first part twice", Pal.Files[0], Pal.Files[0], false},
       {"an MP4 file, then a transport stream", Recordings.Files[0], Recordings.Files[1], false},
   };

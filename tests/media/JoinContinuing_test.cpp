@@ -1,11 +1,14 @@
 // Joins of a recording cut into files (a disc title, a camera's recording) and of
-// different recordings: every picture once and in order, every beep with its picture.
+// different recordings (one of them a damaged file that states hours): every picture once
+// and in order, every beep with its picture.
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "tests/media/TaskTestEngine.h"
 #include "tests/support/JoinSources.h"
+#include "tests/support/Watchdog.h"
 
 using namespace vantrel::media;
 using vantrel::test::TTaskTest;
@@ -15,9 +18,9 @@ namespace {
 class JoinContinuingTest : public TTaskTest, public testing::WithParamInterface<const char*> {};
 
 // Through the engine's join at the sources' own picture rate: the pictures are those the
-// files give when read one after the other (a recording cut into files: as its parts put
-// back together byte for byte give them), each once, in order; every beep within 20 ms of
-// its picture, the sound read straight through.
+// files give when read one after the other (files read as one: as they give them put
+// together byte for byte, a picture held over a pause in their times), each once, in
+// order; every beep within 20 ms of its picture, the sound read straight through.
 TEST_P(JoinContinuingTest, EveryPictureOnceAndTheSoundInStep) {
   const vantrel::test::TJoinSources S = vantrel::test::JoinSourcesNamed(GetParam());
   ASSERT_FALSE(S.Files.empty());
@@ -30,16 +33,21 @@ TEST_P(JoinContinuingTest, EveryPictureOnceAndTheSoundInStep) {
   O.Join = true;
   const std::string Out = Dir.File("joined.mp4");
   ASSERT_TRUE(T->OpenOutput(Out, &O)) << T->LastErrMsg();
-  T->StartConvert(false);
+  {
+    // Far more than the seconds a row takes: a join that never ends (hours of silence after
+    // a file that states hours) ends the test program with the row named.
+    vantrel::test::TWatchdog Watch(std::string("the join of the row ") + GetParam(), std::chrono::seconds(300));
+    T->StartConvert(false);
+  }
   ASSERT_FALSE(T->FatalException()) << T->FatalMessage();
   ASSERT_TRUE(T->Finished());
 
   const auto Pictures = vantrel::test::JoinPictures(Out);
   std::vector<int> Numbers;
   for (const auto& P : Pictures) Numbers.push_back(P.Number);
-  // Files that do not continue each other: a picture is held over one a file lacks (the
-  // cut one at its end), as over any hole in a source.
-  if (!S.Continuing) Numbers.erase(std::unique(Numbers.begin(), Numbers.end()), Numbers.end());
+  // Files not read as one: a picture is held over one a file lacks (the cut one at its
+  // end), as over any hole in a source.
+  if (S.ReadAsOne < S.Files.size()) Numbers.erase(std::unique(Numbers.begin(), Numbers.end()), Numbers.end());
   EXPECT_EQ(vantrel::test::JoinNumbersDiffer(Numbers, Expected), "");
   const std::string Rate = vantrel::test::FFProbeEntries(S.Files[0], "stream=r_frame_rate", "v:0");
   const double SourceRate = Rate.rfind("30000/1001", 0) == 0 ? 30000.0 / 1001 : 25.0;

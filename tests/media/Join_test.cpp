@@ -1,15 +1,20 @@
 // Join mode: several inputs written one after another into one output through encoders
 // that stay open, with continuous timestamps and a single trailer.
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/media/TaskTestEngine.h"
 #include "tests/support/MadeOnce.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TranscodeProbe.h"
+#include "tests/support/Watchdog.h"
 
 using namespace vantrel::media;
 using vantrel::test::FFProbeEntries;
@@ -48,6 +53,22 @@ double JoinMaxVolume(const std::string& AFile, double AFrom, double ALength) {
                                     "' -map a:0 -af volumedetect -f null -");
   const size_t At = Out.find("max_volume:");
   return At == std::string::npos ? 0 : std::strtod(Out.c_str() + At + 11, nullptr);
+}
+
+// AFrom copied to ATo with the length its Matroska segment states set to ASeconds (a
+// damaged header), its clusters as they are; false when it states none.
+bool MakeStatedLength(const std::string& AFrom, const std::string& ATo, double ASeconds) {
+  std::string B = vantrel::test::ReadFileBytes(AFrom);
+  // The segment's Duration element: ID 0x4489, an 8-byte float in big-endian order, in
+  // units of its timestamp scale (ffmpeg writes milliseconds).
+  const size_t At = B.find(std::string("\x44\x89\x88", 3));
+  if (At == std::string::npos || At + 11 > B.size()) return false;
+  const double Ms = ASeconds * 1000;
+  uint64_t Bits;
+  std::memcpy(&Bits, &Ms, sizeof Bits);
+  for (int I = 0; I < 8; ++I) B[At + 3 + static_cast<size_t>(I)] = static_cast<char>(Bits >> (56 - 8 * I));
+  vantrel::test::WriteFileBytes(ATo, B);
+  return true;
 }
 
 class JoinTest : public TTaskTest {
@@ -260,6 +281,49 @@ TEST_F(JoinTest, AClipWithoutSoundIsJoinedWithSilence) {
     const double Max = JoinMaxVolume(Out, P.From, 0.8);
     if (P.Loud) EXPECT_GT(Max, -20);
     else EXPECT_LT(Max, -80);
+  }
+}
+
+// A clip whose header states 100 hours while its pictures and sound last 2 s (a damaged
+// file), first in the join or between two others: the conversion ends, the clip's part
+// ends where its pictures and sound do and the next clip follows there, as ffprobe reads
+// the clips' own lengths.
+TEST_F(JoinTest, AClipThatStatesHoursEndsWhereItsPicturesAndSoundDo) {
+  const std::string Clean = Clip("clean.mkv", 2, 44100);
+  const std::string Damaged = Dir.File("damaged.mkv");
+  ASSERT_TRUE(MakeStatedLength(Clean, Damaged, 360000));
+  ASSERT_NEAR(Seconds(FFProbeEntries(Damaged, "format=duration")), 360000, 1);
+  const std::string Good = Clip("good.mp4", 1, 44100);
+  const double CleanLength = Seconds(FFProbeEntries(Clean, "format=duration"));
+  const double GoodLength = Seconds(FFProbeEntries(Good, "format=duration"));
+  ASSERT_NEAR(CleanLength, 2, 0.1);
+  const struct {
+    const char* Name;
+    std::vector<std::string> Inputs;
+    double Length;
+  } Cases[] = {{"first", {Damaged, Good}, CleanLength + GoodLength},
+               {"between", {Good, Damaged, Good}, CleanLength + 2 * GoodLength}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    T = CreateOwned<vantrel::test::TTestTask>(8);
+    TOutputOptions O;
+    O.VideoCodec = "mpeg4";
+    O.AudioCodec = "aac";
+    const std::string Out = Dir.File(std::string("joined-") + C.Name + ".mp4");
+    {
+      // Far more than the seconds it takes: a join that writes 100 hours of silence ends
+      // the test program with the join named.
+      vantrel::test::TWatchdog Watch(std::string("the join of a clip that states 100 hours, ") + C.Name,
+                                     std::chrono::seconds(120));
+      ASSERT_TRUE(Join(C.Inputs, Out, O));
+    }
+    EXPECT_NEAR(Seconds(FFProbeEntries(Out, "format=duration")), C.Length, 0.05);
+    EXPECT_NEAR(Seconds(FFProbeEntries(Out, "stream=duration", "v:0")), C.Length, 0.05);
+    EXPECT_NEAR(Seconds(FFProbeEntries(Out, "stream=duration", "a:0")), C.Length, 0.05);
+    EXPECT_NEAR(vantrel::test::TranscodeCountFrames(Out), C.Length * 25, 1);
+    ExpectIncreasing(Out, "a:0");
+    // The last clip's tone is heard where its pictures are: no silence put in before it.
+    EXPECT_GT(JoinMaxVolume(Out, C.Length - GoodLength + 0.1, GoodLength - 0.2), -20);
   }
 }
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -15,15 +17,21 @@ namespace vantrel::test {
 
 namespace {
 
-std::string JoinCounterSource(const std::string& ARate, int ASeconds, const std::string& ASize) {
-  return "-f lavfi -i \"color=c=black:size=100x60:rate=" + ARate + ":duration=" + std::to_string(ASeconds) +
-         ",format=yuv420p,geq=lum='if(bitand(N\\,pow(2\\,floor(X*10/W)))\\,200\\,60)':cb=128:cr=128,scale=" + ASize +
-         ":flags=neighbor\"";
+// Pictures numbered from AFirst on.
+std::string JoinCounterSource(const std::string& ARate, double ASeconds, const std::string& ASize, int AFirst = 0) {
+  const std::string Number = AFirst ? "N+" + std::to_string(AFirst) : "N";
+  char Seconds[32];
+  std::snprintf(Seconds, sizeof Seconds, "%g", ASeconds);
+  return "-f lavfi -i \"color=c=black:size=100x60:rate=" + ARate + ":duration=" + Seconds +
+         ",format=yuv420p,geq=lum='if(bitand(" + Number +
+         "\\,pow(2\\,floor(X*10/W)))\\,200\\,60)':cb=128:cr=128,scale=" + ASize + ":flags=neighbor\"";
 }
 
-std::string JoinBeepSource(double ASeconds) {
-  return "-f lavfi -i \"aevalsrc='if(lt(mod(t\\,1)\\,0.05)\\,0.8*sin(2*PI*1000*t)\\,0)':s=48000:d=" +
-         std::to_string(ASeconds) + "\"";
+// Sound of a recording from AFrom seconds of its time on: the beeps fall on its whole seconds.
+std::string JoinBeepSource(double ASeconds, const std::string& AFrom = "") {
+  const std::string T = AFrom.empty() ? "t" : "(t+" + AFrom + ")";
+  return "-f lavfi -i \"aevalsrc='if(lt(mod(" + T + "\\,1)\\,0.05)\\,0.8*sin(2*PI*1000*" + T +
+         ")\\,0)':s=48000:d=" + std::to_string(ASeconds) + "\"";
 }
 
 const std::string JoinFFmpeg = "ffmpeg -nostdin -v error -y ";
@@ -49,38 +57,149 @@ std::string JoinPart(const std::string& AFile, double AFrom, double ATo, int AUn
 
 std::vector<int> JoinNumbersOf(const std::string& AFile) { return TranscodePictureNumbers(AFile, 10); }
 
+std::string JoinCatOf(const std::vector<std::string>& AFiles) {
+  std::string Cmd = "cat";
+  for (const std::string& F : AFiles) Cmd += " '" + F + "'";
+  return JoinMade(Cmd + " > {out}", AFiles[0].substr(AFiles[0].rfind('.')));
+}
+
+std::string JoinPalTitle() {
+  return JoinMade(JoinFFmpeg + JoinCounterSource("25", 12, "320:240") + " " + JoinBeepSource(12) +
+                      " -target pal-dvd -s 320x240 -aspect 16:9 -g 15 -bf 2 {out}",
+                  ".vob");
+}
+
+std::string JoinNtscTitle() {
+  return JoinMade(JoinFFmpeg + JoinCounterSource("30000/1001", 10, "320:240") + " " + JoinBeepSource(10) +
+                      " -target ntsc-dvd -s 320x240 -aspect 4:3 -g 18 -bf 2 -c:a mp2 -b:a 224k {out}",
+                  ".vob");
+}
+
+// AClock: where the camera's clock stands at the recording's start (ffmpeg's options).
+std::string JoinCamcorder(int ASeconds, const std::string& AClock) {
+  return JoinMade(JoinFFmpeg + JoinCounterSource("25", ASeconds, "320:240") + " " + JoinBeepSource(ASeconds) +
+                      " -c:v libx264 -preset veryfast -pix_fmt yuv420p -flags +ildct+ilme -x264-params tff=1 -g 12 "
+                      "-c:a ac3 -ac 6 -f mpegts -mpegts_m2ts_mode 1 " +
+                      AClock + "{out}",
+                  ".mts");
+}
+
+// The MPEG clock wraps at 2^33 ticks of 90 kHz (95443.717 s): this recording starts 70 s
+// before the wrap, and its cut at two thirds lies 50 s before it.
+std::vector<std::string> JoinWrappingParts() {
+  const std::string Wrapping = JoinCamcorder(30, "-output_ts_offset 95373.717 ");
+  return {JoinPart(Wrapping, 0, 0.667, 192, ".mts"), JoinPart(Wrapping, 0.667, 1, 192, ".mts")};
+}
+
+std::string JoinRecordingTs() {
+  return JoinMade(JoinFFmpeg + JoinCounterSource("25", 3, "320:240") + " " + JoinBeepSource(3) +
+                      " -c:v libx264 -preset veryfast -pix_fmt yuv420p -g 25 -c:a mp2 -f mpegts {out}",
+                  ".ts");
+}
+
+// Clips of one camera whose clock runs on between them: A holds the recording's 0-10.2 s;
+// B goes on after a pause (10.72-20.72 s, its clock 0.52 s after A's end), or at once with
+// its clock set 0.5 s back (10.2-20.2 s, over A's last half second). No second's beep
+// falls in the pause.
+std::string JoinClip(double ASeconds, int AFirst, const std::string& AFrom, const std::string& AClock) {
+  return JoinMade(JoinFFmpeg + JoinCounterSource("25", ASeconds, "320:240", AFirst) + " " +
+                      JoinBeepSource(ASeconds, AFrom) +
+                      " -c:v libx264 -preset veryfast -pix_fmt yuv420p -g 25 -c:a mp2 -f mpegts -output_ts_offset " +
+                      AClock + " {out}",
+                  ".ts");
+}
+
+std::string JoinClipA() { return JoinClip(10.2, 0, "", "10"); }
+
+// A title of a disc whose pictures are numbered from AFirst and whose clock starts at
+// AClock.
+std::string JoinDiscTitle(int AFirst, const std::string& AClock) {
+  return JoinMade(JoinFFmpeg + JoinCounterSource("25", 4, "320:240", AFirst) + " " + JoinBeepSource(4) +
+                      " -target pal-dvd -s 320x240 -aspect 16:9 -g 15 -bf 2 -f vob -output_ts_offset " + AClock +
+                      " {out}",
+                  ".vob");
+}
+
+// A 4 s recording in Matroska whose header states 100 hours (a damaged file): its
+// segment's Duration (ID 0x4489, an 8-byte big-endian float of milliseconds) set to
+// 360000000.
+std::string JoinStatingHours() {
+  const std::string Clip =
+      JoinMade(JoinFFmpeg + JoinCounterSource("25", 4, "320:240") + " " + JoinBeepSource(4) +
+                   " -c:v libx264 -preset veryfast -pix_fmt yuv420p -g 25 -c:a mp2 -f matroska {out}",
+               ".mkv");
+  return JoinMade("cp '" + Clip +
+                      "' {out} && o=$(LC_ALL=C grep -obUaP '\\x44\\x89\\x88' {out} | head -n 1 | cut -d: -f1) && "
+                      "[ -n \"$o\" ] && printf '\\101\\265\\165\\052\\000\\000\\000\\000' | "
+                      "dd of={out} bs=1 seek=$((o + 3)) conv=notrunc status=none",
+                  ".mkv");
+}
+
 }  // namespace
 
-std::vector<TJoinSources> JoinSourceTable() {
-  const std::string Pal = JoinMade(JoinFFmpeg + JoinCounterSource("25", 12, "320:240") + " " + JoinBeepSource(12) +
-                                       " -target pal-dvd -s 320x240 -aspect 16:9 -g 15 -bf 2 {out}",
-                                   ".vob");
-  const std::string Ntsc =
-      JoinMade(JoinFFmpeg + JoinCounterSource("30000/1001", 10, "320:240") + " " + JoinBeepSource(10) +
-                   " -target ntsc-dvd -s 320x240 -aspect 4:3 -g 18 -bf 2 -c:a mp2 -b:a 224k {out}",
-               ".vob");
-  const std::string Cam = JoinMade(
-      JoinFFmpeg + JoinCounterSource("25", 12, "320:240") + " " + JoinBeepSource(12) +
-          " -c:v libx264 -preset veryfast -pix_fmt yuv420p -flags +ildct+ilme -x264-params tff=1 -g 12 -c:a ac3 "
-          "-ac 6 -f mpegts -mpegts_m2ts_mode 1 {out}",
-      ".mts");
-  const std::string Mp4 = JoinMade(JoinFFmpeg + JoinCounterSource("25", 4, "640:360") + " " + JoinBeepSource(3.9) +
-                                       " -c:v libx264 -preset veryfast -pix_fmt yuv420p -g 25 -c:a aac {out}",
-                                   ".mp4");
-  const std::string Ts = JoinMade(JoinFFmpeg + JoinCounterSource("25", 3, "320:240") + " " + JoinBeepSource(3) +
-                                      " -c:v libx264 -preset veryfast -pix_fmt yuv420p -g 25 -c:a mp2 -f mpegts {out}",
-                                  ".ts");
-  const std::string Pal1 = JoinPart(Pal, 0, 0.66, 2048, ".vob"), Pal2 = JoinPart(Pal, 0.66, 1, 2048, ".vob");
-  const std::string Cam1 = JoinPart(Cam, 0, 0.66, 192, ".mts"), Cam2 = JoinPart(Cam, 0.66, 1, 192, ".mts");
-  return {{"pal", {Pal1, Pal2}, true},
-          {"ntsc", {JoinPart(Ntsc, 0, 0.75, 2048, ".vob"), JoinPart(Ntsc, 0.75, 1, 2048, ".vob")}, true},
-          {"pal3",
-           {JoinPart(Pal, 0, 0.66, 2048, ".vob"), JoinPart(Pal, 0.66, 0.83, 2048, ".vob"),
-            JoinPart(Pal, 0.83, 1, 2048, ".vob")},
-           true},
-          {"camcorder", {Cam1, Cam2}, true},
-          {"camcorder-reversed", {Cam2, Cam1}, false},
-          {"recordings", {Mp4, Ts}, false}};
+TJoinSources JoinSourcesNamed(const std::string& AName) {
+  // Each row makes only its own files.
+  const struct {
+    const char* Name;
+    std::function<TJoinSources()> Make;
+  } Rows[] = {
+      {"pal",
+       [] {
+         const std::string Pal = JoinPalTitle();
+         return TJoinSources{"pal", {JoinPart(Pal, 0, 0.66, 2048, ".vob"), JoinPart(Pal, 0.66, 1, 2048, ".vob")}, 2};
+       }},
+      {"ntsc",
+       [] {
+         const std::string Ntsc = JoinNtscTitle();
+         return TJoinSources{
+             "ntsc", {JoinPart(Ntsc, 0, 0.75, 2048, ".vob"), JoinPart(Ntsc, 0.75, 1, 2048, ".vob")}, 2};
+       }},
+      {"pal3",
+       [] {
+         const std::string Pal = JoinPalTitle();
+         return TJoinSources{"pal3",
+                             {JoinPart(Pal, 0, 0.66, 2048, ".vob"), JoinPart(Pal, 0.66, 0.83, 2048, ".vob"),
+                              JoinPart(Pal, 0.83, 1, 2048, ".vob")},
+                             3};
+       }},
+      {"camcorder",
+       [] {
+         const std::string Cam = JoinCamcorder(12, "");
+         return TJoinSources{
+             "camcorder", {JoinPart(Cam, 0, 0.66, 192, ".mts"), JoinPart(Cam, 0.66, 1, 192, ".mts")}, 2};
+       }},
+      {"camcorder-reversed",
+       [] {
+         const std::string Cam = JoinCamcorder(12, "");
+         return TJoinSources{
+             "camcorder-reversed", {JoinPart(Cam, 0.66, 1, 192, ".mts"), JoinPart(Cam, 0, 0.66, 192, ".mts")}, 0};
+       }},
+      {"recordings",
+       [] {
+         const std::string Mp4 =
+             JoinMade(JoinFFmpeg + JoinCounterSource("25", 4, "640:360") + " " + JoinBeepSource(3.9) +
+                          " -c:v libx264 -preset veryfast -pix_fmt yuv420p -g 25 -c:a aac {out}",
+                      ".mp4");
+         return TJoinSources{"recordings", {Mp4, JoinRecordingTs()}, 0};
+       }},
+      // Two titles of one disc, alike but for their pictures (the second numbered from 50),
+      // the second's clock starting where the first's ends.
+      {"titles", [] { return TJoinSources{"titles", {JoinDiscTitle(0, "0"), JoinDiscTitle(50, "4.54")}, 2}; }},
+      {"gap", [] { return TJoinSources{"gap", {JoinClipA(), JoinClip(10, 268, "10.72", "20.72")}, 2}; }},
+      {"overlap", [] { return TJoinSources{"overlap", {JoinClipA(), JoinClip(10, 255, "10.2", "19.7")}, 2}; }},
+      {"wrap", [] { return TJoinSources{"wrap", JoinWrappingParts(), 2}; }},
+      {"wrap-then",
+       [] {
+         std::vector<std::string> Files = JoinWrappingParts();
+         Files.push_back(JoinRecordingTs());
+         return TJoinSources{"wrap-then", Files, 2};
+       }},
+      {"stated-hours", [] { return TJoinSources{"stated-hours", {JoinStatingHours(), JoinRecordingTs()}, 0}; }},
+  };
+  for (const auto& R : Rows)
+    if (AName == R.Name) return R.Make();
+  ADD_FAILURE() << "no join sources " << AName;
+  return {};
 }
 
 std::string JoinRowTestName(const char* ARow) {
@@ -90,24 +209,29 @@ std::string JoinRowTestName(const char* ARow) {
   return N;
 }
 
-TJoinSources JoinSourcesNamed(const std::string& AName) {
-  for (TJoinSources& S : JoinSourceTable())
-    if (AName == S.Name) return S;
-  ADD_FAILURE() << "no join sources " << AName;
-  return {};
-}
-
-std::string JoinCatFile(const TJoinSources& ASources) {
-  std::string Cmd = "cat";
-  for (const std::string& F : ASources.Files) Cmd += " '" + F + "'";
-  return JoinMade(Cmd + " > {out}", ASources.Files[0].substr(ASources.Files[0].rfind('.')));
-}
+std::string JoinCatFile(const TJoinSources& ASources) { return JoinCatOf(ASources.Files); }
 
 std::vector<int> JoinExpectedNumbers(const TJoinSources& ASources) {
-  if (ASources.Continuing) return JoinNumbersOf(JoinCatFile(ASources));
   std::vector<int> All;
-  for (const std::string& F : ASources.Files) {
-    const std::vector<int> N = JoinNumbersOf(F);
+  size_t Next = 0;
+  if (ASources.ReadAsOne >= 2) {
+    Next = ASources.ReadAsOne;
+    const auto First = ASources.Files.begin();
+    const std::string Cat = JoinCatOf({First, First + static_cast<std::ptrdiff_t>(Next)});
+    const std::vector<int> Numbers = JoinNumbersOf(Cat);
+    // The times of the pictures, as far as they have one (a disc title's last may not).
+    const std::vector<double> Times = TranscodePictureTimes(Cat);
+    std::vector<double> Steps;
+    for (size_t I = 1; I < Times.size(); ++I) Steps.push_back(Times[I] - Times[I - 1]);
+    std::nth_element(Steps.begin(), Steps.begin() + static_cast<std::ptrdiff_t>(Steps.size() / 2), Steps.end());
+    const double Length = Steps.empty() ? 1 : Steps[Steps.size() / 2];  // a picture's
+    for (size_t I = 0; I < Numbers.size(); ++I) {
+      const long Shown = I + 1 < Times.size() ? std::max(1L, std::lround((Times[I + 1] - Times[I]) / Length)) : 1;
+      All.insert(All.end(), static_cast<size_t>(Shown), Numbers[I]);
+    }
+  }
+  for (; Next < ASources.Files.size(); ++Next) {
+    const std::vector<int> N = JoinNumbersOf(ASources.Files[Next]);
     All.insert(All.end(), N.begin(), N.end());
   }
   return All;
