@@ -2,7 +2,6 @@
 #include "media/FFPlay_Landing.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "media/AVCodecAPI.h"
 #include "media/AVUtilAPI.h"
@@ -146,7 +145,6 @@ bool TPlayerLanding::StepBack() {
     Step = F.Keys.StepFailed(Step);
   }
   if (!Sought) return false;
-  fprintf(stderr, "[ log ] p122 step %d to %lld (judged at %lld) key %lld late keys %zu\n", int(Step.Kind), (long long)Step.Time, (long long)F.Keys.Target(), (long long)F.KeyTime.value_or(-1), F.LateKeys.size());
   ForgetRead();
   // From a time the packets wait for a key picture again; from the start the first
   // picture decoded is judged itself (a stream may carry no key marks at all).
