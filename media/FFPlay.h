@@ -647,6 +647,10 @@ class TCustomPlayer : public TFFBaseComponent {
   bool HandleSeek(TVideoState* AState, TReadLanding& ARead);
   // The opening's start time lands as a seek does (the video's first flush mark comes with
   // it).
+  // The opening's seek to the start time (seek_target): by the times of stream AIndex to
+  // ATime (microseconds of the file's clock), else by the demuxer's own choice; false, and
+  // logged, when it failed.
+  bool SeekToStartTime(TVideoState* AState, Integer AIndex, Int64 ATime);
   void LandOpening(TVideoState* AState, TReadLanding& ARead);
   // Lands the time seek ASerial to APos (microseconds of the file's clock) after its first
   // seek went as ALanding said; false when it was cancelled (another seek was asked for, or

@@ -14,6 +14,10 @@ namespace {
 // doubles, up to the last.
 constexpr Int64 FileEndFirstSpan = 256 * 1024;
 constexpr Int64 FileEndLastSpan = 8 * 1024 * 1024;
+// An encoder holds back at most this many pictures (its look-ahead, 250 at most for H.264,
+// and its reordering): pictures at the file's end that begin further after the last one
+// read are no rest of them (the pictures come again there after a gap).
+constexpr Int64 FileEndHeldPictures = 300;
 // How much of the pictures' end an encoder may still hold when the rest of the file is
 // written (its look-ahead and the pictures it reorders): where more is missing, the
 // pictures pause in the middle of the file.
@@ -178,6 +182,7 @@ std::vector<TPacketPtr> TPicturesFollow::ReadFileEnd(bool& ARead) {
     if (Found.empty()) return {};
     const std::optional<Int64> First = FInput.PacketTime(Found.front().get(), false);
     if (First && *First <= Last + Step) return Found;
+    if (!First || *First > Last + FileEndHeldPictures * F.Setup.PictureDuration) return {};
     // The span began within the rest: it may begin further back.
     if (From == 0 || Span >= FileEndLastSpan) return {};
   }

@@ -275,14 +275,6 @@ Integer TCustomPlayer::ReadThreadOpen(TVideoState* S) {
   if (S->ic->duration != AV_NOPTS_VALUE) S->Duration = S->ic->duration;
   else if (S->IsImage2) S->Duration = -1;
   else S->Duration = S->KnownDuration != NoPTSValue ? S->KnownDuration : FindFileLength(S->ic);
-  if (start_time != NoPTSValue) {
-    Int64 Target = start_time;
-    if (S->ic->start_time != AV_NOPTS_VALUE) Target += S->ic->start_time;
-    if (FLastRead.load() != 0) FLastRead.store(Now());
-    if (ff::avformat_seek_file(S->ic, -1, INT64_MIN, Target, INT64_MAX, 0) < 0)
-      LogError(Format("%s: could not seek to position %0.3f", {S->filename, double(Target) / 1000000}), false);
-    else S->seek_target.store(Target);
-  }
   for (unsigned I = 0; I < S->ic->nb_streams; ++I) S->ic->streams[I]->discard = AVDISCARD_ALL;
   Integer Video = -1, Audio = -1, Subtitle = -1;
   if (!FDisableVideo && !FDisableDisplay)
@@ -292,6 +284,11 @@ Integer TCustomPlayer::ReadThreadOpen(TVideoState* S) {
   if (!FDisableVideo && !FDisableDisplay)
     Subtitle = ff::av_find_best_stream(S->ic, AVMEDIA_TYPE_SUBTITLE, wanted_subtitle_stream,
                                        Audio >= 0 ? Audio : Video, nullptr, 0);
+  // With pictures the opening's landing seeks to the start time (LandOpening), by the
+  // sound's times where a seek goes by them: the demuxer's own seek by the pictures' times
+  // reads the file again at each of its steps where they pause or end long before the sound.
+  if (start_time != NoPTSValue)
+    S->seek_target.store(start_time + (S->ic->start_time != AV_NOPTS_VALUE ? S->ic->start_time : 0));
   FLastRead.store(INT64_MAX);
   InterruptCB().Remove(Tid, this, DecodeInterruptCallback);
   FVideoStateCB.store(S);
@@ -307,6 +304,9 @@ Integer TCustomPlayer::ReadThreadOpen(TVideoState* S) {
     if (!S->open_failure.empty()) FLastErrMsg += " " + S->open_failure;
     return -1;
   }
+  // Without pictures the start time is sought here, the demuxer choosing how.
+  if (S->video_stream < 0 && S->seek_target.load() != NoPTSValue && !SeekToStartTime(S, -1, 0))
+    S->seek_target.store(NoPTSValue);
   return 0;
 }
 
@@ -396,6 +396,14 @@ bool TCustomPlayer::HandleSeek(TVideoState* S, TReadLanding& ARead) {
   return true;
 }
 
+bool TCustomPlayer::SeekToStartTime(TVideoState* S, Integer AIndex, Int64 ATime) {
+  const Int64 Target = S->seek_target.load();
+  if (AIndex >= 0 && SeekByStreamTime(S->ic, AIndex, ATime, AVSEEK_FLAG_BACKWARD) >= 0) return true;
+  if (ff::avformat_seek_file(S->ic, -1, INT64_MIN, Target, INT64_MAX, 0) >= 0) return true;
+  LogError(Format("%s: could not seek to position %0.3f", {S->filename, double(Target) / 1000000}), false);
+  return false;
+}
+
 void TCustomPlayer::LandOpening(TVideoState* S, TReadLanding& ARead) {
   const Int64 Target = S->seek_target.load();
   if (S->video_stream < 0) return;
@@ -414,8 +422,9 @@ void TCustomPlayer::LandOpening(TVideoState* S, TReadLanding& ARead) {
     Serial = S->seek_serial;
   }
   TPlayerLanding Landing(ARead.Input, LandingStreams(S, ARead, Target), LandingJudges(S));
-  if (const TPlayerLanding::TFirstSeek First = Landing.FirstSeek(Target); First.Index >= 0)
-    SeekByStreamTime(S->ic, First.Index, First.Time, AVSEEK_FLAG_BACKWARD);
+  // Where the seek fails the landing reads from the start.
+  const TPlayerLanding::TFirstSeek First = Landing.FirstSeek(Target);
+  SeekToStartTime(S, First.Index, First.Time);
   TLanded Landed;
   const bool Stood = Land(ARead, Landing, Target, Serial, Landed);
   // The video's first flush mark waited for the landing: the decoder it judged with goes

@@ -463,6 +463,7 @@ void TCustomPlayer::VideoThread(TVideoState* S) {
     }
     if (Ret < 0) break;
     bool LastOfInput = false;  // the decoder gave its last picture: the filters' follow
+    bool LastBeforeTarget = false;  // no picture before the seek's target follows this one
     if (Ret == 0) {
       if (!S->video_skipping || !S->video_draining || !S->video_held || !S->video_held->data[0]) {
         // At the input's end the filters give the pictures they still hold.
@@ -488,6 +489,7 @@ void TCustomPlayer::VideoThread(TVideoState* S) {
         ff::av_frame_move_ref(Frame, S->video_held);
         PTS = S->video_held_pts;
         S->video_stands_for = SeekTargetStoodFor(S, PTS);
+        LastBeforeTarget = true;
       }
       EndSeekSkipping(S);
       if (!Held) continue;
@@ -531,7 +533,9 @@ void TCustomPlayer::VideoThread(TVideoState* S) {
     // Pictures come again after the end was reported (a loop, a seek back): the next
     // arrival at the end is reported anew.
     S->EventEOF.store(0);
-    if (S->open_paused && Shown >= 2) {
+    // Paused at a start time where the pictures pause or have ended, the one picture
+    // before it is all there is to show.
+    if (S->open_paused && (Shown >= 2 || LastOfInput || LastBeforeTarget)) {
       S->open_paused = 0;
       ChangeState(psPause);
     }
