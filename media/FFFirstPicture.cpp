@@ -17,7 +17,8 @@ constexpr int SilentPastTargetLimit = 32;
 
 }  // namespace
 
-TFirstPictureProbe::TFirstPictureProbe(const AVStream* AStream, int64_t ATarget, const std::string& ADecoderName)
+TFirstPictureProbe::TFirstPictureProbe(const AVStream* AStream, int64_t ATarget, const std::string& ADecoderName,
+                                       const std::function<void(AVCodecContext*)>& AConfigure)
     : FStream(AStream), FTarget(ATarget) {
   const AVCodec* Codec = ADecoderName.empty() ? nullptr : ff::avcodec_find_decoder_by_name(ADecoderName.c_str());
   if (!Codec) Codec = ff::avcodec_find_decoder(AStream->codecpar->codec_id);
@@ -25,6 +26,7 @@ TFirstPictureProbe::TFirstPictureProbe(const AVStream* AStream, int64_t ATarget,
   if (Codec && FFrame) FDecoder = ff::avcodec_alloc_context3(Codec);
   bool Opened = FDecoder && ff::avcodec_parameters_to_context(FDecoder, AStream->codecpar) >= 0;
   if (Opened) {
+    if (AConfigure) AConfigure(FDecoder);
     // One thread: a picture comes out as soon as the decoder can show it.
     FDecoder->thread_count = 1;
     FDecoder->pkt_timebase = AStream->time_base;
@@ -42,21 +44,38 @@ TFirstPictureProbe::~TFirstPictureProbe() {
 void TFirstPictureProbe::Restart() {
   if (!FDecoder || FVerdict == fpUnjudged) return;
   ff::avcodec_flush_buffers(FDecoder);
+  ff::av_frame_unref(FFrame);
   FVerdict = fpWaiting;
   FSentPastTarget = 0;
   FFailed = false;
+  FDrained = false;
+}
+
+bool TFirstPictureProbe::CanHandOver() const {
+  return FDecoder && FVerdict == fpInTime && !FDrained && FFrame->data[0];
+}
+
+AVCodecContext* TFirstPictureProbe::TakeDecoder(AVFrame* AShown) {
+  if (!CanHandOver()) return nullptr;
+  ff::av_frame_move_ref(AShown, FFrame);
+  AVCodecContext* Decoder = FDecoder;
+  FDecoder = nullptr;
+  FVerdict = fpUnjudged;
+  return Decoder;
 }
 
 TFirstPictureProbe::TVerdict TFirstPictureProbe::Feed(const AVPacket* APacket) {
   if (FVerdict != fpWaiting) return FVerdict;
+  if (!APacket) FDrained = true;
   const int Sent = ff::avcodec_send_packet(FDecoder, APacket);
   if (Sent < 0 && Sent != AVERROR(EAGAIN) && Sent != AVERROR_EOF) FFailed = true;
   for (;;) {
     const int Got = ff::avcodec_receive_frame(FDecoder, FFrame);
     if (Got >= 0) {
       const int64_t T = FFrame->best_effort_timestamp;
-      ff::av_frame_unref(FFrame);
       FVerdict = T == AV_NOPTS_VALUE || T <= FTarget ? fpInTime : fpLate;
+      // The picture shown in time is kept: the decoder may be handed on with it.
+      if (FVerdict != fpInTime) ff::av_frame_unref(FFrame);
       return FVerdict;
     }
     if (Got == AVERROR(EAGAIN)) break;

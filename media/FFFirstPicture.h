@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct AVCodecContext;
@@ -24,8 +25,10 @@ class TFirstPictureProbe {
   };
 
   // A one-thread decoder of AStream (ADecoderName: the decoder to use, empty for the
-  // stream's own); ATarget in the stream's ticks.
-  TFirstPictureProbe(const AVStream* AStream, int64_t ATarget, const std::string& ADecoderName = {});
+  // stream's own; AConfigure, when given, sets its options before it opens); ATarget in
+  // the stream's ticks.
+  TFirstPictureProbe(const AVStream* AStream, int64_t ATarget, const std::string& ADecoderName = {},
+                     const std::function<void(AVCodecContext*)>& AConfigure = {});
   ~TFirstPictureProbe();
   TFirstPictureProbe(const TFirstPictureProbe&) = delete;
   TFirstPictureProbe& operator=(const TFirstPictureProbe&) = delete;
@@ -36,6 +39,12 @@ class TFirstPictureProbe {
   TVerdict Verdict() const { return FVerdict; }
   // Judges a new landing from its first packet.
   void Restart();
+  // Judged in time by a picture the decoder gave while packets still came: its decoder
+  // goes on from the packets fed so far, and that picture is the first it showed.
+  bool CanHandOver() const;
+  // Once CanHandOver: the decoder (the caller frees it) and that picture (moved into
+  // AShown). The probe judges nothing more.
+  AVCodecContext* TakeDecoder(AVFrame* AShown);
 
  private:
   const AVStream* FStream;
@@ -45,6 +54,7 @@ class TFirstPictureProbe {
   TVerdict FVerdict = fpWaiting;
   int FSentPastTarget = 0;
   bool FFailed = false;
+  bool FDrained = false;  // told that no more packets come: it gave what it held
 };
 
 }  // namespace vantrel::media

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -44,6 +45,15 @@ struct SDL_Surface;
 namespace vantrel::media {
 
 class TSDLLoader;
+struct TPacketDeleter;
+using TPacketPtr = std::unique_ptr<AVPacket, TPacketDeleter>;
+class TPlayerLanding;
+struct TLandingStreams;
+struct TLandedPacket;
+struct TReadLanding;
+struct TLanded;
+class TLandingJudge;
+using TLandingJudgeFactory = std::function<std::unique_ptr<TLandingJudge>(Int64 ATarget)>;
 
 enum TPlayState { psPlay, psPause, psResume, psStep, psStop, psEnd };
 enum TAudioDriver { adDefault, adDirectSound, adWaveOut };
@@ -118,8 +128,8 @@ class TPacketQueue {
 // One slot of the picture queue.
 struct TVideoPicture {
   double pts = 0;
-  // The time the picture stands for on the clock when later than its own (0: none): the
-  // target of a seek past the last picture, shown by it.
+  // The time the picture stands for on the clock: its own, or the target of a seek that
+  // lies in a pause of the pictures or past their end, shown by the last picture before it.
   double stands_for = 0;
   double due_clock = 0;
   Int64 pos = -1;
@@ -134,6 +144,19 @@ struct TVideoPicture {
   // picture played on to waits while the player is paused.
   bool shows_paused = false;
   Int64 serial = 0;  // the seek the picture comes from
+};
+
+// The decoder a seek's landing judged the pictures with, handed to the video thread at
+// that seek's flush mark with the picture it showed first: what it decoded is not decoded
+// again.
+struct TVideoHandover {
+  TVideoHandover() = default;
+  ~TVideoHandover();
+  TVideoHandover(const TVideoHandover&) = delete;
+  TVideoHandover& operator=(const TVideoHandover&) = delete;
+  Int64 Serial = 0;  // the seek
+  AVCodecContext* Decoder = nullptr;
+  AVFrame* Shown = nullptr;
 };
 
 // One slot of the subtitle queue: a decoded bitmap subtitle, its palette in YUV.
@@ -274,29 +297,34 @@ struct TVideoState {
   Int64 video_serial = 0;        // video thread: the seek its pictures come from
   Integer video_since_flush = 0;  // video thread: pictures queued since the last flush
   std::atomic<bool> video_ended{false};  // the video thread has ended: no picture comes
-  // Read thread: the time of the last picture packet read (microseconds), and whether the
-  // pictures ended before the packets read now (the sound runs on past the last one): the
-  // read-ahead then waits for no picture packets.
-  Int64 last_picture_read = NoPTSValue;
-  bool pictures_read_ended = false;
-  // Read thread: where the pictures end (microseconds of the file's clock), once a seek
-  // found it, and a time of pictures shortly before (NoPTSValue: not found).
-  Int64 pictures_end = NoPTSValue;
-  Int64 pictures_tail = NoPTSValue;
+  // The decoder a seek's landing hands to the video thread (read thread -> video thread).
+  std::mutex handover_lock;
+  std::unique_ptr<TVideoHandover> video_handover;
+  AVFrame* video_handed = nullptr;  // video thread: the handed decoder's first picture, not taken yet
+  // Video thread: the decoder was drained at a seek into a pause of the pictures; the
+  // pictures after the pause are decoded from their next key picture.
+  bool video_await_key = false;
+  bool video_pause_draining = false;  // giving what it holds for such a seek
   bool video_skipping = false;  // video thread: pictures before video_skip_to are dropped
+  // Video thread: the latest time of a picture not past video_skip_to sent to the decoder.
+  std::optional<double> video_sent_latest;
   double video_skip_to = 0;
   AVFrame* video_held = nullptr;  // the last picture dropped, shown when the input ends first
   double video_held_pts = 0;
-  // Video thread: the clock time the next picture queued stands for at least (a seek's
-  // target past the last picture, shown by it), 0: its own.
-  double video_stands_for = 0;
+  // Video thread: the clock time the next picture queued stands for, when a seek's target
+  // past it (shown by it) and not its own.
+  std::optional<double> video_stands_for;
+  // The picture shown for a seek standing for a later time (its own time), under
+  // clock_lock: while it is on screen the position follows the clock.
+  std::optional<double> video_standing_pts;
   AVFrame* video_pending = nullptr;  // decoded past the target, shown after the held one
   double video_pending_pts = 0;
   // Asked for the time of the picture after the one on screen (NextPictureTime): a paused
   // video thread decodes that picture ahead as the pending one, shown next, tells its time
-  // (seconds of the stream; -1: none told since the last flush) and clears the request.
+  // (seconds of the stream, under pictq_mutex; none told since the last flush: nullopt)
+  // and clears the request.
   std::atomic<bool> peek_wanted{false};
-  std::atomic<double> peeked_pts{-1};
+  std::optional<double> peeked_pts;
   bool video_peeking = false;  // video thread: decoding the picture asked for, which is never skipped
   bool audio_skipping = false;  // audio thread: sound before audio_skip_to is dropped
   double audio_skip_to = 0;
@@ -343,6 +371,11 @@ struct TVideoState {
   Integer rdft_bits = 0;
   TFFAlignedVector<float> rdft_data;  // av_rdft_calc works in place
 };
+
+// The empty packet on the picture queue that tells the video thread that the pictures of
+// a seek end before its target: the last one before it stands for it.
+void MakePicturesPauseMark(AVPacket* APacket, Integer AStreamIndex);
+bool IsPicturesPauseMark(const AVPacket* APacket);
 
 // Blends one palettised subtitle rectangle (palette already A, Y, U, V) into a YUV 4:2:0
 // picture of AImageW x AImageH; a rectangle reaching outside is moved inside.
@@ -609,30 +642,37 @@ class TCustomPlayer : public TFFBaseComponent {
   void ResetPlayState();
   void ReadThread(TVideoState* AState);
   Integer ReadThreadOpen(TVideoState* AState);
-  void ReadThreadLoop(TVideoState* AState);
+  void ReadThreadLoop(TVideoState* AState, TReadLanding& ARead);
   void ReadThreadEnd(TVideoState* AState);
-  bool HandleSeek(TVideoState* AState);
-  // After a time seek to APos: reads on to the video's first key picture, seeking again
-  // further back while it lies after APos, and keeps the packets from there in AHeld.
-  // False when the file is closing.
-  // ASeekIndex: the stream whose times the seeks go by (-1: the demuxer's choice); by the
-  // sound's, a landing that finds only sound far past it looks for the pictures' end.
-  // APicturesEnd: where the pictures end (microseconds of the file's clock) when APos
-  // lies past it, else NoPTSValue. Then the landing is the last picture's, sought by the
-  // sound's times, and true comes back in APicturesEnded when all pictures were read
-  // before the sound reached APos: the input is then sought on to APos by the sound.
-  bool LandSeek(TVideoState* AState, Int64 APos, Integer AFlags, Int64 ASerial, std::vector<AVPacket*>& AHeld,
-                Int64 APicturesEnd, bool& APicturesEnded, Integer ASeekIndex = -1);
-  // After the landing on the last picture: reads on to the pictures' end, keeping the
-  // picture packets in AHeld. True when they ended before APos (the other packets held
-  // are dropped); false when the pictures go on after all, or another seek was asked.
-  bool ReadToPicturesEnd(TVideoState* AState, Int64 APos, Int64 ASerial, std::vector<AVPacket*>& AHeld);
-  // Where the pictures end, after a landing at byte ASpanEnd read only sound, from ASoundThere
-  // (microseconds) on: the span from the first byte (pictures there) is halved by byte
-  // seeks down to a small one. Sets the state's pictures_end (the time of the sound where
-  // the pictures were found no more) and pictures_tail (a picture's time shortly before);
-  // false when the search failed or another seek was asked.
-  bool FindPicturesEnd(TVideoState* AState, Int64 ASpanEnd, Int64 ASoundThere, Int64 ASerial);
+  bool HandleSeek(TVideoState* AState, TReadLanding& ARead);
+  // The opening's start time lands as a seek does (the video's first flush mark comes with
+  // it).
+  // The opening's seek to the start time (seek_target): by the times of stream AIndex to
+  // ATime (microseconds of the file's clock), else by the demuxer's own choice; false, and
+  // logged, when it failed.
+  bool SeekToStartTime(TVideoState* AState, Integer AIndex, Int64 ATime);
+  void LandOpening(TVideoState* AState, TReadLanding& ARead);
+  // Lands the time seek ASerial to APos (microseconds of the file's clock) after its first
+  // seek went as ALanding said; false when it was cancelled (another seek was asked for, or
+  // the file closes).
+  bool Land(TReadLanding& ARead, TPlayerLanding& ALanding, Int64 APos, Int64 ASerial, TLanded& ALanded);
+  // Puts the video's flush mark AMark, with the decoder its landing judged with (nil: the
+  // video thread's own starts anew); true when it went with it.
+  bool PutVideoFlush(TVideoState* AState, const TSeekMark& AMark, std::unique_ptr<TVideoHandover> AHandover);
+  // Queues what a landing read (the packets its judge decoded only when the decoder was not
+  // handed over) and follows the pictures from there up to APos (nullopt: nothing to follow
+  // up to).
+  void QueueLanded(TVideoState* AState, TReadLanding& ARead, std::optional<Int64> APos, TLanded& ALanded);
+  // The judges of a landing of the video stream.
+  TLandingJudgeFactory LandingJudges(TVideoState* AState);
+  // The streams a landing for a seek to APos reads (and those the pictures are followed with).
+  TLandingStreams LandingStreams(TVideoState* AState, TReadLanding& ARead, Int64 APos);
+  // A packet read: followed (where the pictures pause), then queued or dropped.
+  void FollowPacket(TVideoState* AState, TReadLanding& ARead, TPacketPtr APacket);
+  // The pictures read pause (APicture: the packet after the pause that told it).
+  void PicturesPause(TVideoState* AState, TReadLanding& ARead, TPacketPtr APicture);
+  // The decoder's options of the player (also the landing's judge's).
+  void ConfigureDecoder(AVCodecContext* ACtx, const AVStream* AStream) const;
   // Moves a read packet onto the queue of its stream; one of no stream in play stays.
   void QueuePacket(TVideoState* AState, AVPacket* APacket);
   Integer StreamComponentOpen(TVideoState* AState, Integer AStreamIndex);
@@ -730,12 +770,17 @@ class TCustomPlayer : public TFFBaseComponent {
   // Pictures, display and the event loop.
   void VideoThread(TVideoState* AState);
   void RefreshThread(TVideoState* AState);
+  // 1 with a picture, 0 without one, 2 when a seek's pictures end before its target (its
+  // last one before it is the one held), -1 to end.
   Integer GetVideoFrame(TVideoState* AState, AVFrame* AFrame, AVPacket* APacket, double& APTS);
   // True when the picture lies before the last seek's target and was dropped (kept as
   // the held one). The picture at the target ends the dropping: the one in AFrame, or
   // the held one swapped in (APTS its time) when AFrame starts after the target.
   bool SkipBeforeSeekTarget(TVideoState* AState, AVFrame* AFrame, double& APTS);
   void EndSeekSkipping(TVideoState* AState);
+  // The time a picture at APTS shown for the last seek stands for when that seek's target
+  // lies more than a picture past it (in a pause of the pictures, or past their end).
+  std::optional<double> SeekTargetStoodFor(const TVideoState* AState, double APTS) const;
   Integer QueuePicture(TVideoState* AState, AVFrame* AFrame, double APTS, Int64 APos);
   // Runs the picture through the filter chain and queues what comes out: 0, -1 to end.
   Integer FilterAndQueue(TVideoState* AState, AVFrame* AFrame, AVFrame* AOut);
@@ -769,6 +814,7 @@ class TCustomPlayer : public TFFBaseComponent {
   void BlendSubtitles(TVideoState* AState, TVideoPicture& APicture);
   std::function<void(double, Int64)> FShowHook;
   std::function<void(const TVideoState&)> FPictureWork;  // tests: runs for each decoded picture kept
+  std::function<void(Int64)> FPictureDecoding;  // tests: runs for each picture packet a decoder takes
   std::function<void()> FEventGate;  // tests: runs after each SDL event is taken
   std::function<void(const TVideoState&)> FPauseGate;  // tests: runs in a pause before the data lock
   std::atomic<Integer> FSDLQuits{0};
@@ -859,6 +905,10 @@ void PlayerSurfaceSize(TCustomPlayer& APlayer, Integer& AWidth, Integer& AHeight
 void SetPlayerShowHook(TCustomPlayer& APlayer, std::function<void(double APTS, Int64 ANow)> AHook);
 // The player's own copy of SDL (tests replace entry points of it to make calls fail).
 TSDLLoader* PlayerSDL(TCustomPlayer& APlayer);
+// Called with the time (the stream's ticks) of every packet of pictures a decoder of the
+// player takes, the landing's judge's or the video thread's (empty: none); set while no
+// file plays.
+void SetPlayerPictureDecoding(TCustomPlayer& APlayer, std::function<void(Int64 APts)> AHook);
 // Called on the video thread, with the state it plays, for every decoded picture that goes
 // on to the display, before it is converted (tests: a slow picture step, what the video
 // thread sees); empty: none.

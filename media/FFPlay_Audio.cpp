@@ -314,6 +314,10 @@ bool TCustomPlayer::StreamPause() {
     {
       std::lock_guard<std::mutex> C(S->clock_lock);
       S->pause_started = NowSec;
+      // The clock stands where it ran to, not at the last picture's time: a picture that
+      // stands for a later time (the pictures pause, or the sound outlasts them) keeps the
+      // time reached, and a resume puts the pictures off by the pause alone.
+      if (S->video_current_pts_drift != 0) S->video_current_pts = NowSec + S->video_current_pts_drift;
     }
     S->paused.store(1);
   }

@@ -150,14 +150,20 @@ void TCustomPlayer::UpdatePosition(TVideoState* S) {
     // file; the position follows it only where sound goes on past the last picture.
     bool FromPicture;
     double Shown;
+    bool StandsLater;  // shown for a seek whose target lies past it: the clock stands there
     {
       std::lock_guard<std::mutex> C(S->clock_lock);
       FromPicture = S->video_shown;
       Shown = S->video_shown_pts;
+      StandsLater = S->video_standing_pts && *S->video_standing_pts == Shown;
     }
     double Clock = FromPicture ? Shown : GetVideoClock(S);
     double Ran = Clock;
-    if (FromPicture && VideoShownToEnd(S)) {
+    if (FromPicture && StandsLater) {
+      // The clock stands at the target and runs on from there with the sound, while the
+      // picture shows.
+      Clock = Ran = std::max(Shown, GetVideoClock(S));
+    } else if (FromPicture && VideoShownToEnd(S)) {
       Ran = std::max(Shown, GetVideoClock(S));
       if (SoundOutlastsPictures(S, Shown)) Clock = Ran;
     }
@@ -594,6 +600,9 @@ struct TPlayerSurfaceAccess {
   static void SetPictureWork(TCustomPlayer& P, std::function<void(const TVideoState&)> AWork) {
     P.FPictureWork = std::move(AWork);
   }
+  static void SetPictureDecoding(TCustomPlayer& P, std::function<void(Int64)> AHook) {
+    P.FPictureDecoding = std::move(AHook);
+  }
   static TSDLLoader* SDL(TCustomPlayer& P) { return P.FSDL.get(); }
   static Integer SDLQuits(TCustomPlayer& P, bool& AOnMain) {
     AOnMain = P.FSDLQuitOnMain.load();
@@ -624,6 +633,10 @@ void SetPlayerShowHook(TCustomPlayer& APlayer, std::function<void(double, Int64)
 }
 
 TSDLLoader* PlayerSDL(TCustomPlayer& APlayer) { return TPlayerSurfaceAccess::SDL(APlayer); }
+
+void SetPlayerPictureDecoding(TCustomPlayer& APlayer, std::function<void(Int64 APts)> AHook) {
+  TPlayerSurfaceAccess::SetPictureDecoding(APlayer, std::move(AHook));
+}
 
 void SetPlayerPictureWork(TCustomPlayer& APlayer, std::function<void(const TVideoState&)> AWork) {
   TPlayerSurfaceAccess::SetPictureWork(APlayer, std::move(AWork));

@@ -6,12 +6,13 @@
 #include "media/AVCodecAPI.h"
 #include "media/AVFormatAPI.h"
 #include "media/AVUtilAPI.h"
-#include "media/FFFirstPicture.h"
 #include "media/FFLength.h"
 #include "media/FFLoad.h"
 #include "media/FFLog.h"
 #include "media/FFPlay.h"
-#include "media/FFSeekLanding.h"
+#include "media/FFPlay_Landing.h"
+#include "media/FFPlay_LandingFollow.h"
+#include "media/FFPlay_LandingInput.h"
 #include "media/FFUtils.h"
 #include "media/SWResampleAPI.h"
 #include "media/SWScaleAPI.h"
@@ -36,73 +37,6 @@ int SeekByStreamTime(AVFormatContext* ic, Integer AIndex, Int64 ATime, Integer A
                            AFlags);
 }
 
-// Where the pictures end (microseconds of the file's clock), when a seek found it or the
-// file tells it.
-Int64 PicturesEndTime(const TVideoState* S) {
-  if (S->pictures_end != NoPTSValue) return S->pictures_end;
-  const AVStream* Video = S->video_st;
-  if (!Video || Video->start_time == AV_NOPTS_VALUE || Video->duration == AV_NOPTS_VALUE || Video->duration <= 0)
-    return NoPTSValue;
-  return ff::av_rescale_q(Video->start_time + Video->duration, Video->time_base, AVRational{1, AV_TIME_BASE});
-}
-
-// While a seek lands: the file's sound stream, when none plays, is read as well (its times
-// tell where the pictures end), and left unread again afterwards.
-class TSoundForLanding {
- public:
-  explicit TSoundForLanding(AVStream* ASound) : FSound(ASound && ASound->discard == AVDISCARD_ALL ? ASound : nullptr) {
-    if (FSound) FSound->discard = AVDISCARD_DEFAULT;
-  }
-  ~TSoundForLanding() {
-    if (FSound) FSound->discard = AVDISCARD_ALL;
-  }
-  TSoundForLanding(const TSoundForLanding&) = delete;
-  TSoundForLanding& operator=(const TSoundForLanding&) = delete;
-
- private:
-  AVStream* FSound;
-};
-
-// Where a seek past the pictures first lands: a time of pictures shortly before their
-// end when a search found one (the pictures from a key picture after it run to the end),
-// else their end AEnd.
-Int64 PicturesTailOrEnd(const TVideoState* S, Int64 AEnd) {
-  return S->pictures_tail != NoPTSValue && S->pictures_tail < AEnd ? S->pictures_tail : AEnd;
-}
-
-// A packet's decoding time (else its time shown) in microseconds of the file's clock;
-// NoPTSValue: none.
-Int64 PacketMicro(const AVFormatContext* ic, const AVPacket* APacket) {
-  const Int64 Ticks = APacket->dts != AV_NOPTS_VALUE ? APacket->dts : APacket->pts;
-  return Ticks != AV_NOPTS_VALUE
-             ? ff::av_rescale_q(Ticks, ic->streams[APacket->stream_index]->time_base, AVRational{1, AV_TIME_BASE})
-             : NoPTSValue;
-}
-
-// One packet read while a seek lands; at a live input's momentary end it waits a little
-// and answers AVERROR(EAGAIN).
-int ReadForLanding(TVideoState* S, AVPacket* APacket) {
-  S->Reading.store(1);
-  const int Ret = ff::av_read_frame(S->ic, APacket);
-  S->Reading.store(0);
-  if (Ret == AVERROR(EAGAIN)) {
-    if (S->ic->pb) S->ic->pb->eof_reached = S->ic->pb->error = 0;
-    S->read_wake.WaitFor(10);
-  }
-  return Ret;
-}
-
-// Keeps the read thread's account of where the pictures stand in what it reads.
-void NotePicturesRead(TVideoState* S, const AVPacket* APacket) {
-  const Int64 T = PacketMicro(S->ic, APacket);
-  if (APacket->stream_index == S->video_stream) {
-    S->pictures_read_ended = false;
-    if (T != NoPTSValue) S->last_picture_read = T;
-  } else if (TSeekLanding::PicturesEndedBefore(T, S->last_picture_read)) {
-    S->pictures_read_ended = true;
-  }
-}
-
 class TPlayerWorker : public TThread {
   VANTREL_CLASS(TPlayerWorker)
 
@@ -120,7 +54,63 @@ void PlayerSDLAudioCallback(void* AUserData, Uint8* AStream, int ALen) {
   State->Owner->AudioCallback(State, AStream, ALen);
 }
 
+// The empty packet that tells the video thread that a seek's pictures end before its
+// target, recognised by its opaque value.
+const char PicturesPauseMarkText[] = "PAUSE";
+
 }  // namespace
+
+// The read thread's landing: the demuxer it reads through, the pictures followed in what it
+// reads, and the file's sound while it is read for a seek alone (no sound plays).
+struct TReadLanding {
+  explicit TReadLanding(TVideoState& AState) : Input(AState), Follow(Input) {}
+  ~TReadLanding() { ReadSoundForSeek(nullptr); }
+  TReadLanding(const TReadLanding&) = delete;
+  TReadLanding& operator=(const TReadLanding&) = delete;
+  // Reads AStream's packets, left unread while nothing plays them (nil: the one read
+  // before is left unread again).
+  void ReadSoundForSeek(AVStream* AStream) {
+    if (AStream == SoundForSeek) return;
+    if (SoundForSeek) SoundForSeek->discard = AVDISCARD_ALL;
+    SoundForSeek = AStream && AStream->discard == AVDISCARD_ALL ? AStream : nullptr;
+    if (SoundForSeek) SoundForSeek->discard = AVDISCARD_DEFAULT;
+  }
+  TPlayerLandingInput Input;
+  TPicturesFollow Follow;
+  TPicturesFollow::TSetup Setup;  // the pictures and the sound followed
+  AVStream* SoundForSeek = nullptr;
+  // Nothing more of the input plays: no sound plays, and no picture comes before a seek's
+  // target or after it.
+  bool InputEnds = false;
+};
+
+// What a seek's landing read and judged.
+struct TLanded {
+  std::vector<TLandedPacket> Packets;
+  bool Searched = false;  // it stood on pictures a search of the bytes before the target found
+  std::unique_ptr<TVideoHandover> Handover;
+  bool HandedOver = false;  // the video thread gets the decoder that decoded the packets judged
+};
+
+void MakePicturesPauseMark(AVPacket* APacket, Integer AStreamIndex) {
+  ff::av_packet_unref(APacket);
+  APacket->data = nullptr;
+  APacket->size = 0;
+  APacket->stream_index = AStreamIndex;
+  APacket->opaque = const_cast<char*>(PicturesPauseMarkText);
+}
+
+bool IsPicturesPauseMark(const AVPacket* APacket) {
+  return !APacket->data && APacket->size == 0 && APacket->opaque == PicturesPauseMarkText;
+}
+
+TVideoHandover::~TVideoHandover() {
+  if (Shown) ff::av_frame_free(&Shown);
+  if (Decoder) {
+    TCodecLockGuard Lock;
+    ff::avcodec_free_context(&Decoder);
+  }
+}
 
 bool TCustomPlayer::DecodeInterruptCallback(TObject* Sender) {
   auto* Self = static_cast<TCustomPlayer*>(Sender);
@@ -232,24 +222,9 @@ void TCustomPlayer::ReadThread(TVideoState* AState) {
   Integer Result = ReadThreadOpen(AState);
   if (Result == 0) {
     SetOpened(AState, 1);
-    // The opening's seek to the start time lands as any other seek: on a key picture at
-    // or before it.
-    if (const Int64 Target = AState->seek_target.load(); Target != NoPTSValue && AState->video_stream >= 0) {
-      Int64 Serial;
-      {
-        std::lock_guard<std::mutex> L(AState->seek_lock);
-        Serial = AState->seek_serial;
-      }
-      std::vector<AVPacket*> Held;
-      bool PicturesEnded;
-      if (LandSeek(AState, Target, 0, Serial, Held, NoPTSValue, PicturesEnded)) {
-        for (AVPacket*& P : Held) {
-          QueuePacket(AState, P);
-          ff::av_packet_free(&P);
-        }
-      }
-    }
-    ReadThreadLoop(AState);
+    TReadLanding Read(*AState);
+    LandOpening(AState, Read);
+    ReadThreadLoop(AState, Read);
   } else {
     SetOpened(AState, -1);
   }
@@ -265,6 +240,8 @@ Integer TCustomPlayer::ReadThreadOpen(TVideoState* S) {
   }
   InterruptCB().Add(Tid, this, DecodeInterruptCallback);
   AVDictionary* Opts = nullptr;
+  // Only a frame size that was set is passed: 25 pictures a second is the raw and picture
+  // sequence demuxers' own rate, and they refuse a pixel format named none.
   if (FFrameWidth > 0 && FFrameHeight > 0)
     ff::av_dict_set(&Opts, "video_size", Format("%dx%d", {FFrameWidth, FFrameHeight}).c_str(), 0);
   ScanAllPrograms(&Opts);
@@ -298,14 +275,6 @@ Integer TCustomPlayer::ReadThreadOpen(TVideoState* S) {
   if (S->ic->duration != AV_NOPTS_VALUE) S->Duration = S->ic->duration;
   else if (S->IsImage2) S->Duration = -1;
   else S->Duration = S->KnownDuration != NoPTSValue ? S->KnownDuration : FindFileLength(S->ic);
-  if (start_time != NoPTSValue) {
-    Int64 Target = start_time;
-    if (S->ic->start_time != AV_NOPTS_VALUE) Target += S->ic->start_time;
-    if (FLastRead.load() != 0) FLastRead.store(Now());
-    if (ff::avformat_seek_file(S->ic, -1, INT64_MIN, Target, INT64_MAX, 0) < 0)
-      LogError(Format("%s: could not seek to position %0.3f", {S->filename, double(Target) / 1000000}), false);
-    else S->seek_target.store(Target);
-  }
   for (unsigned I = 0; I < S->ic->nb_streams; ++I) S->ic->streams[I]->discard = AVDISCARD_ALL;
   Integer Video = -1, Audio = -1, Subtitle = -1;
   if (!FDisableVideo && !FDisableDisplay)
@@ -315,6 +284,11 @@ Integer TCustomPlayer::ReadThreadOpen(TVideoState* S) {
   if (!FDisableVideo && !FDisableDisplay)
     Subtitle = ff::av_find_best_stream(S->ic, AVMEDIA_TYPE_SUBTITLE, wanted_subtitle_stream,
                                        Audio >= 0 ? Audio : Video, nullptr, 0);
+  // With pictures the opening's landing seeks to the start time (LandOpening), by the
+  // sound's times where a seek goes by them: the demuxer's own seek by the pictures' times
+  // reads the file again at each of its steps where they pause or end long before the sound.
+  if (start_time != NoPTSValue)
+    S->seek_target.store(start_time + (S->ic->start_time != AV_NOPTS_VALUE ? S->ic->start_time : 0));
   FLastRead.store(INT64_MAX);
   InterruptCB().Remove(Tid, this, DecodeInterruptCallback);
   FVideoStateCB.store(S);
@@ -330,10 +304,13 @@ Integer TCustomPlayer::ReadThreadOpen(TVideoState* S) {
     if (!S->open_failure.empty()) FLastErrMsg += " " + S->open_failure;
     return -1;
   }
+  // Without pictures the start time is sought here, the demuxer choosing how.
+  if (S->video_stream < 0 && S->seek_target.load() != NoPTSValue && !SeekToStartTime(S, -1, 0))
+    S->seek_target.store(NoPTSValue);
   return 0;
 }
 
-bool TCustomPlayer::HandleSeek(TVideoState* S) {
+bool TCustomPlayer::HandleSeek(TVideoState* S, TReadLanding& ARead) {
   Int64 Pos, Rel, Serial;
   Integer Flags;
   {
@@ -345,40 +322,29 @@ bool TCustomPlayer::HandleSeek(TVideoState* S) {
   }
   const Int64 Min = Rel > 0 ? Pos - Rel + 2 : INT64_MIN;
   const Int64 Max = Rel < 0 ? Pos - Rel - 2 : INT64_MAX;
-  // Past the last picture, with the sound running on: the demuxer's search by the
-  // pictures' times would read back from the file's end to the last picture at every seek.
-  // The sound's times find the last picture's place, and then the target. Where the file
-  // does not tell the pictures' end but tells the sound's, the seeks go by the sound's
-  // times too: the pictures may end early. The file's sound serves also when none plays
-  // (no sound device): its packets are read for the landing alone.
+  // A time seek of the pictures lands where the first picture decoded from it shows the
+  // target or one before it.
   const bool TimeSeek = !(Flags & AVSEEK_FLAG_BYTE) && S->video_stream >= 0;
-  const Integer Sound = !TimeSeek ? -1
-                        : S->audio_stream >= 0 ? S->audio_stream
-                                               : ff::av_find_best_stream(S->ic, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-  const Int64 PicturesEnd = Sound >= 0 ? PicturesEndTime(S) : NoPTSValue;
-  const bool PastPictures = PicturesEnd != NoPTSValue && Pos > PicturesEnd;
-  const bool BySound = PastPictures || (Sound >= 0 && PicturesEnd == NoPTSValue &&
-                                        S->ic->streams[Sound]->duration != AV_NOPTS_VALUE);
-  TSoundForLanding SoundRead(BySound ? S->ic->streams[Sound] : nullptr);
+  std::optional<TPlayerLanding> Landing;
   int Ret = -1;
-  if (BySound)
-    Ret = SeekByStreamTime(S->ic, Sound, PastPictures ? PicturesTailOrEnd(S, PicturesEnd) : Pos,
-                           Flags | AVSEEK_FLAG_BACKWARD);
+  if (TimeSeek) {
+    Landing.emplace(ARead.Input, LandingStreams(S, ARead, Pos), LandingJudges(S));
+    if (const TPlayerLanding::TFirstSeek First = Landing->FirstSeek(Pos); First.Index >= 0)
+      Ret = SeekByStreamTime(S->ic, First.Index, First.Time, Flags | AVSEEK_FLAG_BACKWARD);
+  }
   if (Ret < 0) {
     Ret = ff::avformat_seek_file(S->ic, -1, Min, Pos, Max, Flags);
     if (Ret < 0) Ret = ff::av_seek_frame(S->ic, -1, Pos, Flags);
     if (Ret < 0) Ret = ff::av_seek_frame(S->ic, -1, Pos, Flags ^ AVSEEK_FLAG_BACKWARD);
   }
-  // The packets from the landing on: a time seek's are read here before they are queued,
-  // to judge where it landed.
-  std::vector<AVPacket*> Held;
-  bool PicturesEnded = false;
-  if (Ret >= 0 && S->video_stream >= 0 && !(Flags & AVSEEK_FLAG_BYTE) &&
-      !LandSeek(S, Pos, Flags, Serial, Held, PastPictures ? PicturesEnd : NoPTSValue, PicturesEnded,
-                BySound ? Sound : -1))
-    return false;
-  S->last_picture_read = NoPTSValue;
-  S->pictures_read_ended = PicturesEnded;
+  TLanded Landed;
+  // The pictures queued from before the seek are not decoded while it lands: they are
+  // dropped anyway.
+  if (Ret >= 0 && Landing) S->videoq.Flush();
+  if (Ret >= 0 && Landing && !Land(ARead, *Landing, Pos, Serial, Landed)) {
+    // A seek asked for meanwhile follows at once; a closing file ends here.
+    return !S->abort_request.load();
+  }
   if (Ret < 0) {
     LogError(Format("%s: error while seeking", {S->filename}), false);
     // Nothing is flushed: the pictures that come now are the ones to show.
@@ -407,13 +373,10 @@ bool TCustomPlayer::HandleSeek(TVideoState* S) {
     if (S->video_stream >= 0) {
       S->seek_flushed.store(0);
       S->videoq.Flush();
-      S->videoq.PutFlush(Mark);
+      Landed.HandedOver = PutVideoFlush(S, Mark, std::move(Landed.Handover));
       FPictEvent.ResetEvent();
     }
-    for (AVPacket*& P : Held) {
-      QueuePacket(S, P);
-      ff::av_packet_free(&P);
-    }
+    QueueLanded(S, ARead, TimeSeek ? std::optional<Int64>(Pos) : std::nullopt, Landed);
   }
   S->IOEOFLog = S->IOERRLog = 0;
   S->ReachEOF.store(0);
@@ -433,284 +396,177 @@ bool TCustomPlayer::HandleSeek(TVideoState* S) {
   return true;
 }
 
-bool TCustomPlayer::LandSeek(TVideoState* S, Int64 APos, Integer AFlags, Int64 ASerial, std::vector<AVPacket*>& AHeld,
-                             Int64 APicturesEnd, bool& APicturesEnded, Integer ASeekIndex) {
-  APicturesEnded = false;
-  Int64 PicturesEnd = APicturesEnd;
-  const Integer SeekIndex = ASeekIndex;
-  // Past the pictures every seek goes by the sound's times.
-  bool PastPictures = PicturesEnd != NoPTSValue && SeekIndex >= 0;
-  // Judged from the video's own start: a target before its first picture (the sound may
-  // start earlier) is at the start.
+bool TCustomPlayer::SeekToStartTime(TVideoState* S, Integer AIndex, Int64 ATime) {
+  const Int64 Target = S->seek_target.load();
+  if (AIndex >= 0 && SeekByStreamTime(S->ic, AIndex, ATime, AVSEEK_FLAG_BACKWARD) >= 0) return true;
+  if (ff::avformat_seek_file(S->ic, -1, INT64_MIN, Target, INT64_MAX, 0) >= 0) return true;
+  LogError(Format("%s: could not seek to position %0.3f", {S->filename, double(Target) / 1000000}), false);
+  return false;
+}
+
+void TCustomPlayer::LandOpening(TVideoState* S, TReadLanding& ARead) {
+  const Int64 Target = S->seek_target.load();
+  if (S->video_stream < 0) return;
+  if (Target == NoPTSValue) {
+    // Played from the start: the pictures are followed against the sound.
+    LandingStreams(S, ARead, 0);
+    TLanded Nothing;
+    QueueLanded(S, ARead, std::nullopt, Nothing);
+    return;
+  }
+  // The opening's seek to the start time lands as any other seek: on a key picture at or
+  // before it.
+  Int64 Serial;
+  {
+    std::lock_guard<std::mutex> L(S->seek_lock);
+    Serial = S->seek_serial;
+  }
+  TPlayerLanding Landing(ARead.Input, LandingStreams(S, ARead, Target), LandingJudges(S));
+  // Where the seek fails the landing reads from the start.
+  const TPlayerLanding::TFirstSeek First = Landing.FirstSeek(Target);
+  SeekToStartTime(S, First.Index, First.Time);
+  TLanded Landed;
+  const bool Stood = Land(ARead, Landing, Target, Serial, Landed);
+  // The video's first flush mark waited for the landing: the decoder it judged with goes
+  // with it. One asked for meanwhile flushes again at once.
+  Landed.HandedOver = PutVideoFlush(S, {S->seek_serial_done.load(), Target}, std::move(Landed.Handover));
+  if (Stood) QueueLanded(S, ARead, Target, Landed);
+}
+
+TLandingStreams TCustomPlayer::LandingStreams(TVideoState* S, TReadLanding& ARead, Int64 APos) {
+  TLandingStreams L;
   const AVStream* Video;
-  Integer VideoIndex;
   {
     // A stream switch changes the stream numbers meanwhile.
     std::lock_guard<std::mutex> Route(S->route_lock);
     Video = S->video_st;
-    VideoIndex = S->video_stream;
+    L.Pictures = S->video_stream;
   }
-  if (!Video) return true;
-  Int64 Origin = S->ic->start_time != AV_NOPTS_VALUE ? S->ic->start_time : 0;
-  if (Video->start_time != AV_NOPTS_VALUE)
-    Origin = ff::av_rescale_q(Video->start_time, Video->time_base, AVRational{1, AV_TIME_BASE});
-  TSeekLanding Landing;
-  // Past the pictures the landing is judged at the last time pictures are known at.
-  Landing.Start(std::max(PastPictures ? std::min(APos, PicturesTailOrEnd(S, PicturesEnd)) : APos, Origin), Origin, true);
-  bool PicturePacketSeen = false;  // since the last landing
-  auto DropHeld = [&AHeld] {
-    for (AVPacket*& P : AHeld) ff::av_packet_free(&P);
-    AHeld.clear();
+  L.PictureTicks = {Video->time_base.num, Video->time_base.den};
+  L.Origin = S->ic->start_time != AV_NOPTS_VALUE ? S->ic->start_time : 0;
+  if (Video->start_time != AV_NOPTS_VALUE) L.Origin = ff::av_rescale_q(Video->start_time, Video->time_base, AVRational{1, AV_TIME_BASE});
+  if (Video->start_time != AV_NOPTS_VALUE && Video->duration != AV_NOPTS_VALUE && Video->duration > 0)
+    L.PicturesEnd = ff::av_rescale_q(Video->start_time + Video->duration, Video->time_base, AVRational{1, AV_TIME_BASE});
+  // An MPEG stream has no index: its demuxer finds a time by reading the file at each step.
+  L.Unindexed = S->ic->iformat->flags & AVFMT_TS_DISCONT;
+  // The sound's times find places where the pictures' times cannot: the demuxer's search
+  // by the pictures' times reads on through the stretches that hold only sound (where
+  // they pause, end early or lie away from their time), and past their end, or where the
+  // file does not say where they end while it says where the sound ends, they may have
+  // ended early. The file's sound serves also when none plays (no sound device): it is
+  // read while the seek is followed.
+  const Integer Sound = S->audio_stream >= 0 ? S->audio_stream
+                                             : ff::av_find_best_stream(S->ic, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  const bool BySound =
+      Sound >= 0 && (L.Unindexed || (L.PicturesEnd && APos > *L.PicturesEnd) ||
+                     (!L.PicturesEnd && S->ic->streams[Sound]->duration != AV_NOPTS_VALUE));
+  L.Sound = BySound ? Sound : -1;
+  ARead.ReadSoundForSeek(Sound >= 0 && Sound != S->audio_stream ? S->ic->streams[Sound] : nullptr);
+  // The pictures are followed against the sound, whatever the seeks go by.
+  ARead.Setup.Streams = L;
+  ARead.Setup.Streams.Sound = Sound;
+  const AVRational Rate = Video->r_frame_rate.num > 0 && Video->r_frame_rate.den > 0 ? Video->r_frame_rate
+                                                                                     : Video->avg_frame_rate;
+  ARead.Setup.PictureDuration = Rate.num > 0 && Rate.den > 0 ? ff::av_rescale_q(1, AVRational{Rate.den, Rate.num},
+                                                                                AVRational{1, AV_TIME_BASE})
+                                                             : AV_TIME_BASE / 25;
+  ARead.Setup.StreamCount = static_cast<Integer>(S->ic->nb_streams);
+  return L;
+}
+
+TLandingJudgeFactory TCustomPlayer::LandingJudges(TVideoState* S) {
+  const AVStream* Video;
+  {
+    std::lock_guard<std::mutex> Route(S->route_lock);
+    Video = S->video_st;
+  }
+  std::function<void(const AVPacket*)> Decoding;
+  if (FPictureDecoding) Decoding = [this](const AVPacket* APacket) { FPictureDecoding(APacket->pts); };
+  return [this, Video, Decoding](Int64 ATarget) -> std::unique_ptr<TLandingJudge> {
+    return std::make_unique<TPlayerLandingJudge>(
+        Video, ATarget, [this, Video](AVCodecContext* ACtx) { ConfigureDecoder(ACtx, Video); }, Decoding);
   };
-  std::unique_ptr<TFirstPictureProbe> Pictures;
-  Int64 LastPicture = NoPTSValue;  // the last picture packet's time read since the landing
-  AVPacket* Pkt = ff::av_packet_alloc();
-  if (!Pkt) return true;
-  bool Open = true;
-  for (;;) {
-    if (S->abort_request.load()) {
-      Open = false;
-      break;
-    }
-    {
-      // A seek asked meanwhile follows at once: this landing is taken as it is.
-      std::lock_guard<std::mutex> L(S->seek_lock);
-      if (S->seek_serial != ASerial) break;
-    }
-    const int Ret = ReadForLanding(S, Pkt);
-    if (Ret == AVERROR(EAGAIN)) continue;
-    bool Late = false;
-    if (Ret < 0) {
-      // The input ended (or failed) before a key picture: the landing was past the last
-      // one; or before a picture was shown from it: the pictures the decoder holds judge it.
-      Late = Landing.Judging() &&
-             (Landing.AwaitingKey() || (Pictures && Pictures->Feed(nullptr) == TFirstPictureProbe::fpLate));
-      if (!Late) break;
-    } else if (Pkt->stream_index == VideoIndex) {
-      const TAVRational VideoTB{Video->time_base.num, Video->time_base.den};
-      const auto Micro = [&](Int64 ATicks) {
-        return ATicks != AV_NOPTS_VALUE ? ff::av_rescale_q(ATicks, Video->time_base, AVRational{1, AV_TIME_BASE})
-                                        : NoPTSValue;
-      };
-      if (const Int64 T = Micro(Pkt->dts != AV_NOPTS_VALUE ? Pkt->dts : Pkt->pts); T != NoPTSValue) LastPicture = T;
-      PicturePacketSeen = true;
-      const TSeekLanding::TPacketVerdict Verdict =
-          Landing.JudgePicturePacket(Pkt, Micro(Pkt->dts != AV_NOPTS_VALUE ? Pkt->dts : Pkt->pts), VideoTB);
-      if (Verdict == TSeekLanding::pvSkip) {
-        ff::av_packet_unref(Pkt);
-        continue;
-      }
-      Late = Verdict == TSeekLanding::pvLate ||
-             (!Pictures && Landing.After(Micro(Pkt->pts != AV_NOPTS_VALUE ? Pkt->pts : Pkt->dts), VideoTB));
-      if (!Late) {
-        // From the key picture on, the landing stands once the first picture decoded from
-        // it shows the target or one before it.
-        if (Landing.Judging() && !Pictures)
-          Pictures = std::make_unique<TFirstPictureProbe>(
-              Video, ff::av_rescale_q(Landing.Target(), AVRational{1, AV_TIME_BASE}, Video->time_base));
-        const TFirstPictureProbe::TVerdict Shown =
-            Pictures ? Pictures->Feed(Pkt) : TFirstPictureProbe::fpUnjudged;
-        AHeld.push_back(Pkt);
-        Pkt = ff::av_packet_alloc();
-        if (!Pkt) break;
-        if (Shown == TFirstPictureProbe::fpWaiting) continue;
-        Late = Shown == TFirstPictureProbe::fpLate;
-        if (!Late) break;
-      }
-    } else {
-      const AVStream* Other = S->ic->streams[Pkt->stream_index];
-      const Int64 Ticks = Pkt->pts != AV_NOPTS_VALUE ? Pkt->pts : Pkt->dts;
-      const Int64 Time = Ticks != AV_NOPTS_VALUE ? ff::av_rescale_q(Ticks, Other->time_base, AVRational{1, AV_TIME_BASE})
-                                                 : NoPTSValue;
-      Late = Landing.OtherPacketLate(Time);
-      if (Late && !PicturePacketSeen && !PastPictures && SeekIndex >= 0 && S->ic->pb) {
-        // Only sound far past the target: the pictures end before it. Once their end is
-        // found, the landing is the last picture's.
-        const bool Found = FindPicturesEnd(S, ff::avio_seek(S->ic->pb, 0, SEEK_CUR), Time, ASerial);
-        const Int64 End = S->pictures_end;
-        if (Found && SeekByStreamTime(S->ic, SeekIndex, PicturesTailOrEnd(S, End),
-                                      (AFlags & ~AVSEEK_FLAG_BYTE) | AVSEEK_FLAG_BACKWARD) >= 0) {
-          PicturesEnd = End;
-          PastPictures = true;
-          ff::av_packet_unref(Pkt);
-          DropHeld();
-          if (S->ic->pb) S->ic->pb->eof_reached = 0;
-          Landing.Start(std::max(std::min(APos, PicturesTailOrEnd(S, End)), Origin), Origin, true);
-          Pictures.reset();
-          LastPicture = NoPTSValue;
-          continue;
-        }
-      }
-      if (!Late) {
-        // The sound and subtitles read on the way are kept for a landing that stands.
-        if (AVPacket* Own = ff::av_packet_alloc()) {
-          ff::av_packet_move_ref(Own, Pkt);
-          AHeld.push_back(Own);
-        }
-        ff::av_packet_unref(Pkt);
-        // The pictures ended while the first one shown is awaited (the sound runs on past
-        // the last one): what the decoder holds judges the landing.
-        if (!Pictures || Pictures->Verdict() != TFirstPictureProbe::fpWaiting ||
-            !TSeekLanding::PicturesEndedBefore(Time, LastPicture))
-          continue;
-        Late = Pictures->Feed(nullptr) == TFirstPictureProbe::fpLate;
-        if (!Late) break;
-      }
-    }
-    // Late: sought again further back, and what was read since goes.
-    TSeekLanding::TStep Step = Landing.NextStep();
-    int Sought = -1;
-    while (Step.Kind != TSeekLanding::skNone) {
-      if (Step.Kind == TSeekLanding::skFirstByte) Sought = ff::av_seek_frame(S->ic, -1, 0, AVSEEK_FLAG_BYTE);
-      else Sought = SeekByStreamTime(S->ic, SeekIndex, Step.Time, (AFlags & ~AVSEEK_FLAG_BYTE) | AVSEEK_FLAG_BACKWARD);
-      if (Sought >= 0) break;
-      Step = Landing.StepFailed(Step);
-    }
-    if (Sought < 0) {
-      // No seek further back works: the landing stands, with what was read from it.
-      if (Ret >= 0 && Pkt->data) {
-        AHeld.push_back(Pkt);
-        Pkt = nullptr;
-      }
-      break;
-    }
-    ff::av_packet_unref(Pkt);
-    DropHeld();
-    if (S->ic->pb) S->ic->pb->eof_reached = 0;
-    Landing.Landed(Step);
-    if (Pictures) Pictures->Restart();
-    LastPicture = NoPTSValue;
-    PicturePacketSeen = false;
-    // Judged by packets, not pictures: the start sought by time may be any packet of a
-    // transport stream, and the ones before the next key picture decode into no picture.
-    Landing.AwaitKey();
-    if (GetFFLogger()->LogLevel() >= llDebug)
-      Log(llDebug, Format("seek landed after %0.3f seconds, sought again from %0.3f",
-                          {double(APos) / AV_TIME_BASE, double(Step.Time) / AV_TIME_BASE}));
-  }
-  if (Pkt) ff::av_packet_free(&Pkt);
-  if (!Open) {
-    DropHeld();
-    return false;
-  }
-  if (PastPictures && ReadToPicturesEnd(S, APos, ASerial, AHeld)) {
-    APicturesEnded = true;
-    // On to the target by the sound: what lies between is not played.
-    if (SeekByStreamTime(S->ic, SeekIndex, APos, (AFlags & ~AVSEEK_FLAG_BYTE) | AVSEEK_FLAG_BACKWARD) < 0)
-      LogError(Format("%s: error while seeking", {S->filename}), false);
-    if (S->ic->pb) S->ic->pb->eof_reached = 0;
-  }
-  if (S->abort_request.load()) {
-    DropHeld();
-    return false;
-  }
+}
+
+bool TCustomPlayer::Land(TReadLanding& ARead, TPlayerLanding& ALanding, Int64 APos, Int64 ASerial, TLanded& ALanded) {
+  ARead.Input.Serve(ASerial);
+  const TPlayerLanding::TOutcome Outcome = ALanding.Land(APos);
+  // What follows is cancelled only by the file's close.
+  ARead.Input.Serve(std::nullopt);
+  if (Outcome == TPlayerLanding::loCancelled) return false;
+  ALanded.Packets = std::move(ALanding.Packets());
+  ALanded.Searched = ALanding.StoodOnSearch();
+  // The judge is the player's own (LandingJudges makes it).
+  if (std::unique_ptr<TLandingJudge> Judge = ALanding.TakeJudge())
+    ALanded.Handover = static_cast<TPlayerLandingJudge&>(*Judge).TakeHandover();
   return true;
 }
 
-bool TCustomPlayer::FindPicturesEnd(TVideoState* S, Int64 ASpanEnd, Int64 ASoundThere, Int64 ASerial) {
-  // Below this span the last picture lies within a few seconds of the landing's reading.
-  constexpr Int64 SmallSpan = 512 * 1024;
-  Integer VideoIndex;
+bool TCustomPlayer::PutVideoFlush(TVideoState* S, const TSeekMark& AMark, std::unique_ptr<TVideoHandover> AHandover) {
+  const bool Handed = AHandover != nullptr;
   {
-    std::lock_guard<std::mutex> Route(S->route_lock);
-    VideoIndex = S->video_stream;
+    // Before its mark: the video thread looks for it there.
+    std::lock_guard<std::mutex> L(S->handover_lock);
+    if (AHandover) AHandover->Serial = AMark.Serial;
+    S->video_handover = std::move(AHandover);
   }
-  Int64 Lo = 0, Hi = ASpanEnd, HiTime = ASoundThere, LoTime = NoPTSValue;
-  AVPacket* Pkt = ff::av_packet_alloc();
-  if (!Pkt) return false;
-  bool Failed = false;
-  while (Hi - Lo > SmallSpan && !Failed) {
-    {
-      std::lock_guard<std::mutex> L(S->seek_lock);
-      Failed = S->seek_serial != ASerial || S->abort_request.load();
-    }
-    const Int64 Mid = Lo + (Hi - Lo) / 2;
-    if (Failed || ff::av_seek_frame(S->ic, -1, Mid, AVSEEK_FLAG_BYTE) < 0) {
-      Failed = true;
-      break;
-    }
-    // Pictures there, or only sound for longer than a muxer lets the pictures lag.
-    bool Pictures = false;
-    Int64 FirstSound = NoPTSValue, PictureTime = NoPTSValue;
-    for (;;) {
-      const int Ret = ReadForLanding(S, Pkt);
-      if (Ret == AVERROR(EAGAIN)) continue;
-      if (Ret < 0) break;
-      const Int64 T = PacketMicro(S->ic, Pkt);
-      const bool Picture = Pkt->stream_index == VideoIndex;
-      ff::av_packet_unref(Pkt);
-      if (Picture) {
-        Pictures = true;
-        PictureTime = T;
-        break;
-      }
-      if (FirstSound == NoPTSValue) FirstSound = T;
-      else if (TSeekLanding::PicturesEndedBefore(T, FirstSound)) break;
-    }
-    if (S->ic->pb) S->ic->pb->eof_reached = 0;
-    if (Pictures) {
-      Lo = Mid;
-      if (PictureTime != NoPTSValue) LoTime = PictureTime;
-    } else {
-      Hi = Mid;
-      if (FirstSound != NoPTSValue) HiTime = FirstSound;
-    }
-  }
-  ff::av_packet_free(&Pkt);
-  if (Failed) return false;
-  S->pictures_end = HiTime;
-  S->pictures_tail = LoTime;
-  return true;
+  S->videoq.PutFlush(AMark);
+  return Handed;
 }
 
-bool TCustomPlayer::ReadToPicturesEnd(TVideoState* S, Int64 APos, Int64 ASerial, std::vector<AVPacket*>& AHeld) {
-  Integer VideoIndex;
-  {
-    std::lock_guard<std::mutex> Route(S->route_lock);
-    VideoIndex = S->video_stream;
+void TCustomPlayer::QueueLanded(TVideoState* S, TReadLanding& ARead, std::optional<Int64> APos, TLanded& ALanded) {
+  if (!APos) ARead.ReadSoundForSeek(nullptr);
+  ARead.Follow.Start(ARead.Setup, APos, ALanded.Searched);
+  ARead.InputEnds = false;
+  for (TLandedPacket& P : ALanded.Packets) {
+    // Its times, for a packet the demuxer held back and gives again later.
+    AVPacket Times{};
+    Times.stream_index = P.Packet->stream_index;
+    Times.pts = P.Packet->pts;
+    Times.dts = P.Packet->dts;
+    // Decoded already by the decoder the video thread takes over: only followed.
+    if (P.Judged && ALanded.HandedOver) ARead.Follow.Note(P.Packet.get());
+    else FollowPacket(S, ARead, std::move(P.Packet));
+    if (P.HeldBack) ARead.Follow.ReadAgainLater(&Times);
   }
-  Int64 Last = NoPTSValue;
-  for (const AVPacket* P : AHeld)
-    if (P->stream_index == VideoIndex && PacketMicro(S->ic, P) != NoPTSValue) Last = PacketMicro(S->ic, P);
-  bool Ended = false;
-  while (!S->abort_request.load()) {
-    {
-      std::lock_guard<std::mutex> L(S->seek_lock);
-      if (S->seek_serial != ASerial) return false;
-    }
-    AVPacket* Pkt = ff::av_packet_alloc();
-    if (!Pkt) return false;
-    const int Ret = ReadForLanding(S, Pkt);
-    if (Ret < 0) ff::av_packet_free(&Pkt);
-    if (Ret == AVERROR(EAGAIN)) continue;
-    if (Ret < 0) {
-      Ended = true;
-      break;
-    }
-    const Int64 T = PacketMicro(S->ic, Pkt);
-    if (Pkt->stream_index == VideoIndex) {
-      AHeld.push_back(Pkt);
-      if (T == NoPTSValue) continue;
-      Last = T;
-      // The pictures go on to the target after all (their stated end was short).
-      if (T >= APos) return false;
-      continue;
-    }
-    if (TSeekLanding::PicturesEndedBefore(T, Last)) {
-      ff::av_packet_free(&Pkt);
-      Ended = true;
-      break;
-    }
-    AHeld.push_back(Pkt);
+  if (!ARead.Follow.Following()) ARead.ReadSoundForSeek(nullptr);
+}
+
+void TCustomPlayer::FollowPacket(TVideoState* S, TReadLanding& ARead, TPacketPtr APacket) {
+  const bool Picture = APacket->stream_index == S->video_stream;
+  switch (ARead.Follow.Note(APacket.get())) {
+    case TPicturesFollow::fvDrop: return;
+    case TPicturesFollow::fvQueue:
+      // The pictures after a pause read before reading went on at the target come first.
+      if (Picture)
+        for (TPacketPtr& Ahead : ARead.Follow.TakeAhead()) QueuePacket(S, Ahead.get());
+      QueuePacket(S, APacket.get());
+      return;
+    case TPicturesFollow::fvQueueThenPause:
+      QueuePacket(S, APacket.get());
+      PicturesPause(S, ARead, nullptr);
+      return;
+    case TPicturesFollow::fvDropThenPause: PicturesPause(S, ARead, nullptr); return;
+    case TPicturesFollow::fvPauseWith: PicturesPause(S, ARead, std::move(APacket)); return;
   }
-  if (!Ended) return false;
-  // Only the pictures are kept: the sound is read again from the target.
-  std::erase_if(AHeld, [VideoIndex](AVPacket*& P) {
-    if (P->stream_index == VideoIndex) return false;
-    ff::av_packet_free(&P);
-    return true;
-  });
-  return true;
+}
+
+void TCustomPlayer::PicturesPause(TVideoState* S, TReadLanding& ARead, TPacketPtr APicture) {
+  TPicturesFollow::TPause Pause = ARead.Follow.Pause(std::move(APicture));
+  for (TPacketPtr& P : Pause.Pictures) QueuePacket(S, P.get());
+  if (Pause.Kind == TPicturesFollow::TPause::pkBeforeTarget && S->video_stream >= 0) {
+    TPacketPtr Mark(ff::av_packet_alloc());
+    if (Mark) {
+      MakePicturesPauseMark(Mark.get(), S->video_stream);
+      S->videoq.Put(Mark.get());
+      FPictEvent.SetEvent();
+    }
+    // With no sound playing nothing plays after the last picture before the target
+    // unless pictures come again: the input ends there.
+    if (S->audio_stream < 0 && Pause.After.empty() && !ARead.Follow.HasAhead()) ARead.InputEnds = true;
+  }
+  for (TPacketPtr& P : Pause.After) QueuePacket(S, P.get());
+  if (!ARead.Follow.Following()) ARead.ReadSoundForSeek(nullptr);
 }
 
 void TCustomPlayer::QueuePacket(TVideoState* S, AVPacket* APacket) {
@@ -721,7 +577,7 @@ void TCustomPlayer::QueuePacket(TVideoState* S, AVPacket* APacket) {
   else if (APacket->stream_index == S->subtitle_stream) S->subtitleq.Put(APacket);
 }
 
-void TCustomPlayer::ReadThreadLoop(TVideoState* S) {
+void TCustomPlayer::ReadThreadLoop(TVideoState* S, TReadLanding& ARead) {
   AVPacket* Pkt = ff::av_packet_alloc();
   using TClock = std::chrono::steady_clock;
   bool EndOfInput = false;
@@ -739,11 +595,13 @@ void TCustomPlayer::ReadThreadLoop(TVideoState* S) {
         ff::av_read_play(S->ic);
       }
     }
-    if (S->seek_req.load()) {
-      HandleSeek(S);
+    // A seek asked for while one lands runs right after it.
+    while (S->seek_req.load() && !S->abort_request.load()) {
+      if (!HandleSeek(S, ARead)) break;
       EndOfInput = false;
       NextEndMark = {};
     }
+    if (S->abort_request.load()) break;
     const auto PutEndMark = [&] {
       // An end mark every 10 ms: the decoder takes each at once, and the wake of an emptied
       // queue must not turn that into a spin.
@@ -760,10 +618,12 @@ void TCustomPlayer::ReadThreadLoop(TVideoState* S) {
       }
       return NextEndMark - Now;
     };
-    // The pictures ended while the sound runs on: their end is marked as at the input's
-    // end, so that the last picture shows and the position follows the sound. With no
-    // sound playing, nothing more of the input plays: it ends here.
-    if (S->pictures_read_ended && !EndOfInput) {
+    // The pictures ended where the file says while the sound runs on: their end is marked
+    // as at the input's end, so that the last picture shows and the position follows the
+    // sound. With no sound playing, nothing more of the input plays: it ends here, as it
+    // does after the last picture before a seek's target when no pictures come again.
+    if (ARead.InputEnds) EndOfInput = true;
+    if (ARead.Follow.Ended() && !EndOfInput) {
       if (S->audio_stream < 0) EndOfInput = true;
       else if (S->videoq.nb_packets() == 0) PutEndMark();
     }
@@ -772,9 +632,10 @@ void TCustomPlayer::ReadThreadLoop(TVideoState* S) {
       // A stream switch changes the stream numbers meanwhile.
       std::lock_guard<std::mutex> Route(S->route_lock);
       const bool AudioEnough = S->audio_stream < 0 || S->audioq.size() > PlayMinAudioBytes;
-      // Once the pictures ended, the sound alone counts.
+      // While the pictures pause, the sound alone counts; not while they are read on to a
+      // seek's target.
       const bool VideoEnough = S->video_stream < 0 || S->videoq.nb_packets() > PlayMinFrames ||
-                               (S->pictures_read_ended && S->audio_stream >= 0);
+                               (ARead.Follow.Paused() && !ARead.Follow.Following() && S->audio_stream >= 0);
       const bool SubEnough = S->subtitle_stream < 0 || S->subtitleq.nb_packets() > PlayMinFrames;
       Enough = S->audioq.size() + S->videoq.size() + S->subtitleq.size() > PlayMaxQueueSize ||
                (AudioEnough && VideoEnough && SubEnough);
@@ -830,9 +691,13 @@ void TCustomPlayer::ReadThreadLoop(TVideoState* S) {
       if (!EndOfInput) TThread::Sleep(100);
       continue;
     }
-    NotePicturesRead(S, Pkt);
-    QueuePacket(S, Pkt);
-    ff::av_packet_unref(Pkt);
+    TPacketPtr Read(ff::av_packet_alloc());
+    if (!Read) {
+      ff::av_packet_unref(Pkt);
+      continue;
+    }
+    ff::av_packet_move_ref(Read.get(), Pkt);
+    FollowPacket(S, ARead, std::move(Read));
   }
   ff::av_packet_free(&Pkt);
   while (ReadError && !S->abort_request.load()) S->read_wake.WaitFor(100);
@@ -873,14 +738,7 @@ Integer TCustomPlayer::StreamComponentOpen(TVideoState* S, Integer AIndex) {
   AVCodecContext* Ctx = Codec ? ff::avcodec_alloc_context3(Codec) : nullptr;
   bool Ok = Ctx && ff::avcodec_parameters_to_context(Ctx, St->codecpar) >= 0;
   if (Ok) {
-    Ctx->pkt_timebase = St->time_base;
-    Ctx->workaround_bugs = workaround_bugs;
-    Ctx->lowres = lowres;
-    Ctx->idct_algo = idct_algo;
-    if (fast) Ctx->flags2 |= AV_CODEC_FLAG2_FAST;
-    Ctx->err_recognition = error_recognition;
-    Ctx->error_concealment = error_concealment;
-    Ctx->thread_count = 1;
+    ConfigureDecoder(Ctx, St);
     TCodecLockGuard Lock;
     Ok = ff::avcodec_open2(Ctx, Codec, nullptr) >= 0;
   }
@@ -960,7 +818,10 @@ Integer TCustomPlayer::StreamComponentOpen(TVideoState* S, Integer AIndex) {
       // only after its first picture: the choice waits for it.
       S->frame_rate_pending = !ChooseFrameDelay(S, false);
       S->videoq.Init();
-      S->videoq.PutFlush({S->seek_serial_done.load(), S->seek_target.load()});
+      // Opening at a start time, the first flush mark waits for the landing there (it comes
+      // with the decoder the landing judged with).
+      if (S->Opened.load() != 0 || S->seek_target.load() == NoPTSValue)
+        S->videoq.PutFlush({S->seek_serial_done.load(), S->seek_target.load()});
       S->video_ended.store(false);
       S->video_tid.reset(TPlayerWorker::Create([this, S] { VideoThread(S); }));
       break;
@@ -1003,6 +864,11 @@ void TCustomPlayer::StreamComponentClose(TVideoState* S, Integer AIndex) {
       if (S->video_tid) S->video_tid->WaitFor();
       S->video_tid.reset();
       S->videoq.End();
+      {
+        // A decoder handed over for this stream serves no other.
+        std::lock_guard<std::mutex> L(S->handover_lock);
+        S->video_handover.reset();
+      }
       Ctx = S->video_ctx;
       S->video_ctx = nullptr;
       S->video_stream = -1;
@@ -1034,6 +900,17 @@ void TCustomPlayer::StreamComponentClose(TVideoState* S, Integer AIndex) {
     TCodecLockGuard Lock;
     ff::avcodec_free_context(&Ctx);
   }
+}
+
+void TCustomPlayer::ConfigureDecoder(AVCodecContext* ACtx, const AVStream* AStream) const {
+  ACtx->pkt_timebase = AStream->time_base;
+  ACtx->workaround_bugs = workaround_bugs;
+  ACtx->lowres = lowres;
+  ACtx->idct_algo = idct_algo;
+  if (fast) ACtx->flags2 |= AV_CODEC_FLAG2_FAST;
+  ACtx->err_recognition = error_recognition;
+  ACtx->error_concealment = error_concealment;
+  ACtx->thread_count = 1;
 }
 
 bool TCustomPlayer::ChooseFrameDelay(TVideoState* S, bool AFinal) {

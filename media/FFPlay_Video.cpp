@@ -85,7 +85,7 @@ TBitmap* TCustomPlayer::CurrentFrame(Int64& APTS) {
   }
   std::lock_guard<TMutexTimed> G(FDataLock, std::adopt_lock);
   TVideoState* S = OpenState();
-  if (!S || !S->video_ctx) {
+  if (!S || !S->video_st) {
     Bmp->SetSize(0, 0);
     return Bmp;
   }
@@ -135,17 +135,17 @@ bool TCustomPlayer::NextPictureTime(Int64& APTS) {
       }
       if (!HasShown) return false;
       // The pictures waiting for the resume (a pause while playing), then the one decoded ahead.
-      double Next = -1;
+      std::optional<double> Next;
       {
         std::lock_guard<std::mutex> L(S->pictq_mutex);
         for (Integer I = 0; I < S->pictq_size; ++I) {
           const double P = S->pictq[(S->pictq_rindex + I) % PictureQueueSize].pts;
-          if (P > Shown && (Next < 0 || P < Next)) Next = P;
+          if (P > Shown && (!Next || P < *Next)) Next = P;
         }
+        if (!Next) Next = S->peeked_pts;
       }
-      if (Next < 0) Next = S->peeked_pts.load();
-      if (Next > Shown) {
-        APTS = std::llround(Next * 1000000) - S->StartTime;
+      if (Next && *Next > Shown) {
+        APTS = std::llround(*Next * 1000000) - S->StartTime;
         return true;
       }
       if (Answered) return true;
@@ -197,9 +197,11 @@ String TCustomPlayer::VideoFilterChainText(const TVideoState* S) const {
 
 void TCustomPlayer::ShownVideoSize(const TVideoState* S, Integer& AWidth, Integer& AHeight) const {
   AWidth = AHeight = -1;
-  if (!S || !S->video_ctx) return;
-  AWidth = S->video_ctx->width;
-  AHeight = S->video_ctx->height;
+  // The stream's size, not the decoder's: the video thread may take over another decoder
+  // meanwhile (a seek's landing hands it the one it judged with).
+  if (!S || !S->video_st) return;
+  AWidth = S->video_st->codecpar->width;
+  AHeight = S->video_st->codecpar->height;
   UprightSize(S->upright, AWidth, AHeight);
 }
 
@@ -224,7 +226,14 @@ double TCustomPlayer::ComputeTargetTime(TVideoState* S, double APTS) {
 Integer TCustomPlayer::GetVideoFrame(TVideoState* S, AVFrame* AFrame, AVPacket* APacket, double& APTS) {
   AVCodecContext* Ctx = S->video_ctx;
   for (;;) {
-    const int Ret = ff::avcodec_receive_frame(Ctx, AFrame);
+    int Ret;
+    if (S->video_handed && S->video_handed->data[0]) {
+      // The picture the decoder taken over showed first comes out first.
+      ff::av_frame_move_ref(AFrame, S->video_handed);
+      Ret = 0;
+    } else {
+      Ret = ff::avcodec_receive_frame(Ctx, AFrame);
+    }
     if (Ret >= 0) {
       if (S->frame_rate_pending) {
         S->frame_rate_pending = false;
@@ -251,11 +260,37 @@ Integer TCustomPlayer::GetVideoFrame(TVideoState* S, AVFrame* AFrame, AVPacket* 
       ff::av_frame_unref(AFrame);
       continue;
     }
+    if (Ret == AVERROR_EOF && S->video_pause_draining) {
+      // It gave what it held for the seek: the pictures after the pause are decoded from
+      // their next key picture.
+      S->video_pause_draining = false;
+      ff::avcodec_flush_buffers(Ctx);
+      S->video_await_key = true;
+      return 2;
+    }
     bool Flush = false;
     TSeekMark Mark;
     if (S->videoq.Get(APacket, Flush, true, &Mark) < 0) return -1;
     if (Flush) {
-      ff::avcodec_flush_buffers(Ctx);
+      std::unique_ptr<TVideoHandover> Handed;
+      {
+        std::lock_guard<std::mutex> L(S->handover_lock);
+        if (S->video_handover && S->video_handover->Serial == Mark.Serial) Handed = std::move(S->video_handover);
+      }
+      if (Handed && (S->video_handed || (S->video_handed = ff::av_frame_alloc()))) {
+        // The decoder the seek's landing judged with goes on from where it stopped: the
+        // pictures it decoded are not decoded again. The one it takes the place of goes
+        // with the handover.
+        std::swap(S->video_ctx, Handed->Decoder);
+        ff::av_frame_unref(S->video_handed);
+        ff::av_frame_move_ref(S->video_handed, Handed->Shown);
+      } else {
+        ff::avcodec_flush_buffers(Ctx);
+        if (S->video_handed) ff::av_frame_unref(S->video_handed);
+      }
+      S->video_await_key = false;
+      S->video_pause_draining = false;
+      S->video_sent_latest.reset();
       S->video_draining = false;
       S->video_drained.store(false);
       {
@@ -284,9 +319,26 @@ Integer TCustomPlayer::GetVideoFrame(TVideoState* S, AVFrame* AFrame, AVPacket* 
       S->video_skip_to = Mark.Target / 1000000.0;
       if (S->video_held) ff::av_frame_unref(S->video_held);
       if (S->video_pending) ff::av_frame_unref(S->video_pending);
-      S->peeked_pts.store(-1);
+      {
+        std::lock_guard<std::mutex> L(S->pictq_mutex);
+        S->peeked_pts.reset();
+      }
+      {
+        std::lock_guard<std::mutex> C(S->clock_lock);
+        S->video_standing_pts.reset();
+      }
       S->seek_flushed.store(1);
       return 0;
+    }
+    if (IsPicturesPauseMark(APacket)) {
+      // The seek's pictures end before its target: the last one before it shows now,
+      // once the decoder gave the pictures it holds back to order them (it is drained for
+      // that). Its reference pictures stay where it holds none.
+      if (!S->video_skipping || S->video_draining) continue;
+      if (Ctx->has_b_frames <= 0) return 2;
+      S->video_pause_draining = true;
+      ff::avcodec_send_packet(Ctx, nullptr);
+      continue;
     }
     if (!APacket->data && APacket->size == 0) {
       // The end of the input: the decoder gives its delayed pictures once.
@@ -299,17 +351,31 @@ Integer TCustomPlayer::GetVideoFrame(TVideoState* S, AVFrame* AFrame, AVPacket* 
       return 0;
     }
     if (S->video_draining) {
-      // Pictures again after their end was marked (a gap while the sound ran on): the
-      // drained decoder starts anew.
+      // Pictures again after the input's end was marked (the file said less than it
+      // holds): the drained decoder starts anew.
       ff::avcodec_flush_buffers(Ctx);
       S->video_draining = false;
       S->video_drained.store(false);
     }
-    // Pictures before a seek's target are dropped: those no other picture refers to
-    // need not be decoded at all.
+    if (S->video_await_key) {
+      if (!(APacket->flags & AV_PKT_FLAG_KEY)) {
+        ff::av_packet_unref(APacket);
+        continue;
+      }
+      S->video_await_key = false;
+    }
+    // Pictures before a seek's target are dropped: those no other picture refers to need
+    // not be decoded at all, once a later one not past the target is (it shows instead;
+    // the last one before a pause of the pictures is shown for a target in the pause).
+    const double Shown = APacket->pts != AV_NOPTS_VALUE ? APacket->pts * av_q2d(S->video_st->time_base) : 0;
     const bool Before = S->video_skipping && APacket->pts != AV_NOPTS_VALUE &&
-                        APacket->pts * av_q2d(S->video_st->time_base) < S->video_skip_to - 2 * S->frame_delay;
+                        Shown < S->video_skip_to - 2 * S->frame_delay && S->video_sent_latest &&
+                        *S->video_sent_latest > Shown;
     Ctx->skip_frame = Before ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+    if (S->video_skipping && APacket->pts != AV_NOPTS_VALUE && Shown <= S->video_skip_to &&
+        (!S->video_sent_latest || Shown > *S->video_sent_latest))
+      S->video_sent_latest = Shown;
+    if (FPictureDecoding) FPictureDecoding(APacket->pts);
     ff::avcodec_send_packet(Ctx, APacket);
     ff::av_packet_unref(APacket);
   }
@@ -334,9 +400,17 @@ bool TCustomPlayer::SkipBeforeSeekTarget(TVideoState* S, AVFrame* AFrame, double
     S->video_pending_pts = APTS;
     ff::av_frame_move_ref(AFrame, S->video_held);
     APTS = S->video_held_pts;
+    S->video_stands_for = SeekTargetStoodFor(S, APTS);
   }
   EndSeekSkipping(S);
   return false;
+}
+
+std::optional<double> TCustomPlayer::SeekTargetStoodFor(const TVideoState* S, double APTS) const {
+  // A target past the picture's own time by more than a picture lies in a pause of the
+  // pictures (or past their end): the picture stands for it.
+  if (S->video_skip_to > APTS + 2 * S->frame_delay) return S->video_skip_to;
+  return std::nullopt;
 }
 
 void TCustomPlayer::EndSeekSkipping(TVideoState* S) {
@@ -365,7 +439,10 @@ void TCustomPlayer::VideoThread(TVideoState* S) {
     const bool HasPending = S->video_pending && S->video_pending->data[0];
     if (Peeking && (HasPending || S->video_drained.load())) {
       // Decoded already, or none follows.
-      if (HasPending) S->peeked_pts.store(S->video_pending_pts);
+      if (HasPending) {
+        std::lock_guard<std::mutex> L(S->pictq_mutex);
+        S->peeked_pts = S->video_pending_pts;
+      }
       S->peek_wanted.store(false);
       continue;
     }
@@ -374,7 +451,10 @@ void TCustomPlayer::VideoThread(TVideoState* S) {
     if (HasPending) {
       ff::av_frame_move_ref(Frame, S->video_pending);
       PTS = S->video_pending_pts;
-      S->peeked_pts.store(-1);
+      {
+        std::lock_guard<std::mutex> L(S->pictq_mutex);
+        S->peeked_pts.reset();
+      }
       Ret = 1;
     } else {
       S->video_peeking = Peeking;
@@ -383,6 +463,7 @@ void TCustomPlayer::VideoThread(TVideoState* S) {
     }
     if (Ret < 0) break;
     bool LastOfInput = false;  // the decoder gave its last picture: the filters' follow
+    bool LastBeforeTarget = false;  // no picture before the seek's target follows this one
     if (Ret == 0) {
       if (!S->video_skipping || !S->video_draining || !S->video_held || !S->video_held->data[0]) {
         // At the input's end the filters give the pictures they still hold.
@@ -398,9 +479,20 @@ void TCustomPlayer::VideoThread(TVideoState* S) {
       // standing for the target on the clock (the sound plays from there).
       ff::av_frame_move_ref(Frame, S->video_held);
       PTS = S->video_held_pts;
-      S->video_stands_for = S->video_skip_to;
+      S->video_stands_for = SeekTargetStoodFor(S, PTS);
       EndSeekSkipping(S);
       LastOfInput = true;
+    } else if (Ret == 2) {
+      // The seek's pictures end before its target: the last one before it stands for it.
+      const bool Held = S->video_held && S->video_held->data[0];
+      if (Held) {
+        ff::av_frame_move_ref(Frame, S->video_held);
+        PTS = S->video_held_pts;
+        S->video_stands_for = SeekTargetStoodFor(S, PTS);
+        LastBeforeTarget = true;
+      }
+      EndSeekSkipping(S);
+      if (!Held) continue;
     } else if (SkipBeforeSeekTarget(S, Frame, PTS)) {
       continue;
     }
@@ -441,7 +533,9 @@ void TCustomPlayer::VideoThread(TVideoState* S) {
     // Pictures come again after the end was reported (a loop, a seek back): the next
     // arrival at the end is reported anew.
     S->EventEOF.store(0);
-    if (S->open_paused && Shown >= 2) {
+    // Paused at a start time where the pictures pause or have ended, the one picture
+    // before it is all there is to show.
+    if (S->open_paused && (Shown >= 2 || LastOfInput || LastBeforeTarget)) {
       S->open_paused = 0;
       ChangeState(psPause);
     }
@@ -454,6 +548,7 @@ void TCustomPlayer::VideoThread(TVideoState* S) {
   ff::av_frame_free(&Frame);
   if (S->video_held) ff::av_frame_free(&S->video_held);
   if (S->video_pending) ff::av_frame_free(&S->video_pending);
+  if (S->video_handed) ff::av_frame_free(&S->video_handed);
   S->filters.reset();
   // No more pictures come: the end is the sound's or the input's alone, and the seeks
   // asked for end without a picture.
@@ -620,8 +715,12 @@ Integer TCustomPlayer::QueuePicture(TVideoState* S, AVFrame* F, double APTS, Int
   }
   FSDL->SDL_UnlockYUVOverlay(VP.bmp);
   VP.pts = APTS;
-  VP.stands_for = S->video_stands_for;
-  S->video_stands_for = 0;
+  VP.stands_for = S->video_stands_for.value_or(APTS);
+  if (S->video_stands_for) {
+    std::lock_guard<std::mutex> C(S->clock_lock);
+    S->video_standing_pts = APTS;
+  }
+  S->video_stands_for.reset();
   VP.pos = APos;
   VP.sub_blended = 0;
   VP.shows_paused = S->seek_awaited || S->open_paused || S->step.load();
@@ -631,7 +730,9 @@ Integer TCustomPlayer::QueuePicture(TVideoState* S, AVFrame* F, double APTS, Int
   bool DisplayIdle;
   {
     std::lock_guard<std::mutex> L(S->pictq_mutex);
-    VP.due_clock = ComputeTargetTime(S, APTS);
+    // Due at the time it stands for: the picture after one standing for a seek's target is
+    // due as far after that target as it lies.
+    VP.due_clock = ComputeTargetTime(S, VP.stands_for);
     DisplayIdle = ++S->pictq_size == 1;
   }
   // The display looks at once when it had nothing to show or the picture is to show while
@@ -701,7 +802,7 @@ Integer TCustomPlayer::VideoOpen(TVideoState* S, bool AForce) {
   } else if (S->out_w.load() > 0) {
     W = S->out_w.load() & ~1;
     H = S->out_h.load() & ~1;
-  } else if (S->video_ctx && S->video_ctx->width > 0) {
+  } else if (S->video_st && S->video_st->codecpar->width > 0) {
     // The filters are set up with the first picture: until then they will get the decoder's size.
     ShownVideoSize(S, W, H);
     W &= ~1;

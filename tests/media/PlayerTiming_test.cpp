@@ -172,18 +172,20 @@ TEST(PlayerPauseClock, AResumeContinuesTheVideoClockWhereItStood) {
   EXPECT_NEAR(Player->GetVideoClock(&S), 5.5, 1e-9);
   detail::PlayerStreamPause(*Player, S);
   EXPECT_EQ(S.paused.load(), 1);
-  // Paused: the clock stands at the picture shown last.
+  // Paused: the clock stands where it ran to (a picture standing for a later time, or
+  // the sound outlasting the pictures, keeps the time reached), not back at the picture.
   Clock.Set(60);
-  EXPECT_NEAR(Player->GetVideoClock(&S), 5, 1e-9);
-  // This demuxer cannot pause (-38): the picture's PTS stays where it was.
+  EXPECT_NEAR(Player->GetVideoClock(&S), 5.5, 1e-9);
+  // This demuxer cannot pause (-38): the clock's time stays where it was paused, and the
+  // pictures are put off by the 9.5 s of the pause alone.
   S.read_pause_return = AVERROR(ENOSYS);
   detail::PlayerStreamPause(*Player, S);
   EXPECT_EQ(S.paused.load(), 0);
-  EXPECT_NEAR(S.video_current_pts, 5, 1e-9);
-  EXPECT_NEAR(S.video_current_pts_drift, 5 - 60, 1e-9);
-  EXPECT_NEAR(S.frame_timer, 50.04 + (60 - 45 - 5), 1e-9);
+  EXPECT_NEAR(S.video_current_pts, 5.5, 1e-9);
+  EXPECT_NEAR(S.video_current_pts_drift, 5.5 - 60, 1e-9);
+  EXPECT_NEAR(S.frame_timer, 50.04 + 9.5, 1e-9);
   Clock.Set(61);
-  EXPECT_NEAR(Player->GetVideoClock(&S), 6, 1e-9);
+  EXPECT_NEAR(Player->GetVideoClock(&S), 6.5, 1e-9);
 }
 
 // Opened paused at 50 s with two pictures queued but none on screen yet, resumed at 51 s:

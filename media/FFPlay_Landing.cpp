@@ -1,0 +1,240 @@
+// Where a time seek of the player lands (see FFPlay_Landing.h).
+#include "media/FFPlay_Landing.h"
+
+#include <algorithm>
+
+#include "media/AVCodecAPI.h"
+#include "media/AVUtilAPI.h"
+
+namespace vantrel::media {
+
+namespace {
+
+// Below this span of bytes a search for the last pictures stops: from its lower end the
+// landing reads the pictures there within a few seconds of sound.
+constexpr Int64 LandingSmallSpan = 512 * 1024;
+
+}  // namespace
+
+TPlayerLanding::TPlayerLanding(TLandingInput& AInput, const TLandingStreams& AStreams, TLandingJudgeFactory AJudges)
+    : FInput(AInput), FStreams(AStreams), FJudges(std::move(AJudges)) {}
+
+Int64 TPlayerLanding::JudgedAt(Int64 ATarget) const {
+  // Past the end the file states, the last pictures are landed on; a target before the
+  // pictures' start (the sound may start earlier) is at their start.
+  const Int64 At = FStreams.PicturesEnd ? std::min(ATarget, *FStreams.PicturesEnd) : ATarget;
+  return std::max(At, FStreams.Origin);
+}
+
+TPlayerLanding::TFirstSeek TPlayerLanding::FirstSeek(Int64 ATarget) const {
+  if (FStreams.Sound < 0) return {-1, ATarget};
+  return {FStreams.Sound, JudgedAt(ATarget)};
+}
+
+TPlayerLanding::TOutcome TPlayerLanding::Land(Int64 ATarget) {
+  F = TRecord{};
+  F.Target = ATarget;
+  F.Keys.Start(JudgedAt(ATarget), FStreams.Origin, true);
+  for (;;) {
+    if (FInput.Cancelled()) {
+      ForgetRead();
+      return loCancelled;
+    }
+    const TStep Step = ReadStep();
+    // A landing with no seek further back stands with what was read from it.
+    if (Step == lsStood || (Step == lsLate && !StepBack())) break;
+  }
+  if (!F.Judge || !F.Judge->CanHandOver()) {
+    F.Judge.reset();
+    for (TLandedPacket& P : F.Held) P.Judged = false;
+  }
+  return loStood;
+}
+
+std::unique_ptr<TLandingJudge> TPlayerLanding::TakeJudge() { return std::move(F.Judge); }
+
+TPlayerLanding::TStep TPlayerLanding::ReadStep() {
+  TPacketPtr Packet(ff::av_packet_alloc());
+  // Out of memory: the landing is taken as it is.
+  if (!Packet) return lsStood;
+  const int Ret = FInput.Read(Packet.get());
+  if (Ret == AVERROR(EAGAIN)) return lsRead;
+  if (Ret < 0) return InputEnded();
+  if (Packet->stream_index == FStreams.Pictures) return PicturePacket(std::move(Packet));
+  return OtherPacket(std::move(Packet));
+}
+
+TPlayerLanding::TStep TPlayerLanding::InputEnded() {
+  // Before a key picture: the landing was past the last one. Before a picture was shown
+  // from it: the pictures the decoder holds judge it.
+  if (F.Keys.AwaitingKey()) return lsLate;
+  return F.Judge ? JudgeWhatIsHeld() : lsStood;
+}
+
+TPlayerLanding::TStep TPlayerLanding::PicturePacket(TPacketPtr APacket, bool AHeldBack) {
+  const std::optional<Int64> Decoded = FInput.PacketTime(APacket.get(), false);
+  if (Decoded) F.LastPicture = Decoded;
+  if (APacket->pos >= 0) F.LastPicturePos = APacket->pos;
+  F.PictureSeen = true;
+  const TSeekLanding::TPacketVerdict Verdict =
+      F.Keys.JudgePicturePacket(APacket.get(), Decoded.value_or(NoPTSValue), FStreams.PictureTicks);
+  if (Verdict == TSeekLanding::pvSkip) return lsRead;
+  const bool First = !F.KeyTime;  // the landing's key picture
+  if (First) F.KeyTime = Decoded.value_or(NoPTSValue);
+  // The key picture itself shown after the target, or one whose first picture shown came
+  // after the target when it was judged before (a step back lands on it again): no
+  // picture at or before the target from here.
+  const bool Late = Verdict == TSeekLanding::pvLate ||
+                    (First && (F.Keys.After(FInput.PacketTime(APacket.get(), true).value_or(NoPTSValue),
+                                            FStreams.PictureTicks) ||
+                               std::find(F.LateKeys.begin(), F.LateKeys.end(), *F.KeyTime) != F.LateKeys.end()));
+  if (Late) {
+    F.Held.push_back({std::move(APacket), false, AHeldBack});
+    return lsLate;
+  }
+  // From the key picture on, the landing stands once the first picture decoded from it
+  // shows the target or one before it.
+  if (!F.Judge) F.Judge = FJudges(F.Keys.Target());
+  const TFirstPictureProbe::TVerdict Shown = F.Judge ? F.Judge->Feed(APacket.get()) : TFirstPictureProbe::fpUnjudged;
+  F.Held.push_back({std::move(APacket), F.Judge != nullptr, AHeldBack});
+  switch (Shown) {
+    case TFirstPictureProbe::fpWaiting: return lsRead;
+    case TFirstPictureProbe::fpLate:
+      F.LateKeys.push_back(*F.KeyTime);
+      return lsLate;
+    default: return lsStood;
+  }
+}
+
+TPlayerLanding::TStep TPlayerLanding::OtherPacket(TPacketPtr APacket) {
+  const Int64 Time = FInput.PacketTime(APacket.get(), true).value_or(NoPTSValue);
+  const bool Late = F.Keys.OtherPacketLate(Time);
+  // Only sound far past the target: the pictures stop before it. The bytes before are
+  // searched for the last of them.
+  if (Late && !F.PictureSeen && !F.Searched && FStreams.Sound >= 0 && SearchPicturesBefore(Time)) return lsMoved;
+  // The sound and subtitles read on the way are kept for a landing that stands.
+  F.Held.push_back({std::move(APacket), false});
+  if (Late) return lsLate;
+  const bool Awaited = F.Keys.AwaitingKey() || (F.Judge && F.Judge->Verdict() == TFirstPictureProbe::fpWaiting);
+  if (Awaited && F.PictureSeen && TSeekLanding::PicturesEndedBefore(Time, F.LastPicture.value_or(NoPTSValue)))
+    return PicturesPaused();
+  return lsRead;
+}
+
+TPlayerLanding::TStep TPlayerLanding::PicturesPaused() {
+  if (!F.HeldBackRead && F.LastPicturePos && F.LastPicture) {
+    F.HeldBackRead = true;
+    for (TPacketPtr& P : FInput.HeldBack(FStreams.Pictures, *F.LastPicturePos, *F.LastPicture))
+      if (const TStep Step = PicturePacket(std::move(P), true); Step != lsRead) return Step;
+  }
+  // Still waiting for the first picture: what the decoder holds judges the landing. Still
+  // waiting for a key picture: read on (far past the target the landing is late).
+  if (F.Judge && F.Judge->Verdict() == TFirstPictureProbe::fpWaiting) return JudgeWhatIsHeld();
+  return lsRead;
+}
+
+bool TPlayerLanding::StepBack() {
+  TSeekLanding::TStep Step = F.Keys.NextStep();
+  // Without an index the start sought by its time can lie after the first key picture (the
+  // search lands on any packet whose time comes before it): the start is its first byte.
+  if (Step.Kind == TSeekLanding::skStart && FStreams.Unindexed) Step = {TSeekLanding::skFirstByte, 0};
+  bool Sought = false;
+  while (Step.Kind != TSeekLanding::skNone) {
+    Sought = Step.Kind == TSeekLanding::skFirstByte ? FInput.SeekByte(0) : FInput.SeekTime(FStreams.Sound, Step.Time);
+    if (Sought) break;
+    Step = F.Keys.StepFailed(Step);
+  }
+  if (!Sought) return false;
+  ForgetRead();
+  // From a time the packets wait for a key picture again; from the start the first
+  // picture decoded is judged itself (a stream may carry no key marks at all).
+  F.Keys.Landed(Step);
+  return true;
+}
+
+bool TPlayerLanding::SearchPicturesBefore(Int64 ASoundTime) {
+  F.Searched = true;
+  if (ASoundTime == NoPTSValue) return false;
+  const std::optional<Int64> Last = ProbeBytesBefore(FInput.BytePosition(), F.Keys.Target());
+  // None found (the span was small, or the search failed): the landing steps back by time.
+  if (!Last || FInput.Cancelled() || !FInput.SeekTime(FStreams.Sound, *Last)) return false;
+  Restart(std::max(std::min(F.Target, *Last), FStreams.Origin));
+  F.FoundBySearch = true;
+  return true;
+}
+
+std::optional<Int64> TPlayerLanding::ProbeBytesBefore(Int64 AHere, Int64 AJudgedAt) {
+  // Pictures at or before the target where a probe finds them: they go on at least that
+  // far. Later ones, or only sound: the last ones before the target lie before. The probes
+  // go back from here, each twice as far, to the first that finds such pictures (the
+  // pictures may also come again after a pause, later in the file than the first ones);
+  // between it and the one after, the span is halved.
+  Int64 Lo = AHere, Hi = AHere;
+  std::optional<Int64> LoTime;
+  for (Int64 Back = LandingSmallSpan; !LoTime; Back *= 2) {
+    if (Lo == 0) return std::nullopt;
+    Hi = Lo;
+    Lo = std::max<Int64>(0, AHere - Back);
+    if (FInput.Cancelled() || !FInput.SeekByte(Lo)) return std::nullopt;
+    if (const std::optional<Int64> Found = FirstPictureHere(); Found && *Found <= AJudgedAt) LoTime = Found;
+  }
+  while (Hi - Lo > LandingSmallSpan) {
+    if (FInput.Cancelled()) return std::nullopt;
+    const Int64 Mid = Lo + (Hi - Lo) / 2;
+    if (!FInput.SeekByte(Mid)) return std::nullopt;
+    if (const std::optional<Int64> Found = FirstPictureHere(); Found && *Found <= AJudgedAt) {
+      Lo = Mid;
+      LoTime = Found;
+    } else {
+      Hi = Mid;
+    }
+  }
+  return LoTime;
+}
+
+std::optional<Int64> TPlayerLanding::FirstPictureHere() {
+  std::optional<Int64> FirstSound;
+  TPacketPtr Packet(ff::av_packet_alloc());
+  if (!Packet) return std::nullopt;
+  for (;;) {
+    if (FInput.Cancelled()) return std::nullopt;
+    ff::av_packet_unref(Packet.get());
+    const int Ret = FInput.Read(Packet.get());
+    if (Ret == AVERROR(EAGAIN)) continue;
+    if (Ret < 0) return std::nullopt;
+    if (Packet->stream_index == FStreams.Pictures) {
+      // A picture without a time cannot be placed: the next one tells.
+      if (const std::optional<Int64> T = FInput.PacketTime(Packet.get(), false)) return T;
+      continue;
+    }
+    // Only sound for longer than a muxer lets the pictures lag: none here.
+    const std::optional<Int64> T = FInput.PacketTime(Packet.get(), true);
+    if (!T) continue;
+    if (!FirstSound) FirstSound = T;
+    else if (TSeekLanding::PicturesEndedBefore(*T, *FirstSound)) return std::nullopt;
+  }
+}
+
+TPlayerLanding::TStep TPlayerLanding::JudgeWhatIsHeld() {
+  if (F.Judge->Feed(nullptr) != TFirstPictureProbe::fpLate) return lsStood;
+  if (F.KeyTime) F.LateKeys.push_back(*F.KeyTime);
+  return lsLate;
+}
+
+void TPlayerLanding::Restart(Int64 AJudgedAt) {
+  ForgetRead();
+  F.Judge.reset();
+  F.Keys.Start(AJudgedAt, FStreams.Origin, true);
+}
+
+void TPlayerLanding::ForgetRead() {
+  F.Held.clear();
+  if (F.Judge) F.Judge->Restart();
+  F.PictureSeen = false;
+  F.LastPicture.reset();
+  F.LastPicturePos.reset();
+  F.HeldBackRead = false;
+  F.KeyTime.reset();
+}
+
+}  // namespace vantrel::media

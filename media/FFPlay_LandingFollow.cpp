@@ -1,0 +1,198 @@
+// Following the pictures read against the sound (see FFPlay_LandingFollow.h).
+#include "media/FFPlay_LandingFollow.h"
+
+#include <algorithm>
+
+#include "media/AVCodecAPI.h"
+#include "media/AVUtilAPI.h"
+
+namespace vantrel::media {
+
+namespace {
+
+// The first span of the file's end read for the rest of the pictures; each further one
+// doubles, up to the last.
+constexpr Int64 FileEndFirstSpan = 256 * 1024;
+constexpr Int64 FileEndLastSpan = 8 * 1024 * 1024;
+// An encoder holds back at most this many pictures (its look-ahead, 250 at most for H.264,
+// and its reordering): pictures at the file's end that begin further after the last one
+// read are no rest of them (the pictures come again there after a gap).
+constexpr Int64 FileEndHeldPictures = 300;
+// How much of the pictures' end an encoder may still hold when the rest of the file is
+// written (its look-ahead and the pictures it reorders): where more is missing, the
+// pictures pause in the middle of the file.
+constexpr Int64 FileEndPicturesSpan = 10 * AV_TIME_BASE;
+// The sound kept before a seek's target: its decoder starts in time.
+constexpr Int64 SoundBeforeTarget = AV_TIME_BASE;
+
+}  // namespace
+
+void TPicturesFollow::Start(const TSetup& ASetup, std::optional<Int64> ATarget, bool ASearched) {
+  F = TRecord{};
+  F.Setup = ASetup;
+  F.Target = ATarget;
+  F.Searched = ASearched;
+  F.ReadAgainTo.resize(static_cast<size_t>(std::max<Integer>(ASetup.StreamCount, 0)));
+  F.LastRead.resize(F.ReadAgainTo.size());
+}
+
+bool TPicturesFollow::Paused() const {
+  return F.LastPicture && F.LastSound && TSeekLanding::PicturesEndedBefore(*F.LastSound, *F.LastPicture);
+}
+
+TPicturesFollow::TVerdict TPicturesFollow::Note(const AVPacket* APacket) {
+  const size_t Index = static_cast<size_t>(APacket->stream_index);
+  const std::optional<Int64> Decoded = FInput.PacketTime(APacket, false);
+  if (Index < F.ReadAgainTo.size() && F.ReadAgainTo[Index]) {
+    if (Decoded && *Decoded <= *F.ReadAgainTo[Index]) return fvDrop;
+    F.ReadAgainTo[Index].reset();
+  }
+  if (Index < F.LastRead.size() && Decoded) F.LastRead[Index] = Decoded;
+  if (APacket->stream_index == F.Setup.Streams.Pictures) {
+    if (Decoded && std::find(F.Taken.begin(), F.Taken.end(), *Decoded) != F.Taken.end()) return fvDrop;
+    if (AfterPauseOverTarget(Decoded)) return fvPauseWith;
+    TakePicture(APacket);
+    return fvQueue;
+  }
+  if (APacket->stream_index != F.Setup.Streams.Sound) return fvQueue;
+  if (const std::optional<Int64> Shown = FInput.PacketTime(APacket, true)) {
+    F.LastSound = Shown;
+    // Sound well before the target is not played (the sound plays from the target): only
+    // what its decoder needs to start there is kept. The queue holds no more while the
+    // pictures are read on up to the target.
+    if (F.Target && *Shown + SoundBeforeTarget < *F.Target) return Paused() && !F.PauseRead ? fvDropThenPause : fvDrop;
+  }
+  if (!Paused()) return fvQueue;
+  if (!F.PauseRead) return fvQueueThenPause;
+  // In a pause the sound passed the target: no picture before it comes.
+  return F.Target && TSeekLanding::PicturesEndedBefore(*F.LastSound, *F.Target) ? fvQueueThenPause : fvQueue;
+}
+
+void TPicturesFollow::ReadAgainLater(const AVPacket* APacket) {
+  if (const std::optional<Int64> Decoded = FInput.PacketTime(APacket, false)) F.Taken.push_back(*Decoded);
+}
+
+void TPicturesFollow::TakePicture(const AVPacket* APacket) {
+  if (const std::optional<Int64> Decoded = FInput.PacketTime(APacket, false)) {
+    F.LastPicture = Decoded;
+    // A packet decoded after the target: every picture shown up to it has been read.
+    if (F.Target && *Decoded > *F.Target) F.Target.reset();
+  }
+  if (APacket->pos >= 0) F.LastPicturePos = APacket->pos;
+  if (const std::optional<Int64> Shown = FInput.PacketTime(APacket, true); Shown && (!F.LastShown || *Shown > *F.LastShown))
+    F.LastShown = Shown;
+  F.PauseRead = false;
+  F.Ended = false;
+}
+
+bool TPicturesFollow::AfterPauseOverTarget(std::optional<Int64> ADecoded) const {
+  return F.Target && ADecoded && *ADecoded > *F.Target && F.LastPicture && *F.LastPicture <= *F.Target &&
+         TSeekLanding::PicturesEndedBefore(*ADecoded, *F.LastPicture);
+}
+
+bool TPicturesFollow::PauseHoldsTarget(const TPause& APause) const {
+  if (!F.Target) return false;
+  const std::optional<Int64>& End = F.Setup.Streams.PicturesEnd;
+  return !APause.After.empty() || F.Searched || (F.LastSound && TSeekLanding::PicturesEndedBefore(*F.LastSound, *F.Target)) ||
+         (EndReached() && *F.Target > *End);
+}
+
+bool TPicturesFollow::EndReached() const {
+  // The stated end lies a picture after the last one shown.
+  const std::optional<Int64>& End = F.Setup.Streams.PicturesEnd;
+  return End && F.LastShown && *F.LastShown + 2 * F.Setup.PictureDuration >= *End;
+}
+
+void TPicturesFollow::KeepPicture(TPause& APause, TPacketPtr APacket) {
+  ReadAgainLater(APacket.get());
+  if (AfterPauseOverTarget(FInput.PacketTime(APacket.get(), false))) {
+    APause.After.push_back(std::move(APacket));
+    return;
+  }
+  TakePicture(APacket.get());
+  APause.Pictures.push_back(std::move(APacket));
+}
+
+TPicturesFollow::TPause TPicturesFollow::Pause(TPacketPtr APicture) {
+  const bool First = !F.PauseRead;
+  TPause P;
+  const TLandingStreams& Streams = F.Setup.Streams;
+  // The last pictures before the pause, which the demuxer holds back until their stream
+  // goes on.
+  if (First && Streams.Unindexed && F.LastPicturePos && F.LastPicture)
+    for (TPacketPtr& Held : FInput.HeldBack(Streams.Pictures, *F.LastPicturePos, *F.LastPicture))
+      KeepPicture(P, std::move(Held));
+  if (APicture) {
+    // Reading may come to it again (after it went on at the target).
+    ReadAgainLater(APicture.get());
+    P.After.push_back(std::move(APicture));
+  }
+  // The file says that the pictures go on: their rest may lie at its end.
+  bool FileEndRead = false;
+  if (First && Streams.Unindexed && P.After.empty() && !EndReached() && Streams.PicturesEnd && F.LastPicture)
+    for (TPacketPtr& Rest : ReadFileEnd(FileEndRead)) KeepPicture(P, std::move(Rest));
+  // The pictures taken here do not end the pause.
+  F.PauseRead = true;
+  if (PauseHoldsTarget(P)) {
+    // The pictures pause before the target: the last one before it stands for it, and the
+    // sound plays from the target. Where the sound read lies far before it, reading goes on
+    // there (what lies between is not played).
+    P.Kind = TPause::pkBeforeTarget;
+    const Int64 Target = *F.Target;
+    F.Target.reset();
+    if (Streams.Sound >= 0 && (FileEndRead || !F.LastSound || TSeekLanding::PicturesEndedBefore(Target, *F.LastSound))) {
+      P.SoughtOn = FInput.SeekTime(Streams.Sound, Target);
+      if (P.SoughtOn) {
+        FileEndRead = false;
+        F.LastSound.reset();
+        F.Ahead = std::move(P.After);
+        P.After.clear();
+      }
+    }
+  } else if (EndReached()) {
+    P.Kind = TPause::pkEnded;
+    F.Ended = true;
+  }
+  if (FileEndRead) ReadOnWhereItStood();
+  return P;
+}
+
+std::vector<TPacketPtr> TPicturesFollow::ReadFileEnd(bool& ARead) {
+  ARead = false;
+  const Int64 Size = FInput.ByteSize();
+  const Int64 Last = *F.LastPicture;
+  // The rest goes on from the last picture read: its first packet lies within a picture or
+  // so of it (the decoding times step by a picture).
+  const Int64 Step = F.Setup.PictureDuration + F.Setup.PictureDuration / 2;
+  for (Int64 Span = FileEndFirstSpan; Size > 0; Span *= 2) {
+    const Int64 From = std::max<Int64>(0, Size - Span);
+    if (FInput.Cancelled() || !FInput.SeekByte(From)) return {};
+    ARead = true;
+    std::vector<TPacketPtr> Found;
+    for (;;) {
+      TPacketPtr Packet(ff::av_packet_alloc());
+      if (!Packet || FInput.Cancelled()) return {};
+      const int Ret = FInput.Read(Packet.get());
+      if (Ret == AVERROR(EAGAIN)) continue;
+      if (Ret < 0) break;
+      if (Packet->stream_index != F.Setup.Streams.Pictures) continue;
+      if (const std::optional<Int64> Decoded = FInput.PacketTime(Packet.get(), false); Decoded && *Decoded > Last)
+        Found.push_back(std::move(Packet));
+    }
+    if (Found.empty()) return {};
+    const std::optional<Int64> First = FInput.PacketTime(Found.front().get(), false);
+    if (First && *First <= Last + Step) return Found;
+    if (!First || *First > Last + FileEndHeldPictures * F.Setup.PictureDuration) return {};
+    // The span began within the rest: it may begin further back.
+    if (From == 0 || Span >= FileEndLastSpan) return {};
+  }
+  return {};
+}
+
+void TPicturesFollow::ReadOnWhereItStood() {
+  if (!F.LastSound || !FInput.SeekTime(F.Setup.Streams.Sound, *F.LastSound)) return;
+  // What was read up to there comes again: it is dropped.
+  F.ReadAgainTo = F.LastRead;
+}
+
+}  // namespace vantrel::media

@@ -1,0 +1,120 @@
+// Reading again the packets a demuxer holds back (see FFPlay_LandingHeldBack.h).
+#include "media/FFPlay_LandingHeldBack.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "media/AVCodecAPI.h"
+#include "media/AVFormatAPI.h"
+#include "media/AVUtilAPI.h"
+
+namespace vantrel::media {
+
+namespace {
+
+constexpr int HeldBackBufferSize = 32 * 1024;
+// The most bytes read again: the pictures held back lie within the sound of the few seconds
+// the reading went on past them.
+constexpr Int64 HeldBackLongestSpan = 4 * 1024 * 1024;
+
+// A span of the input's bytes as a file of its own: its end is the demuxer's input end.
+struct THeldBackBytes {
+  AVIOContext* Source = nullptr;
+  Int64 From = 0, To = 0;  // in the input
+  Int64 At = 0;            // in the span
+};
+
+int HeldBackRead(void* AOpaque, uint8_t* ABuffer, int ASize) {
+  auto* W = static_cast<THeldBackBytes*>(AOpaque);
+  const Int64 Left = W->To - W->From - W->At;
+  if (Left <= 0) return AVERROR_EOF;
+  if (ff::avio_seek(W->Source, W->From + W->At, SEEK_SET) < 0) return AVERROR(EIO);
+  const int Got = ff::avio_read(W->Source, ABuffer, static_cast<int>(std::min<Int64>(ASize, Left)));
+  if (Got <= 0) return Got < 0 ? Got : AVERROR_EOF;
+  W->At += Got;
+  return Got;
+}
+
+int64_t HeldBackSeek(void* AOpaque, int64_t AOffset, int AWhence) {
+  auto* W = static_cast<THeldBackBytes*>(AOpaque);
+  const Int64 Size = W->To - W->From;
+  switch (AWhence & ~AVSEEK_FORCE) {
+    case AVSEEK_SIZE: return Size;
+    case SEEK_SET: W->At = AOffset; break;
+    case SEEK_CUR: W->At += AOffset; break;
+    case SEEK_END: W->At = Size + AOffset; break;
+    default: return AVERROR(EINVAL);
+  }
+  W->At = std::clamp<Int64>(W->At, 0, Size);
+  return W->At;
+}
+
+// AValue (ticks of a stream whose times wrap at ABits) moved by whole wraps next to ANear.
+Int64 HeldBackUnwrapped(Int64 AValue, Int64 ANear, int ABits) {
+  if (AValue == AV_NOPTS_VALUE || ABits <= 0 || ABits >= 63) return AValue;
+  const double Wrap = std::ldexp(1.0, ABits);
+  const Int64 Wraps = std::llround((double(ANear) - double(AValue)) / Wrap);
+  return AValue + Wraps * (Int64(1) << ABits);
+}
+
+}  // namespace
+
+std::vector<TPacketPtr> ReadHeldBackPackets(AVFormatContext* AInput, Integer AIndex, Int64 AFrom, Int64 AAfter) {
+  std::vector<TPacketPtr> Found;
+  AVIOContext* Pb = AInput->pb;
+  if (!Pb || AIndex < 0 || AIndex >= static_cast<Integer>(AInput->nb_streams)) return Found;
+  const AVStream* Own = AInput->streams[AIndex];
+  const Int64 Here = ff::avio_seek(Pb, 0, SEEK_CUR);
+  if (Here <= AFrom || AFrom < 0 || Here - AFrom > HeldBackLongestSpan) return Found;
+  THeldBackBytes Bytes{Pb, AFrom, Here, 0};
+  auto* Buffer = static_cast<uint8_t*>(ff::av_malloc(HeldBackBufferSize));
+  AVIOContext* Io =
+      Buffer ? ff::avio_alloc_context(Buffer, HeldBackBufferSize, 0, &Bytes, HeldBackRead, nullptr, HeldBackSeek) : nullptr;
+  AVFormatContext* Side = Io ? ff::avformat_alloc_context() : nullptr;
+  if (Side) {
+    Io->seekable = AVIO_SEEKABLE_NORMAL;
+    Side->pb = Io;
+    Side->flags |= AVFMT_FLAG_CUSTOM_IO;
+    Side->interrupt_callback = AInput->interrupt_callback;
+    // Frees the context when it fails.
+    if (ff::avformat_open_input(&Side, "", AInput->iformat, nullptr) < 0) Side = nullptr;
+  }
+  if (Side) {
+    TPacketPtr Packet(ff::av_packet_alloc());
+    while (Packet && ff::av_read_frame(Side, Packet.get()) >= 0) {
+      const AVStream* St = Side->streams[Packet->stream_index];
+      if (St->id != Own->id || St->codecpar->codec_type != Own->codecpar->codec_type) {
+        ff::av_packet_unref(Packet.get());
+        continue;
+      }
+      // In the input's ticks, on its side of a wrap of the stream's clock.
+      const Int64 Near = ff::av_rescale_q(AAfter, Own->time_base, St->time_base);
+      const Int64 Dts = HeldBackUnwrapped(Packet->dts, Near, St->pts_wrap_bits);
+      const Int64 Pts = HeldBackUnwrapped(Packet->pts, Near, St->pts_wrap_bits);
+      Packet->dts = Dts != AV_NOPTS_VALUE ? ff::av_rescale_q(Dts, St->time_base, Own->time_base) : AV_NOPTS_VALUE;
+      Packet->pts = Pts != AV_NOPTS_VALUE ? ff::av_rescale_q(Pts, St->time_base, Own->time_base) : AV_NOPTS_VALUE;
+      const Int64 Decoded = Packet->dts != AV_NOPTS_VALUE ? Packet->dts : Packet->pts;
+      if (Decoded == AV_NOPTS_VALUE || Decoded <= AAfter) {
+        ff::av_packet_unref(Packet.get());
+        continue;
+      }
+      Packet->stream_index = AIndex;
+      if (Packet->pos >= 0) Packet->pos += AFrom;
+      Found.push_back(std::move(Packet));
+      Packet.reset(ff::av_packet_alloc());
+    }
+    ff::avformat_close_input(&Side);
+  }
+  if (Io) {
+    ff::av_freep(&Io->buffer);
+    ff::avio_context_free(&Io);
+  } else {
+    ff::av_freep(&Buffer);
+  }
+  // The input's demuxer finds its bytes where it left them.
+  ff::avio_seek(Pb, Here, SEEK_SET);
+  Pb->eof_reached = 0;
+  return Found;
+}
+
+}  // namespace vantrel::media

@@ -1,0 +1,90 @@
+// The player's demuxer as what a landing reads, and its judge (see FFPlay_LandingInput.h).
+#include "media/FFPlay_LandingInput.h"
+
+#include "media/AVCodecAPI.h"
+#include "media/AVFormatAPI.h"
+#include "media/AVUtilAPI.h"
+#include "media/FFPlay.h"
+#include "media/FFPlay_LandingHeldBack.h"
+
+namespace vantrel::media {
+
+namespace {
+
+constexpr AVRational LandingInputMicro{1, AV_TIME_BASE};
+
+}  // namespace
+
+int TPlayerLandingInput::Read(AVPacket* APacket) {
+  S.Reading.store(1);
+  const int Ret = ff::av_read_frame(S.ic, APacket);
+  S.Reading.store(0);
+  if (Ret == AVERROR(EAGAIN)) {
+    // A live input's momentary end: a little later there may be more.
+    if (S.ic->pb) S.ic->pb->eof_reached = S.ic->pb->error = 0;
+    S.read_wake.WaitFor(10);
+  }
+  return Ret;
+}
+
+bool TPlayerLandingInput::SeekTime(Integer AIndex, Int64 ATime) {
+  int Ret;
+  if (AIndex < 0) Ret = ff::av_seek_frame(S.ic, -1, ATime, AVSEEK_FLAG_BACKWARD);
+  else
+    Ret = ff::av_seek_frame(S.ic, AIndex, ff::av_rescale_q(ATime, LandingInputMicro, S.ic->streams[AIndex]->time_base),
+                            AVSEEK_FLAG_BACKWARD);
+  if (S.ic->pb) S.ic->pb->eof_reached = 0;
+  return Ret >= 0;
+}
+
+bool TPlayerLandingInput::SeekByte(Int64 APos) {
+  const int Ret = ff::av_seek_frame(S.ic, -1, APos, AVSEEK_FLAG_BYTE);
+  if (S.ic->pb) S.ic->pb->eof_reached = 0;
+  return Ret >= 0;
+}
+
+Int64 TPlayerLandingInput::BytePosition() { return S.ic->pb ? ff::avio_seek(S.ic->pb, 0, SEEK_CUR) : -1; }
+
+Int64 TPlayerLandingInput::ByteSize() { return S.ic->pb ? ff::avio_size(S.ic->pb) : -1; }
+
+bool TPlayerLandingInput::Cancelled() {
+  if (S.abort_request.load()) return true;
+  if (!FSerial) return false;
+  std::lock_guard<std::mutex> L(S.seek_lock);
+  return S.seek_serial != *FSerial;
+}
+
+std::optional<Int64> TPlayerLandingInput::PacketTime(const AVPacket* APacket, bool AShown) const {
+  const Int64 First = AShown ? APacket->pts : APacket->dts;
+  const Int64 Ticks = First != AV_NOPTS_VALUE ? First : AShown ? APacket->dts : APacket->pts;
+  if (Ticks == AV_NOPTS_VALUE) return std::nullopt;
+  return ff::av_rescale_q(Ticks, S.ic->streams[APacket->stream_index]->time_base, LandingInputMicro);
+}
+
+std::vector<TPacketPtr> TPlayerLandingInput::HeldBack(Integer AIndex, Int64 AFrom, Int64 AAfter) {
+  return ReadHeldBackPackets(S.ic, AIndex, AFrom,
+                             ff::av_rescale_q(AAfter, LandingInputMicro, S.ic->streams[AIndex]->time_base));
+}
+
+TPlayerLandingJudge::TPlayerLandingJudge(const AVStream* AStream, Int64 ATarget,
+                                         const std::function<void(AVCodecContext*)>& AConfigure,
+                                         std::function<void(const AVPacket*)> ADecoding)
+    : FProbe(AStream, ff::av_rescale_q(ATarget, LandingInputMicro, AStream->time_base), {}, AConfigure),
+      FDecoding(std::move(ADecoding)) {}
+
+TFirstPictureProbe::TVerdict TPlayerLandingJudge::Feed(const AVPacket* APacket) {
+  if (APacket && FDecoding && FProbe.Verdict() == TFirstPictureProbe::fpWaiting) FDecoding(APacket);
+  return FProbe.Feed(APacket);
+}
+
+std::unique_ptr<TVideoHandover> TPlayerLandingJudge::TakeHandover() {
+  if (!FProbe.CanHandOver()) return nullptr;
+  auto Handover = std::make_unique<TVideoHandover>();
+  Handover->Shown = ff::av_frame_alloc();
+  if (!Handover->Shown) return nullptr;
+  Handover->Decoder = FProbe.TakeDecoder(Handover->Shown);
+  if (!Handover->Decoder) return nullptr;
+  return Handover;
+}
+
+}  // namespace vantrel::media

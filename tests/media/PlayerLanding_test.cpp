@@ -1,0 +1,288 @@
+// The player's landing and the following of its pictures, driven in the read thread's own
+// order (the first seek as the landing says, the landing, then every packet read followed)
+// over packets made here: a stream that carries no key marks, a gap of twenty minutes in
+// the pictures, the last pictures written at the file's end, and the last pictures a
+// demuxer holds back. Times are microseconds; a packet's place in the file is the sum of
+// the sizes before it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "media/AVCodecAPI.h"
+#include "media/FFDecode.h"
+#include "media/FFPlay_Landing.h"
+#include "media/FFPlay_LandingFollow.h"
+
+using namespace vantrel::media;
+
+namespace {
+
+constexpr Int64 LandingSecond = 1000000;
+constexpr Integer LandingPictures = 0, LandingSound = 1;
+
+struct TMadePacket {
+  Integer Stream = LandingPictures;
+  Int64 Time = 0;  // decoded and shown at this time
+  bool Key = false;
+  Int64 Size = 0;
+  Int64 Pos = 0;
+};
+
+// A file of made packets, read and sought as a demuxer of a stream without index does:
+// a seek by a stream's times lands on the last packet of that stream at or before the
+// time, a byte seek on the first packet at or after the byte.
+class TMadeInput : public TLandingInput {
+ public:
+  explicit TMadeInput(std::vector<TMadePacket> APackets) : Packets(std::move(APackets)) {
+    Int64 Pos = 0;
+    for (TMadePacket& P : Packets) {
+      P.Pos = Pos;
+      Pos += P.Size;
+    }
+    Size = Pos;
+  }
+  int Read(AVPacket* APacket) override {
+    while (At < Packets.size() && Held(Packets[At])) ++At;
+    if (At >= Packets.size()) return AVERROR_EOF;
+    Fill(APacket, Packets[At]);
+    BytesRead += Packets[At].Size;
+    ++At;
+    return 0;
+  }
+  bool SeekTime(Integer AIndex, Int64 ATime) override {
+    const Integer Stream = AIndex < 0 ? LandingPictures : AIndex;
+    size_t Found = 0;
+    for (size_t I = 0; I < Packets.size(); ++I)
+      if (Packets[I].Stream == Stream && Packets[I].Time <= ATime) Found = I;
+    At = Found;
+    return true;
+  }
+  bool SeekByte(Int64 APos) override {
+    At = 0;
+    while (At < Packets.size() && Packets[At].Pos < APos) ++At;
+    return true;
+  }
+  Int64 BytePosition() override { return At < Packets.size() ? Packets[At].Pos : Size; }
+  Int64 ByteSize() override { return Size; }
+  bool Cancelled() override { return false; }
+  std::optional<Int64> PacketTime(const AVPacket* APacket, bool) const override { return APacket->pts; }
+  std::vector<TPacketPtr> HeldBack(Integer AIndex, Int64, Int64 AAfter) override {
+    std::vector<TPacketPtr> Out;
+    for (const TMadePacket& P : Packets)
+      if (P.Stream == AIndex && Held(P) && P.Time > AAfter && P.Pos < BytePosition()) {
+        Out.emplace_back(ff::av_packet_alloc());
+        Fill(Out.back().get(), P);
+      }
+    return Out;
+  }
+  // The demuxer gives these packets only through HeldBack.
+  std::vector<Int64> HeldTimes;
+  std::vector<TMadePacket> Packets;
+  Int64 Size = 0;
+  Int64 BytesRead = 0;
+
+ private:
+  bool Held(const TMadePacket& P) const {
+    return P.Stream == LandingPictures && std::find(HeldTimes.begin(), HeldTimes.end(), P.Time) != HeldTimes.end();
+  }
+  static void Fill(AVPacket* APacket, const TMadePacket& P) {
+    ff::av_packet_unref(APacket);
+    APacket->stream_index = P.Stream;
+    APacket->pts = APacket->dts = P.Time;
+    APacket->flags = P.Key ? AV_PKT_FLAG_KEY : 0;
+    APacket->pos = P.Pos;
+  }
+  size_t At = 0;
+};
+
+// A decoder without reordering: the first picture shown is the first packet's.
+class TMadeJudge : public TLandingJudge {
+ public:
+  explicit TMadeJudge(Int64 ATarget) : FTarget(ATarget) {}
+  TFirstPictureProbe::TVerdict Feed(const AVPacket* APacket) override {
+    if (!FVerdict)
+      FVerdict = !APacket ? TFirstPictureProbe::fpLate
+                          : APacket->pts <= FTarget ? TFirstPictureProbe::fpInTime : TFirstPictureProbe::fpLate;
+    return *FVerdict;
+  }
+  TFirstPictureProbe::TVerdict Verdict() const override { return FVerdict.value_or(TFirstPictureProbe::fpWaiting); }
+  void Restart() override { FVerdict.reset(); }
+  bool CanHandOver() const override { return false; }
+
+ private:
+  Int64 FTarget;
+  std::optional<TFirstPictureProbe::TVerdict> FVerdict;
+};
+
+// Pictures at 25 a second in each of ARuns ([from, to) in seconds; a key picture every
+// AKeyEvery pictures of a run, none at all with 0) and sound blocks of 24 ms from 0 to
+// ASoundTo seconds, written in the order of their times.
+std::vector<TMadePacket> MadeLayout(const std::vector<std::pair<double, double>>& ARuns, int AKeyEvery, double ASoundTo) {
+  std::vector<TMadePacket> Packets;
+  for (const auto& [From, To] : ARuns) {
+    int N = 0;
+    for (Int64 T = Int64(From * LandingSecond); T < Int64(To * LandingSecond); T += 40000, ++N) {
+      const bool Key = AKeyEvery > 0 && N % AKeyEvery == 0;
+      Packets.push_back({LandingPictures, T, Key, Key ? 3000 : 600});
+    }
+  }
+  for (Int64 T = 0; T < Int64(ASoundTo * LandingSecond); T += 24000) Packets.push_back({LandingSound, T, true, 384});
+  std::stable_sort(Packets.begin(), Packets.end(), [](const TMadePacket& A, const TMadePacket& B) { return A.Time < B.Time; });
+  return Packets;
+}
+
+class PlayerLandingTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(Loader->LoadAVLib("")) << Loader->LastErrMsg(); }
+  static TLandingJudgeFactory Judges() {
+    return [](Int64 ATarget) { return std::make_unique<TMadeJudge>(ATarget); };
+  }
+  static TLandingStreams Streams(bool AUnindexed, Integer ASound, std::optional<Int64> APicturesEnd = std::nullopt) {
+    TLandingStreams S;
+    S.Pictures = LandingPictures;
+    S.PictureTicks = {1, static_cast<Integer>(LandingSecond)};
+    S.Sound = ASound;
+    S.Unindexed = AUnindexed;
+    S.PicturesEnd = APicturesEnd;
+    return S;
+  }
+  // The read thread's order: the first seek as the landing says, then the landing.
+  static TPlayerLanding::TOutcome SeekAndLand(TMadeInput& AInput, TPlayerLanding& ALanding, Int64 ATarget) {
+    const TPlayerLanding::TFirstSeek First = ALanding.FirstSeek(ATarget);
+    EXPECT_TRUE(AInput.SeekTime(First.Index, First.Time));
+    return ALanding.Land(ATarget);
+  }
+  // The pictures landed on, by their times.
+  static std::vector<Int64> PictureTimes(const std::vector<TLandedPacket>& APackets) {
+    std::vector<Int64> Times;
+    for (const TLandedPacket& P : APackets)
+      if (P.Packet->stream_index == LandingPictures) Times.push_back(P.Packet->pts);
+    return Times;
+  }
+  // Follows the landed packets and what is read after them up to the first pause of the
+  // pictures the follow tells of; the times of the pictures taken up to it come in
+  // APictures.
+  static TPicturesFollow::TPause FollowToPause(TMadeInput& AInput, TPicturesFollow& AFollow,
+                                               std::vector<TLandedPacket>& ALanded, std::vector<Int64>& APictures) {
+    std::vector<TPacketPtr> Read;
+    for (TLandedPacket& P : ALanded) Read.push_back(std::move(P.Packet));
+    for (size_t I = 0; I < 200000; ++I) {
+      if (I >= Read.size()) {
+        Read.emplace_back(ff::av_packet_alloc());
+        if (AInput.Read(Read.back().get()) < 0) break;
+      }
+      TPacketPtr P = std::move(Read[I]);
+      switch (AFollow.Note(P.get())) {
+        case TPicturesFollow::fvQueue:
+          if (P->stream_index == LandingPictures) APictures.push_back(P->pts);
+          break;
+        case TPicturesFollow::fvDrop: break;
+        case TPicturesFollow::fvQueueThenPause:
+        case TPicturesFollow::fvDropThenPause: {
+          TPicturesFollow::TPause Pause = AFollow.Pause(nullptr);
+          for (const TPacketPtr& Q : Pause.Pictures) APictures.push_back(Q->pts);
+          if (Pause.Kind != TPicturesFollow::TPause::pkPause) return Pause;
+          break;
+        }
+        case TPicturesFollow::fvPauseWith: return AFollow.Pause(std::move(P));
+      }
+    }
+    ADD_FAILURE() << "the pictures never paused";
+    return {};
+  }
+  TOwned<TFFDecoder> Loader{TFFDecoder::Create(nullptr)};
+};
+
+}  // namespace
+
+// No packet carries a key mark: the landing steps back to the start, and from there the
+// pictures are decoded from the first packet (a seek to the start lands where the stream
+// starts), whatever mark the packets carry.
+TEST_F(PlayerLandingTest, AStreamWithoutKeyMarksIsDecodedFromItsFirstPacket) {
+  TMadeInput Input(MadeLayout({{0, 60}}, 0, 0));
+  TPlayerLanding Landing(Input, Streams(false, -1), Judges());
+  ASSERT_EQ(SeekAndLand(Input, Landing, 30 * LandingSecond), TPlayerLanding::loStood);
+  const std::vector<Int64> Times = PictureTimes(Landing.Packets());
+  ASSERT_FALSE(Times.empty());
+  EXPECT_EQ(Times.front(), 0) << "decoding does not start at the first packet";
+}
+
+// Pictures from 0 to 10 s and from 1200 to 1260 s, sound throughout: a seek to 900 s lands
+// on the pictures before the gap, found by searching the bytes before the target (not by
+// reading the sound in between), and its last picture before the gap ends the pictures up
+// to the target; reading goes on at the target. A later seek after the gap lands on its own
+// pictures as if the gap had never been sought into.
+TEST_F(PlayerLandingTest, ASeekIntoAGapLandsOnTheLastPicturesBeforeItAndChangesNoLaterSeek) {
+  TMadeInput Input(MadeLayout({{0, 10}, {1200, 1260}}, 50, 1300));
+  TPlayerLanding Landing(Input, Streams(true, LandingSound), Judges());
+  ASSERT_EQ(SeekAndLand(Input, Landing, 900 * LandingSecond), TPlayerLanding::loStood);
+  EXPECT_TRUE(Landing.StoodOnSearch());
+  const std::vector<Int64> Landed = PictureTimes(Landing.Packets());
+  ASSERT_FALSE(Landed.empty());
+  EXPECT_LT(Landed.back(), 10 * LandingSecond);
+
+  TPicturesFollow Follow(Input);
+  Follow.Start({Streams(true, LandingSound), 40000, 2}, 900 * LandingSecond, Landing.StoodOnSearch());
+  std::vector<Int64> Pictures;
+  const TPicturesFollow::TPause Pause = FollowToPause(Input, Follow, Landing.Packets(), Pictures);
+  EXPECT_EQ(Pause.Kind, TPicturesFollow::TPause::pkBeforeTarget);
+  ASSERT_FALSE(Pictures.empty());
+  EXPECT_EQ(Pictures.back(), 9960000) << "the last picture before the gap";
+  EXPECT_TRUE(Pause.SoughtOn);
+  // The file is 22 MB; the seek read little of it.
+  EXPECT_LT(Input.BytesRead, 2 << 20);
+  TPacketPtr Next(ff::av_packet_alloc());
+  ASSERT_EQ(Input.Read(Next.get()), 0);
+  EXPECT_GE(Next->pts, 899 * LandingSecond) << "reading does not go on at the target";
+
+  TPlayerLanding After(Input, Streams(true, LandingSound), Judges());
+  ASSERT_EQ(SeekAndLand(Input, After, 1231 * LandingSecond), TPlayerLanding::loStood);
+  EXPECT_FALSE(After.StoodOnSearch());
+  const std::vector<Int64> AfterTimes = PictureTimes(After.Packets());
+  ASSERT_FALSE(AfterTimes.empty());
+  EXPECT_EQ(AfterTimes.front(), 1230 * LandingSecond) << "not the key picture before the target";
+}
+
+// Pictures of 10 s whose last second an encoder wrote at the end of the file, after five
+// minutes of sound, the file stating where the pictures end: a seek past them takes the
+// rest of the pictures from the file's end, up to the last one, in order.
+TEST_F(PlayerLandingTest, ASeekPastThePicturesTakesTheirRestFromTheFilesEnd) {
+  std::vector<TMadePacket> Packets = MadeLayout({{0, 10}}, 50, 300);
+  std::stable_partition(Packets.begin(), Packets.end(),
+                        [](const TMadePacket& P) { return P.Stream != LandingPictures || P.Time < 9 * LandingSecond; });
+  TMadeInput Input(std::move(Packets));
+  const TLandingStreams Known = Streams(true, LandingSound, 10 * LandingSecond);
+  TPlayerLanding Landing(Input, Known, Judges());
+  ASSERT_EQ(SeekAndLand(Input, Landing, 200 * LandingSecond), TPlayerLanding::loStood);
+  TPicturesFollow Follow(Input);
+  Follow.Start({Known, 40000, 2}, 200 * LandingSecond, Landing.StoodOnSearch());
+  std::vector<Int64> Pictures;
+  const TPicturesFollow::TPause Pause = FollowToPause(Input, Follow, Landing.Packets(), Pictures);
+  EXPECT_EQ(Pause.Kind, TPicturesFollow::TPause::pkBeforeTarget);
+  ASSERT_GE(Pictures.size(), 26u);
+  // From 9 s on, every picture once and in order, up to the last.
+  const std::vector<Int64> Rest(std::find(Pictures.begin(), Pictures.end(), 8960000) + 1, Pictures.end());
+  ASSERT_EQ(Rest.size(), 25u);
+  for (size_t I = 0; I < Rest.size(); ++I) EXPECT_EQ(Rest[I], 9000000 + Int64(I) * 40000);
+  EXPECT_LT(Input.BytesRead, 2 << 20);
+}
+
+// The demuxer holds back the last two pictures until its stream goes on (it never does):
+// a seek between them and the sound's end takes them from it.
+TEST_F(PlayerLandingTest, APauseTakesTheLastPicturesTheDemuxerHoldsBack) {
+  TMadeInput Input(MadeLayout({{0, 10}}, 50, 300));
+  Input.HeldTimes = {9920000, 9960000};
+  TPlayerLanding Landing(Input, Streams(true, LandingSound), Judges());
+  ASSERT_EQ(SeekAndLand(Input, Landing, 9990000), TPlayerLanding::loStood);
+  TPicturesFollow Follow(Input);
+  Follow.Start({Streams(true, LandingSound), 40000, 2}, 9990000, Landing.StoodOnSearch());
+  std::vector<Int64> Pictures;
+  const TPicturesFollow::TPause Pause = FollowToPause(Input, Follow, Landing.Packets(), Pictures);
+  EXPECT_EQ(Pause.Kind, TPicturesFollow::TPause::pkBeforeTarget);
+  ASSERT_GE(Pictures.size(), 2u);
+  EXPECT_EQ(Pictures[Pictures.size() - 2], 9920000);
+  EXPECT_EQ(Pictures.back(), 9960000);
+}

@@ -1,0 +1,51 @@
+// A player opened paused at a start time past the last picture of a file whose sound runs
+// on for half an hour (a recording whose picture was lost): the opening reports its pause,
+// stands at the start time, and reads little of the file; played on and paused again, the
+// time stands where playing took it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "media/FFPlay.h"
+#include "tests/media/PlayerTestFixture.h"
+#include "tests/support/LengthSources.h"
+#include "tests/support/MadeOnce.h"
+
+using namespace vantrel::media;
+
+namespace {
+
+// 10 s of pictures (a key picture every 2 s) and 30 minutes of sound, as one encoding
+// writes them into a transport stream (35 MB): the encoder's last pictures lie at its end.
+std::string OpenAtStartPicturesEndEarly() {
+  return vantrel::test::MadeOnce("ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=160x120:rate=25:duration=10 "
+                                 "-f lavfi -i sine=frequency=440:sample_rate=48000:duration=1800 -c:v libx264 -pix_fmt "
+                                 "yuv420p -g 50 -c:a mp2 -b:a 128k -f mpegts {out}",
+                                 ".ts");
+}
+
+using PlayerOpenAtStartTimeTest = vantrel::test::PlayerHeadlessTest;
+
+TEST_F(PlayerOpenAtStartTimeTest, PastTheLastPictureThePausedOpeningStandsThereAndReadsLittle) {
+  const std::string Clip = OpenAtStartPicturesEndEarly();
+  ASSERT_FALSE(Clip.empty()) << "ffmpeg made no clip";
+  const long long Before = vantrel::test::ProcessBytesRead();
+  Player->start_time = 600 * 1000000LL;
+  ASSERT_TRUE(Player->Open(Clip, 0, true)) << Player->LastErrMsg();
+  ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, 60)) << "the opening never paused";
+  PumpFor(0.5);
+  EXPECT_NEAR(Player->CurrentPTS() / 1e6, 600, 0.05);
+  // FFmpeg's probe of the streams reads up to 5,000,000 bytes, the file's end a little for
+  // its length; the landing the sound at the start time and the last pictures.
+  EXPECT_LE(vantrel::test::ProcessBytesRead() - Before, 8 << 20);
+  Player->Resume();
+  PumpFor(2);
+  Player->Pause();
+  PumpFor(0.5);
+  const double Paused = Player->CurrentPTS() / 1e6;
+  EXPECT_GE(Paused, 601) << "the pause took the time back";
+  EXPECT_LE(Paused, 603);
+  Player->Stop(true);
+}
+
+}  // namespace
