@@ -7,6 +7,7 @@
 // played on, the picture on screen is the one at the time shown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -83,6 +84,18 @@ std::vector<TLayoutRow> LayoutPlayedRows() {
 
 using TLayoutPicture = std::vector<unsigned char>;  // Y, then U, then V
 
+// A picture read from the screen: every Step-th pixel of every Step-th row with its chroma,
+// and the luma of the whole middle row, where a numbered picture's bars are read; the rest
+// is 0. Empty when none was read.
+struct TLayoutShot {
+  TLayoutPicture Picture;
+  int Step = 1;
+};
+
+// How much of each picture shown is read: only its number (cheap enough for every picture
+// played), every few pixels, or all of it.
+enum class TLayoutRead { Number, Sampled, Whole };
+
 // A source's picture at or before a time as ffmpeg decodes it, and what a decoder reads to
 // show it.
 struct TLayoutWant {
@@ -104,10 +117,36 @@ int LayoutNumberOf(const TLayoutPicture& APicture, int W, int H, int ABars) {
   return vantrel::test::TranscodeCounterNumbers(G, ABars)[0];
 }
 
+// The peak signal-to-noise ratio (dB) of a shot against the picture it should be, over the
+// pixels it read (all of them at step 1); 100 for equal ones, 0 without a shot.
+double LayoutPSNR(const TLayoutShot& AShot, const TLayoutPicture& AWant, int W, int H) {
+  if (AShot.Picture.size() != AWant.size() || AWant.empty()) return 0;
+  const size_t UAt = size_t(W) * H, VAt = UAt + size_t(W / 2) * (H / 2);
+  double Sum = 0;
+  size_t Count = 0;
+  const auto Add = [&](size_t I) {
+    const double D = double(AShot.Picture[I]) - double(AWant[I]);
+    Sum += D * D;
+    ++Count;
+  };
+  for (int Y = 0; Y < H; Y += AShot.Step)
+    for (int X = 0; X < W; X += AShot.Step) {
+      Add(size_t(Y) * W + X);
+      if (X % 2 == 0 && Y % 2 == 0) {
+        Add(UAt + size_t(Y / 2) * (W / 2) + X / 2);
+        Add(VAt + size_t(Y / 2) * (W / 2) + X / 2);
+      }
+    }
+  if (Sum == 0) return 100;
+  return 10 * std::log10(255.0 * 255.0 * double(Count) / Sum);
+}
+
 class PlayerLayouts : public vantrel::test::PlayerHeadlessTest, public testing::WithParamInterface<TLayoutRow> {
  protected:
   void SetUp() override {
     PlayerHeadlessTest::SetUp();
+    // Sound in real time, as a user hears it: the disk writer runs ahead of the clock.
+    vantrel::test::UseHeadlessSDL();
     const TLayoutRow& R = GetParam();
     File = R.Make();
     ASSERT_FALSE(File.empty()) << "ffmpeg made no " << R.Name;
@@ -120,18 +159,23 @@ class PlayerLayouts : public vantrel::test::PlayerHeadlessTest, public testing::
       ASSERT_EQ(Whole.size(), Source.Times.size());
     }
     // On the play thread, with the data lock held: each picture's time and number, and
-    // the picture itself while it is read whole.
+    // the picture itself as far as it is read (whole while a seek is under way).
     vantrel::media::detail::SetPlayerShowHook(*Player, [this](double APTS, Int64) {
-      const int W = GetParam().W, H = GetParam().H;
-      const bool Full = CaptureAll.load() || Player->Seeking();
-      TLayoutPicture Got;
-      if (Full && !ReadShown(0, H, Got)) return;
-      if (!Full && !ReadShown(H / 2, H / 2 + 1, Got)) return;
-      const int Number = Full ? LayoutNumberOf(Got, W, H, GetParam().Bars) : RowNumber(Got);
+      const bool Seeking = Player->Seeking();
+      const TLayoutRead How = Seeking ? TLayoutRead::Whole : Reading.load();
+      TLayoutShot Got;
+      if (!ReadShown(How, Got)) return;
+      const int Number = LayoutNumberOf(Got.Picture, GetParam().W, GetParam().H, GetParam().Bars);
       std::lock_guard<std::mutex> G(Lock);
       Shown.emplace_back(APTS, Number);
-      if (!Full) return;
-      if (First.empty()) First = Got;
+      if (How == TLayoutRead::Number) return;
+      if (First.Picture.empty()) First = Got;
+      // The last picture shown while a seek is under way is the seek's own: the seek ends
+      // with it.
+      if (Seeking) {
+        SeekShot = Got;
+        SeekShotSeq = Shown.size();
+      }
       Last = std::move(Got);
       LastSeq = Shown.size();
     });
@@ -141,34 +185,29 @@ class PlayerLayouts : public vantrel::test::PlayerHeadlessTest, public testing::
     vantrel::media::detail::SetPlayerShowHook(*Player, nullptr);
   }
 
-  // Rows AFromRow to AToRow (not included) of the picture on screen; the whole picture with
-  // its chroma when they are all its rows, else only their luma.
-  bool ReadShown(int AFromRow, int AToRow, TLayoutPicture& AOut) {
+  // The picture on screen, as far as AHow reads it (in the show hook).
+  bool ReadShown(TLayoutRead AHow, TLayoutShot& AOut) {
     const int W = GetParam().W, H = GetParam().H;
-    const bool Whole = AFromRow == 0 && AToRow == H;
-    AOut.assign(Whole ? GetParam().PictureBytes() : size_t(W) * (AToRow - AFromRow), 0);
-    unsigned char* U = AOut.data() + size_t(W) * H;
+    // About 80 pixels across: a few thousand read, where all would hold up the play thread.
+    AOut.Step = AHow == TLayoutRead::Whole ? 1 : std::max(2, W / 80 / 2 * 2);
+    AOut.Picture.assign(GetParam().PictureBytes(), 0);
+    unsigned char* U = AOut.Picture.data() + size_t(W) * H;
     unsigned char* V = U + size_t(W / 2) * (H / 2);
-    for (int Row = AFromRow; Row < AToRow; ++Row)
+    for (int Row = 0; Row < H; ++Row) {
+      const bool OnGrid = AHow != TLayoutRead::Number && Row % AOut.Step == 0;
+      if (!OnGrid && Row != H / 2) continue;
       for (int Col = 0; Col < W; ++Col) {
+        if (Row != H / 2 && Col % AOut.Step != 0) continue;
         uint8_t L = 0, Cb = 0, Cr = 0;
         if (!vantrel::media::detail::PlayerShownOverlayYUV(*Player, Col, Row, L, Cb, Cr)) return false;
-        AOut[size_t(Row - AFromRow) * W + Col] = L;
-        if (Whole && Row % 2 == 0 && Col % 2 == 0) {
+        AOut.Picture[size_t(Row) * W + Col] = L;
+        if (OnGrid && Col % AOut.Step == 0 && Row % 2 == 0 && Col % 2 == 0) {
           U[size_t(Row / 2) * (W / 2) + Col / 2] = Cb;
           V[size_t(Row / 2) * (W / 2) + Col / 2] = Cr;
         }
       }
+    }
     return true;
-  }
-  // The number one row of luma across the middle of a picture carries.
-  int RowNumber(const TLayoutPicture& ARow) const {
-    if (GetParam().Bars <= 0) return -1;
-    vantrel::test::TGreyPictures G;
-    G.Width = GetParam().W;
-    G.Height = 1;
-    G.Pictures.push_back(ARow);
-    return vantrel::test::TranscodeCounterNumbers(G, GetParam().Bars)[0];
   }
 
   TLayoutWant WantAt(double ATime) const {
@@ -189,15 +228,15 @@ class PlayerLayouts : public vantrel::test::PlayerHeadlessTest, public testing::
   }
 
   // Which picture AGot is: the number it carries, or the closest of the source's pictures.
-  std::string Describe(const TLayoutPicture& AGot) const {
+  std::string Describe(const TLayoutShot& AGot) const {
     const TLayoutRow& R = GetParam();
-    if (AGot.size() != R.PictureBytes()) return "no picture";
-    if (R.Bars > 0) return "picture " + std::to_string(LayoutNumberOf(AGot, R.W, R.H, R.Bars));
+    if (AGot.Picture.size() != R.PictureBytes()) return "no picture";
+    if (R.Bars > 0) return "picture " + std::to_string(LayoutNumberOf(AGot.Picture, R.W, R.H, R.Bars));
     if (Whole.empty()) return "a picture";
     size_t Best = 0;
     double BestQuality = -1;
     for (size_t I = 0; I < Whole.size(); ++I)
-      if (const double Q = vantrel::test::TranscodePSNR(AGot, Whole[I]); Q > BestQuality) {
+      if (const double Q = LayoutPSNR(AGot, Whole[I], R.W, R.H); Q > BestQuality) {
         BestQuality = Q;
         Best = I;
       }
@@ -211,25 +250,48 @@ class PlayerLayouts : public vantrel::test::PlayerHeadlessTest, public testing::
                   AWant.Time);
     return Text;
   }
-  void ExpectPicture(const TLayoutWant& AWant, const TLayoutPicture& AGot, const char* AWhat) const {
+  double Quality(const TLayoutShot& AGot, const TLayoutWant& AWant) const {
+    return LayoutPSNR(AGot, AWant.Picture, GetParam().W, GetParam().H);
+  }
+  void ExpectPicture(const TLayoutWant& AWant, const TLayoutShot& AGot, const char* AWhat) const {
     ASSERT_EQ(AWant.Picture.size(), GetParam().PictureBytes()) << "ffmpeg gave no picture " << AWant.Index;
-    ASSERT_EQ(AGot.size(), AWant.Picture.size()) << AWhat << ": no picture was read";
-    EXPECT_GE(vantrel::test::TranscodePSNR(AGot, AWant.Picture), LayoutLeastPSNR)
+    ASSERT_EQ(AGot.Picture.size(), AWant.Picture.size()) << AWhat << ": no picture was read";
+    EXPECT_GE(Quality(AGot, AWant), LayoutLeastPSNR)
         << AWhat << ": " << WantedName(AWant) << " wanted, " << Describe(AGot) << " shown";
   }
-  // The picture on screen as read by the hook: empty when one was shown after the last
-  // one read.
-  TLayoutPicture OnScreen() {
+  // The picture on screen as read by the hook: none when one was shown after the last one
+  // read.
+  TLayoutShot OnScreen() {
     std::lock_guard<std::mutex> G(Lock);
-    return LastSeq == Shown.size() ? Last : TLayoutPicture();
+    return LastSeq == Shown.size() ? Last : TLayoutShot();
   }
-  void Note(const char* AWhat, double AAt, const TLayoutWant& AWant, const TLayoutPicture& AGot, double ATime,
+  // The picture a seek asked after ASince pictures had been shown ended with; when it
+  // showed none, the one that stayed on screen.
+  TLayoutShot SeekShown(size_t ASince) {
+    {
+      std::lock_guard<std::mutex> G(Lock);
+      if (SeekShotSeq > ASince) return SeekShot;
+      if (Shown.size() != ASince) return {};
+    }
+    return OnScreen();
+  }
+  size_t ShownCount() {
+    std::lock_guard<std::mutex> G(Lock);
+    return Shown.size();
+  }
+  // Before a file is opened again.
+  void ForgetShown() {
+    std::lock_guard<std::mutex> G(Lock);
+    Shown.clear();
+    First = Last = SeekShot = TLayoutShot();
+    LastSeq = SeekShotSeq = 0;
+  }
+  void Note(const char* AWhat, double AAt, const TLayoutWant& AWant, const TLayoutShot& AGot, double ATime,
             long long ARead, long long ALimit, double ATook) const {
     std::printf("[ note ] %s, %s %.2f s: %s (%s wanted, %.1f dB), time %.2f s, %.2f MiB read (limit %.2f MiB), "
                 "%.2f s\n",
-                GetParam().Name, AWhat, AAt, Describe(AGot).c_str(), WantedName(AWant).c_str(),
-                AGot.size() == AWant.Picture.size() ? vantrel::test::TranscodePSNR(AGot, AWant.Picture) : 0.0, ATime,
-                ARead / 1048576.0, ALimit / 1048576.0, ATook);
+                GetParam().Name, AWhat, AAt, Describe(AGot).c_str(), WantedName(AWant).c_str(), Quality(AGot, AWant),
+                ATime, ARead / 1048576.0, ALimit / 1048576.0, ATook);
   }
 
   void OpenPaused() {
@@ -243,12 +305,13 @@ class PlayerLayouts : public vantrel::test::PlayerHeadlessTest, public testing::
   void SeekChecked(const TLayoutWant& AWant, bool APaused) {
     const char* How = APaused ? "paused seek to" : "playing seek to";
     SCOPED_TRACE(std::string(How) + " " + std::to_string(AWant.At) + " s");
+    const size_t Since = ShownCount();
     const long long Before = vantrel::test::ProcessBytesRead();
     const auto Asked = std::chrono::steady_clock::now();
     Player->Seek(std::llround(AWant.At * 1e6), {}, false);
     const bool Ended = PumpUntil([&] { return !Player->Seeking(); }, LayoutSeekLimit);
     const double Took = std::chrono::duration<double>(std::chrono::steady_clock::now() - Asked).count();
-    const TLayoutPicture Got = OnScreen();
+    const TLayoutShot Got = SeekShown(Since);
     // The position follows the picture shown.
     PumpFor(0.1);
     const double EndTime = Player->CurrentPTS() / 1e6;
@@ -270,14 +333,14 @@ class PlayerLayouts : public vantrel::test::PlayerHeadlessTest, public testing::
   // Plays on for two seconds from where the player stands, pauses, and checks that the
   // time ran on and the picture on screen is the one at that time.
   void PlayOnChecked() {
-    CaptureAll = true;
+    Reading = TLayoutRead::Sampled;
     if (Player->Paused()) Player->Resume();
     const double From = Player->CurrentPTS() / 1e6;
     PumpFor(2);
     Player->Pause();
     PumpFor(0.5);
     const double Time = Player->CurrentPTS() / 1e6;
-    const TLayoutPicture Got = OnScreen();
+    const TLayoutShot Got = OnScreen();
     const TLayoutWant Want = WantAt(Time);
     Note("played on from", From, Want, Got, Time, 0, 0, 2);
     EXPECT_NEAR(Time, From + 2, 1) << "the time does not run on";
@@ -287,13 +350,14 @@ class PlayerLayouts : public vantrel::test::PlayerHeadlessTest, public testing::
   std::string File;
   vantrel::test::TLayoutSource Source;
   std::vector<TLayoutPicture> Whole;  // every picture of a small source
-  std::atomic<bool> CaptureAll{true};
+  std::atomic<TLayoutRead> Reading{TLayoutRead::Whole};
   std::mutex Lock;
   // Guarded by Lock: every picture shown (its time as the player has it, and its number),
-  // the first and the last read whole, and how many had been shown with that last one.
+  // the first and the last read and the last shown while a seek was under way, and
+  // how many had been shown with each of those two.
   std::vector<std::pair<double, int>> Shown;
-  TLayoutPicture First, Last;
-  size_t LastSeq = 0;
+  TLayoutShot First, Last, SeekShot;
+  size_t LastSeq = 0, SeekShotSeq = 0;
 };
 
 }  // namespace
@@ -309,14 +373,14 @@ TEST_P(PlayerLayouts, PausedSeeksShowThePictureAtTheirTargets) {
 TEST_P(PlayerLayouts, PlayingSeeksShowThePictureAtTheirTargets) {
   std::vector<TLayoutWant> Wants;
   for (const double Target : GetParam().Targets) Wants.push_back(WantAt(Target));
-  CaptureAll = false;
+  Reading = TLayoutRead::Number;
   ASSERT_TRUE(Player->Open(File, 0, false)) << Player->LastErrMsg();
   ASSERT_TRUE(PumpUntil([&] { return Player->CurrentPTS() >= 0; }, 20));
   PumpFor(1);
   for (const TLayoutWant& W : Wants) {
-    // From the last seek on, every picture is read whole: the one on screen after playing
-    // on may be any of them.
-    if (&W == &Wants.back()) CaptureAll = true;
+    // From the last seek on, every picture is read (every few pixels): the one on screen
+    // after playing on may be any of them.
+    if (&W == &Wants.back()) Reading = TLayoutRead::Sampled;
     SeekChecked(W, false);
   }
   PlayOnChecked();
@@ -329,12 +393,7 @@ TEST_P(PlayerLayouts, AnOpeningAtAStartTimeShowsThePictureThere) {
   for (const double Start : GetParam().Starts) {
     SCOPED_TRACE("opened at " + std::to_string(Start) + " s");
     const TLayoutWant Want = WantAt(Start);
-    {
-      std::lock_guard<std::mutex> G(Lock);
-      Shown.clear();
-      First.clear();
-      Last.clear();
-    }
+    ForgetShown();
     States.clear();
     const long long Before = vantrel::test::ProcessBytesRead();
     const auto Asked = std::chrono::steady_clock::now();
@@ -342,14 +401,14 @@ TEST_P(PlayerLayouts, AnOpeningAtAStartTimeShowsThePictureThere) {
     ASSERT_TRUE(Player->Open(File, 0, true)) << Player->LastErrMsg();
     const bool Showed = PumpUntil([&] {
       std::lock_guard<std::mutex> G(Lock);
-      return !First.empty();
+      return !First.Picture.empty();
     }, LayoutSeekLimit);
     const double Took = std::chrono::duration<double>(std::chrono::steady_clock::now() - Asked).count();
     EXPECT_TRUE(PumpUntil([&] { return Has(psPause); }, 20)) << "the opening never paused";
     PumpFor(1);
     const long long Read = vantrel::test::ProcessBytesRead() - Before;
     const double Time = Player->CurrentPTS() / 1e6;
-    TLayoutPicture FirstShown;
+    TLayoutShot FirstShown;
     {
       std::lock_guard<std::mutex> G(Lock);
       FirstShown = First;
@@ -359,7 +418,7 @@ TEST_P(PlayerLayouts, AnOpeningAtAStartTimeShowsThePictureThere) {
     ExpectPicture(Want, FirstShown, "the first picture shown");
     EXPECT_NEAR(Time, Start, LayoutTimeNear);
     EXPECT_LE(Read, LayoutProbeBytes + Want.Limit);
-    const TLayoutPicture Stays = OnScreen();
+    const TLayoutShot Stays = OnScreen();
     Player->Stop(true);
     ExpectPicture(WantAt(Time), Stays, "the picture that stays");
   }
@@ -387,13 +446,10 @@ TEST_P(PlayerLayoutsPlayed, PlayedFromTheStartEachPictureShowsInItsTime) {
       if (P.Time <= ATime + 0.0005) Number = P.Number;
     return Number;
   };
-  CaptureAll = false;
+  Reading = TLayoutRead::Number;
   for (const bool OpenedPaused : {true, false}) {
     SCOPED_TRACE(OpenedPaused ? "opened paused" : "opened playing");
-    {
-      std::lock_guard<std::mutex> G(Lock);
-      Shown.clear();
-    }
+    ForgetShown();
     States.clear();
     ASSERT_TRUE(Player->Open(File, 0, OpenedPaused)) << Player->LastErrMsg();
     if (OpenedPaused) {
