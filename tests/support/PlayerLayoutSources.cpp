@@ -94,8 +94,14 @@ std::string LayoutPicturesAmongTheSound() {
 }
 
 std::string LayoutSeparatelyEncoded() {
+  // The numbers in a band across the middle, a moving test picture above and below it: the
+  // pictures take about 1.8 KB each, as a camera's at this size do, and their packets fill
+  // the first 0.6 MB of the file, not a tenth of that.
   const std::string Pictures = MadeOnce(
-      PlFFmpeg + PlNumbered("25", 10, "320:240", 10) + "-c:v libx264 -pix_fmt yuv420p -g 50 -f mpegts {out}", ".ts");
+      PlFFmpeg + PlNumbered("25", 10, "320:240", 10) + "-f lavfi -i testsrc2=size=320x200:rate=25:duration=10 " +
+          "-filter_complex \"[1:v]split[a][b];[a]crop=320:100:0:0[t];[b]crop=320:100:0:100[u];[0:v][t]overlay=0:0[x];"
+          "[x][u]overlay=0:140:shortest=1\" -c:v libx264 -pix_fmt yuv420p -g 50 -f mpegts {out}",
+      ".ts");
   const std::string Sound = MadeOnce(PlFFmpeg + PlTone + "1810 -c:a aac -b:a 120k -f mpegts {out}", ".ts");
   if (Pictures.empty() || Sound.empty()) return {};
   return MadeOnce(PlFFmpeg + "-i '" + Pictures + "' -i '" + Sound + "' -map 0:v -map 1:a -c copy -f mpegts {out}",

@@ -38,10 +38,11 @@ std::string LayoutLastPicturesAtTheEnd();
 // The same pictures among the sound's packets of their time: the file states no end of its
 // pictures.
 std::string LayoutPicturesAmongTheSound();
-// 10 s of pictures (320x240, 25 a second, numbered, a key picture every 2 s) encoded alone
-// into a transport stream, 1810 s of an AAC tone at 120 kbit/s encoded alone, the two
-// copied into one transport stream (34 MB): every picture packet lies in its first
-// megabyte, and the file states no end of its pictures.
+// 10 s of pictures (320x240, 25 a second, numbered in a band across the middle, a moving
+// test picture above and below it, a key picture every 2 s) encoded alone into a transport
+// stream, 1810 s of an AAC tone at 120 kbit/s encoded alone, the two copied into one
+// transport stream (34 MB): every picture packet lies in its first 0.6 MB, and the file
+// states no end of its pictures.
 std::string LayoutSeparatelyEncoded();
 // Three minutes of pictures (160x120, 50 a second) with one key picture, the first; no
 // sound; transport stream.
