@@ -331,19 +331,25 @@ class PlayerLayouts : public vantrel::test::PlayerHeadlessTest, public testing::
     EXPECT_LE(Read, AWant.Limit);
   }
   // Plays on for two seconds from where the player stands, pauses, and checks that the
-  // time ran on and the picture on screen is the one at that time.
+  // time ran on with the sound, the pause kept it there, and the picture on screen is the
+  // one at that time.
   void PlayOnChecked() {
     Reading = TLayoutRead::Sampled;
     if (Player->Paused()) Player->Resume();
     const double From = Player->CurrentPTS() / 1e6;
     PumpFor(2);
+    const double Playing = Player->CurrentPTS() / 1e6;
     Player->Pause();
     PumpFor(0.5);
     const double Time = Player->CurrentPTS() / 1e6;
     const TLayoutShot Got = OnScreen();
     const TLayoutWant Want = WantAt(Time);
-    Note("played on from", From, Want, Got, Time, 0, 0, 2);
-    EXPECT_NEAR(Time, From + 2, 1) << "the time does not run on";
+    std::printf("[ note ] %s, played on from %.2f s: %.2f s playing, %.2f s paused, %s (%s wanted, %.1f dB)\n",
+                GetParam().Name, From, Playing, Time, Describe(Got).c_str(), WantedName(Want).c_str(),
+                Quality(Got, Want));
+    EXPECT_NEAR(Playing, From + 2, 1) << "the time does not run on";
+    // The pause comes at once: the time stays where it ran to.
+    EXPECT_NEAR(Time, Playing, 0.25) << "the pause moved the time";
     ExpectPicture(Want, Got, "played on");
   }
 
@@ -454,6 +460,8 @@ TEST_P(PlayerLayoutsPlayed, PlayedFromTheStartEachPictureShowsInItsTime) {
     ASSERT_TRUE(Player->Open(File, 0, OpenedPaused)) << Player->LastErrMsg();
     if (OpenedPaused) {
       EXPECT_TRUE(PumpUntil([&] { return Has(psPause); }, 20)) << "the opening never paused";
+      // Play is pressed a moment after the preview opened: the file has been read ahead.
+      PumpFor(1);
       Player->Resume();
     }
     const double Start = Player->VideoState()->StartTime / 1e6;
