@@ -331,8 +331,10 @@ class PlayerLayouts : public vantrel::test::PlayerHeadlessTest, public testing::
     EXPECT_LE(Read, AWant.Limit);
   }
   // Plays on for two seconds from where the player stands, pauses, and checks that the
-  // time ran on with the sound, the pause kept it there, and the picture on screen is the
-  // one at that time.
+  // time ran on, the pause kept it there, and the picture on screen is the one at that time.
+  // The time is the shown picture's while the next picture waits for its time: over a still
+  // it stands at the still's picture (or at where the player stood) until the next one
+  // shows; past the last picture it runs on with the sound.
   void PlayOnChecked() {
     Reading = TLayoutRead::Sampled;
     if (Player->Paused()) Player->Resume();
@@ -347,7 +349,13 @@ class PlayerLayouts : public vantrel::test::PlayerHeadlessTest, public testing::
     std::printf("[ note ] %s, played on from %.2f s: %.2f s playing, %.2f s paused, %s (%s wanted, %.1f dB)\n",
                 GetParam().Name, From, Playing, Time, Describe(Got).c_str(), WantedName(Want).c_str(),
                 Quality(Got, Want));
-    EXPECT_NEAR(Playing, From + 2, 1) << "the time does not run on";
+    const bool PicturesGoOn = Source.Times.back() > From + 2;
+    const double Due = Source.Times[vantrel::test::LayoutPictureAt(Source, From + 2)];
+    // Read over a still, From may lag behind the sound until the still's next picture.
+    const auto Next = std::upper_bound(Source.Times.begin(), Source.Times.end(), From);
+    const double Lagging = Next == Source.Times.end() ? From : std::max(From, *Next);
+    EXPECT_GE(Playing, PicturesGoOn ? std::max(From, Due) - 0.1 : From + 1) << "the time does not run on";
+    EXPECT_LE(Playing, Lagging + 3) << "the time ran ahead";
     // The pause comes at once: the time stays where it ran to.
     EXPECT_NEAR(Time, Playing, 0.25) << "the pause moved the time";
     ExpectPicture(Want, Got, "played on");
