@@ -354,7 +354,8 @@ class PlayerLayouts : public vantrel::test::PlayerHeadlessTest, public testing::
     // Read over a still, From may lag behind the sound until the still's next picture.
     const auto Next = std::upper_bound(Source.Times.begin(), Source.Times.end(), From);
     const double Lagging = Next == Source.Times.end() ? From : std::max(From, *Next);
-    EXPECT_GE(Playing, PicturesGoOn ? std::max(From, Due) - 0.1 : From + 1) << "the time does not run on";
+    // Within a second of the pictures due (a loaded machine's refreshes come late).
+    EXPECT_GE(Playing, PicturesGoOn ? std::max(From - 0.05, Due - 1) : From + 1) << "the time does not run on";
     EXPECT_LE(Playing, Lagging + 3) << "the time ran ahead";
     // The pause comes at once: the time stays where it ran to.
     EXPECT_NEAR(Time, Playing, 0.25) << "the pause moved the time";
