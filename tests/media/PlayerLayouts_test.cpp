@@ -294,6 +294,15 @@ class PlayerLayouts : public vantrel::test::PlayerHeadlessTest, public testing::
                 ATime, ARead / 1048576.0, ALimit / 1048576.0, ATook);
   }
 
+  // Paused, the time stands at the target; or at the picture's own time when the target
+  // lies within that picture's span at the stream's rate (a slideshow's picture lasts 5 s),
+  // as in any video, where the time is the shown picture's.
+  void ExpectTimeStands(double ATime, const TLayoutWant& AWant) {
+    const double Span = Source.FrameDuration;
+    if (AWant.At - AWant.Time < Span - LayoutTimeNear && std::fabs(ATime - AWant.Time) <= LayoutTimeNear) return;
+    EXPECT_NEAR(ATime, AWant.At, LayoutTimeNear) << "neither at the target nor at the picture shown ("
+                                                 << AWant.Time << " s, one picture lasting " << Span << " s)";
+  }
   void OpenPaused() {
     ASSERT_TRUE(Player->Open(File, 0, true)) << Player->LastErrMsg();
     ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, 20));
@@ -322,7 +331,7 @@ class PlayerLayouts : public vantrel::test::PlayerHeadlessTest, public testing::
     EXPECT_TRUE(Ended) << "the seek showed nothing within " << LayoutSeekLimit << " s";
     ExpectPicture(AWant, Got, How);
     if (APaused) {
-      EXPECT_NEAR(Time, AWant.At, LayoutTimeNear);
+      ExpectTimeStands(Time, AWant);
     } else {
       // Playing, the time is the picture's or runs on from the target.
       EXPECT_GE(Time, AWant.Time - LayoutTimeNear);
@@ -431,7 +440,7 @@ TEST_P(PlayerLayouts, AnOpeningAtAStartTimeShowsThePictureThere) {
     Note("opened at", Start, Want, FirstShown, Time, Read, LayoutProbeBytes + Want.Limit, Took);
     EXPECT_TRUE(Showed) << "the opening showed nothing within " << LayoutSeekLimit << " s";
     ExpectPicture(Want, FirstShown, "the first picture shown");
-    EXPECT_NEAR(Time, Start, LayoutTimeNear);
+    ExpectTimeStands(Time, Want);
     EXPECT_LE(Read, LayoutProbeBytes + Want.Limit);
     const TLayoutShot Stays = OnScreen();
     Player->Stop(true);

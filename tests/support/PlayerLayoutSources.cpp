@@ -126,6 +126,10 @@ TLayoutSource LayoutSourceOf(const std::string& AFile) {
   const std::string Probe = "ffprobe -v error -of csv=p=0 ";
   const double Start =
       std::atof(OutputOnce(Probe + "-show_entries format=start_time '" + AFile + "'").c_str());
+  int RateNum = 0, RateDen = 0;
+  if (std::sscanf(OutputOnce(Probe + "-select_streams v:0 -show_entries stream=r_frame_rate '" + AFile + "'").c_str(),
+                  "%d/%d", &RateNum, &RateDen) == 2 && RateNum > 0)
+    S.FrameDuration = static_cast<double>(RateDen) / RateNum;
   std::istringstream Times(
       OutputOnce(Probe + "-select_streams v:0 -show_entries frame=best_effort_timestamp_time '" + AFile + "'"));
   for (std::string Line; std::getline(Times, Line);)

@@ -67,6 +67,7 @@ struct TLayoutSource {
   std::vector<double> Times;            // every picture as decoded, in order
   std::vector<TLayoutPacket> Packets;   // every packet, in the file's order
   bool Transport = false;               // each packet is cut into 188-byte transport packets
+  double FrameDuration = 0;             // one picture's time at the stream's rate (ffprobe's r_frame_rate)
 };
 TLayoutSource LayoutSourceOf(const std::string& AFile);
 // The last picture that starts at or before ATarget (the first when none does).
