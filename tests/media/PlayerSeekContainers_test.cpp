@@ -51,7 +51,6 @@ struct TLandingCase {
   std::vector<double> Targets;  // seconds from the start: before the first key picture
                                 // after the start, between key pictures, on one, after the last
   int W = LandingClipW, H = LandingClipH;
-  bool Long = false;  // ffmpeg's pictures are taken one at a time, as they are wanted
   size_t PictureBytes() const { return size_t(W) * H * 3 / 2; }
 };
 void PrintTo(const TLandingCase& C, std::ostream* AOut) { *AOut << C.Name; }
@@ -90,9 +89,9 @@ struct TLandingSource {
   std::vector<double> Times;
 };
 
-TLandingSource LandingSourceOf(const std::string& AClip, size_t APictureBytes, bool ALong) {
+TLandingSource LandingSourceOf(const std::string& AClip, size_t APictureBytes) {
   TLandingSource S;
-  const std::string Raw = ALong ? std::string() : vantrel::test::ReadFileBytes(vantrel::test::MadeOnce(
+  const std::string Raw = vantrel::test::ReadFileBytes(vantrel::test::MadeOnce(
       LandingEncode + "-i '" + AClip + "' -map 0:v:0 -vsync passthrough -f rawvideo "
                "-pix_fmt yuv420p {out}", ".yuv"));
   for (size_t At = 0; At + APictureBytes <= Raw.size(); At += APictureBytes) S.Pictures.push_back(Raw.substr(At, APictureBytes));
@@ -172,11 +171,9 @@ class PlayerSeekContainers : public vantrel::test::PlayerHeadlessTest,
   void CheckSeeks(const TLandingCase& C, bool APaused) {
     const std::string Clip = C.Make();
     ASSERT_FALSE(Clip.empty()) << "ffmpeg made no " << C.Name;
-    const TLandingSource Source = LandingSourceOf(Clip, C.PictureBytes(), C.Long);
+    const TLandingSource Source = LandingSourceOf(Clip, C.PictureBytes());
     ASSERT_FALSE(Source.Times.empty());
-    if (!C.Long) {
-      ASSERT_EQ(Source.Pictures.size(), Source.Times.size());
-    }
+    ASSERT_EQ(Source.Pictures.size(), Source.Times.size());
     ASSERT_TRUE(Player->Open(Clip, 0, APaused)) << Player->LastErrMsg();
     if (APaused) {
       ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, 20));
@@ -189,15 +186,6 @@ class PlayerSeekContainers : public vantrel::test::PlayerHeadlessTest,
   void ExpectPictureAt(const TLandingSource& Source, const std::string& Got, double Target) {
       ASSERT_EQ(Got.size(), GetParam().PictureBytes()) << "no picture shown";
       const size_t Want = LandingPictureAt(Source, Target);
-      if (Source.Pictures.empty()) {
-        // A long clip: ffmpeg's picture there alone, decoded from the start.
-        const std::string Theirs = vantrel::test::OutputOnce(
-            LandingEncode + "-i '" + GetParam().Make() + "' -map 0:v:0 -vf 'select=eq(n\\," + std::to_string(Want) +
-            ")' -vsync passthrough -frames:v 1 -f rawvideo -pix_fmt yuv420p -");
-        ASSERT_EQ(Theirs.size(), Got.size()) << "ffmpeg gave no picture " << Want;
-        EXPECT_GE(LandingPSNR(Got, Theirs), LandingLeastPSNR) << "picture " << Want << " (" << Source.Times[Want] << " s) wanted";
-        return;
-      }
       const double Quality = LandingPSNR(Got, Source.Pictures[Want]);
       // The best match among all the source's pictures, to tell which one came instead.
       size_t Best = 0;
@@ -230,10 +218,8 @@ TEST_P(PlayerSeekContainers, AnOpeningAtAStartTimeShowsTheSourcesPictureThere) {
   const TLandingCase& C = GetParam();
   const std::string Clip = C.Make();
   ASSERT_FALSE(Clip.empty()) << "ffmpeg made no " << C.Name;
-  const TLandingSource Source = LandingSourceOf(Clip, C.PictureBytes(), C.Long);
-  if (!C.Long) {
-    ASSERT_EQ(Source.Pictures.size(), Source.Times.size());
-  }
+  const TLandingSource Source = LandingSourceOf(Clip, C.PictureBytes());
+  ASSERT_EQ(Source.Pictures.size(), Source.Times.size());
   const double Target = C.Targets[1];
   CaptureOpening = true;
   Player->start_time = std::llround(Target * 1000000);
@@ -256,20 +242,16 @@ INSTANTIATE_TEST_SUITE_P(Containers, PlayerSeekContainers, ::testing::ValuesIn(L
                          [](const ::testing::TestParamInfo<TLandingCase>& I) { return std::string(I.param.Name); });
 
 // Far from the last key picture: the pictures at the target are decoded from a key
-// picture however far back it lies. One key picture at the start of 3 minutes; H.264
-// refreshed a column at a time: its only intra picture is the first, the others are whole
-// from a recovery point every 50 pictures.
-std::string OneKeyPictureStream() {
-  return vantrel::test::MadeOnce(LandingEncode + "-f lavfi -i testsrc2=size=160x120:rate=50:duration=180 -c:v libx264 "
-                                 "-pix_fmt yuv420p -x264-params keyint=infinite:scenecut=0 -f mpegts {out}", ".ts");
-}
+// picture however far back it lies. H.264 refreshed a column at a time: its only intra
+// picture is the first, the others are whole from a recovery point every 50 pictures. (One
+// key picture for three minutes, and the refresh at a size whose recovery takes three
+// seconds, are rows of the player's layout table, PlayerLayouts_test.cpp.)
 std::string IntraRefreshStream() {
   return vantrel::test::MadeOnce(LandingEncode + LandingPicture + "10 " + LandingTone + "10 -c:v libx264 -pix_fmt yuv420p "
                                  "-x264-params intra-refresh=1:keyint=50 -c:a aac -f mpegts {out}", ".ts");
 }
 
 const TLandingCase FarCases[] = {
-    {"OneKeyPicture", OneKeyPictureStream, {100.0, 170.0}, 160, 120, true},
     {"IntraRefreshTransport", IntraRefreshStream, {3.0, 5.2, 9.0}},
     {"IntraRefreshMp4",
      [] {
@@ -277,15 +259,6 @@ const TLandingCase FarCases[] = {
                                       "-pix_fmt yuv420p -x264-params intra-refresh=1:keyint=50 -c:a aac {out}", ".mp4");
      },
      {3.0, 5.2, 9.0}},
-    // At this size the decoder shows the pictures from a recovery point only three seconds
-    // on: a landing on the recovery point before the target shows nothing there.
-    {"IntraRefreshSlowRecovery",
-     [] {
-       return vantrel::test::MadeOnce(LandingEncode + "-f lavfi -i testsrc2=size=640x360:rate=25:duration=10 " + LandingTone +
-                                      "10 -c:v libx264 -preset veryfast -pix_fmt yuv420p -x264-params "
-                                      "intra-refresh=1:keyint=50 -c:a mp2 -f mpegts {out}", ".ts");
-     },
-     {3.0, 5.2, 7.0}, 640, 360, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(FarFromKey, PlayerSeekContainers, ::testing::ValuesIn(FarCases),
