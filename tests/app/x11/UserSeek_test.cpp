@@ -176,7 +176,11 @@ class UserSeek : public UserLevelTest {
   // left of the thumb has a shade of its own, a few levels off).
   std::pair<int, int> ThumbSpan() { return ThumbSpanOf(Main, SeekBarX, SeekBarY + SeekBarH / 2, SeekBarW); }
   std::pair<int, int> ThumbSpanOf(Window W, int ABarX, int ARowY, int ABarW) {
-    const std::vector<uint32_t> Row = Part(W, Border, ClientTop, ABarX, ARowY, ABarW, 1);
+    return ThumbSpanIn(CaptureWindow(Dpy, W), ABarX, ARowY, ABarW);
+  }
+  std::pair<int, int> ThumbSpanIn(const TCapture& C, int ABarX, int ARowY, int ABarW) const {
+    std::vector<uint32_t> Row;
+    for (int Col = ABarX; Col < ABarX + ABarW; ++Col) Row.push_back(C.At(Border + Col, ClientTop + ARowY));
     std::vector<uint32_t> Sorted = Row;
     std::sort(Sorted.begin(), Sorted.end());
     uint32_t Groove = Sorted[0];
@@ -443,7 +447,7 @@ TEST_P(UserSeekTable, TheThumbDraggedTo3sShowsThePictureAt3s) {
   const std::string Name = std::string(C.Paused ? "greykeys" : "greykeys40") + C.Ext;
   Window W = Main;
   int BarX = SeekBarX, BarRow = SeekBarY + SeekBarH / 2, BarW = SeekBarW;
-  std::function<int()> Picture = [this] { return MainPicture(); };
+  std::function<int(const TCapture&)> PictureIn = [this](const TCapture& Cap) { return MainPictureIn(Cap); };
   std::function<void()> Pause = [this] { Click(SeekPlayX, SeekPlayY); };  // Pause lies over Play
   if (C.Trim) {
     W = OpenTrimOn(Name, Seconds, KeyEvery);
@@ -451,8 +455,8 @@ TEST_P(UserSeekTable, TheThumbDraggedTo3sShowsThePictureAt3s) {
     BarX = TrimSeekBarX;
     BarRow = TrimSeekBarY + TrimSeekBarH / 2;
     BarW = TrimSeekBarW;
-    Picture = [this, W] {
-      return SeekPictureOf(CaptureWindow(Dpy, W).At(Border + TrimPanelX + TrimPanelW / 2, ClientTop + TrimPanelY + TrimPanelH / 2));
+    PictureIn = [this](const TCapture& Cap) {
+      return SeekPictureOf(Cap.At(Border + TrimPanelX + TrimPanelW / 2, ClientTop + TrimPanelY + TrimPanelH / 2));
     };
     Pause = [this, W] { ClickAt(Dpy, W, Border + TrimPauseX, ClientTop + TrimButtonY); };
   } else {
@@ -460,6 +464,7 @@ TEST_P(UserSeekTable, TheThumbDraggedTo3sShowsThePictureAt3s) {
     Click(SeekRowX, SeekRowY);
     Click(SeekPlayX, SeekPlayY);
   }
+  const std::function<int()> Picture = [&] { return PictureIn(CaptureWindow(Dpy, W)); };
   ASSERT_TRUE(WaitUntil([&] { return Picture() >= 0; }, 30)) << "the clip does not play";
   // The picture once it stands (the same in two looks 0.3 s apart), within ASeconds.
   const auto Standing = [&](int& AShown, double ASeconds, const std::function<bool(int)>& AWanted) {
@@ -492,22 +497,40 @@ TEST_P(UserSeekTable, TheThumbDraggedTo3sShowsThePictureAt3s) {
     SeekDrag(Dpy, W, Border + BarX + std::max(First, Last - 2), ClientTop + BarRow, Border + BarX + BarW * 3 / 8,
              ClientTop + BarRow);
   } else {
-    ASSERT_TRUE(WaitUntil([&] { return (From = Picture()) >= SeekFromSeconds * SeekRate; }, 30))
+    // Where the thumb stands for 3 s, as the bar shows it while the clip plays: the
+    // picture and the thumb in one look past 1 s and again past 6 s, carried back at that
+    // pace.
+    struct TLook {
+      int Picture = -1;
+      std::pair<int, int> Span{-1, -1};
+      double Centre() const { return (Span.first + Span.second) / 2.0; }
+    };
+    const auto LookPast = [&](int APicture, TLook& ALook) {
+      return WaitUntil([&] {
+        const TCapture Cap = CaptureWindow(Dpy, W);
+        ALook = {PictureIn(Cap), ThumbSpanIn(Cap, BarX, BarRow, BarW)};
+        return ALook.Picture >= APicture && ALook.Span.first >= 0;
+      }, 30);
+    };
+    TLook Early, Late;
+    ASSERT_TRUE(LookPast(SeekRate, Early)) << "the clip does not play past 1 s";
+    ASSERT_TRUE(LookPast(std::max(SeekFromSeconds * SeekRate, Early.Picture + 4 * SeekRate), Late))
         << "the clip does not play past " << SeekFromSeconds << " s";
+    From = Late.Picture;
+    const double Pace = (Late.Centre() - Early.Centre()) / (Late.Picture - Early.Picture);
+    const int At3s = static_cast<int>(std::lround(Early.Centre() + (Target - Early.Picture) * Pace));
     // As a user does it: the thumb pressed, dragged back with the button held, watched
-    // until it stands where 3 s lies, and let go there. The thumb's centre runs over the
-    // bar less the thumb's width. Playing, the thumb moves on between the look and the
-    // press, which a busy machine may delay past it: a press whose thumb does not follow
-    // the pointer missed it and is tried again, from where the thumb is then. Once the
-    // thumb followed, the release is the drag's end: the picture at 3 s must come of it.
+    // until it stands where 3 s lies, and let go there. Playing, the thumb moves on
+    // between the look and the press, which a busy machine may delay past it: a press
+    // whose thumb does not follow the pointer missed it and is tried again, from where the
+    // thumb is then. Once the thumb followed, the release is the drag's end: the picture
+    // at 3 s must come of it.
     int Missed = 0;
     bool Grabbed = false;
     const int Row = ClientTop + BarRow;
     for (int Try = 0; Try < SeekGrabTries && !Grabbed; ++Try) {
       const auto [First, Last] = Thumb();
       ASSERT_GE(First, 0) << "no thumb on the bar";
-      const int Half = (Last - First) / 2;
-      const int At3s = Half + (BarW - 2 * Half) * 3 / Seconds;
       // Grabbed near its right edge: it moves on rightwards between the look and the press.
       const int Grab = std::max(First, Last - 2), Drop = Grab + At3s - (First + Last) / 2;
       ASSERT_LT(Drop, First) << "the thumb is not past 3 s";
