@@ -43,6 +43,7 @@ constexpr int TrimStopX = 64 + 12, TrimPlayTrimmedX = 183 + 12, TrimButtonY = 34
 constexpr int TrimPauseX = 39 + 12;
 constexpr int TrimSeekBarX = 19, TrimSeekBarY = 305, TrimSeekBarW = 456, TrimSeekBarH = 20;
 constexpr int SeekRate = 20;  // pictures a second of the clips
+constexpr int SeekAllBright = 195;  // the first picture of the brightest grey, which all after it share
 
 // A drag at a hand's pace: a moment after the press, between the moves and before the
 // release; in parts, for a drag that watches what it drags before it lets go.
@@ -427,12 +428,14 @@ const TUserSeekCase UserSeekCases[] = {
     {"TrimTsPaused", true, ".ts", true},     {"TrimTsPlaying", true, ".ts", false},
 };
 
-// The playing rows' waits, in seconds. The thumb is grabbed from past 6 s; a press that
-// finds the thumb moved on from under the pointer is tried again, each try a drag at a
-// hand's pace and two looks at the thumb; then the picture of the drop comes. The clip
-// plays on through all of them and still has more to play: its end (where Trim pauses and
-// the main preview's thumb goes back to the start) never comes into the case.
-constexpr int SeekPlayedSeconds = 40, SeekFromSeconds = 6, SeekGrabTries = 3;
+// The playing rows' clip and waits, in seconds. The thumb is grabbed from past 6 s; a
+// press that finds the thumb moved on from under the pointer is tried again, each try a
+// drag at a hand's pace and two looks at the thumb; then the picture of the drop comes.
+// The clip plays on through all of them and still has more to play: its end (where Trim
+// pauses and the main preview's thumb goes back to the start) never comes into the case.
+// Its length makes the thumb slow, too: on Trim's bar it takes more than a second to move
+// on from under a press near its right edge.
+constexpr int SeekPlayedSeconds = 60, SeekFromSeconds = 6, SeekGrabTries = 5;
 constexpr double SeekGrabWait = 3, SeekLandWait = 8, SeekHandDrag = 0.6;
 // (And 5 s for the looks themselves.)
 static_assert(SeekFromSeconds + SeekGrabTries * (SeekHandDrag + 2 * SeekGrabWait) + SeekLandWait + 5 <
@@ -444,7 +447,7 @@ TEST_P(UserSeekTable, TheThumbDraggedTo3sShowsThePictureAt3s) {
   const TUserSeekCase& C = GetParam();
   // The pictures from 9.75 s on all read as the brightest grey: no case tells them apart.
   const int Seconds = C.Paused ? 8 : SeekPlayedSeconds, KeyEvery = 6 * SeekRate;
-  const std::string Name = std::string(C.Paused ? "greykeys" : "greykeys40") + C.Ext;
+  const std::string Name = std::string(C.Paused ? "greykeys" : "greykeys60") + C.Ext;
   Window W = Main;
   int BarX = SeekBarX, BarRow = SeekBarY + SeekBarH / 2, BarW = SeekBarW;
   std::function<int(const TCapture&)> PictureIn = [this](const TCapture& Cap) { return MainPictureIn(Cap); };
@@ -516,6 +519,7 @@ TEST_P(UserSeekTable, TheThumbDraggedTo3sShowsThePictureAt3s) {
     ASSERT_TRUE(LookPast(SeekRate, Early)) << "the clip does not play past 1 s";
     ASSERT_TRUE(LookPast(std::max(SeekFromSeconds * SeekRate, Early.Picture + 4 * SeekRate), Late))
         << "the clip does not play past " << SeekFromSeconds << " s";
+    ASSERT_LT(Late.Picture, SeekAllBright) << "the look past " << SeekFromSeconds << " s came too late to tell its picture";
     From = Late.Picture;
     const double Pace = (Late.Centre() - Early.Centre()) / (Late.Picture - Early.Picture);
     const int At3s = static_cast<int>(std::lround(Early.Centre() + (Target - Early.Picture) * Pace));
