@@ -31,6 +31,8 @@ constexpr Integer TrimMarkerApart = 11;
 constexpr TColor TrimLineColor = static_cast<TColor>(0xBF8A3C);
 // How long a released marker waits for the player's seek.
 constexpr auto TrimSeekWait = std::chrono::seconds(2);
+// How long a marker let go at rest waits for the picture its drag asked for.
+constexpr auto TrimShowWait = std::chrono::seconds(5);
 
 // A marker: a triangle pointing up at the bar, in the line's colour.
 void PaintTrimMarker(TImage* Image) {
@@ -327,6 +329,8 @@ void TClipForm::FFPlayer2Position(TObject*, Int64 APTS) {
   } Guard{Trim.InTrimPositionEvent};
   if (APTS >= 0 && FDuration > 0 && !Trim.TrimSeekDragging)
     videotrackbar2->SetValue(Integer(APTS * videotrackbar2->MaxValue() / FDuration));
+  // The first picture is at 0: "Set start" on it takes 0, not the place played before.
+  if (APTS == 0) Trim.TrimCurrentPosition = 0;
   if (APTS > 0) {
     lblPlayTime->SetCaption(FormatMicroseconds(APTS) + " / " + DurationText());
     Trim.TrimCurrentPosition = APTS;
@@ -408,7 +412,7 @@ void TClipForm::spSkinButton3Click(TObject*) {
   const Integer X = videotrackbar2->Width() * videotrackbar2->Value() / TrimTrackMax + TrimMarkerOffset;
   // The position is the time the picture on screen starts; the part ends where it ends,
   // so that picture is the part's last.
-  SetTrimEnd(ShownPictureEnd());
+  SetTrimEnd(ShownPictureEnd(Trim.TrimCurrentPosition));
   imgTrimRight->SetLeft(X);
   UpdateTrimmedTimeLine();
   if (Trim.TrimEndTime <= Trim.TrimStartTime) {
@@ -498,6 +502,7 @@ void TClipForm::imgTrimLeftMouseDown(TObject*, TMouseButton, TShiftState, Intege
   Trim.MarkerFromRest = PlayerStopped() || Trim.TrimAtEnd;
   Trim.StartFromPosition = true;
   Trim.StartMarkerDragging = true;
+  Trim.MarkerMoved = false;
   Trim.StartMarkerGrabX = X;
   FFPlayer2->Pause();
 }
@@ -511,6 +516,7 @@ void TClipForm::imgTrimLeftMouseMove(TObject*, TShiftState, Integer X, Integer) 
   imgTrimLeft->SetLeft(Candidate);
   UpdateTrimmedTimeLine();
   ShowPlace(MarkerTimeOf(Candidate));
+  Trim.MarkerMoved = true;
 }
 
 void TClipForm::imgTrimLeftMouseUp(TObject*, TMouseButton, TShiftState, Integer, Integer) {
@@ -523,6 +529,7 @@ void TClipForm::imgTrimRightMouseDown(TObject*, TMouseButton, TShiftState, Integ
   Trim.MarkerFromRest = PlayerStopped() || Trim.TrimAtEnd;
   Trim.EndFromPosition = true;
   Trim.EndMarkerDragging = true;
+  Trim.MarkerMoved = false;
   Trim.EndMarkerGrabX = X;
   FFPlayer2->Pause();
 }
@@ -536,6 +543,7 @@ void TClipForm::imgTrimRightMouseMove(TObject*, TShiftState, Integer X, Integer)
   imgTrimRight->SetLeft(Candidate);
   UpdateTrimmedTimeLine();
   ShowPlace(MarkerTimeOf(Candidate));
+  Trim.MarkerMoved = true;
 }
 
 void TClipForm::imgTrimRightMouseUp(TObject*, TMouseButton, TShiftState, Integer, Integer) {
@@ -560,8 +568,7 @@ void TClipForm::ShowPlace(Int64 T) {
   OpenFile(FHost->SelectedTrim().Source, true);
 }
 
-Int64 TClipForm::ShownPictureEnd() {
-  const Int64 Shown = Trim.TrimCurrentPosition;
+Int64 TClipForm::ShownPictureEnd(Int64 Shown) {
   Int64 Next = -1;
   if (FFPlayer2->NextPictureTime(Next)) {
     if (Next > Shown) return Next;
@@ -574,10 +581,19 @@ Int64 TClipForm::ShownPictureEnd() {
 
 void TClipForm::ReleaseMarker(bool AStart) {
   bool& Released = AStart ? Trim.StartMarkerReleased : Trim.EndMarkerReleased;
+  const bool Moved = std::exchange(Trim.MarkerMoved, false);
   if (std::exchange(Trim.MarkerFromRest, false) || PlayerStopped()) {
     // Nothing was playing to go on with (or no file is open): the preview stays where it
-    // is, on the marker's picture, and no position comes to set the time.
-    Released = true;
+    // is, on the marker's picture, and no position comes to set the time. The marker's own
+    // time lies somewhere inside that picture: the part starts with the picture shown and
+    // ends with it, as "Set start" and "Set end" take it.
+    Int64 Shown = -1;
+    if (Moved && FDuration > 0 && ShownPictureTime(Shown)) {
+      if (AStart) SetTrimStart(Shown);
+      else SetTrimEnd(ShownPictureEnd(Shown));
+    } else {
+      Released = true;
+    }
     SettleMarkers();
     return;
   }
@@ -596,6 +612,22 @@ void TClipForm::SettleMarkers() {
   if (!Trim.EndMarkerDragging) {
     if (Trim.EndMarkerReleased && Timed) SetTrimEnd(MarkerTimeOf(imgTrimRight->Left()));
     Trim.EndFromPosition = Trim.EndMarkerReleased = false;
+  }
+}
+
+bool TClipForm::ShownPictureTime(Int64& T) {
+  T = -1;
+  const auto End = std::chrono::steady_clock::now() + TrimShowWait;
+  for (;;) {
+    // The picture on screen while a seek goes on is the one it leaves.
+    if (!FFPlayer2->VideoState()) return false;
+    if (!FFPlayer2->Seeking()) {
+      FFPlayer2->CurrentFrame(T);
+      if (T >= 0) return true;
+    }
+    if (std::chrono::steady_clock::now() >= End) return false;
+    Application->ProcessMessages();
+    CheckSynchronize(10);
   }
 }
 

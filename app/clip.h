@@ -27,7 +27,7 @@ class TEditorHost;
 struct TTrimState {
   Int64 TrimStartTime = 0;
   Int64 TrimEndTime = 0;
-  Int64 TrimCurrentPosition = 0;
+  Int64 TrimCurrentPosition = 0;  // the last position reported, the first picture's 0 included
   media::TPlayState TrimPlayState = media::psPlay;
   bool PlayTrimmedPart = false;
   bool TrimSeekDragging = false;
@@ -39,8 +39,10 @@ struct TTrimState {
   // The preview played to the clip's end and stands paused on its last picture.
   bool TrimAtEnd = false;
   // The marker being dragged was pressed with the preview stopped or standing at its end:
-  // let go, the preview stays paused where it shows and the marker keeps its own time.
+  // let go, the preview stays paused where it shows, and the time is that picture's.
   bool MarkerFromRest = false;
+  // The marker being dragged has moved, and the preview with it to its place.
+  bool MarkerMoved = false;
 };
 
 class TClipForm : public TForm {
@@ -125,8 +127,12 @@ class TClipForm : public TForm {
   // Serves the GUI thread until the player's seek ends (at most 2 s).
   void WaitForSeek();
   // A marker let go: with a file playing or paused the next position sets its time; with
-  // the player stopped or at its end no position comes, so the time is where it stands.
+  // the player stopped or at its end no position comes, so the time is that of the picture
+  // the drag brought on screen (the marker's own when it did not move or none came).
   void ReleaseMarker(bool AStart);
+  // The time of the picture on screen once the preview's last seek (or paused opening) has
+  // shown it; false when none comes within a few seconds.
+  bool ShownPictureTime(Int64& T);
   // Ends the position writes of the markers not being dragged; a released marker whose
   // last write has not come yet takes its time from where it stands.
   void SettleMarkers();
@@ -135,8 +141,8 @@ class TClipForm : public TForm {
   void ShowPlace(Int64 T);
   // Paused on the last picture, ready for drags and "Set start"/"Set end".
   void StandAtEnd();
-  // Where the picture on screen ends: the next picture's time.
-  Int64 ShownPictureEnd();
+  // Where the picture on screen, shown at Shown, ends: the next picture's time.
+  Int64 ShownPictureEnd(Int64 Shown);
   String DurationText() const;
 
   TEditorHost* FHost = nullptr;

@@ -331,6 +331,11 @@ String SnapshotStem(const String& Title, const String& Source);
 // The first snapshot file Folder/Stem_<n><Ext> with n from Counter on that does not exist
 // yet; Counter is moved to that n.
 String NextSnapshotFile(const String& Folder, const String& Stem, const String& Ext, Integer& Counter);
+// The file name part of a snapshot of the picture of Shown, the file the preview opened
+// last for entry ShownIndex: the stem of that entry (of the first one holding Shown once it
+// moved), the stem of Shown's own name when no entry holds it any more; with nothing shown
+// (Shown empty), the stem of the selected row's entry. Raises Exception when there is none.
+String ShownSnapshotStem(TEntryHost& List, const String& Shown, Integer ShownIndex);
 
 class TMainForm;
 // The main window's own entries, grid row, boxes and message box.
@@ -370,6 +375,10 @@ class TMainForm : public TForm, public TMainWindowSeam {
   TWinControl* FScreenControl = nullptr;
   media::TPlayState PreviewPlayState = media::psPlay;
   bool PreviewSeekDragging = false;
+  // The file the preview opened last and the entry it was opened for (-1: none yet): what
+  // the picture on screen is of, whichever row is selected now.
+  String FShownSource;
+  Integer FShownEntry = -1;
   Byte SnapshotFormat = 0;  // 0 JPEG, 1 BMP
   // The file list, the message box and the folder picker as the preview sees them; the
   // snapshot menu's folder picker answers the chosen folder, "" when cancelled.

@@ -201,6 +201,8 @@ void TMainForm::PlayButtonClick(TObject*) {
   }
   const String Source = FileList->EntrySource(Index);
   if (FileExists(Source)) lblPreview->SetCaption("Preview: " + ExtractFileName(Source));
+  FShownSource = Source;
+  FShownEntry = Index;
   OpenVideo(Source, FileList->EntryLength(Index));
 }
 
@@ -310,10 +312,10 @@ void TMainForm::spSkinMenuButton1Click(TObject*) {
   if (ShownWidth > 0 && ShownWidth != Frame.Width()) DODodeve->DrawShownPicture(Frame, ShownWidth, Frame.Height());
   TMainUnitState& State = MainUnit();
   try {
-    const Integer Index = FileList ? FileList->SelectedRow() - 1 : -1;
-    // "Clear All" leaves "Snapshot" enabled: no entry is not read.
-    if (Index < 0 || Index >= FileList->EntryCount()) throw Exception("No file is selected");
-    const String Stem = SnapshotStem(FileList->EntryDestinationTitle(Index), FileList->EntrySource(Index));
+    if (!FileList) throw Exception("No file is selected");
+    // Named after the file whose picture it holds, not the selected row's: Play resumes a
+    // paused file whichever row is selected.
+    const String Stem = ShownSnapshotStem(*FileList, FShownSource, FShownEntry);
     if (SnapshotFormat == 0) {
       const String Name = NextSnapshotFile(State.SnapshotFolder, Stem, ".jpg", State.JpegSnapshotCounter);
       TJPEGImage Jpeg;
@@ -328,6 +330,21 @@ void TMainForm::spSkinMenuButton1Click(TObject*) {
   } catch (const std::exception&) {
     if (FileList) FileList->ShowSkinMessage("Cannot take snapshot.\nMake sure Snapshot Folder is available.", mtError);
   }
+}
+
+String ShownSnapshotStem(TEntryHost& List, const String& Shown, Integer ShownIndex) {
+  const Integer Count = List.EntryCount();
+  if (Shown.empty()) {
+    const Integer Index = List.SelectedRow() - 1;
+    // "Clear All" leaves "Snapshot" enabled: no entry is not read.
+    if (Index < 0 || Index >= Count) throw Exception("No file is selected");
+    return SnapshotStem(List.EntryDestinationTitle(Index), List.EntrySource(Index));
+  }
+  // Rows moved or removed since the file was opened: its entry is where that file is now.
+  Integer Index = ShownIndex >= 0 && ShownIndex < Count && List.EntrySource(ShownIndex) == Shown ? ShownIndex : -1;
+  for (Integer I = 0; Index < 0 && I < Count; ++I)
+    if (List.EntrySource(I) == Shown) Index = I;
+  return SnapshotStem(Index >= 0 ? List.EntryDestinationTitle(Index) : String(), Shown);
 }
 
 void TMainForm::Item22Click(TObject*) {

@@ -299,6 +299,8 @@ void TMainForm::FormCreate(TObject*) {
   dlgopen->SetFilter(BuildOpenDialogFilter(State.AllFormats));
 
   const String Documents = GetSpecialFolder(CSIDL_PERSONAL);
+  // Without a documents folder the names would be taken from the working folder, and the
+  // program's folders made wherever it was started: none are made.
   if (!Documents.empty()) {
     const String Base = IncludeTrailingPathDelimiter(Documents);
     for (const char* Folder : DocumentFolders)

@@ -176,6 +176,8 @@ function(vantrel_test_program target)
     set(A_TIMEOUT 120)
   endif()
   add_executable(${target} ${sources})
+  # The tests read the generated test skins and catalogue: a test program built alone has them.
+  add_dependencies(${target} skins)
   vantrel_unity(${target} X11_ALONE)
   if(VANTREL_TEST_PCH)
     target_precompile_headers(${target} REUSE_FROM vantrel_testsupport)

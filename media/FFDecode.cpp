@@ -81,6 +81,8 @@ bool TCustomDecoder::AVLibLoaded() const { return FFLoader().Loaded(DecoderLibra
 
 bool TCustomDecoder::LoadAVLib(const TPathFileName& APath) {
   FFLoader().SetLibraryPath(APath);
+  // Once per component: a second Load would count its use twice, and its one UnloadAVLib
+  // would leave the libraries loaded.
   if (FLibLoaded) return true;
   if (!FFLoader().Load(DecoderLibraries)) {
     FLastErrMsg = FFLoader().LastErrMsg();

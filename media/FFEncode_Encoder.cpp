@@ -99,6 +99,8 @@ bool TCustomEncoder::LoadAVLib(const TPathFileName& APath) {
   // A component placed in the designer converts nothing: it leaves the libraries and their folder alone.
   if (ComponentState().Contains(csDesigning)) return true;
   FFLoader().SetLibraryPath(APath);
+  // Once per component: a second Load would count its use twice, and its one UnloadAVLib
+  // would leave the libraries loaded.
   if (FLibLoaded) return true;
   if (!FFLoader().Load(EncoderLibraries)) {
     FLastErrMsg = FFLoader().LastErrMsg();

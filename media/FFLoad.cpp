@@ -222,6 +222,8 @@ void TFFLoader::DoUnload(TLibrary ALibrary) {
   const TLibraryItem& Row = S.Table[Index(ALibrary)];
   TLibraryStatus& Status = S.Status[Index(ALibrary)];
   if (Status.Fixuped) {
+    // The library stays mapped and would keep sending its lines here: handed back, a later
+    // load with InstallLogger off finds FFmpeg's own logging, as after a real unload.
     if (ALibrary == avUtil && S.LoggerInstalled) {
       UninstallAVLogCallback();
       S.LoggerInstalled = false;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <climits>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -107,8 +108,8 @@ class TPacketQueue {
   };
   mutable std::mutex mutex;
   std::condition_variable cond;
-  std::vector<TNode> FNodes;  // in order, taken from FHead
-  size_t FHead = 0;
+  // In order, taken from the front: its memory follows the packets it holds.
+  std::deque<TNode> FNodes;
   Integer FSize = 0;
   std::atomic<bool> abort_request{false};
   TEvent* FTakenWake = nullptr;

@@ -70,6 +70,8 @@ bool TCustomPlayer::AVLibLoaded() const { return FFLoader().Loaded(PlayerLibrari
 
 bool TCustomPlayer::LoadAVLib(const TPathFileName& APath, bool AAutoLoadSDL) {
   FFLoader().SetLibraryPath(APath);
+  // Once per component: a second Load would count its use twice, and its one UnloadAVLib
+  // would leave the libraries loaded.
   if (!FLibLoaded) {
     if (!FFLoader().Load(PlayerLibraries)) {
       FLastErrMsg = FFLoader().LastErrMsg();

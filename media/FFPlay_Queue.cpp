@@ -43,17 +43,14 @@ Integer TPacketQueue::Get(AVPacket* APacket, bool& AFlush, bool ABlock, TSeekMar
     std::unique_lock<std::mutex> L(mutex);
     for (;;) {
       if (abort_request.load()) return -1;
-      if (FHead < FNodes.size()) break;
+      if (!FNodes.empty()) break;
       if (!ABlock) return 0;
       cond.wait(L);
     }
-    N = FNodes[FHead++];
+    N = FNodes.front();
+    FNodes.pop_front();
     FSize -= (N.Pkt ? N.Pkt->size : 0) + PacketNodeSize;
-    Emptied = FHead == FNodes.size();
-    if (Emptied) {
-      FNodes.clear();
-      FHead = 0;
-    }
+    Emptied = FNodes.empty();
   }
   // Only an emptied queue calls the producer at once; otherwise it looks again on its own
   // tick. Waking it for every packet taken made the two threads hand the queue's lock back
@@ -71,10 +68,10 @@ Integer TPacketQueue::Get(AVPacket* APacket, bool& AFlush, bool ABlock, TSeekMar
 
 void TPacketQueue::Flush() {
   std::lock_guard<std::mutex> L(mutex);
-  for (size_t I = FHead; I < FNodes.size(); ++I)
-    if (FNodes[I].Pkt) ff::av_packet_free(&FNodes[I].Pkt);
+  for (TNode& N : FNodes)
+    if (N.Pkt) ff::av_packet_free(&N.Pkt);
   FNodes.clear();
-  FHead = 0;
+  FNodes.shrink_to_fit();  // and gives back the blocks of a queue that once held many
   FSize = 0;
 }
 
@@ -86,7 +83,7 @@ void TPacketQueue::Abort() {
 
 Integer TPacketQueue::nb_packets() const {
   std::lock_guard<std::mutex> L(mutex);
-  return static_cast<Integer>(FNodes.size() - FHead);
+  return static_cast<Integer>(FNodes.size());
 }
 
 Integer TPacketQueue::size() const {

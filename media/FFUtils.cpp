@@ -368,6 +368,8 @@ void UninitOpts(TFFOptions& AOptions) {
 
 bool OptDefault(TFFOptions& AOptions, const String& AName, const String& AValue) {
   if (Trim(AName).empty()) return false;
+  // Before InitOpts the templates are nil: a name only a codec's or muxer's own options know
+  // would crash on their debug fields below, and a known option be refused as a bad value.
   if (!AOptions.avcodec_opts[0] || !AOptions.avformat_opts || !AOptions.sws_opts) {
     SetOptionError("Options not initialized");
     return false;

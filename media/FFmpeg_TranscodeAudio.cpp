@@ -26,6 +26,9 @@ constexpr Int64 SilenceBlockSeconds = 1;
 constexpr double SyncToleranceSamples = 50;
 // The volume that leaves the samples as they are.
 constexpr Integer UnityVolume = 256;
+// Sound this far from where its output stands carries a damaged time stamp: no real
+// source leaves such a gap between two of its packets (ffmpeg's limit too).
+constexpr double FarSoundSeconds = 30.0 * 3600;
 
 String SampleFmtName(Integer AFmt) {
   const char* Name = ff::av_get_sample_fmt_name(static_cast<AVSampleFormat>(AFmt));
@@ -285,10 +288,19 @@ void TCustomFFmpeg::DoAudioOut(AVFormatContext* os, TAVOutputStream& ost, TAVInp
   const Int64 Buffered = ff::av_audio_fifo_size(ost.fifo.get());
   Integer Skip = 0;
   Int64 Silence = 0;
-  if (Faudio_sync_method == 0) {
+  // Where the input's sound lies against the output's, in samples at the encoder's rate.
+  const double delta = sync_ipts * EncRate - static_cast<double>(ost.sync_opts) - static_cast<double>(Buffered);
+  if (std::fabs(delta) > FarSoundSeconds * EncRate) {
+    // A damaged time is not followed: the samples follow on from the sound before, as
+    // sound without a time would. Moving the output's clock there, or filling the gap
+    // with silence, would leave hours of nothing in the output or never end.
+    Log(llWarning, Format("Sound of input stream #%d.%d at %0.3f s lies %0.1f hours from its output's clock at "
+                          "%0.3f s: its time is taken as damaged, it follows the sound before",
+                          {sync.file_index, sync.index, sync_ipts, delta / EncRate / 3600,
+                           static_cast<double>(ost.sync_opts + Buffered) / EncRate}));
+  } else if (Faudio_sync_method == 0) {
     ost.sync_opts = std::llrint(sync_ipts * EncRate) - Buffered;
   } else {
-    const double delta = sync_ipts * EncRate - static_cast<double>(ost.sync_opts) - static_cast<double>(Buffered);
     const double idelta = delta * DecRate / EncRate;
     const Int64 sample_delta = static_cast<Int64>(std::trunc(idelta));
     if (std::fabs(delta) > SyncToleranceSamples) {

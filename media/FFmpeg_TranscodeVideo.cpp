@@ -26,6 +26,18 @@ constexpr double VideoQualityScale = 118.0;
 // the earlier of two equally near (a hair of rounding error is no distance).
 Int64 VideoSyncSlot(double AIpts) { return static_cast<Int64>(std::ceil(AIpts - 0.5 - 1e-6)); }
 
+// A picture this far from where its output stands carries a damaged time stamp: no real
+// source leaves such a gap between two of its pictures (ffmpeg's limits: 30 hours between
+// two packets of a stream, 30 x 30 x 3600 repeats of one picture).
+constexpr double FarPictureSeconds = 30.0 * 3600;
+constexpr double FarPictureFrames = 30.0 * 30 * 3600;
+
+// Whether AFrames output frames of AEnc, either way, are that far.
+bool FarFromOutput(double AFrames, const AVCodecContext* AEnc) {
+  const double Frames = std::fabs(AFrames);
+  return Frames > FarPictureFrames || Frames * av_q2d(AEnc->time_base) > FarPictureSeconds;
+}
+
 String PixFmtName(int AFmt) {
   const char* Name = ff::av_get_pix_fmt_name(static_cast<AVPixelFormat>(AFmt));
   return Name ? Name : "none";
@@ -86,8 +98,23 @@ void TCustomFFmpeg::DoVideoOut(AVFormatContext* os, TAVOutputStream& ost, TAVInp
   // Output frames to write, of which the first nb_previous repeat the previous picture.
   Int64 nb_frames = 1;
   Int64 nb_previous = 0;
+  // A damaged time is not followed: the picture takes the output's next frame, as a picture
+  // without a time would. Repeating the picture before it up to that time, or moving the
+  // output's clock there, would make a conversion that never ends or loses every picture
+  // after it.
+  const double Ahead = sync_ipts - static_cast<double>(ost.sync_opts);
+  const bool Far = Fvideo_sync_method != 0 && FarFromOutput(Ahead, enc);
+  if (Far) {
+    const double FrameTime = av_q2d(enc->time_base);
+    Log(llWarning, Format("Picture of input stream #%d.%d at %0.3f s lies %0.1f hours from its output's clock at "
+                          "%0.3f s: its time is taken as damaged, it follows the picture before",
+                          {sync.file_index, sync.index, sync_ipts * FrameTime, Ahead * FrameTime / 3600,
+                           static_cast<double>(ost.sync_opts) * FrameTime}));
+  }
   if (Fvideo_sync_method == 0) {
     ost.sync_opts = std::llrint(sync_ipts);
+  } else if (Far) {
+    // Written at the output's next frame.
   } else if (!ConstantVideoRate(os)) {
     // Variable rate: each picture at its own time, a late one just after the previous.
     const double vdelta = sync_ipts - static_cast<double>(ost.sync_opts);
@@ -204,6 +231,13 @@ void TCustomFFmpeg::FinishVideoOut(AVFormatContext* os, TAVOutputStream& ost, TA
   const double end_ipts = static_cast<double>(End - Fstart_time) / AV_TIME_BASE / av_q2d(enc->time_base);
   Int64 nb_frames = VideoSyncSlot(end_ipts) - ost.sync_opts;
   if (nb_frames <= 0) return;
+  if (FarFromOutput(static_cast<double>(nb_frames), enc)) {
+    Log(llWarning, Format("The last picture of input stream #%d.%d ends at %0.3f s, %0.1f hours after its output's "
+                          "clock: its time is taken as damaged, it is not lengthened",
+                          {sync.file_index, sync.index, end_ipts * av_q2d(enc->time_base),
+                           static_cast<double>(nb_frames) * av_q2d(enc->time_base) / 3600}));
+    return;
+  }
   Fnb_frames_dup += static_cast<Integer>(nb_frames);
   FShowDupOrDrop = true;
   if (Fverbose > 2) Log(llVerbose, Format("*** %d dup!", {static_cast<Integer>(nb_frames)}));

@@ -648,6 +648,8 @@ class TspSkinCustomListBox : public TspSkinCustomControl {
   void SetListBoxTabOrder(TTabOrder Value) { ListBox->SetTabOrder(Value); }
   Boolean ListBoxTabStop() const { return ListBox->TabStop(); }
   void SetListBoxTabStop(Boolean Value) { ListBox->SetTabStop(Value); }
+  // No drag, drop or docking members of the list or the box: the platform's controls have
+  // no drag and drop to hand them to.
   TPopupMenu* ListBoxPopupMenu() const { return ListBox->PopupMenu(); }
   template <class TMenu>
   void SetListBoxPopupMenu(TMenu* Value) {

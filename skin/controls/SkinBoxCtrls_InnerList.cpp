@@ -376,6 +376,8 @@ void TspListBox::PaintDefaultItem(TCanvas* Cnvs, Integer Index, TOwnerDrawState 
 
 void TspListBox::PaintStretchedSkinItem(TCanvas* Cnvs, Integer Index, TOwnerDrawState State, const TRect& R) {
   TspSkinCustomListBox* Box = SkinListBox;
+  // Here and in PaintSkinItem: an index outside the items, a descriptor whose picture index
+  // names no picture of the skin, or a row without size has nothing to draw.
   if (Index < 0 || Index > Count() - 1 || !Box->Picture) return;
   const Integer W = RectWidth(R), H = RectHeight(R);
   if (W <= 0 || H <= 0) return;
@@ -418,6 +420,7 @@ void TspListBox::PaintSkinItem(TCanvas* Cnvs, Integer Index, TOwnerDrawState Sta
   TspSkinCustomListBox* Box = SkinListBox;
   if (Index < 0 || Index > Count() - 1 || !Box->Picture) return;
   const Integer W = RectWidth(R);
+  // An item picture without height still gives a row one pixel high to draw in.
   const Integer H = std::max(1, RectHeight(Box->SItemRect));
   if (W <= 0) return;
   auto B = CreateControlImage(W, H);

@@ -390,8 +390,9 @@ void TspSkinCustomListBox::CreateHScrollBar() {
       HScrollBar->SetBothMarkerWidth(ListPlainBarSize);
     }
   } else {
-    HScrollBar->BothSkinDataName = BothScrollBarName;
-    HScrollBar->SetSkinDataName(ScrollBar ? BothScrollBarName : HScrollBarName);
+    const String Name = ScrollBar ? BothScrollBarName : HScrollBarName;
+    HScrollBar->BothSkinDataName = Name;
+    HScrollBar->SetSkinDataName(Name);
     HScrollBar->FBoth = ScrollBar != nullptr;
   }
   HScrollBar->SetSkinData(FSD);

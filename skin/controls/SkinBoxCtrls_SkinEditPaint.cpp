@@ -56,6 +56,8 @@ void TspSkinCustomEdit::DrawEditBackground(HDC DC) {
     const TRect& S = (FMouseIn || Focused()) ? ActiveSkinRect : SkinRect;
     const TRect Src = Bounds(S.Left + ClRect.Left, S.Top + ClRect.Top, RectWidth(ClRect), RectHeight(ClRect));
     B = CreateControlImage(EW, RectHeight(ClRect));
+    // Here and in the frames below: a descriptor whose picture index names no picture of the
+    // skin has none, and nothing is drawn from it.
     if (Picture)
       CreateHSkinImage(std::max(0, LOffset - ClRect.Left),
                        std::max(0, ClRect.Right - (RectWidth(SkinRect) - ROffset)), B.get(), Picture, Src, EW,

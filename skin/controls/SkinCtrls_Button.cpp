@@ -225,7 +225,7 @@ void TspSkinButton::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, I
 // --- keyboard and focus ----------------------------------------------------------------
 
 void TspSkinButton::WndProc(TMessage& Message) {
-  if (FCanFocused && !ComponentState().Contains(csDesigning)) {
+  if (FCanFocused) {
     if (DropClickWhileFocusing(this, Message, FClicksDisabled)) return;
     switch (Message.Msg) {
       case WM_KEYDOWN:
@@ -375,6 +375,7 @@ void TspSkinButton::DoMorphing() {
 }
 
 void TspSkinButton::StartAnimate(Boolean Forward) {
+  // A strip of no frames (a damaged skin) is not animated: cutting it would divide by zero.
   if (FIndex == -1 || !SkinEffectsEnabled() || IsRectEmpty(&AnimateSkinRect) || FrameCount <= 0) return;
   StopAnimate();
   AnimateInc = Forward;
@@ -423,7 +424,7 @@ void TspSkinButton::GetSkinData() {
 }
 
 void TspSkinButton::CalcSize(Integer& AWidth, Integer& AHeight) {
-  if (FUseSkinSize || ResizeMode == 1 || FIndex == -1) {
+  if (FUseSkinSize || ResizeMode == 1) {
     TspSkinCustomControl::CalcSize(AWidth, AHeight);
     return;
   }

@@ -43,6 +43,7 @@ void TspButtonSkinLook::CopyButtonLook(const TspDataSkinButtonControl& D) {
 
 TRect TspButtonSkinLook::AnimationFrameRect(Integer N, const TRect& NormalRect) const {
   const TRect& A = AnimateSkinRect;
+  // A strip of no frames cannot be cut: the whole strip stands in, never a division by zero.
   if (FrameCount <= 0) return A;
   if (RectWidth(A) > RectWidth(NormalRect)) {
     const Integer W = RectWidth(A) / FrameCount;

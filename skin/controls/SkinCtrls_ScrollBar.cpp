@@ -372,7 +372,6 @@ void TspSkinScrollBar::RepeatStep() {
       break;
     case 3: {
       UpdateActiveButton(MX, MY);
-      CalcRects();
       const TRect& T = Buttons[ThumbButton].R;
       if (V ? MY < T.Top : MX < T.Left) {
         SetPosition(FPosition - FLargeChange);
@@ -384,7 +383,6 @@ void TspSkinScrollBar::RepeatStep() {
     }
     case 4: {
       UpdateActiveButton(MX, MY);
-      CalcRects();
       const TRect& T = Buttons[ThumbButton].R;
       if (V ? MY > T.Bottom : MX > T.Right) {
         SetPosition(FPosition + FLargeChange);
@@ -403,6 +401,8 @@ void TspSkinScrollBar::MouseDown(TMouseButton Button, TShiftState Shift, Integer
   TspSkinCustomControl::MouseDown(Button, Shift, X, Y);
   if (Button != mbLeft) return;
   MouseD = true;
+  // The press's own point: a press with no move before it (a bar shown under a resting
+  // pointer, a tap) would have a held page stop at a stale point.
   MX = X;
   MY = Y;
   CalcRects();
@@ -465,7 +465,6 @@ void TspSkinScrollBar::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_ERASEBKGND:
       if (!FromWMPaint) PaintWindow(reinterpret_cast<HDC>(Message.WParam));
-      Message.Result = 1;
       return;
     case CM_ENABLEDCHANGED:
       TspSkinCustomControl::Dispatch(Message);

@@ -133,6 +133,8 @@ Integer TspSkinTrackBar::CalcValue(Integer Offset) const {
 void TspSkinTrackBar::DrawSkinImage(TBitmap* B) {
   TspSkinCustomControl::DrawSkinImage(B);
   BR = CalcButtonRect(NewTrackArea);
+  // Here and below: a descriptor whose picture index names no picture of the skin has none,
+  // and nothing is drawn from it; a button without size is not drawn either.
   if (!IsNullRect(ActiveSkinRect) && Picture) {
     auto Filled = CreateOwned<TBitmap>();
     Filled->SetPixelFormat(pf24bit);
@@ -239,7 +241,6 @@ void TspSkinTrackBar::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_ERASEBKGND:
       if (!FromWMPaint) PaintWindow(reinterpret_cast<HDC>(Message.WParam));
-      Message.Result = 1;
       return;
     default:
       break;

@@ -82,9 +82,10 @@ void TspSkinLinkLabel::DoDrawText(TRect& Rect, Integer Flags) {
     C->Font()->SetColor(FMouseIn && !FGlowEffect ? ActiveFontColor : FontColor);
   }
   C->Font()->SetCharset(SkinTextCharset(FSD, FDefaultFont.get()));
-  // UseUnderLine rules in every state, the disabled plain look included.
+  // UseUnderLine rules the enabled text and the skinned one; the plain disabled text keeps
+  // its underline.
   TFontStyles S = C->Font()->Style();
-  if (FUseUnderLine)
+  if (FUseUnderLine || (!Skinned && !Enabled()))
     S.Include(fsUnderline);
   else
     S.Exclude(fsUnderline);

@@ -252,6 +252,7 @@ void TspSkinCustomGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer 
         Integer Start = A.FixedEnd;
         for (Integer I = A.FirstGridCell; I < FSizingIndex; ++I) Start += A.CellExtent(I) + A.LineWidth;
         const Integer NewSize = FSizingPos - Start;
+        // No form designer runs in this program: a resize has no designer to tell.
         if (NewSize > 1) {
           if (Cols)
             SetColWidths(FSizingIndex, NewSize);
@@ -267,6 +268,7 @@ void TspSkinCustomGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer 
         const Boolean Rows = FGridState == gsRowMoving;
         const Boolean Drop = Rows ? EndRowDrag(FMoveIndex, FMovePos, Point(X, Y))
                                   : EndColumnDrag(FMoveIndex, FMovePos, Point(X, Y));
+        // As after a resize, no designer to tell of the move.
         if (Drop && FMoveIndex != FMovePos) {
           if (Rows)
             MoveRow(FMoveIndex, FMovePos);

@@ -20,6 +20,8 @@ void GridReadExtents(TReader& Reader, Integer Count, const std::function<void(In
 
 }  // namespace
 
+// The platform streams only what DefineProperties names, not the ordinary properties: the
+// counts are not written, and a grid reading the lists must have its counts set first.
 void TspSkinCustomGrid::DefineProperties(TFiler& Filer) {
   TspSkinControl::DefineProperties(Filer);
   if (!FSaveCellExtents) return;

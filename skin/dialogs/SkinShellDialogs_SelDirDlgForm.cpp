@@ -126,7 +126,9 @@ void TspSelDirDlgForm::DirEditKeyPress(TObject*, char32_t& Key) {
   Key = 0;
   const String Text = DirEdit->Text();
   if (Text.empty()) return;
-  // A relative text is taken from the selected folder, not from the current one.
+  // A relative text is taken from the selected folder: looked for in the working folder, it
+  // would name a folder the user does not see, and the tree, which takes only full paths,
+  // would fail on it with an error.
   const String Target = ResolveTypedName(DirTreeView->Path(), Text);
   if (DirectoryExists(Target)) DirTreeView->SetPath(ExcludeTrailingPathDelimiter(Target));
 }

@@ -12,15 +12,6 @@ void TspClientInActivePanel::Paint() {
   if (FBuffer) FBuffer->Draw(Canvas(), 0, 0);
 }
 
-// The snapshot covers the whole panel: no background beneath it.
-void TspClientInActivePanel::Dispatch(TMessage& Message) {
-  if (Message.Msg == WM_ERASEBKGND) {
-    Message.Result = 1;
-    return;
-  }
-  TspSkinPaintPanel::Dispatch(Message);
-}
-
 void TspClientInActivePanel::ShowPanel(TForm* AForm, TspClientInActiveEffect AEffect) {
   if (!AForm || !AForm->Visible() || !AForm->HandleAllocated()) return;
   const Integer W = AForm->ClientWidth(), H = AForm->ClientHeight();
@@ -50,6 +41,8 @@ void TspClientInActivePanel::ShowPanel(TForm* AForm, TspClientInActiveEffect AEf
     Background.Draw(FBuffer.get(), 0, 0);
   }
   SetVisible(true);
+  // A window given a parent goes below its windowed siblings: in front, the snapshot
+  // covers the form's controls instead of lying under them.
   BringToFront();
 }
 

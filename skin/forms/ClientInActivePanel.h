@@ -20,7 +20,6 @@ class TspClientInActivePanel : public TspSkinPaintPanel {
 
  protected:
   void Paint() override;
-  void Dispatch(TMessage& Message) override;
 
  private:
   std::unique_ptr<TspBitmap> FBuffer;

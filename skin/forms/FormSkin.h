@@ -153,12 +153,12 @@ class TspFormSkin : public TComponent {
   void SetDefCaptionFont(TFont* Value);
   TFont* DefInActiveCaptionFont() const { return FDefInActiveCaptionFont.get(); }
   void SetDefInActiveCaptionFont(TFont* Value);
-  // Written through to the skin menu once it exists; kept here until then.
-  Integer DefMenuItemHeight() const { return FDefMenuItemHeight; }
+  // The skin menu's own: a font changed through DefMenuItemFont reaches the menus.
+  Integer DefMenuItemHeight() const;
   void SetDefMenuItemHeight(Integer Value);
-  TFont* DefMenuItemFont() const { return FDefMenuItemFont.get(); }
+  TFont* DefMenuItemFont() const;
   void SetDefMenuItemFont(TFont* Value);
-  Boolean UseSkinFontInMenu() const { return FUseSkinFontInMenu; }
+  Boolean UseSkinFontInMenu() const;
   void SetUseSkinFontInMenu(Boolean Value);
   Integer MaxMenuItemsInWindow() const { return FMaxMenuItemsInWindow; }
   void SetMaxMenuItemsInWindow(Integer Value);
@@ -580,9 +580,6 @@ class TspFormSkin : public TComponent {
   Boolean FMenusAlphaBlend = false;
   Byte FMenusAlphaBlendValue = 200;
   Boolean FMenusAlphaBlendAnimation = false;
-  Integer FDefMenuItemHeight = 20;
-  TOwned<TFont> FDefMenuItemFont;
-  Boolean FUseSkinFontInMenu = true;
   Integer FMaxMenuItemsInWindow = 0;
   Boolean InMenu = false;
   Boolean InMainMenu = false;

@@ -12,6 +12,7 @@
 #include "skin/core/bitmaps/spEffBmp_EffectKinds.h"
 #include "skin/core/drawing/SPUtils.h"
 #include "skin/forms/FormSkin.h"
+#include "skin/forms/FormSkinLayerBorder.h"
 #include "skin/forms/FormSkinQuickButtons.h"
 
 namespace {
@@ -188,9 +189,10 @@ void TspSkinCaptionObject::DrawCaptionText(TCanvas* Cnvs, Integer X, Integer Y, 
   WideString S = CaptionText();
   if (S.empty() || IsNullRect(TextRct)) return;
   SetCaptionFont(Cnvs, AActive);
-  FitWideTextToWidth(Cnvs, S, RectWidth(Area));
-  const Integer TW = WideTextWidth(Cnvs, S);
-  const Integer TH = WideTextHeight(Cnvs, S);
+  // Fitted and placed by the width it is drawn at: "&" takes its room like any character.
+  FitWideTextToWidth(Cnvs, S, RectWidth(Area), CaptionTextFlags);
+  const Integer TW = WideTextWidth(Cnvs, S, CaptionTextFlags);
+  const Integer TH = WideTextHeight(Cnvs, S, CaptionTextFlags);
   Integer TX = Area.Left;
   // Beside quick buttons the text is centred, whatever the skin's alignment.
   if (Parent->SupportNCArea() && Parent->QuickButtons()->Count() > 0)
@@ -379,7 +381,9 @@ void TspSkinCaptionObject::MouseUp(Integer X, Integer Y, TMouseButton Button) {
   } else {
     ActiveQuickButton = -1;
   }
-  if (Parent->UseFullLayeredBorder() && Button == mbRight && !Parent->DisableSystemMenu() && ActiveQuickButton == -1) {
+  if (Button != mbRight || !Parent->FullLayeredBorderShown()) return;
+  Parent->BorderLayer()->MouseCaptureObject = -1;
+  if (!Parent->DisableSystemMenu() && ActiveQuickButton == -1) {
     TPoint P;
     GetCursorPos(&P);
     Parent->PopupSystemMenu(P.X, P.Y);

@@ -151,8 +151,9 @@ void TspSkinCaptionObject::DrawAlpha(TCanvas* Cnvs, TspBitmap* ABitMap) {
   WideString S = CaptionText();
   if (S.empty()) return;
   SetCaptionFont(Cnvs, Active);
-  FitWideTextToWidth(Cnvs, S, RectWidth(Area));
-  const Integer TW = WideTextWidth(Cnvs, S), TH = WideTextHeight(Cnvs, S);
+  FitWideTextToWidth(Cnvs, S, RectWidth(Area), AlphaCaptionTextFlags);
+  const Integer TW = WideTextWidth(Cnvs, S, AlphaCaptionTextFlags);
+  const Integer TH = WideTextHeight(Cnvs, S, AlphaCaptionTextFlags);
   Integer TX = Area.Left;
   if (Parent->QuickButtons()->Count() > 0 || Alignment == taCenter)
     TX = Area.Left + RectWidth(Area) / 2 - TW / 2;

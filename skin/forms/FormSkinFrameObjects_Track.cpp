@@ -38,13 +38,15 @@ TspSkinTrackBarObject::TspSkinTrackBarObject(TspFormSkin* AParent, TspDataSkinOb
   FButtonPos = FOldButtonPos = CalcButtonPos();
 }
 
+// A skin may give a track no range or no length: mapping a value to a place or back would
+// divide by zero, so such a track keeps its button at the start and its value at the
+// minimum (in every computation below, and when a value or place is set).
 Boolean TspSkinTrackBarObject::CanMapTrack() const {
   if (MaxValue == MinValue) return false;
   return TrackKind == tkHorizontal ? EndPoint.X != BeginPoint.X : BeginPoint.Y != EndPoint.Y;
 }
 
 TPoint TspSkinTrackBarObject::CalcButtonPos() const {
-  // A track without range or length keeps its button at the start.
   if (!CanMapTrack()) return BeginPoint;
   const Double X = static_cast<Double>(FValue - MinValue) / (static_cast<Double>(MaxValue) - MinValue);
   if (TrackKind == tkHorizontal)
@@ -78,7 +80,6 @@ void TspSkinTrackBarObject::SetButtonPos(TPoint P) {
 }
 
 void TspSkinTrackBarObject::StoreValue(Integer AValue) {
-  // A track without range or length stays at its minimum.
   FValue = CanMapTrack() ? std::clamp(AValue, std::min(MinValue, MaxValue), std::max(MinValue, MaxValue)) : MinValue;
   FOldButtonPos = FButtonPos;
   FButtonPos = CalcButtonPos();

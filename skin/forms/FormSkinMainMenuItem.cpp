@@ -55,8 +55,9 @@ TRect TspSkinMainMenuItem::ItemRect(TCanvas* Cnvs) {
 
 void TspSkinMainMenuItem::CreateItemImage(TBitmap* B, const TRect& R, Boolean AActive) {
   // The normal look lies in the frame picture unless the skin says it is in the active
-  // picture, as for the frame's other objects. The composer leaves the middle empty when
-  // the picture has none.
+  // picture, as for the frame's other objects: skins keep a title's normal look in the
+  // frame's menu band, and the active picture holds other pixels there. The composer
+  // leaves the middle empty when the picture has none.
   TBitmap* Source = R == SkinRect && !SkinRectInAPicture && Picture ? Picture : ActivePicture;
   CreateHSkinImage(LO, RO, B, Source, R, RectWidth(ObjectRect), RectHeight(ObjectRect), false);
   TCanvas* C = B->Canvas();

@@ -38,9 +38,6 @@ TspFormSkin::TspFormSkin(TComponent* AOwner) : TComponent(AOwner) {
   FQuickButtons = CreateOwned<TspQuickButtonItems>(this);
   FDefCaptionFont = MakeFormSkinCaptionFont(clBtnText);
   FDefInActiveCaptionFont = MakeFormSkinCaptionFont(clBtnShadow);
-  FDefMenuItemFont = CreateOwned<TFont>();
-  FDefMenuItemFont->SetName("Arial");
-  FDefMenuItemFont->SetHeight(14);
   RMTop = CreateOwned<TBitmap>();
   RMBottom = CreateOwned<TBitmap>();
   RMLeft = CreateOwned<TBitmap>();
@@ -130,6 +127,7 @@ void TspFormSkin::Notification(TComponent* AComponent, TOperation Operation) {
   if (AComponent == FMainMenu) FMainMenu = nullptr;
   if (AComponent == FSystemMenu) FSystemMenu = nullptr;
   if (AComponent == FQuickImageList) FQuickImageList = nullptr;
+  // A freed control's linked areas go with it: a later layout would move a freed control.
   std::erase_if(AreaList, [AComponent](const TspLinkedArea& L) { return L.Control == AComponent; });
   // The menu bar, tabs bar, tray icon, hint and status bar are components of later
   // work; their references are compared as plain addresses.
@@ -234,18 +232,17 @@ void TspFormSkin::SetDefInActiveCaptionFont(TFont* Value) {
     SendMessage(FForm->Handle(), WM_NCPAINT, 0, 0);
 }
 
+Integer TspFormSkin::DefMenuItemHeight() const { return SkinMenu->DefaultMenuItemHeight(); }
+
 void TspFormSkin::SetDefMenuItemHeight(Integer Value) {
-  if (Value <= 0) return;
-  FDefMenuItemHeight = Value;
-  SkinMenu->SetDefaultMenuItemHeight(Value);
+  if (Value > 0) SkinMenu->SetDefaultMenuItemHeight(Value);
 }
 
-void TspFormSkin::SetDefMenuItemFont(TFont* Value) {
-  FDefMenuItemFont->Assign(Value);
-  SkinMenu->SetDefaultMenuItemFont(Value);
-}
+TFont* TspFormSkin::DefMenuItemFont() const { return SkinMenu->DefaultMenuItemFont(); }
+void TspFormSkin::SetDefMenuItemFont(TFont* Value) { SkinMenu->SetDefaultMenuItemFont(Value); }
 
-void TspFormSkin::SetUseSkinFontInMenu(Boolean Value) { SkinMenu->UseSkinFont = FUseSkinFontInMenu = Value; }
+Boolean TspFormSkin::UseSkinFontInMenu() const { return SkinMenu->UseSkinFont; }
+void TspFormSkin::SetUseSkinFontInMenu(Boolean Value) { SkinMenu->UseSkinFont = Value; }
 
 void TspFormSkin::SetMaxMenuItemsInWindow(Integer Value) {
   if (Value < 0) return;

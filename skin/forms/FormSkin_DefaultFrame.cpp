@@ -112,12 +112,13 @@ void TspFormSkin::PaintNCDefault(HDC DC, Boolean AUseExternalDC) {
     OnCaptionPaint(C, Rect(CL, 0, BW - Gap - 3, CH), FormActive);
   } else if (!Text.empty()) {
     const Integer Room = BW - CL - Gap;
-    FitWideTextToWidth(C, Text, Room);
-    const Integer X = Room / 2 + CL - (WideTextWidth(C, Text) + 5) / 2;
-    const Integer Y = CH / 2 - WideTextHeight(C, Text) / 2;
+    // A caption is shown as it is: an "&" in it marks no accelerator, and it is fitted and
+    // placed by that width. Text runs left to right only: the platform has no right-to-left
+    // reading order to mirror.
+    FitWideTextToWidth(C, Text, Room, DT_NOPREFIX);
+    const Integer X = Room / 2 + CL - (WideTextWidth(C, Text, DT_NOPREFIX) + 5) / 2;
+    const Integer Y = CH / 2 - WideTextHeight(C, Text, DT_NOPREFIX) / 2;
     TRect TR = Rect(X, Y, X, Y);
-    // A caption is shown as it is: an "&" in it marks no accelerator. Text runs left to
-    // right only: the platform has no right-to-left reading order to mirror.
     DrawWideText(C, Text, TR, DT_CALCRECT | DT_NOPREFIX);
     TRect Back = TR;
     InflateRect(&Back, 2, 2);

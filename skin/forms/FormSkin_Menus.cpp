@@ -71,7 +71,8 @@ void TspFormSkin::TrackObjectMenu(TMenuItem* Item, const TRect& AObjectRect, Boo
     return;
   }
   TspSkinData* SD = MenuSkin();
-  // A skinned main menu without a skin of its own opens in the form's menu skin, not plain.
+  // A skinned main menu without a skin of its own opens in the form's menu skin, as from
+  // the frame's menu titles: plain, it alone would lose the skin an ordinary menu gets.
   if (auto* Main = dynamic_cast<TspSkinMainMenu*>(Menu); AMainMenuSkin && Main && Main->SkinData())
     SD = Main->SkinData();
   SkinMenuOpen();

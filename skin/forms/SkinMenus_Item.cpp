@@ -250,6 +250,8 @@ void TspSkinMenuItem::DrawSkinItem(TBitmap* B, Boolean AActive, Boolean AFrame) 
   } else if (ActivePicture && !IsNullRect(Src)) {
     CreateHSkinImage(MI->ItemLO, MI->ItemRO, B, ActivePicture, Src, W, H, Stretch);
   } else {
+    // No picture for this look: composed from nothing the item would have no height and
+    // its caption would never show, so it takes the plain look's ground.
     C->Brush()->SetStyle(bsSolid);
     C->Brush()->SetColor(AActive ? MenuItemHotFill : clWindow);
     C->FillRect(Rect(0, 0, W, H));
@@ -339,11 +341,8 @@ void TspSkinMenuItem::Draw(TCanvas* Cnvs) {
   const Integer W = RectWidth(ObjectRect), H = RectHeight(ObjectRect);
   auto B = MenuItemBitmap(W, H);
   if (IsSeparator()) {
-    if (ActivePicture && !IsNullRect(MI->DividerRect))
-      CreateHSkinImage(MI->DividerLO, MI->DividerRO, B.get(), ActivePicture, MI->DividerRect, W, H,
-                       MI->DividerStretchEffect);
-    else
-      Parent->DrawItemBackground(B->Canvas(), Rect(0, 0, W, H));
+    CreateHSkinImage(MI->DividerLO, MI->DividerRO, B.get(), ActivePicture, MI->DividerRect, W, H,
+                     MI->DividerStretchEffect);
   } else {
     const Boolean H2 = Active || Down;
     const Boolean Animating = EnableAnimation() && CurrentFrame > 0 && CurrentFrame <= MI->FrameCount;

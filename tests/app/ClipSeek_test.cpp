@@ -1,6 +1,6 @@
 // The "Trim" dialog on a real player: a start marker dragged to a time sets the start the
 // marker shows, and the trimmed part plays from its own first picture; a marker let go on
-// a stopped or ended preview keeps the time where it stands; "Set start" and "Set end"
+// a stopped or ended preview takes the picture it shows there; "Set start" and "Set end"
 // take the picture on screen, also after the preview played to its end or was stopped,
 // and on a clip whose pictures do not come at a steady rate; a thumb let go always seeks.
 #include <gtest/gtest.h>
@@ -133,11 +133,16 @@ TEST_F(ClipSeek, AStartMarkerDraggedToTwoSecondsStartsThePartThere) {
 }
 
 // The preview stopped with Stop, or played to its end (where it stands paused): a marker
-// dragged there and let go sets its time from where it stands, at once, shows the picture
-// there and leaves the preview paused on it, and neither "Play trimmed part" nor OK
-// changes the time afterwards. On the 456-pixel bar a left of 124 is track value
-// Round(114 x 1000 / 456) = 250, one of 374 is Round(798.2) = 798.
-TEST_F(ClipSeek, AMarkerLetGoOnAStoppedPreviewTakesTheTimeWhereItStands) {
+// dragged there and let go shows the picture at its place (or, opening the stopped clip
+// paused there, the one after it) and leaves the preview paused on it, and at once takes
+// that picture: the start marker the time it starts, the end marker the time the next one
+// starts, so that the part starts or ends with the picture shown. Neither "Play trimmed
+// part" nor OK changes the times afterwards. The clip has 50
+// pictures at 25 a second (ffprobe: 2.000000 s): picture n starts at n x 40 ms. On the
+// 456-pixel bar a left of 124 is track value Round(114 x 1000 / 456) = 250 (0.5 s, inside
+// picture 12), one of 374 is Round(798.2) = 798 (1.596 s, inside picture 39), one of 238
+// is Round(500) = 500 (1 s, where picture 25 starts).
+TEST_F(ClipSeek, AMarkerLetGoOnAStoppedPreviewTakesThePictureItShows) {
   struct TCase {
     const char* Name;
     bool PlayToEnd;
@@ -148,7 +153,8 @@ TEST_F(ClipSeek, AMarkerLetGoOnAStoppedPreviewTakesTheTimeWhereItStands) {
   const TCase Cases[] = {{"stopped, the end marker", false, false, 374, 798},
                          {"stopped, the start marker", false, true, 124, 250},
                          {"at the end, the end marker", true, false, 374, 798},
-                         {"at the end, the start marker", true, true, 124, 250}};
+                         {"at the end, the start marker", true, true, 124, 250},
+                         {"at the end, the end marker where a picture starts", true, false, 238, 500}};
   const std::string Clip = Temp.File("count.mp4");
   ASSERT_TRUE(vantrel::test::MakeCountingClip(Clip, 2, 25));
   for (const TCase& C : Cases) {
@@ -158,21 +164,29 @@ TEST_F(ClipSeek, AMarkerLetGoOnAStoppedPreviewTakesTheTimeWhereItStands) {
     Form->Show();
     ASSERT_TRUE(Host.State.ErrorReports.empty()) << Host.State.ErrorReports[0].Text;
     ASSERT_EQ(Form->videotrackbar2->Width(), 456);
+    ASSERT_EQ(Form->FDuration, 2000000);
     if (C.PlayToEnd) {
       ASSERT_TRUE(vantrel::testsupport::PumpUntil([&] { return Form->Trim.TrimAtEnd; },
                                                   std::chrono::milliseconds(15000)));
     } else {
       Form->StopButtonClick(nullptr);
     }
-    const Int64 Want = Form->FDuration * C.Value / 1000;
+    // The picture at the marker's time: the last one starting at or before it. A stopped
+    // preview opens the clip paused there, which may show the one after it.
+    const int AtMarker = static_cast<int>(2000000 * C.Value / 1000 / 40000);
+    const int Latest = C.PlayToEnd ? AtMarker : AtMarker + 1;
     DragMarker(C.Start, C.To);
+    int Shown = -1;
+    ASSERT_TRUE(vantrel::testsupport::PumpUntil(
+        [&] {
+          Shown = PictureOnScreen();
+          return Shown >= AtMarker && Shown <= Latest && StandsOn(Shown, Shown * Int64{40000});
+        },
+        std::chrono::milliseconds(10000)))
+        << "picture " << PictureOnScreen() << " on screen, " << AtMarker << " is at the marker";
+    const Int64 Want = C.Start ? Shown * Int64{40000} : (Shown + 1) * Int64{40000};
     EXPECT_EQ(C.Start ? Form->Trim.TrimStartTime : Form->Trim.TrimEndTime, Want);
     EXPECT_EQ((C.Start ? Form->TimeStart : Form->TimeEnd)->Text(), FormatMicroseconds(Want));
-    // The picture at the marker's time (25 a second) stands on the preview.
-    const int AtMarker = static_cast<int>(Want / 40000);
-    EXPECT_TRUE(vantrel::testsupport::PumpUntil([&] { return StandsOn(AtMarker, AtMarker * Int64{40000}); },
-                                                std::chrono::milliseconds(10000)))
-        << "picture " << PictureOnScreen() << " on screen, " << AtMarker << " is at the marker";
     const Int64 Start = C.Start ? Want : 0, End = C.Start ? 2000000 : Want;
     // The part plays (it loops at its end): its times stay.
     Form->spSkinButton2Click(nullptr);
@@ -268,8 +282,10 @@ TEST_F(ClipSeek, AfterTheEndOrAStopTheThumbShowsItsPictureAndSetStartSetEndTakeI
   Form->StopButtonClick(nullptr);
   ASSERT_EQ(Form->FFPlayer2->VideoState(), nullptr);
   DragThumb(StartValue);
+  // Until the opening shows its picture the preview reads black, as picture 0 does, at
+  // position 0.
   ASSERT_TRUE(vantrel::testsupport::PumpUntil(
-      [&] { return PictureOnScreen() >= 0 && StandsOn(PictureOnScreen(), PictureOnScreen() * Int64{40000}); },
+      [&] { return PictureOnScreen() >= First && StandsOn(PictureOnScreen(), PictureOnScreen() * Int64{40000}); },
       std::chrono::milliseconds(10000)))
       << "the file did not open paused after the drag";
   const int Shown = PictureOnScreen();
@@ -278,6 +294,28 @@ TEST_F(ClipSeek, AfterTheEndOrAStopTheThumbShowsItsPictureAndSetStartSetEndTakeI
   EXPECT_LE(Shown, First + 1);
   Form->spSkinButton1Click(nullptr);  // "Set start"
   EXPECT_EQ(Form->Trim.TrimStartTime, Shown * Int64{40000});
+  Form->spSkinButton5Click(nullptr);  // Cancel
+}
+
+// Played to its end, then the thumb dragged back to the bar's start: the preview shows
+// the first picture (time 0), and "Set start" and "Set end" take it, 0 and 40 ms, not the
+// place the clip played to before.
+TEST_F(ClipSeek, AfterTheEndTheThumbAtTheFirstPictureSetsThePartOnIt) {
+  const std::string Clip = Temp.File("count.mp4");
+  ASSERT_TRUE(vantrel::test::MakeCountingClip(Clip, 2, 25));
+  Host.Trim = {Clip, 0, 2000000};
+  Form->Show();
+  ASSERT_TRUE(Host.State.ErrorReports.empty()) << Host.State.ErrorReports[0].Text;
+  ASSERT_TRUE(vantrel::testsupport::PumpUntil([&] { return StandsOn(49, 49 * 40000); },
+                                              std::chrono::milliseconds(15000)))
+      << "after the end: picture " << PictureOnScreen() << ", position " << Form->Trim.TrimCurrentPosition;
+  DragThumb(0);
+  EXPECT_TRUE(vantrel::testsupport::PumpUntil([&] { return StandsOn(0, 0); }, std::chrono::milliseconds(10000)))
+      << "picture " << PictureOnScreen() << " on screen, position " << Form->Trim.TrimCurrentPosition;
+  Form->spSkinButton1Click(nullptr);  // "Set start"
+  Form->spSkinButton3Click(nullptr);  // "Set end"
+  EXPECT_EQ(Form->Trim.TrimStartTime, 0);
+  EXPECT_EQ(Form->Trim.TrimEndTime, 40000);
   Form->spSkinButton5Click(nullptr);  // Cancel
 }
 

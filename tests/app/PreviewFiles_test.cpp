@@ -3,12 +3,17 @@
 
 #include <sys/stat.h>
 
+#include <vector>
+
 #include "app/main.h"
 #include "media/FFPlay.h"
+#include "tests/app/FileListStub.h"
 #include "tests/media/PlayerTestKit.h"
 #include "tests/support/TempDir.h"
 
 using namespace vantrel::app;
+using vantrel::apptest::StubEntry;
+using vantrel::apptest::StubFileList;
 using vantrel::test::ReadFileBytes;
 using vantrel::test::TTempDir;
 using vantrel::test::WriteFileBytes;
@@ -112,6 +117,39 @@ TEST(PreviewFiles, SnapshotStems) {
     SCOPED_TRACE(C.Title);
     EXPECT_EQ(SnapshotStem(C.Title, C.Source), C.Stem);
   }
+}
+
+// The stem of a snapshot of the picture of the file the preview opened for an entry,
+// whatever row is selected now.
+TEST(PreviewFiles, ShownSnapshotStemsFollowTheFileOnScreen) {
+  const StubEntry A{"/v/alpha.mp4", "holiday"}, B{"/v/bravo.mp4", "trip"};
+  struct Case {
+    const char* Name;
+    std::vector<StubEntry> Entries;
+    Integer Row;
+    const char* Shown;  // "": the preview showed nothing
+    Integer ShownIndex;
+    const char* Stem;
+  } Cases[] = {
+      {"its entry, another row selected", {A, B}, 2, "/v/alpha.mp4", 0, "holiday"},
+      {"its entry moved below another", {B, A}, 1, "/v/alpha.mp4", 0, "holiday"},
+      {"its entry renamed", {StubEntry{"/v/alpha.mp4", "renamed"}, B}, 2, "/v/alpha.mp4", 0, "renamed"},
+      {"its entry removed", {B}, 1, "/v/alpha.mp4", 0, "alpha"},
+      {"the list cleared", {}, 0, "/v/clip.one.mp4", 0, "clip.one"},
+      {"nothing shown", {A, B}, 2, "", -1, "trip"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    StubFileList List;
+    List.Entries = C.Entries;
+    List.Row = C.Row;
+    EXPECT_EQ(ShownSnapshotStem(List, C.Shown, C.ShownIndex), C.Stem);
+  }
+  // Nothing shown and no entry selected: no name.
+  StubFileList List;
+  List.Entries = {A};
+  List.Row = 0;
+  EXPECT_THROW(ShownSnapshotStem(List, "", -1), std::exception);
 }
 
 TEST(PreviewFiles, SnapshotNamesSkipFilesThatExist) {

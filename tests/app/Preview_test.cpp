@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
 
 #include "app/main.h"
 #include "media/FFPlay.h"
@@ -308,21 +311,46 @@ TEST_F(PreviewPlayer, ASnapshotWithoutAPictureWritesNothing) {
   EXPECT_FALSE(FileExists(Shots.File("holiday_1.jpg")));
 }
 
-TEST_F(PreviewPlayer, ASnapshotThatCannotBeWrittenOrHasNoEntryShowsTheMessage) {
+TEST_F(PreviewPlayer, ASnapshotThatCannotBeWrittenShowsTheMessage) {
   TTempDir Shots;
   vantrel::test::WriteFileBytes(Shots.File("plain"), "x");
   PlayAndPauseOnAPicture();
-  for (bool NoEntry : {false, true}) {
-    SCOPED_TRACE(NoEntry);
-    Files.Messages.clear();
-    // A folder below a regular file cannot exist (ENOTDIR).
-    MainUnit().SnapshotFolder = NoEntry ? Shots.Path() : Shots.File("plain") + "/shots";
-    if (NoEntry) Files.Entries.clear();
-    Main->spSkinMenuButton1Click(nullptr);
-    ASSERT_EQ(Files.Messages.size(), 1u);
-    EXPECT_EQ(Files.Messages[0], "Cannot take snapshot.\nMake sure Snapshot Folder is available.");
-    EXPECT_EQ(Files.MessageTypes[0], mtError);
-    EXPECT_EQ(MainUnit().JpegSnapshotCounter, 1);
+  // A folder below a regular file cannot exist (ENOTDIR).
+  MainUnit().SnapshotFolder = Shots.File("plain") + "/shots";
+  Main->spSkinMenuButton1Click(nullptr);
+  ASSERT_EQ(Files.Messages.size(), 1u);
+  EXPECT_EQ(Files.Messages[0], "Cannot take snapshot.\nMake sure Snapshot Folder is available.");
+  EXPECT_EQ(Files.MessageTypes[0], mtError);
+  EXPECT_EQ(MainUnit().JpegSnapshotCounter, 1);
+}
+
+// The file "holiday" paused in the preview and the row of another file ("trip") selected:
+// the snapshot holds the paused picture and is named after its file. With that file's
+// entry removed, and with the list cleared ("Clear All" leaves the picture on screen), it
+// is named after the file itself.
+TEST_F(PreviewPlayer, ASnapshotIsNamedAfterTheFileWhosePictureItHolds) {
+  TTempDir Shots;
+  MainUnit().SnapshotFolder = Shots.Path();
+  Files.Entries.push_back(StubEntry{FixturePath("play-red.mp4"), "trip"});
+  PlayAndPauseOnAPicture();
+  Files.Row = 2;
+  Main->spSkinMenuButton1Click(nullptr);
+  Files.Entries.erase(Files.Entries.begin());
+  Files.Row = 1;
+  Main->spSkinMenuButton1Click(nullptr);
+  Files.Entries.clear();
+  Files.Row = 0;
+  Main->spSkinMenuButton1Click(nullptr);
+  EXPECT_TRUE(Files.Messages.empty());
+  std::set<std::string> Names;
+  for (const auto& E : std::filesystem::directory_iterator(Shots.Path())) Names.insert(E.path().filename().string());
+  EXPECT_EQ(Names, (std::set<std::string>{"holiday_1.jpg", "v_2.jpg", "v_3.jpg"}));
+  for (const char* Name : {"holiday_1.jpg", "v_2.jpg", "v_3.jpg"}) {
+    SCOPED_TRACE(Name);
+    TJPEGImage Jpeg;
+    Jpeg.LoadFromFile(Shots.File(Name));
+    EXPECT_EQ(Jpeg.Width(), 320);  // the paused file's picture size
+    EXPECT_EQ(Jpeg.Height(), 240);
   }
 }
 

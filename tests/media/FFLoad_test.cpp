@@ -13,6 +13,7 @@
 #include "media/AVFilterAPI.h"
 #include "media/AVFormatAPI.h"
 #include "media/AVUtilAPI.h"
+#include "media/FFLog.h"
 #include "media/PostProcAPI.h"
 #include "media/SWResampleAPI.h"
 #include "media/SWScaleAPI.h"
@@ -155,6 +156,25 @@ TEST_F(FFLoaderTest, FailingMemberGivesBackOnlyThisCallsUses) {
   ExpectLoadedExactly(DecoderLibraries);
   for (TLibrary L : {avUtil, swResample, swScale, avCodec, avFormat})
     EXPECT_EQ(Loader.LoadCount(L), 1) << Loader.GetLibraryFileName(L);
+}
+
+// libavutil stays mapped after its unload, callback and all: a later load without
+// InstallLogger must leave FFmpeg's lines to FFmpeg, as a fresh library would.
+TEST_F(FFLoaderTest, ALoadWithoutInstallLoggerAfterAnUnloadSendsTheLoggerNothing) {
+  TOwned<TFFLogger> Logger = CreateOwned<TFFLogger>(nullptr);
+  Logger->SetTriggerEventInMainThread(false);
+  std::vector<std::string> Lines;
+  Logger->OnLog = [&Lines](TObject*, Cardinal, TLogLevel, const String& Msg) { Lines.push_back(Msg); };
+  TFFLoader& Loader = FFLoader();
+  ASSERT_TRUE(Loader.Load(avUtil)) << Loader.LastErrMsg();
+  ff::av_log(nullptr, AV_LOG_ERROR, "with the logger\n");
+  Loader.Unload(avUtil);
+  Loader.SetInstallLogger(false);
+  const bool Loaded = Loader.Load(avUtil);
+  Loader.SetInstallLogger(true);
+  ASSERT_TRUE(Loaded) << Loader.LastErrMsg();
+  ff::av_log(nullptr, AV_LOG_ERROR, "without the logger (FFmpeg prints this line itself)\n");
+  EXPECT_EQ(Lines, std::vector<std::string>{"with the logger"});
 }
 
 TEST_F(FFLoaderTest, MissingLibraryReportsThePathTriedAndLoadsNothing) {

@@ -167,6 +167,23 @@ TEST_F(FFUtilsTest, OptDefaultRefusesUnknownNamesAndBadValues) {
   EXPECT_EQ(DictValue(Opts.codec_dict[AVMEDIA_TYPE_VIDEO], "b"), "<none>");
 }
 
+// Options never set up, or freed again, take nothing: neither a codec option nor one only
+// an encoder's own options know.
+TEST_F(FFUtilsTest, OptDefaultRefusesOptionsThatWereNotSetUp) {
+  TFFOptions Fresh;
+  TFFOptions Freed;
+  InitOpts(Freed, 0);
+  UninitOpts(Freed);
+  for (TFFOptions* Opts : {&Fresh, &Freed}) {
+    for (const char* Name : {"b", "preset"}) {
+      SCOPED_TRACE(std::string(Opts == &Fresh ? "fresh " : "freed ") + Name);
+      EXPECT_FALSE(OptDefault(*Opts, Name, Name[0] == 'b' ? "1000k" : "fast"));
+      EXPECT_EQ(LastOptionError(), "Options not initialized");
+      EXPECT_EQ(Opts->opt_name_count, 0);
+    }
+  }
+}
+
 TEST_F(FFUtilsTest, OptDefaultWithDebugRaisesTheLogLevel) {
   TFFOptions Opts;
   InitOpts(Opts, 0);

@@ -210,11 +210,13 @@ void DrawGlyph(TCanvas* Canvas, Integer X, Integer Y, TBitmap* Glyph, Integer Nu
                Integer GlyphNum);
 // S cut to the longest prefix that fits Width with "..." appended ("..." alone when none).
 void FitTextToWidth(TCanvas* Canvas, String& S, Integer Width);
-void FitWideTextToWidth(TCanvas* Canvas, WideString& S, Integer Width);
+// The wide helpers measure as DrawWideText draws with Flags: by default an "&" marks the
+// next character and takes no room; a text drawn with DT_NOPREFIX is measured with it.
+void FitWideTextToWidth(TCanvas* Canvas, WideString& S, Integer Width, Cardinal Flags = 0);
 // DrawTextW with the canvas's font; the text height (with DT_CALCRECT R gets the extent).
 Integer DrawWideText(TCanvas* Canvas, const WideString& Text, TRect& R, Cardinal Flags);
-Integer WideTextWidth(TCanvas* Canvas, const WideString& Text);
-Integer WideTextHeight(TCanvas* Canvas, const WideString& Text);
+Integer WideTextWidth(TCanvas* Canvas, const WideString& Text, Cardinal Flags = 0);
+Integer WideTextHeight(TCanvas* Canvas, const WideString& Text, Cardinal Flags = 0);
 void DrawSingleLineText(TCanvas* Canvas, const String& S, const TRect& R);
 void DrawVCenteredText(TCanvas* Canvas, const String& S, const TRect& R);
 void DrawVCenteredTextAt(TCanvas* Canvas, const String& S, const TRect& R, Integer Offset);

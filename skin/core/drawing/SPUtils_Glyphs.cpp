@@ -310,9 +310,9 @@ void FitTextToWidth(TCanvas* Canvas, String& S, Integer Width) {
   FitToWidth(S, Width, [Canvas](const String& T) { return Canvas->TextWidth(T); });
 }
 
-void FitWideTextToWidth(TCanvas* Canvas, WideString& S, Integer Width) {
+void FitWideTextToWidth(TCanvas* Canvas, WideString& S, Integer Width, Cardinal Flags) {
   if (!Canvas) return;
-  FitToWidth(S, Width, [Canvas](const String& T) { return WideTextWidth(Canvas, T); });
+  FitToWidth(S, Width, [Canvas, Flags](const String& T) { return WideTextWidth(Canvas, T, Flags); });
 }
 
 Integer DrawWideText(TCanvas* Canvas, const WideString& Text, TRect& R, Cardinal Flags) {
@@ -320,15 +320,15 @@ Integer DrawWideText(TCanvas* Canvas, const WideString& Text, TRect& R, Cardinal
   return DrawTextW(Canvas->Handle(), Text, Utf8Length(Text), &R, Flags);
 }
 
-Integer WideTextWidth(TCanvas* Canvas, const WideString& Text) {
+Integer WideTextWidth(TCanvas* Canvas, const WideString& Text, Cardinal Flags) {
   TRect R = Rect(0, 0, 0, 0);
-  DrawWideText(Canvas, Text, R, DT_CALCRECT);
+  DrawWideText(Canvas, Text, R, DT_CALCRECT | Flags);
   return R.Right;
 }
 
-Integer WideTextHeight(TCanvas* Canvas, const WideString& Text) {
+Integer WideTextHeight(TCanvas* Canvas, const WideString& Text, Cardinal Flags) {
   TRect R = Rect(0, 0, 0, 0);
-  DrawWideText(Canvas, Text, R, DT_CALCRECT);
+  DrawWideText(Canvas, Text, R, DT_CALCRECT | Flags);
   return R.Bottom;
 }
 

@@ -12,6 +12,9 @@
 static_assert(sizeof(RGNDATAHEADER) == 32, "region data header of 32 bytes");
 static_assert(sizeof(RECT) == 16, "region rectangles of 16 bytes");
 
+// A handle that is no bitmap, a bitmap without pixels, or a copy the system cannot make
+// leaves the copy empty (no rows to read): regions built from it are empty, never read
+// through a missing pixel block.
 TFBitmap::TFBitmap(HBITMAP HBmp) {
   BITMAP bm{};
   if (!HBmp || GetObjectW(HBmp, sizeof bm, &bm) == 0) return;
@@ -150,6 +153,7 @@ void CreateSkinMaskStrips(TPoint LTPoint, TPoint RTPoint, TPoint LBPoint, TPoint
                           TPoint NewLBPoint, TPoint NewRBPoint, TRect NewMaskRectArea,
                           TBitmap* Mask, TBitmap* RMTop, TBitmap* RMLeft, TBitmap* RMRight,
                           TBitmap* RMBottom, Integer AW, Integer /*AH*/) {
+  // No mask pixels to cut from: the strips keep what they hold rather than read past it.
   if (!Mask || Mask->Empty()) return;
   const Integer MW = Mask->Width(), MH = Mask->Height();
   const TRect& A = MaskRectArea;

@@ -2,9 +2,9 @@
 // picture is a flat grey of its own (luma 40 + n, or 40 + 2n, for picture n: the number
 // burned into the picture), so a capture or a decoded output picture tells which picture
 // it is. Markers dragged after the clip played to its end keep the part they mark through
-// "Play trimmed part" and OK; "Set start" and "Set end" on paused pictures, and on the
-// pictures the thumb shows after the clip played to its end, give a conversion that
-// starts and ends with those pictures.
+// "Play trimmed part" and OK; "Set start" and "Set end" on paused pictures, on the
+// pictures the thumb shows after the clip played to its end, and markers let go where the
+// ended clip stands, give a conversion that starts and ends with the pictures shown.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -340,4 +340,39 @@ TEST_F(UserTrim, AfterTheEndThePartSetOnThumbPicturesConvertsFromPictureToPictur
   ASSERT_FALSE(Pictures.empty()) << "the conversion wrote no pictures";
   EXPECT_EQ(Pictures.front(), First) << "the output starts with another picture than the one shown at Set start";
   EXPECT_EQ(Pictures.back(), End) << "the output ends with another picture than the one shown at Set end";
+}
+
+// A 6 s clip left to play to its end in the Trim dialog, where it stands on its last
+// picture; the start marker dragged to about 2.1 s and let go: the preview stays on the
+// picture there. Play to the end again, the end marker dragged to about 4.2 s and let go.
+// OK and the conversion: the output starts with the picture the preview showed after the
+// start marker's drag and ends with the one it showed after the end marker's.
+TEST_F(UserTrim, MarkersLetGoWhereTheEndedPreviewStandsStartAndEndTheConversionOnThePicturesShown) {
+  // Numbered modulo 100: the part (pictures near 42 to near 84) reads its own numbers,
+  // the last picture (119) reads 19.
+  constexpr int Seconds = 6, Wrap = 100;
+  const Window Trim = OpenTrimOn(MakeGreyClip("marked.mp4", Seconds, 2, 25, Wrap));
+  ASSERT_NE(Trim, 0u);
+  const int Last = (Seconds * UtRate - 1) % Wrap;
+  ASSERT_EQ(StandingPicture(Trim, Last, Last, 40), Last) << "the clip does not stand on its last picture at its end";
+
+  // 2.106 s, inside picture 42: track value Round(160 x 1000 / 456) = 351.
+  DragMarker(Trim, UtBarLeft, UtBarLeft + 160);
+  const int First = StandingPicture(Trim, 1 * UtRate, 3 * UtRate);
+  ASSERT_GE(First, 0) << "the start marker dragged to 2.1 s shows no picture near 2.1 s (" << UtPicture(Trim) << ")";
+  SaveCapture(CaptureWindow(Dpy, Trim), testing::TempDir() + "x11-trim-start-marker.png");
+
+  ClickTrim(Trim, UtPlayX, UtButtonY);
+  ASSERT_EQ(StandingPicture(Trim, Last, Last, 40), Last) << "the clip does not play on to its end";
+  // 4.2 s, where picture 84 starts: track value Round(319 x 1000 / 456) = 700.
+  DragMarker(Trim, UtBarLeft + UtBarWidth, UtBarLeft + 319);
+  const int End = StandingPicture(Trim, 3 * UtRate, 5 * UtRate - 1);
+  ASSERT_GE(End, 0) << "the end marker dragged to 4.2 s shows no picture near 4.2 s (" << UtPicture(Trim) << ")";
+  SaveCapture(CaptureWindow(Dpy, Trim), testing::TempDir() + "x11-trim-end-marker.png");
+  PressOk(Trim);
+
+  const std::vector<int> Pictures = ConvertedPictures("marked", "x11-trim-markers-job-end.png");
+  ASSERT_FALSE(Pictures.empty()) << "the conversion wrote no pictures";
+  EXPECT_EQ(Pictures.front(), First) << "the output starts with another picture than the one the start marker showed";
+  EXPECT_EQ(Pictures.back(), End) << "the output ends with another picture than the one the end marker showed";
 }

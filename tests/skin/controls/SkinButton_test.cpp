@@ -202,6 +202,25 @@ TEST_F(SkinButtonTest, EnterGoesToTheDefaultButtonOrTheFocusedOneAndEscToCancel)
   EXPECT_EQ(Log, (std::vector<std::string>{"ok", "other", "cancel"}));
 }
 
+// The keys of a focusable button work also while its form is designed: Enter clicks, the
+// space bar presses it down and clicks as it comes up.
+TEST_F(SkinButtonTest, EnterAndTheSpaceBarClickAlsoWhileTheFormIsDesigned) {
+  Skin->SetEnableSkinEffects(false);
+  auto* B = AddButton("button", 40, 40);
+  ShowForm();
+  B->SetFocus();
+  Session.PumpUntilIdle();
+  B->SetDesigning(true);
+  SendMessage(B->Handle(), WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_EQ(Log.size(), 1u);
+  SendMessage(B->Handle(), WM_KEYDOWN, VK_SPACE, 0);
+  EXPECT_TRUE(B->Down());
+  EXPECT_EQ(Log.size(), 1u);
+  SendMessage(B->Handle(), WM_KEYUP, VK_SPACE, 0);
+  EXPECT_FALSE(B->Down());
+  EXPECT_EQ(Log.size(), 2u);
+}
+
 TEST_F(SkinButtonTest, TheCaptionsAcceleratorFocusesAndClicks) {
   Skin->SetEnableSkinEffects(false);
   auto* B = AddButton("button", 40, 40, "apply");

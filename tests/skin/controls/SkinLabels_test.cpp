@@ -197,6 +197,52 @@ TEST_F(SkinLabelsTest, TheButtonLabelPicksItsGlyphByState) {
   EXPECT_EQ(B->GlyphNumber(), 2);
 }
 
+// The link's underline by look, state and UseUnderLine: the plain look underlines its
+// disabled text whatever UseUnderLine says.
+TEST_F(SkinLabelsTest, ALinkLabelIsUnderlinedByItsLookStateAndUseUnderLine) {
+  struct Case {
+    bool Skinned, Enabled, UseUnderLine, Underlined;
+  } Cases[] = {
+      {false, true, true, true},    {false, true, false, false}, {false, false, false, true},
+      {false, false, true, true},   {true, true, true, true},    {true, true, false, false},
+      {true, false, false, false},  {true, false, true, true},
+  };
+  std::vector<TspSkinLinkLabel*> Links;
+  int Y = 10;
+  for (const Case& C : Cases) {
+    auto* L = Create<TspSkinLinkLabel>(Form.get());
+    L->SetAutoSize(false);
+    L->SetParent(Form.get());
+    L->SetBounds(20, Y, 120, 30);
+    // Thin letters far apart: no row of ink spans the text but an underline.
+    L->SetCaption("I    I    I");
+    if (C.Skinned) L->SetSkinData(Skin);
+    L->SetUseUnderLine(C.UseUnderLine);
+    L->SetEnabled(C.Enabled);
+    Links.push_back(L);
+    Y += 40;
+  }
+  ShowForm();
+  for (size_t I = 0; I < Links.size(); ++I) {
+    const Case& C = Cases[I];
+    SCOPED_TRACE(std::string(C.Skinned ? "skinned" : "plain") + (C.Enabled ? " enabled" : " disabled") +
+                 (C.UseUnderLine ? " UseUnderLine" : ""));
+    TspSkinLinkLabel* L = Links[I];
+    const InkBox Box = TextInk(L);
+    ASSERT_GE(Box.Right, 0);
+    const vantrel::win::Surface S = Session.CaptureScreen();
+    const TPoint O = L->ClientToScreen(Point(0, 0));
+    // The disabled look draws a second copy one pixel lower right: a line may miss a pixel.
+    bool Line = false;
+    for (int Row = 0; Row <= Box.Bottom; ++Row) {
+      int Ink = 0;
+      for (int X = Box.Left; X <= Box.Right; ++X) Ink += SurfacePixel(S, O.X + X, O.Y + Row) != 0xFFFFFFu;
+      Line |= Ink >= Box.Right - Box.Left;
+    }
+    EXPECT_EQ(Line, C.Underlined);
+  }
+}
+
 TEST_F(SkinLabelsTest, ALinkLabelOpensItsAddressAfterOnClick) {
   auto R = std::make_unique<vantrel::win::RecordingLauncher>();
   vantrel::win::RecordingLauncher* Rec = R.get();

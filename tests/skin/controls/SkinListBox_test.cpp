@@ -263,6 +263,27 @@ TEST_F(SkinListBoxTest, HorizontalExtentShowsABarThatStepsByTheWidthOfAZero) {
   EXPECT_EQ(L->ListBox->HorizontalExtentValue(), 0);
 }
 
+// Skinned, a lone horizontal bar takes the descriptor's horizontal bar name for both its
+// names; a vertical bar coming next to it switches it to the both-bars name.
+TEST_F(SkinListBoxTest, TheSkinnedHorizontalBarTakesItsNamesAloneAndWithAVerticalBar) {
+  auto* L = AddList(true);
+  ASSERT_NE(L->HScrollBarName, L->BothScrollBarName);
+  L->Items()->Add(String(60, 'W'));
+  ShowForm();
+  L->SetHorizontalExtent(true);
+  ASSERT_NE(L->HScrollBar, nullptr);
+  ASSERT_EQ(L->ScrollBar, nullptr);
+  EXPECT_EQ(L->HScrollBar->SkinDataName(), L->HScrollBarName);
+  EXPECT_EQ(L->HScrollBar->BothSkinDataName, L->HScrollBarName);
+  EXPECT_FALSE(L->HScrollBar->FBoth);
+  AddItems(L, 20);
+  ASSERT_NE(L->ScrollBar, nullptr);
+  ASSERT_NE(L->HScrollBar, nullptr);
+  EXPECT_EQ(L->HScrollBar->SkinDataName(), L->BothScrollBarName);
+  EXPECT_EQ(L->HScrollBar->BothSkinDataName, L->BothScrollBarName);
+  EXPECT_TRUE(L->HScrollBar->FBoth);
+}
+
 TEST_F(SkinListBoxTest, WithoutAHorizontalBarArrowKeysReachTheList) {
   auto* L = AddList(false);
   AddItems(L, 3);

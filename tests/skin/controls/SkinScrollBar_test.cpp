@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/win/Keyboard.h"
+#include "platform/win/MessageQueue.h"
 #include "skin/controls/SkinCtrls.h"
+#include "tests/support/MarkedDc.h"
 #include "tests/support/SkinFormFixture.h"
 
 namespace sg = vantrel::skingen;
@@ -188,6 +190,25 @@ TEST_F(SkinScrollBarTest, PagingByAHeldPressStopsWhenTheThumbPassesThePointer) {
   Release(B, 120, 9);
 }
 
+// The pointer comes to rest over the bar, then jumps onto the track and presses there with
+// no move between (a bar shown under a resting pointer, a tap on a touch screen).
+TEST_F(SkinScrollBarTest, PagingFromAPressWithoutAMoveStopsAtThePressedPoint) {
+  auto* B = AddBar(false);
+  B->SetLargeChange(10);
+  B->SetPosition(50);
+  ShowForm();
+  MoveTo(B, 200, 9);
+  // Thumb 16 pixels: position p puts its left edge at 17 + Round(1.84 p); at 20 that is 54,
+  // the first left edge at or before the press at 60.
+  const TPoint P = Screen(B, 60, 9);
+  Session.Press(P.X, P.Y);
+  Session.PumpUntilIdle();
+  EXPECT_EQ(B->Position(), 40);
+  Session.Advance(2000);
+  EXPECT_EQ(B->Position(), 20);
+  Release(B, 60, 9);
+}
+
 TEST_F(SkinScrollBarTest, DraggingTheThumbFollowsThePointerAndTellsTheLastChange) {
   auto* B = AddBar(false);
   int Last = 0;
@@ -318,6 +339,17 @@ TEST_F(SkinScrollBarTest, BothSwitchesTheSkinNameAtRunTime) {
   P->SetBothMarkerWidth(20);
   P->CalcRects();
   EXPECT_EQ(P->Buttons[TspSkinScrollBar::UpButton].R.Right, 213);
+}
+
+// The background message paints the whole bar into the given context and, like every
+// skinned control, answers 0.
+TEST_F(SkinScrollBarTest, TheBackgroundMessagePaintsTheBarAndAnswersZero) {
+  auto* B = AddBar(false);
+  ShowForm();
+  const vantrel::test::TMarkedDc Marked(B->Width(), B->Height());
+  EXPECT_EQ(SendMessage(B->Handle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(Marked.Dc()), 0), 0);
+  EXPECT_EQ(GetPixel(Marked.Dc(), 100, 9), static_cast<COLORREF>(ColorToRGB(clBtnFace)));
+  EXPECT_EQ(GetPixel(Marked.Dc(), 1, 1), static_cast<COLORREF>(ColorToRGB(clBtnShadow)));
 }
 
 }  // namespace

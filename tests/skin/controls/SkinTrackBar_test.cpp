@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/win/Keyboard.h"
+#include "platform/win/MessageQueue.h"
 #include "skin/controls/SkinCtrls.h"
+#include "tests/support/MarkedDc.h"
 #include "tests/support/SkinFormFixture.h"
 
 namespace sg = vantrel::skingen;
@@ -260,6 +262,17 @@ TEST_F(SkinTrackBarTest, ThePlainLookShowsTheButtonByState) {
   EXPECT_EQ(PixelAt(T, X, Y), sg::Rgb(133, 147, 181));
   Release(T, X, Y);
   EXPECT_EQ(PixelAt(T, X, Y), sg::Rgb(182, 189, 210));
+}
+
+// The background message paints the whole bar into the given context and, like every
+// skinned control, answers 0.
+TEST_F(SkinTrackBarTest, TheBackgroundMessagePaintsTheBarAndAnswersZero) {
+  auto* T = AddBar(false, 200, 20);
+  ShowForm();
+  const vantrel::test::TMarkedDc Marked(T->Width(), T->Height());
+  EXPECT_EQ(SendMessage(T->Handle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(Marked.Dc()), 0), 0);
+  EXPECT_EQ(GetPixel(Marked.Dc(), 0, 0), static_cast<COLORREF>(ColorToRGB(clBtnShadow)));
+  EXPECT_EQ(GetPixel(Marked.Dc(), 50, 4), static_cast<COLORREF>(ColorToRGB(clBtnFace)));
 }
 
 }  // namespace

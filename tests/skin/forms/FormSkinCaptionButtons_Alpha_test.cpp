@@ -4,6 +4,8 @@
 // border's own, and the caption's text keeping the image's alpha.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/ui/ImgList.h"
 #include "skin/core/bitmaps/spEffBmp.h"
 #include "skin/core/bitmaps/sppngimagelist.h"
@@ -164,6 +166,66 @@ TEST_F(CaptionButtonAlphaTest, TheCaptionWritesItsTextAndKeepsTheBordersAlpha) {
       if (::testing::Test::HasFailure()) return;
     }
   EXPECT_GT(Ink, 20) << "the caption's text is written";
+}
+
+// On the border's image too an "&" in the caption takes its room: the text is cut and
+// centred by the width the caption font gives it as it stands.
+TEST_F(CaptionButtonAlphaTest, ACaptionWithAnAmpersandIsFittedAndCentredByItsDrawnWidth) {
+  FS->SetSkinData(Skin.get());
+  TspSkinCaptionObject* C = nullptr;
+  for (TspActiveSkinObject* O : FS->ObjectList)
+    if (auto* Caption = dynamic_cast<TspSkinCaptionObject*>(O)) C = Caption;
+  ASSERT_NE(C, nullptr);
+  ASSERT_FALSE(C->VistaGlowEffect || C->GlowEffect) << "the text area is the whole caption";
+  FS->FFormActive = true;
+  const TspColor Background = Argb(0x40, 0xF0, 0xF0, 0xF0);
+  const TPoint At = Point(C->ObjectRect.Left, C->ObjectRect.Top);
+  const Integer H = RectHeight(C->ObjectRect);
+  // The columns of the caption that hold ink, and the rows the last one holds.
+  struct Ink {
+    std::vector<int> Columns;
+    int Rows = 0;
+  };
+  auto Written = [&](Integer Width, TAlignment Alignment) {
+    C->ObjectRect = Rect(At.X, At.Y, At.X + Width, At.Y + H);
+    C->Alignment = Alignment;
+    auto Image = CreateOwned<TspBitmap>();
+    Image->SetSize(At.X + Width + 60, At.Y + H + 10);
+    Image->Clear(Background);
+    C->DrawAlpha(Image->Canvas(), Image.get());
+    Ink Found;
+    for (int X = 0; X < Image->Width(); ++X)
+      for (int Y = 0; Y < Image->Height(); ++Y)
+        if (Image->GetPixelValue(X, Y) != Background) {
+          Found.Columns.push_back(X);
+          break;
+        }
+    if (!Found.Columns.empty())
+      for (int Y = 0; Y < Image->Height(); ++Y)
+        Found.Rows += Image->GetPixelValue(Found.Columns.back(), Y) != Background ? 1 : 0;
+    return Found;
+  };
+  for (const char* Text : {"Save & Exit", "A && B"}) {
+    SCOPED_TRACE(Text);
+    Form->SetCaption(Text);
+    auto Probe = CreateOwned<TBitmap>();
+    Probe->SetSize(8, 8);
+    Probe->Canvas()->Font()->SetName(C->FontName);
+    Probe->Canvas()->Font()->SetStyle(C->FontStyle);
+    Probe->Canvas()->Font()->SetHeight(C->FontHeight);
+    const Integer Drawn = Probe->Canvas()->TextExtent(Text).cx;
+
+    const Ink Cut = Written(Drawn - 1, taLeftJustify);
+    ASSERT_FALSE(Cut.Columns.empty());
+    EXPECT_LT(Cut.Columns.back(), At.X + Drawn - 1) << "the text stays inside the caption";
+    EXPECT_LE(Cut.Rows, 3) << "the text ends with an ellipsis";
+
+    const Ink Centred = Written(Drawn + 40, taCenter);
+    ASSERT_FALSE(Centred.Columns.empty());
+    const Integer Left = At.X + (Drawn + 40) / 2 - Drawn / 2;
+    EXPECT_NEAR(Centred.Columns.front(), Left, 1);
+    EXPECT_NEAR(Centred.Columns.back(), Left + Drawn - 1, 1);
+  }
 }
 
 }  // namespace

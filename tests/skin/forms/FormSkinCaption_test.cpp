@@ -3,6 +3,7 @@
 // the window's drag handle, the placement and animation frames of its pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,68 @@ TEST_F(FrameCaptionTest, ALongCaptionEndsWithinItsAreaAndShowsMoreWhenWider) {
   ASSERT_FALSE(WideInk.empty());
   EXPECT_GT(WideInk.back(), NarrowInk.back() + 100);
   EXPECT_LE(WideInk.back(), C->ObjectRect.Right - 1);
+}
+
+// An "&" in a caption is drawn as it stands, so it takes room: the caption is cut and
+// placed by the width the font gives the whole text.
+TEST_F(FrameCaptionTest, ACaptionWithAnAmpersandIsFittedAndCentredByItsDrawnWidth) {
+  Apply();
+  TspSkinCaptionObject* C = Caption();
+  ASSERT_NE(C, nullptr);
+  ASSERT_TRUE(IsNullRect(C->FrameRect)) << "no plate: the text area is the text rectangle";
+  const TRect Skinned = C->TextRct;
+  for (const char* Text : {"Save & Exit", "A && B"}) {
+    SCOPED_TRACE(Text);
+    Form->SetCaption(Text);
+    // The width the caption font gives the text as it stands.
+    auto Probe = CreateOwned<TBitmap>();
+    Probe->SetSize(8, 8);
+    Probe->Canvas()->Font()->SetName(C->FontName);
+    Probe->Canvas()->Font()->SetStyle(C->FontStyle);
+    Probe->Canvas()->Font()->SetHeight(C->FontHeight);
+    const Integer Drawn = Probe->Canvas()->TextExtent(Text).cx;
+    const Integer Grown = RectWidth(C->ObjectRect) - RectWidth(C->SkinRect);
+
+    // One pixel less than the text needs: it ends with the ellipsis, inside the area.
+    C->Alignment = taLeftJustify;
+    C->TextRct = Skinned;
+    C->TextRct.Right = Skinned.Left + Drawn - 1 - Grown;
+    FS->UpDateFormNC();
+    TRect Area = C->TextArea();
+    ASSERT_EQ(RectWidth(Area), Drawn - 1);
+    OffsetRect(&Area, C->ObjectRect.Left, C->ObjectRect.Top);
+    const vantrel::win::Surface Cut = S.Session.Capture(Form->Handle());
+    SaveCapture(Cut, "caption_ampersand_cut.png");
+    const std::vector<int> CutInk = InkColumns(Cut, C->ObjectRect);
+    ASSERT_FALSE(CutInk.empty());
+    EXPECT_LT(CutInk.back(), Area.Right) << "the text stays inside its area";
+    // The last ink is a dot: a few rows at the baseline, where any letter is taller.
+    int Top = C->ObjectRect.Bottom, Bottom = C->ObjectRect.Top - 1;
+    for (int Y = C->ObjectRect.Top; Y < C->ObjectRect.Bottom; ++Y) {
+      const TColor Pixel = SurfaceColour(Cut, CutInk.back(), Y);
+      if (Pixel != sg::TestPieceColour(false, "caption", "skinrect", sg::Piece::Fill) &&
+          Pixel != sg::TestPieceColour(false, "caption", "skinrect", sg::Piece::Ring)) {
+        Top = std::min(Top, Y);
+        Bottom = std::max(Bottom, Y);
+      }
+    }
+    EXPECT_LE(Bottom - Top + 1, 3) << "the text ends with an ellipsis";
+
+    // Centred in an area 40 pixels wider than the text: as far from either end.
+    C->Alignment = taCenter;
+    C->TextRct.Right = Skinned.Left + Drawn + 40 - Grown;
+    FS->UpDateFormNC();
+    Area = C->TextArea();
+    ASSERT_EQ(RectWidth(Area), Drawn + 40);
+    OffsetRect(&Area, C->ObjectRect.Left, C->ObjectRect.Top);
+    const vantrel::win::Surface Centred = S.Session.Capture(Form->Handle());
+    SaveCapture(Centred, "caption_ampersand_centred.png");
+    const std::vector<int> Ink = InkColumns(Centred, C->ObjectRect);
+    ASSERT_FALSE(Ink.empty());
+    const Integer Left = Area.Left + RectWidth(Area) / 2 - Drawn / 2;
+    EXPECT_NEAR(Ink.front(), Left, 1);
+    EXPECT_NEAR(Ink.back(), Left + Drawn - 1, 1);
+  }
 }
 
 TEST_F(FrameCaptionTest, AShorterTextReplacesTheOldOneWithoutTraces) {

@@ -143,6 +143,33 @@ TEST_F(FrameMainMenuTest, ADisabledItemIsDrawnInItsColourAndIgnoresPresses) {
   EXPECT_TRUE(Found);
 }
 
+// A title's normal look lies where its skin rectangle says, in the frame picture unless
+// the skin says it is in the item's own picture; its hot look is in the item's picture.
+TEST_F(FrameMainMenuTest, ATitleTakesItsNormalLookFromTheFrameAndItsHotLookFromItsPicture) {
+  Title("file", "&File");
+  ShowSkinned();
+  TspSkinMainMenuItem* MI = Items()[0];
+  ASSERT_FALSE(MI->SkinRectInAPicture);
+  namespace sg = vantrel::skingen;
+  // The top row just inside the fixed left end: the middle's ground, above the caption.
+  const auto Ground = [&] {
+    return SurfaceColour(S.Session.Capture(Form->Handle()), MI->ObjectRect.Left + MI->LO + 1, MI->ObjectRect.Top);
+  };
+  EXPECT_EQ(Ground(), sg::TestPieceColour(false, "MAINMENUITEM", "skinrect", sg::Piece::Fill));
+  // Said to lie in the item's picture, the pressed look's place shows as the normal look.
+  const TRect InFrame = MI->SkinRect;
+  MI->SkinRectInAPicture = true;
+  MI->SkinRect = MI->DownRect;
+  SendMessage(Form->Handle(), WM_NCPAINT, 0, 0);
+  S.Session.PumpUntilIdle();
+  EXPECT_EQ(Ground(), sg::TestPieceColour(false, "MAINMENUITEM", "downrect", sg::Piece::Fill));
+  MI->SkinRectInAPicture = false;
+  MI->SkinRect = InFrame;
+  Hover(MI);
+  S.Session.Advance(500);
+  EXPECT_EQ(Ground(), sg::TestPieceColour(false, "MAINMENUITEM", "activeskinrect", sg::Piece::Fill));
+}
+
 // The caption is written in its own measured rectangle from the top of the skin's text
 // area, whatever the area's height: only a lower top moves it down.
 TEST_F(FrameMainMenuTest, AnItemsCaptionStandsAtTheTopOfItsTextArea) {

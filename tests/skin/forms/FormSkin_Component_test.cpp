@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/win/WindowManager.h"
+#include "skin/forms/SkinMenus.h"
 #include "tests/skin/forms/FormFrame_TestKit.h"
 
 namespace vantrel::frametest {
@@ -105,6 +106,41 @@ TEST_F(FormSkinComponentTest, RefusedValuesAreIgnored) {
   FS->SetUseRibbon(true);
   FS->SetSkinnableForm(true);
   EXPECT_FALSE(FS->SkinnableForm());
+}
+
+// The menu defaults the component hands out are its skin menu's own: a font changed
+// through the component is the one its menus are measured and drawn with.
+TEST_F(FormSkinComponentTest, TheMenuDefaultsAreTheSkinMenusOwn) {
+  EXPECT_EQ(FS->DefMenuItemHeight(), 20);
+  EXPECT_EQ(FS->DefMenuItemFont()->Name(), "Arial");
+  EXPECT_EQ(FS->DefMenuItemFont()->Height(), 14);
+  EXPECT_TRUE(FS->DefMenuItemFont()->Style().Empty());
+  EXPECT_TRUE(FS->UseSkinFontInMenu());
+  FS->SkinMenu->SetDefaultMenuItemHeight(26);
+  EXPECT_EQ(FS->DefMenuItemHeight(), 26);
+  FS->SkinMenu->UseSkinFont = false;
+  EXPECT_FALSE(FS->UseSkinFontInMenu());
+  FS->SetUseSkinFontInMenu(true);
+  EXPECT_TRUE(FS->SkinMenu->UseSkinFont);
+
+  ShowForm();
+  auto* PM = Create<TPopupMenu>(Form.get());
+  auto* Item = Create<TMenuItem>(PM);
+  Item->SetCaption("A long enough caption");
+  PM->Items()->Add(Item);
+  const auto OpenWidth = [&] {
+    FS->PopupSkinMenu(PM, Point(Form->Left() + 20, Form->Top() + 40));
+    S.Session.PumpUntilIdle();
+    EXPECT_TRUE(FS->SkinMenuVisible());
+    const Integer W = FS->SkinMenuVisible() ? FS->SkinMenu->Level(0)->Width() : 0;
+    FS->HideSkinMenu();
+    S.Session.PumpUntilIdle();
+    return W;
+  };
+  const Integer Small = OpenWidth();
+  FS->DefMenuItemFont()->SetHeight(28);
+  EXPECT_EQ(FS->SkinMenu->DefaultMenuItemFont()->Height(), 28);
+  EXPECT_GT(OpenWidth(), Small + 40) << "the caption is measured in the larger font";
 }
 
 TEST_F(FormSkinComponentTest, FreeingTheSkinStoreClearsTheReferences) {

@@ -125,6 +125,60 @@ TEST_F(DefaultFrameTest, TheCaptionTextClearsTheStripesBehindIt) {
   EXPECT_EQ(B->Canvas()->Pixels(30, 5), Sys(clBtnHighlight));
 }
 
+// An "&" in the caption is drawn as it stands and takes its room: the caption is cut and
+// centred on the room between the buttons by the width the caption font gives it.
+TEST_F(DefaultFrameTest, ACaptionWithAnAmpersandIsFittedAndCentredByItsDrawnWidth) {
+  const Integer CH = FS->GetDefCaptionHeight();
+  // Text in a colour of its own: the inactive one is the stripes' shadow colour.
+  FS->DefCaptionFont()->SetColor(clMaroon);
+  FS->DefInActiveCaptionFont()->SetColor(clMaroon);
+  // The columns between the caption's ends holding ink in B's caption rows: pixels other
+  // than the button face and (on the frame) the stripes.
+  auto InkColumns = [&](TBitmap* B, Boolean Frame) {
+    const TRect R = FS->NewDefCaptionRect;
+    std::vector<int> Columns;
+    for (int X = R.Left; X < R.Right; ++X)
+      for (int Y = 3; Y < 3 + CH; ++Y) {
+        const TColor P = B->Canvas()->Pixels(X, Y);
+        if (P != Sys(clBtnFace) && (!Frame || (P != Sys(clBtnHighlight) && P != Sys(clBtnShadow)))) {
+          Columns.push_back(X);
+          break;
+        }
+      }
+    return Columns;
+  };
+  for (const char* Text : {"Save & Exit", "A && B"}) {
+    SCOPED_TRACE(Text);
+    Form->SetBounds(100, 80, 400, 300);
+    Form->SetCaption(Text);
+    auto Probe = FlatBitmap(Form->Width(), 3 + CH, Sys(clBtnFace));
+    Probe->Canvas()->Font()->Assign(FS->GetFormActive() ? FS->DefCaptionFont() : FS->DefInActiveCaptionFont());
+    Probe->Canvas()->Brush()->SetStyle(bsClear);
+    const Integer Drawn = Probe->Canvas()->TextExtent(Text).cx;
+    // The room in frame coordinates: the caption bitmap (3 pixels in) from its CL to its GAP.
+    const auto Room = [&] { return RectWidth(FS->NewDefCaptionRect) + 3; };
+
+    // Centred on the room: x = room div 2 + CL - (text width + 5) div 2.
+    auto Whole = PaintedFrame();
+    const std::vector<int> Ink = InkColumns(Whole.get(), true);
+    ASSERT_FALSE(Ink.empty());
+    const Integer Left = Room() / 2 + FS->NewDefCaptionRect.Left - (Drawn + 5) / 2;
+    EXPECT_NEAR(Ink.front(), Left, 1);
+    EXPECT_NEAR(Ink.back(), Left + Drawn - 1, 1);
+
+    // A room one pixel narrower than the text: the longest beginning that fits with "..."
+    // after it, centred alike, as the font writes it there.
+    Form->SetBounds(100, 80, 400 + Drawn - 1 - Room(), 300);
+    auto Cut = PaintedFrame();
+    ASSERT_EQ(Room(), Drawn - 1);
+    String Fit = Text;
+    while (!Fit.empty() && Probe->Canvas()->TextExtent(Fit + "...").cx > Room()) Fit.pop_back();
+    const Integer FitWidth = Probe->Canvas()->TextExtent(Fit + "...").cx;
+    Probe->Canvas()->TextOut(Room() / 2 + FS->NewDefCaptionRect.Left - (FitWidth + 5) / 2, 3, Fit + "...");
+    EXPECT_EQ(InkColumns(Cut.get(), true), InkColumns(Probe.get(), false));
+  }
+}
+
 TEST_F(DefaultFrameTest, BackgroundsAndTheLogo) {
   Form->HandleNeeded();
   const TRect Cl = Form->ClientRect();

@@ -14,6 +14,7 @@
 #include "platform/win/SysColors.h"
 #include "platform/win/WindowManager.h"
 #include "platform/win/WindowRegion.h"
+#include "skin/forms/FormSkinCaption.h"
 #include "skin/forms/FormSkinFrameObjects.h"
 #include "skin/forms/FormSkinLayerBorder.h"
 #include "skin/forms/SkinHint.h"
@@ -564,6 +565,32 @@ TEST_F(FullBorderMouseTest, ADoubleClickOnTheCaptionMaximizesAndRestores) {
   Click(Q);
   Click(Q);
   EXPECT_EQ(FS->WindowState(), wsNormal);
+}
+
+// A right click on the caption in the top window pops the system menu at the pointer and
+// leaves the border holding no object; while the border is hidden the caption offers none.
+TEST_F(FullBorderMouseTest, ARightClickOnTheCaptionPopsTheSystemMenuWhileTheBorderShows) {
+  TspSkinCaptionObject* Caption = nullptr;
+  for (TspActiveSkinObject* O : FS->ObjectList)
+    if (auto* C = dynamic_cast<TspSkinCaptionObject*>(O)) Caption = C;
+  ASSERT_NE(Caption, nullptr);
+  const TPoint P = Point(300, 95);  // on the caption object, left of the buttons
+  S.Session.Move(P.X, P.Y);
+  S.Session.PumpUntilIdle();
+  S.Session.Press(P.X, P.Y, win::rbRight);
+  S.Session.Release(P.X, P.Y, win::rbRight);
+  S.Session.PumpUntilIdle();
+  ASSERT_TRUE(FS->SkinMenuVisible());
+  EXPECT_EQ(FS->SkinMenu->Level(0)->Left(), P.X);
+  EXPECT_EQ(FS->SkinMenu->Level(0)->Top(), P.Y);
+  EXPECT_EQ(LB->MouseCaptureObject, -1);
+  FS->HideSkinMenu();
+  S.Session.PumpUntilIdle();
+
+  LB->Hide();
+  Caption->MouseUp(P.X, P.Y, mbRight);
+  S.Session.PumpUntilIdle();
+  EXPECT_FALSE(FS->SkinMenuVisible()) << "no border shown: no system menu from it";
 }
 
 TEST_F(FullBorderMouseTest, ADoubleClickOnTheSystemMenuButtonClosesTheForm) {

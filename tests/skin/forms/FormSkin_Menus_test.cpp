@@ -102,6 +102,38 @@ TEST_F(FrameMenusTest, APressedMenuButtonOpensItsMenuAndIsReleasedWhenTheMenuClo
   EXPECT_FALSE(FS->InMenu);
 }
 
+// A frame button's menu from a skinned main menu opens in that menu's skin, or in the
+// form's menu skin when it has none (as every other menu of the form).
+TEST_F(FrameMenusTest, AButtonsMenuFromASkinnedMainMenuOpensInItsSkinOrTheForms) {
+  ShowForm();
+  TspSkinData* FormMenus = Create<TspSkinData>(Form.get());
+  TspSkinData* MenusOwn = Create<TspSkinData>(Form.get());
+  FS->SetMenusSkinData(FormMenus);
+  auto* Main = Create<TspSkinMainMenu>(Form.get());
+  AddItem(Main, "One");
+  auto* B = new TspSkinButtonObject(FS, nullptr);  // the list owns it
+  B->IDName = "menubutton";
+  B->ObjectRect = Rect(10, 30, 40, 50);
+  FS->ObjectList.push_back(B);
+  FS->LinkMenu("menubutton", Main, false);
+  struct {
+    const char* Name;
+    TspSkinData* Own;
+    TspSkinData* Want;
+  } const Cases[] = {{"own skin", MenusOwn, MenusOwn}, {"no skin of its own", nullptr, FormMenus}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Main->SetSkinData(C.Own);
+    B->MouseDown(15, 35, mbLeft);
+    S.Session.PumpUntilIdle();
+    ASSERT_TRUE(FS->SkinMenuVisible());
+    EXPECT_EQ(FS->SkinMenu->SkinData, C.Want);
+    S.Session.Key(VK_ESCAPE);
+    vantrel::testsupport::PumpApplication(S.Session);
+    ASSERT_FALSE(B->FDown);
+  }
+}
+
 struct SysMenuCase {
   const char* Name;
   TWindowState State;

@@ -103,6 +103,34 @@ TEST_F(SkinMenuItemTest, AMissingItemPictureLeavesTheSharedDescriptorAsTheSkinHa
   EXPECT_TRUE(IsSameRect(D->ActiveSkinRect, ActiveRect));
 }
 
+// An item whose picture the skin lacks still shows its caption, on the plain ground.
+TEST_F(SkinMenuItemTest, AnItemWithoutItsPictureStillShowsItsCaption) {
+  UseTestSkin();
+  auto* D = dynamic_cast<TspDataSkinMenuItem*>(Skin->ObjectList.Items(Skin->GetIndex("menuitem")));
+  ASSERT_NE(D, nullptr);
+  D->ActivePictureIndex = Skin->FActivePictures.Count() + 3;
+  Add("First");
+  Add("Second");
+  Open(Skin.get());
+  const TspSkinMenuItem& It = ItemOf(0, 1);
+  ASSERT_FALSE(It.Active);
+  const vantrel::win::Surface Shot = S.Session.Capture(Level(0)->Handle());
+  SaveLevel(Level(0), "menu-item-without-picture.png");
+  // The caption's ink: pixels off the ground, the darkest of them in the font's colour.
+  Integer Ink = 0, Ground = 0, Full = 0;
+  for (Integer Y = It.ObjectRect.Top; Y < It.ObjectRect.Bottom; ++Y)
+    for (Integer X = It.ObjectRect.Left; X < It.ObjectRect.Right; ++X) {
+      const uint32_t V = Shot.Row(Y)[X];
+      const TColor C = static_cast<TColor>(((V >> 16) & 0xFF) | (V & 0xFF00) | ((V & 0xFF) << 16));
+      Ground += C == ColorToRGB(clWindow) ? 1 : 0;
+      Ink += C != ColorToRGB(clWindow) ? 1 : 0;
+      Full += C == ColorToRGB(D->FontColor) ? 1 : 0;
+    }
+  EXPECT_GT(Ink, 40) << "the caption is written";
+  EXPECT_GT(Full, 0);
+  EXPECT_GT(Ground, RectWidth(It.ObjectRect) * RectHeight(It.ObjectRect) / 2);
+}
+
 TEST_F(SkinMenuItemTest, MenuGlyphShapes) {
   TBitmap B;
   B.SetPixelFormat(pf24bit);

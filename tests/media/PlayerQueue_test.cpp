@@ -1,0 +1,102 @@
+// The player's packet queues: the memory a queue holds follows the packets in it, over a
+// long run of packets through it and after it is flushed.
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "media/AVCodecAPI.h"
+#include "media/FFLoad.h"
+#include "media/FFPlay.h"
+
+using namespace vantrel::media;
+
+namespace {
+
+constexpr int QueuedPackets = 100;
+constexpr int PacketsThrough = 500000;
+constexpr int PacketBytes = 16;
+constexpr long long HeapSlack = 64 * 1024;
+
+// The C library's heap in use: its arenas' chunks in use and its mapped blocks.
+long long HeapInUse() {
+  const struct mallinfo2 M = mallinfo2();
+  return static_cast<long long>(M.uordblks + M.hblkhd);
+}
+
+// Whether the heap in use sees this program's allocations: a sanitizer's allocator keeps
+// a heap of its own, which the C library's figures do not show.
+bool HeapIsMeasurable() {
+  void* (*volatile Alloc)(size_t) = std::malloc;
+  constexpr int Blocks = 64;
+  constexpr size_t BlockBytes = 16384;
+  const long long Before = HeapInUse();
+  std::vector<void*> Held;
+  for (int I = 0; I < Blocks; ++I) Held.push_back(Alloc(BlockBytes));
+  const long long Grown = HeapInUse() - Before;
+  for (void* P : Held) std::free(P);
+  return Grown >= static_cast<long long>(Blocks * BlockBytes);
+}
+
+class PlayerQueueTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(FFLoader().Load(PlayerLibraries)) << FFLoader().LastErrMsg();
+    Out = ff::av_packet_alloc();
+    ASSERT_NE(Out, nullptr);
+  }
+  void TearDown() override {
+    if (Out) ff::av_packet_free(&Out);
+    FFLoader().Unload(PlayerLibraries);
+  }
+  void PutOne(TPacketQueue& AQueue) {
+    AVPacket* In = ff::av_packet_alloc();
+    ASSERT_NE(In, nullptr);
+    ASSERT_EQ(ff::av_new_packet(In, PacketBytes), 0);
+    In->pts = Next++;
+    ASSERT_EQ(AQueue.Put(In), 0);
+    ff::av_packet_free(&In);
+  }
+  void TakeOne(TPacketQueue& AQueue) {
+    bool Flush = true;
+    ASSERT_EQ(AQueue.Get(Out, Flush, false), 1);
+    ASSERT_FALSE(Flush);
+    ASSERT_EQ(Out->pts, Taken++);
+    ff::av_packet_unref(Out);
+  }
+
+  AVPacket* Out = nullptr;
+  Int64 Next = 0;
+  Int64 Taken = 0;
+};
+
+TEST_F(PlayerQueueTest, HeapFollowsThePacketsQueued) {
+  if (!HeapIsMeasurable())
+    GTEST_SKIP() << "mallinfo2 does not see this build's heap (a sanitizer's allocator keeps its own); "
+                    "the optimised build measures it";
+  TPacketQueue Q;
+  Q.Init();
+  for (int I = 0; I < QueuedPackets; ++I) ASSERT_NO_FATAL_FAILURE(PutOne(Q));
+  const long long WithQueued = HeapInUse();
+
+  // One in and one out: the queue never holds fewer than the packets queued first.
+  for (int I = 0; I < PacketsThrough; ++I) {
+    ASSERT_NO_FATAL_FAILURE(PutOne(Q));
+    ASSERT_NO_FATAL_FAILURE(TakeOne(Q));
+  }
+  EXPECT_EQ(Q.nb_packets(), QueuedPackets);
+  EXPECT_EQ(Q.size(), QueuedPackets * (PacketBytes + PacketNodeSize));
+  const long long AfterRun = HeapInUse();
+  EXPECT_LE(std::llabs(AfterRun - WithQueued), HeapSlack)
+      << "with " << QueuedPackets << " packets queued: " << WithQueued << " bytes, after " << PacketsThrough
+      << " packets through: " << AfterRun;
+
+  Q.Flush();
+  EXPECT_EQ(Q.nb_packets(), 0);
+  const long long AfterFlush = HeapInUse();
+  EXPECT_LE(std::llabs(AfterFlush - WithQueued), HeapSlack)
+      << "with " << QueuedPackets << " packets queued: " << WithQueued << " bytes, after the flush: " << AfterFlush;
+}
+
+}  // namespace
