@@ -20,6 +20,8 @@ namespace {
 
 constexpr double PlayAVSyncThreshold = 0.01;
 constexpr double PlayAVNoSyncThreshold = 10.0;
+// How far the display times may fall behind the clock before they start again from now.
+constexpr double PlayLateTimerLimit = 0.1;
 constexpr Integer PlayAllocEvent = SDL_USEREVENT;
 constexpr Integer PlayRefreshEvent = SDL_USEREVENT + 1;
 
@@ -220,6 +222,12 @@ double TCustomPlayer::ComputeTargetTime(TVideoState* S, double APTS) {
   }
   std::lock_guard<std::mutex> C(S->clock_lock);
   S->frame_timer += Delay;
+  // Pictures that came late (a slow start, a stall) leave the display times behind the
+  // clock; once the pictures keep their pace again, times counted on from there would make
+  // every next picture due at once, shown back to back ahead of the sound until the times
+  // caught up. While paused the resume moves them on.
+  const double NowSec = Now() / 1000000.0;
+  if (Delay > 0 && !S->paused.load() && NowSec - S->frame_timer > PlayLateTimerLimit) S->frame_timer = NowSec;
   return S->frame_timer;
 }
 

@@ -3,9 +3,11 @@
 // and both of Edit's players): each add reads at most the search's bound and a megabyte
 // besides, the list finds the Matroska recording's and the zero-tailed WebM recording's
 // lengths as ffprobe does, and every player takes the list's length without looking for
-// it in the file again.
+// it in the file again: a player's open reads what ffprobe reads to open the file and a
+// little besides, while a search of the file's last part reads a megabyte or more.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "tests/app/MainWindowFixture.h"
 #include "tests/media/PlayerTestKit.h"
 #include "tests/support/LengthSources.h"
+#include "tests/support/MadeOnce.h"
 
 using namespace vantrel::app;
 
@@ -36,6 +39,14 @@ const TStreamedFile StreamedFiles[] = {
 };
 
 void PrintTo(const TStreamedFile& AFile, std::ostream* AOut) { *AOut << AFile.Name; }
+
+// What ffprobe reads of AFile to open it and find its streams (its byte stream's count,
+// printed when it closes the file); -1 when it says nothing.
+long long StreamedProbeBytes(const std::string& AFile) {
+  const std::string Read = vantrel::test::OutputOnce(
+      "ffprobe -v verbose '" + AFile + "' 2>&1 | sed -n 's/.*Statistics: \\([0-9]*\\) bytes read.*/\\1/p' | tail -n 1");
+  return Read.empty() ? -1 : std::atoll(Read.c_str());
+}
 
 template <class T>
 T* FindForm() {
@@ -99,9 +110,16 @@ TEST_P(StreamedLength, TheAddReadsWithinTheBoundAndNoPlayerLooksAgain) {
   const std::string File = C.File();
   ASSERT_FALSE(File.empty()) << "ffmpeg made no file";
   TMainForm& M = StartShown();
-  // The first add loads the media libraries.
+  // The first add loads the media libraries; the first file previewed, trimmed and edited
+  // has every player load its own (a dialog's player copies the SDL library the first
+  // time, to run on a copy of its own).
   AddThroughDialog(M, vantrel::test::FixturePath("v.mp4"));
   ASSERT_EQ(MainUnit().VideoFiles.size(), 1u);
+  M.sgList->SetRow(1);
+  M.PlayButtonClick(M.PlayButton);
+  M.StopButtonClick(nullptr);
+  M.ClipButtonClick(M.ClipButton);
+  M.EditButtonClick(M.EditButton);
 
   const long long Before = vantrel::test::ProcessBytesRead();
   AddThroughDialog(M, File);
@@ -115,8 +133,12 @@ TEST_P(StreamedLength, TheAddReadsWithinTheBoundAndNoPlayerLooksAgain) {
   else EXPECT_EQ(Length, -1);
 
   M.sgList->SetRow(2);
-  // An open reads what it probes (ffmpeg's probing reads up to 5 MB) and a few pictures.
-  const long long OneOpen = 8 << 20;
+  // An open reads what ffprobe reads to open the file (its probing reads up to 5 MB), with
+  // room for a few pictures: a search of the file's last part would read a megabyte or
+  // more on top.
+  const long long Probed = StreamedProbeBytes(File);
+  ASSERT_GT(Probed, 0) << "ffprobe tells no count of what it read";
+  const long long OneOpen = Probed + (256 << 10);
   const long long Previewed = BytesReadToOpen({M.DODodeve}, [&] { M.PlayButtonClick(M.PlayButton); });
   EXPECT_EQ(M.FDuration, Length);
   M.StopButtonClick(nullptr);
@@ -129,6 +151,7 @@ TEST_P(StreamedLength, TheAddReadsWithinTheBoundAndNoPlayerLooksAgain) {
   const long long Edited =
       BytesReadToOpen({Edit->FFPlayer1, Edit->FFPlayer2}, [&] { M.EditButtonClick(M.EditButton); });
   EXPECT_EQ(Edit->FDuration, Length);
+  RecordProperty("probe_bytes", std::to_string(Probed));
   RecordProperty("preview_bytes", std::to_string(Previewed));
   RecordProperty("trim_bytes", std::to_string(Trimmed));
   RecordProperty("edit_bytes", std::to_string(Edited));

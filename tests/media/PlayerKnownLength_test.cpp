@@ -25,7 +25,9 @@ struct TKnownCase {
 
 const TKnownCase KnownCases[] = {
     {"given_length", vantrel::test::PipedLongMatroska, 7000000, 7000000},
-    {"given_unknown", vantrel::test::LongRawH264, -1, -1},
+    // A caller that found no length: the player keeps it unknown, though a search of its
+    // own would find one in this file.
+    {"given_unknown", vantrel::test::PipedLongMatroska, -1, -1},
     {"not_given", vantrel::test::PipedLongMatroska, NoPTSValue, NoPTSValue},
 };
 

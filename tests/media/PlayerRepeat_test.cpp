@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -35,8 +36,13 @@ TEST_F(PlayerRepeatTest, PlayTimeWithStopEndsThere) {
   EXPECT_EQ(Player->PlayTime, NoPTSValue) << "every stop clears it";
 }
 
-// Back near the start twice, rising again after each time; with pictures that each take
-// a while to decode, as on a loaded machine, the picture from the start still comes.
+// Back to the start twice, each time once the picture on screen at the end point was
+// shown; with pictures that each take a while to decode, as on a loaded machine, the
+// picture from the start still comes. What is read is the time of each picture as it is
+// shown: the file has a picture every 0.04 s (ffprobe), so the last one shown before each
+// restart is asked is the one on screen at the end point, 0.6 s. (The display goes on
+// with the pictures it holds until the restart's seek lands: those shown meanwhile are
+// not the round's. The video hook's pictures are decoded up to two ahead of the screen.)
 class PlayerLoopTest : public vantrel::test::PlayerHeadlessTest,
                        public ::testing::WithParamInterface<int> {};
 
@@ -46,31 +52,46 @@ TEST_P(PlayerLoopTest, PlayTimeWithLoopRestartsAndPlaysOn) {
     detail::SetPlayerPictureWork(*Player, [WorkMs](const TVideoState&) {
       std::this_thread::sleep_for(std::chrono::milliseconds(WorkMs));
     });
-  std::vector<Int64> Positions;
-  Player->OnPosition = [&](TObject*, Int64 APTS) { Positions.push_back(APTS); };
+  struct TShownPicture {
+    Int64 Time;
+    bool SeekAsked;  // shown while a seek was on its way
+  };
+  std::mutex Lock;
+  std::vector<TShownPicture> Shown;
+  // On the play thread: set before it starts; the file's start time is read there (the
+  // open made it before that thread began).
+  detail::SetPlayerShowHook(*Player, [&](double APTS, Int64) {
+    const TVideoState* S = Player->VideoState();
+    const TShownPicture P{std::llround(APTS * 1000000) - S->StartTime, S->seek_req.load() != 0};
+    std::lock_guard<std::mutex> G(Lock);
+    Shown.push_back(P);
+  });
   Player->PlayTime = 600000;
   Player->RepeatType = rtLoop;
   ASSERT_TRUE(Player->Open(FixturePath("v.mp4"), 0, false)) << Player->LastErrMsg();
-  int Restarts = 0;
+  std::vector<Int64> RoundEnds;
   size_t Seen = 0;
+  Int64 RoundEnd = -1;
   const auto Listed = [&] {
-    std::string Text = "positions:";
-    for (Int64 P : Positions) Text += " " + std::to_string(P);
+    std::lock_guard<std::mutex> G(Lock);
+    std::string Text = "shown (* while a seek was on its way):";
+    for (const TShownPicture& P : Shown) Text += " " + std::to_string(P.Time) + (P.SeekAsked ? "*" : "");
     return Text;
   };
-  // A round's last place may be a picture or two before the end point: a place taken just
-  // before the restart's seek was asked is not reported.
-  ASSERT_TRUE(PumpUntil([&] {
-    for (; Seen < Positions.size(); ++Seen)
-      if (Seen > 0 && Positions[Seen] < 300000 && Positions[Seen - 1] >= 500000) ++Restarts;
-    return Restarts >= 2;
-  }, 10)) << Listed();
-  // The restart comes soon after the end point, not once the file has played out.
-  EXPECT_LT(*std::max_element(Positions.begin(), Positions.end()), 1500000) << Listed();
+  EXPECT_TRUE(PumpUntil([&] {
+    std::lock_guard<std::mutex> G(Lock);
+    for (; Seen < Shown.size(); ++Seen) {
+      if (Seen > 0 && Shown[Seen].Time < Shown[Seen - 1].Time - 200000) RoundEnds.push_back(RoundEnd);
+      if (!Shown[Seen].SeekAsked) RoundEnd = Shown[Seen].Time;
+    }
+    return RoundEnds.size() >= 2;
+  }, 20)) << Listed();
   EXPECT_FALSE(Has(psStop));
   EXPECT_FALSE(Has(psEnd));
   Player->Stop(true);
+  detail::SetPlayerShowHook(*Player, nullptr);
   detail::SetPlayerPictureWork(*Player, nullptr);
+  for (Int64 P : RoundEnds) EXPECT_EQ(P, 600000) << Listed();
 }
 
 INSTANTIATE_TEST_SUITE_P(PictureCost, PlayerLoopTest, ::testing::Values(0, 30));

@@ -1,15 +1,18 @@
 // When pictures are shown: the display time of a queued picture, the refresh step that
 // shows, keeps or drops queued pictures, the clocks across a pause, all on an injected
-// clock; and picture against sound while a clip plays, also when pictures come too slowly.
+// clock; and picture against sound while a clip plays, also when its first picture comes
+// late or pictures come too slowly.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "media/AVFormatAPI.h"
@@ -94,6 +97,51 @@ TEST_P(PlayerTimingTable, ComputeTargetTime) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlayerTimingTable, ::testing::ValuesIn(TargetCases),
                          [](const ::testing::TestParamInfo<TargetCase>& I) { return "Case" + std::to_string(I.index); });
+
+// Display times left behind the clock (frame timer at 100 s) by pictures that came late:
+// a picture in step with the sound again is due now, not at once like every one after it
+// until the times caught up. A lag of a picture, a picture still catching up with the
+// sound and a paused player keep the times counted on.
+struct LateTimerCase {
+  const char* Name;
+  double Now;
+  bool Paused;
+  double MasterClock;  // the picture on screen stands at 1.0 s, the next comes at 1.04 s
+  double WantTarget;
+};
+
+const LateTimerCase LateTimerCases[] = {
+    {"half a second behind, in step: due now", 100.5, false, 1.0, 100.5},
+    {"a picture behind: counted on", 100.06, false, 1.0, 100.04},
+    {"behind the sound: at once, the times stay", 100.5, false, 1.2, 100.0},
+    {"paused: counted on", 100.5, true, 1.0, 100.04},
+};
+
+class PlayerLateTimer : public ::testing::TestWithParam<LateTimerCase> {};
+
+TEST_P(PlayerLateTimer, ComputeTargetTime) {
+  const LateTimerCase& C = GetParam();
+  SCOPED_TRACE(C.Name);
+  TOwned<TCustomPlayer> Player = CreateOwned<TDODodeve>(nullptr);
+  TimingClock Clock(C.Now);
+  AVStream Audio{};
+  TVideoState S;
+  S.av_sync_type = AV_SYNC_AUDIO_MASTER;
+  S.audio_st = &Audio;
+  S.frame_timer = 100;
+  S.frame_last_pts = 1.0;
+  S.frame_last_delay = 0.04;
+  S.paused.store(C.Paused ? 1 : 0);
+  S.video_current_pts = 1.0;
+  S.video_current_pts_drift = 1.0 - C.Now;
+  const double Master = C.MasterClock;
+  detail::SetPlayerMasterClock(*Player, [Master] { return Master; });
+  EXPECT_NEAR(detail::PlayerComputeTargetTime(*Player, S, 1.04), C.WantTarget, 1e-9);
+  EXPECT_NEAR(S.frame_timer, C.WantTarget, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlayerLateTimer, ::testing::ValuesIn(LateTimerCases),
+                         [](const ::testing::TestParamInfo<LateTimerCase>& I) { return "Case" + std::to_string(I.index); });
 
 struct RefreshCase {
   const char* Name;
@@ -236,16 +284,23 @@ TEST(PlayerPauseClock, ADemuxerThatPausesTakesThePtsFromTheDrift) {
   EXPECT_NEAR(S.frame_timer, 60.04, 1e-9);
 }
 
-// Picture against sound: each shown picture's PTS against the sound's PTS at the time
-// it was shown (the audio hook's PTS over time, interpolated).
-TEST(PlayerSync, PicturesFollowTheSound) {
+// Picture against sound: each shown picture's PTS less the sound's PTS at the time it was
+// shown (the audio hook's PTS over time, interpolated), from 0.5 s of the clip on; the
+// sync fixture plays to its end. AWork runs for each picture decoded for the screen.
+struct TSyncRun {
+  std::vector<double> Ahead;  // per picture, seconds; below 0: behind the sound
+  size_t Sounds = 0, Pictures = 0;
+};
+TSyncRun PlaySyncClip(const std::function<void(const TVideoState&)>& AWork) {
+  TSyncRun Run;
   TTempDir Dir;
   // The disk writer at the pace of a sound card: 1024 samples at 48 kHz each 21 ms.
   vantrel::test::UseHeadlessSDL(Dir.File("audio.raw"));
   setenv("SDL_DISKAUDIODELAY", "21", 1);
   CopyMediaFile(SystemSDLFile(), Dir.File("libSDL-1.2.so.0"));
   TOwned<TCustomPlayer> Player = CreateOwned<TDODodeve>(nullptr);
-  ASSERT_TRUE(Player->LoadAVLib(Dir.Path(), true)) << Player->LastErrMsg();
+  EXPECT_TRUE(Player->LoadAVLib(Dir.Path(), true)) << Player->LastErrMsg();
+  if (!Player->AVLibLoaded()) return Run;
   using Clk = std::chrono::steady_clock;
   const Clk::time_point T0 = Clk::now();
   auto Secs = [T0] { return std::chrono::duration<double>(Clk::now() - T0).count(); };
@@ -265,16 +320,21 @@ TEST(PlayerSync, PicturesFollowTheSound) {
     std::lock_guard<std::mutex> G(Lock);
     Shown.push_back({Secs(), APTS - Start});
   });
-  ASSERT_TRUE(Player->Open(FixturePath("sync.mp4"), 0, false)) << Player->LastErrMsg();
+  if (AWork) detail::SetPlayerPictureWork(*Player, AWork);
+  if (!Player->Open(FixturePath("sync.mp4"), 0, false)) {
+    ADD_FAILURE() << Player->LastErrMsg();
+    detail::SetPlayerShowHook(*Player, nullptr);
+    detail::SetPlayerPictureWork(*Player, nullptr);
+    return Run;
+  }
   const auto End = Clk::now() + std::chrono::seconds(30);
   while (!Ended && Clk::now() < End) CheckSynchronize(10);
-  ASSERT_TRUE(Ended);
+  EXPECT_TRUE(Ended) << "the clip did not play to its end";
   Player->Stop(true);
   detail::SetPlayerShowHook(*Player, nullptr);
-  ASSERT_GT(Sound.size(), 50u);
-  ASSERT_GT(Shown.size(), 50u);
-  std::vector<double> Errors;
-  double Worst = 0;
+  detail::SetPlayerPictureWork(*Player, nullptr);
+  Run.Sounds = Sound.size();
+  Run.Pictures = Shown.size();
   for (const auto& [Time, Pts] : Shown) {
     if (Pts < 0.5) continue;
     auto After = std::lower_bound(Sound.begin(), Sound.end(), std::make_pair(Time, -1e9));
@@ -282,21 +342,51 @@ TEST(PlayerSync, PicturesFollowTheSound) {
     const auto& [T1, P1] = *(After - 1);
     const auto& [T2, P2] = *After;
     const double SoundPts = T2 > T1 ? P1 + (P2 - P1) * (Time - T1) / (T2 - T1) : P1;
-    const double Error = std::fabs(Pts - SoundPts);
-    Errors.push_back(Error);
-    Worst = std::max(Worst, Error);
+    Run.Ahead.push_back(Pts - SoundPts);
   }
-  ASSERT_GT(Errors.size(), 40u);
+  return Run;
+}
+
+TEST(PlayerSync, PicturesFollowTheSound) {
+  const TSyncRun Run = PlaySyncClip(nullptr);
+  ASSERT_GT(Run.Sounds, 50u);
+  ASSERT_GT(Run.Pictures, 50u);
+  ASSERT_GT(Run.Ahead.size(), 40u);
+  std::vector<double> Errors;
+  for (double A : Run.Ahead) Errors.push_back(std::fabs(A));
+  const double Worst = *std::max_element(Errors.begin(), Errors.end());
+  const double MostAhead = *std::max_element(Run.Ahead.begin(), Run.Ahead.end());
   std::nth_element(Errors.begin(), Errors.begin() + Errors.size() / 2, Errors.end());
   EXPECT_LE(Errors[Errors.size() / 2], 0.040);
   RecordProperty("median_ms", std::to_string(Errors[Errors.size() / 2] * 1000));
   RecordProperty("worst_ms", std::to_string(Worst * 1000));
-  // A picture that a busy machine held back a moment is no fault; pictures out of step are:
-  // nearly all within 200 ms, none past half a second.
+  RecordProperty("most_ahead_ms", std::to_string(MostAhead * 1000));
+  // Ahead of the sound is the player's own timing: none past 200 ms. Behind it is also
+  // where a busy machine holds pictures back (a decoder slow to start, the display thread
+  // not run for a moment): nearly all within 200 ms, none past half a second.
+  EXPECT_LE(MostAhead, 0.200);
   const size_t Most = Errors.size() * 95 / 100;
   std::nth_element(Errors.begin(), Errors.begin() + Most, Errors.end());
   EXPECT_LE(Errors[Most], 0.200);
   EXPECT_LE(Worst, 0.500);
+}
+
+// The first picture comes 0.4 s late, as from a decoder slow to start on a busy machine:
+// the pictures catch up with the sound and go on with it, none running ahead of it.
+TEST(PlayerSync, PicturesFollowTheSoundAfterASlowStart) {
+  bool First = true;
+  const TSyncRun Run = PlaySyncClip([&First](const TVideoState&) {
+    if (std::exchange(First, false)) std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  });
+  ASSERT_GT(Run.Ahead.size(), 40u);
+  const double MostAhead = *std::max_element(Run.Ahead.begin(), Run.Ahead.end());
+  RecordProperty("most_ahead_ms", std::to_string(MostAhead * 1000));
+  EXPECT_LE(MostAhead, 0.200);
+  // In step over the clip's second half.
+  std::vector<double> Late;
+  for (size_t I = Run.Ahead.size() / 2; I < Run.Ahead.size(); ++I) Late.push_back(std::fabs(Run.Ahead[I]));
+  std::nth_element(Late.begin(), Late.begin() + Late.size() / 2, Late.end());
+  EXPECT_LE(Late[Late.size() / 2], 0.040);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Seeking as a user does it under a window manager, on clips with one key frame whose
-// every picture is a flat grey of its own (luma 40 + n for picture n), so a capture tells
-// which picture is on screen (black: none): the main preview's thumb dragged to the middle of the bar
+// every picture is a flat grey of its own (luma 40 + n for picture n, up to the brightest,
+// 235, which picture 195 and all after it have), so a capture tells which picture is on
+// screen (black: none): the main preview's thumb dragged to the middle of the bar
 // shows the middle picture and its time, and in the Trim dialog the start marker dragged
 // to 2 s sets the start field to 00:00:02 and "Play trimmed part" starts at that picture.
 #include <gtest/gtest.h>
@@ -42,21 +43,31 @@ constexpr int TrimStopX = 64 + 12, TrimPlayTrimmedX = 183 + 12, TrimButtonY = 34
 constexpr int TrimPauseX = 39 + 12;
 constexpr int TrimSeekBarX = 19, TrimSeekBarY = 305, TrimSeekBarW = 456, TrimSeekBarH = 20;
 constexpr int SeekRate = 20;  // pictures a second of the clips
+constexpr int SeekAllBright = 195;  // the first picture of the brightest grey, which all after it share
 
 // A drag at a hand's pace: a moment after the press, between the moves and before the
-// release.
-void SeekDrag(Display* Dpy, Window W, int X0, int Y0, int X1, int Y1) {
-  MovePointerTo(Dpy, W, X0, Y0);
+// release; in parts, for a drag that watches what it drags before it lets go.
+void SeekPress(Display* Dpy, Window W, int X, int Y) {
+  MovePointerTo(Dpy, W, X, Y);
   usleep(50000);
   XTestFakeButtonEvent(Dpy, 1, True, CurrentTime);
   XSync(Dpy, False);
+}
+void SeekMoveHeld(Display* Dpy, Window W, int X0, int Y0, int X1, int Y1) {
   for (int Step = 1; Step <= 10; ++Step) {
     usleep(50000);
     MovePointerTo(Dpy, W, X0 + (X1 - X0) * Step / 10, Y0 + (Y1 - Y0) * Step / 10);
   }
+}
+void SeekRelease(Display* Dpy) {
   usleep(50000);
   XTestFakeButtonEvent(Dpy, 1, False, CurrentTime);
   XSync(Dpy, False);
+}
+void SeekDrag(Display* Dpy, Window W, int X0, int Y0, int X1, int Y1) {
+  SeekPress(Dpy, W, X0, Y0);
+  SeekMoveHeld(Dpy, W, X0, Y0, X1, Y1);
+  SeekRelease(Dpy);
 }
 
 int SeekWindowSize(Display* Dpy, Window W, bool AWidth) {
@@ -91,7 +102,7 @@ class UserSeek : public UserLevelTest {
     const std::string Gop = std::to_string(AKeyEvery);
     std::string Cmd = "ffmpeg -nostdin -v error -y -f lavfi -i 'color=c=black:size=160x120:rate=" +
                       std::to_string(SeekRate) + ":duration=" + std::to_string(ASeconds) +
-                      ",format=yuv420p,geq=lum=40+N:cb=128:cr=128' -c:v libx264 -qp 0 -g " + Gop +
+                      ",format=yuv420p,geq=lum=min(40+N\\,235):cb=128:cr=128' -c:v libx264 -qp 0 -g " + Gop +
                       " -keyint_min " + Gop + " -sc_threshold 0 " + (AKeyEvery < 100000 ? "-bf 2 " : "") + "{out}";
     // A transport stream gets the same pictures copied.
     const std::string Ext = AName.substr(AName.rfind('.'));
@@ -166,7 +177,11 @@ class UserSeek : public UserLevelTest {
   // left of the thumb has a shade of its own, a few levels off).
   std::pair<int, int> ThumbSpan() { return ThumbSpanOf(Main, SeekBarX, SeekBarY + SeekBarH / 2, SeekBarW); }
   std::pair<int, int> ThumbSpanOf(Window W, int ABarX, int ARowY, int ABarW) {
-    const std::vector<uint32_t> Row = Part(W, Border, ClientTop, ABarX, ARowY, ABarW, 1);
+    return ThumbSpanIn(CaptureWindow(Dpy, W), ABarX, ARowY, ABarW);
+  }
+  std::pair<int, int> ThumbSpanIn(const TCapture& C, int ABarX, int ARowY, int ABarW) const {
+    std::vector<uint32_t> Row;
+    for (int Col = ABarX; Col < ABarX + ABarW; ++Col) Row.push_back(C.At(Border + Col, ClientTop + ARowY));
     std::vector<uint32_t> Sorted = Row;
     std::sort(Sorted.begin(), Sorted.end());
     uint32_t Groove = Sorted[0];
@@ -394,10 +409,10 @@ TEST_F(UserSeek, TheTrimStartMarkerDraggedFastKeepsTheDropTime) {
 }
 
 // The seek table: the main preview's thumb and the Trim dialog's, dragged to 3 s of a clip
-// whose key pictures are 6 s apart (at 0 and 6 s), in MP4 and in a transport stream,
-// paused (brought to the start first) and playing (dragged back from past 4 s). The picture
-// shown is the one at 3 s, never the key picture after it; a drag that moved nothing
-// leaves the start's picture, or lets play go on from past 4 s.
+// whose key pictures are 6 s apart (at 0 s, 6 s, ...), in MP4 and in a transport stream,
+// paused (brought to the start first) and playing (dragged back from past 6 s). The
+// picture shown is the one at 3 s, never the key picture after it; a drag that moved
+// nothing leaves the start's picture, or lets play go on from past 6 s.
 struct TUserSeekCase {
   const char* Name;
   bool Trim;        // the Trim dialog's bar, else the main preview's
@@ -413,15 +428,29 @@ const TUserSeekCase UserSeekCases[] = {
     {"TrimTsPaused", true, ".ts", true},     {"TrimTsPlaying", true, ".ts", false},
 };
 
+// The playing rows' clip and waits, in seconds. The thumb is grabbed from past 6 s; a
+// press that finds the thumb moved on from under the pointer is tried again, each try a
+// drag at a hand's pace and two looks at the thumb; then the picture of the drop comes.
+// The clip plays on through all of them and still has more to play: its end (where Trim
+// pauses and the main preview's thumb goes back to the start) never comes into the case.
+// Its length makes the thumb slow, too: on Trim's bar it takes more than a second to move
+// on from under a press near its right edge.
+constexpr int SeekPlayedSeconds = 60, SeekFromSeconds = 6, SeekGrabTries = 5;
+constexpr double SeekGrabWait = 3, SeekLandWait = 8, SeekHandDrag = 0.6;
+// (And 5 s for the looks themselves.)
+static_assert(SeekFromSeconds + SeekGrabTries * (SeekHandDrag + 2 * SeekGrabWait) + SeekLandWait + 5 <
+              SeekPlayedSeconds);
+
 class UserSeekTable : public UserSeek, public testing::WithParamInterface<TUserSeekCase> {};
 
 TEST_P(UserSeekTable, TheThumbDraggedTo3sShowsThePictureAt3s) {
   const TUserSeekCase& C = GetParam();
-  constexpr int Seconds = 8, KeyEvery = 6 * SeekRate;
-  const std::string Name = std::string("greykeys") + C.Ext;
+  // The pictures from 9.75 s on all read as the brightest grey: no case tells them apart.
+  const int Seconds = C.Paused ? 8 : SeekPlayedSeconds, KeyEvery = 6 * SeekRate;
+  const std::string Name = std::string(C.Paused ? "greykeys" : "greykeys60") + C.Ext;
   Window W = Main;
   int BarX = SeekBarX, BarRow = SeekBarY + SeekBarH / 2, BarW = SeekBarW;
-  std::function<int()> Picture = [this] { return MainPicture(); };
+  std::function<int(const TCapture&)> PictureIn = [this](const TCapture& Cap) { return MainPictureIn(Cap); };
   std::function<void()> Pause = [this] { Click(SeekPlayX, SeekPlayY); };  // Pause lies over Play
   if (C.Trim) {
     W = OpenTrimOn(Name, Seconds, KeyEvery);
@@ -429,8 +458,8 @@ TEST_P(UserSeekTable, TheThumbDraggedTo3sShowsThePictureAt3s) {
     BarX = TrimSeekBarX;
     BarRow = TrimSeekBarY + TrimSeekBarH / 2;
     BarW = TrimSeekBarW;
-    Picture = [this, W] {
-      return SeekPictureOf(CaptureWindow(Dpy, W).At(Border + TrimPanelX + TrimPanelW / 2, ClientTop + TrimPanelY + TrimPanelH / 2));
+    PictureIn = [this](const TCapture& Cap) {
+      return SeekPictureOf(Cap.At(Border + TrimPanelX + TrimPanelW / 2, ClientTop + TrimPanelY + TrimPanelH / 2));
     };
     Pause = [this, W] { ClickAt(Dpy, W, Border + TrimPauseX, ClientTop + TrimButtonY); };
   } else {
@@ -438,6 +467,7 @@ TEST_P(UserSeekTable, TheThumbDraggedTo3sShowsThePictureAt3s) {
     Click(SeekRowX, SeekRowY);
     Click(SeekPlayX, SeekPlayY);
   }
+  const std::function<int()> Picture = [&] { return PictureIn(CaptureWindow(Dpy, W)); };
   ASSERT_TRUE(WaitUntil([&] { return Picture() >= 0; }, 30)) << "the clip does not play";
   // The picture once it stands (the same in two looks 0.3 s apart), within ASeconds.
   const auto Standing = [&](int& AShown, double ASeconds, const std::function<bool(int)>& AWanted) {
@@ -450,44 +480,98 @@ TEST_P(UserSeekTable, TheThumbDraggedTo3sShowsThePictureAt3s) {
     }, ASeconds);
   };
   const int Target = 3 * SeekRate;
+  const auto Thumb = [&] { return ThumbSpanOf(W, BarX, BarRow, BarW); };
   // Where the drag to 3 s starts from: paused, at the start (wherever the pause landed);
-  // playing, from past 4 s, where play cannot come back to 3 s by itself.
+  // playing, from past 6 s, where play cannot come back to 3 s by itself.
   int From = -1;
   if (C.Paused) {
     Pause();
     ASSERT_TRUE(Standing(From, 20, [](int P) { return P >= 0; })) << "the clip does not pause";
-    const auto [PFirst, PLast] = ThumbSpanOf(W, BarX, BarRow, BarW);
+    const auto [PFirst, PLast] = Thumb();
     ASSERT_GE(PFirst, 0) << "no thumb on the bar";
     SeekDrag(Dpy, W, Border + BarX + (PFirst + PLast) / 2, ClientTop + BarRow, Border + BarX, ClientTop + BarRow);
     // The first picture, luma 40, may read as 39 (-1) after the display's rounding.
     ASSERT_TRUE(Standing(From, 20, [](int P) { return std::abs(P) <= 1; }))
         << "the thumb dragged to the start shows picture " << From << ", not the first";
-  } else {
-    ASSERT_TRUE(WaitUntil([&] { return (From = Picture()) >= 4 * SeekRate; }, 30)) << "the clip does not play past 4 s";
-  }
-
-  // The thumb's centre dragged to three eighths of the bar: 3 s. Playing, the thumb moves on
-  // between the look and the press, which a busy machine may delay past the thumb: a drag
-  // that finds no thumb is tried again, as a user would, from where the thumb is then.
-  bool Dragged = false;
-  for (int Try = 0; Try < (C.Paused ? 1 : 3) && !Dragged; ++Try) {
-    const auto [First, Last] = ThumbSpanOf(W, BarX, BarRow, BarW);
+    // The thumb dragged to three eighths of the bar: 3 s.
+    const auto [First, Last] = Thumb();
     ASSERT_GE(First, 0) << "no thumb on the bar";
-    if (C.Paused) ASSERT_LT(First, BarW * 5 / 16) << "the thumb is not near the start";
-    else ASSERT_GT(Last, BarW * 3 / 8) << "the thumb is not past 3 s";
-    // Grabbed near its right edge: playing, it moves on rightwards between the look and the press.
+    ASSERT_LT(First, BarW * 5 / 16) << "the thumb is not near the start";
     SeekDrag(Dpy, W, Border + BarX + std::max(First, Last - 2), ClientTop + BarRow, Border + BarX + BarW * 3 / 8,
              ClientTop + BarRow);
-    // Play only goes on from where it was: a picture before it is the drag's.
-    Dragged = C.Paused || WaitUntil([&] {
+  } else {
+    // Where the thumb stands for 3 s, as the bar shows it while the clip plays: the
+    // picture and the thumb in one look past 1 s and again past 6 s, carried back at that
+    // pace.
+    struct TLook {
+      int Picture = -1;
+      std::pair<int, int> Span{-1, -1};
+      double Centre() const { return (Span.first + Span.second) / 2.0; }
+    };
+    const auto LookPast = [&](int APicture, TLook& ALook) {
+      return WaitUntil([&] {
+        const TCapture Cap = CaptureWindow(Dpy, W);
+        ALook = {PictureIn(Cap), ThumbSpanIn(Cap, BarX, BarRow, BarW)};
+        return ALook.Picture >= APicture && ALook.Span.first >= 0;
+      }, 30);
+    };
+    TLook Early, Late;
+    ASSERT_TRUE(LookPast(SeekRate, Early)) << "the clip does not play past 1 s";
+    ASSERT_TRUE(LookPast(std::max(SeekFromSeconds * SeekRate, Early.Picture + 4 * SeekRate), Late))
+        << "the clip does not play past " << SeekFromSeconds << " s";
+    ASSERT_LT(Late.Picture, SeekAllBright) << "the look past " << SeekFromSeconds << " s came too late to tell its picture";
+    From = Late.Picture;
+    const double Pace = (Late.Centre() - Early.Centre()) / (Late.Picture - Early.Picture);
+    const int At3s = static_cast<int>(std::lround(Early.Centre() + (Target - Early.Picture) * Pace));
+    // As a user does it: the thumb pressed, dragged back with the button held, watched
+    // until it stands where 3 s lies, and let go there. Playing, the thumb moves on
+    // between the look and the press, which a busy machine may delay past it: a press
+    // whose thumb does not follow the pointer missed it and is tried again, from where the
+    // thumb is then. Once the thumb followed, the release is the drag's end: the picture
+    // at 3 s must come of it.
+    int Missed = 0;
+    bool Grabbed = false;
+    const int Row = ClientTop + BarRow;
+    for (int Try = 0; Try < SeekGrabTries && !Grabbed; ++Try) {
+      const auto [First, Last] = Thumb();
+      ASSERT_GE(First, 0) << "no thumb on the bar";
+      // Grabbed near its right edge: it moves on rightwards between the look and the press.
+      const int Grab = std::max(First, Last - 2), Drop = Grab + At3s - (First + Last) / 2;
+      ASSERT_LT(Drop, First) << "the thumb is not past 3 s";
+      SeekPress(Dpy, W, Border + BarX + Grab, Row);
+      SeekMoveHeld(Dpy, W, Border + BarX + Grab, Row, Border + BarX + Drop, Row);
+      const auto Under = [&](int X) {
+        const auto [F, L] = Thumb();
+        return F >= 0 && F - 1 <= X && X <= L + 1;
+      };
+      if (!WaitUntil([&] { return Under(Drop); }, SeekGrabWait)) {
+        SeekRelease(Dpy);
+        ++Missed;
+        // Play puts the thumb back where it plays (a missed press beside Trim's thumb
+        // makes it jump to the release for a moment).
+        WaitUntil([&] { return Thumb().first > Drop; }, SeekGrabWait);
+        continue;
+      }
+      Grabbed = true;
+      // Held, the thumb stands still: it is moved on until its centre is at 3 s.
+      const auto [HFirst, HLast] = Thumb();
+      const int Aim = Drop + At3s - (HFirst + HLast) / 2;
+      if (Aim != Drop) {
+        SeekMoveHeld(Dpy, W, Border + BarX + Drop, Row, Border + BarX + Aim, Row);
+        EXPECT_TRUE(WaitUntil([&] { const auto [F, L] = Thumb(); return std::abs((F + L) / 2 - At3s) <= 1; }, SeekGrabWait))
+            << "the held thumb does not follow the pointer to " << Aim;
+      }
+      SeekRelease(Dpy);
+    }
+    RecordProperty("missed_presses", std::to_string(Missed));
+    ASSERT_TRUE(Grabbed) << "the thumb never followed the pointer in " << SeekGrabTries << " presses";
+    // Play only goes on from where it was: a picture before it is the drop's.
+    EXPECT_TRUE(WaitUntil([&] {
       const int Now = Picture();
       return Now >= Target - SeekRate && Now < From;
-    }, 8);
-  }
-  if (!C.Paused) {
-    // Paused once the seek has shown its first picture: a press that comes before the
-    // program took the release would make the release no drag's end.
-    EXPECT_TRUE(Dragged) << "no picture near 3 s came after the drag back from picture " << From;
+    }, SeekLandWait)) << "no picture near 3 s came after the thumb was let go there (dragged back from picture "
+                      << From << "): the release was lost";
+    // Paused once the seek has shown its first picture.
     Pause();
   }
   // Paused now either way: the picture comes and stays. Played on for a moment after the
@@ -498,6 +582,7 @@ TEST_P(UserSeekTable, TheThumbDraggedTo3sShowsThePictureAt3s) {
   int Shown = -1;
   EXPECT_TRUE(Standing(Shown, 20, [&](int P) { return P >= Lowest && P <= Highest; }))
       << "the picture after the drag is " << Shown << ", 3 s is " << Target << " (dragged from " << From << ")";
+  RecordProperty("picture_after_drag", std::to_string(Shown));
   EXPECT_FALSE(PictureLeaves(Picture, Shown, 2)) << "the clip plays on while paused";
   SaveCapture(CaptureWindow(Dpy, W), testing::TempDir() + "x11-seek-table-" + C.Name + ".png");
   if (C.Trim) PressKeys(Dpy, "Escape");
