@@ -72,6 +72,21 @@ const TLandingCase LandingCases[] = {
                                       "-c:a mp2 -f vob {out}", ".mpg");
      },
      {0.6, 2.88, 4.0, 5.52}},
+    // A fragmented MP4 whose recording was killed: two thirds of the file, the last
+    // fragment cut short (its pictures, not its sound), while its header still states the
+    // whole length; 60 pictures a second, key pictures 4.17 s apart.
+    {"Mp4CutShort",
+     [] {
+       const std::string Whole = vantrel::test::MadeOnce(
+           LandingEncode + "-f lavfi -i testsrc2=size=128x96:rate=60:duration=15 " + LandingTone +
+               "15 -c:v libx264 -pix_fmt yuv420p -g 250 -keyint_min 250 -sc_threshold 0 -bf 2 -c:a aac "
+               "-movflags frag_keyframe+empty_moov+default_base_moof -f mp4 {out}",
+           ".mp4");
+       return Whole.empty() ? Whole
+                            : vantrel::test::MadeOnce("head -c $(( $(stat -c %s '" + Whole + "') * 2 / 3 )) '" + Whole +
+                                                      "' > {out}", ".mp4");
+     },
+     {2.0, 6.0, 9.6, 5.0}},
     // Its times pass the transport stream's clock limit (2^33 ticks) 2.3 s in.
     {"TransportWrapping",
      [] {
@@ -168,19 +183,31 @@ class PlayerSeekContainers : public vantrel::test::PlayerHeadlessTest,
     std::lock_guard<std::mutex> G(Lock);
     return Shown;
   }
-  void CheckSeeks(const TLandingCase& C, bool APaused) {
+  // Seeks to each target of C, paused or playing; paused after playing APlayFirst seconds
+  // when it is above 0.
+  void CheckSeeks(const TLandingCase& C, bool APaused, double APlayFirst = 0) {
     const std::string Clip = C.Make();
     ASSERT_FALSE(Clip.empty()) << "ffmpeg made no " << C.Name;
     const TLandingSource Source = LandingSourceOf(Clip, C.PictureBytes());
     ASSERT_FALSE(Source.Times.empty());
     ASSERT_EQ(Source.Pictures.size(), Source.Times.size());
-    ASSERT_TRUE(Player->Open(Clip, 0, APaused)) << Player->LastErrMsg();
+    ASSERT_TRUE(Player->Open(Clip, 0, APaused && APlayFirst <= 0)) << Player->LastErrMsg();
+    if (APaused && APlayFirst > 0) {
+      PumpFor(APlayFirst);
+      Player->TogglePause();
+    }
     if (APaused) {
       ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, 20));
     }
     for (const double Target : C.Targets) {
       SCOPED_TRACE(std::string(C.Name) + (APaused ? ", paused" : ", playing") + ", seek to " + std::to_string(Target));
       ExpectPictureAt(Source, SeekShows(Target), Target);
+      if (APaused && Target <= Source.Times.back()) {
+        // The picture stays, paused: a seek short of the last picture ends nothing.
+        PumpFor(0.5);
+        EXPECT_FALSE(Has(psEnd)) << "the player ended after a paused seek to " << Target << " s";
+        EXPECT_EQ(Player->PlayState(), psPause);
+      }
     }
   }
   void ExpectPictureAt(const TLandingSource& Source, const std::string& Got, double Target) {
@@ -211,6 +238,13 @@ class PlayerSeekContainers : public vantrel::test::PlayerHeadlessTest,
 TEST_P(PlayerSeekContainers, APausedSeekShowsTheSourcesPictureAtItsTarget) { CheckSeeks(GetParam(), true); }
 
 TEST_P(PlayerSeekContainers, APlayingSeekShowsTheSourcesPictureAtItsTarget) { CheckSeeks(GetParam(), false); }
+
+// With no sound device (the file's sound not played), played a moment and paused first, as
+// a user does: each paused seek shows the picture at its target and stays paused there.
+TEST_P(PlayerSeekContainers, WithNoSoundAPausedSeekAfterPlayingShowsTheSourcesPictureAtItsTarget) {
+  Player->SetDisableAudio(true);
+  CheckSeeks(GetParam(), true, 1.0);
+}
 
 // Opened at a start time (as "Play trimmed part" opens the part), paused: the first
 // picture is the one at the start time, between key pictures.
