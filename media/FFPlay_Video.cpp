@@ -205,9 +205,17 @@ void TCustomPlayer::ShownVideoSize(const TVideoState* S, Integer& AWidth, Intege
   UprightSize(S->upright, AWidth, AHeight);
 }
 
+std::optional<double> TCustomPlayer::DelayPastStandIn(const TVideoState* S, double APTS) const {
+  // The picture before stood for a seek's target in a gap of the pictures: the next one is
+  // due as far after that target as it lies, however far. Its time lies after the gap, no
+  // jump of the times, and the sound plays through the gap meanwhile.
+  if (!S->frame_last_stood_in || APTS <= S->frame_last_pts) return std::nullopt;
+  return APTS - S->frame_last_pts;
+}
+
 double TCustomPlayer::ComputeTargetTime(TVideoState* S, double APTS) {
   double Delay = APTS - S->frame_last_pts;
-  if (Delay <= 0 || Delay >= PlayAVNoSyncThreshold) Delay = S->frame_last_delay;
+  if (Delay <= 0 || Delay >= PlayAVNoSyncThreshold) Delay = DelayPastStandIn(S, APTS).value_or(S->frame_last_delay);
   else S->frame_last_delay = Delay;
   S->frame_last_pts = APTS;
   if ((S->av_sync_type == AV_SYNC_AUDIO_MASTER && S->HasAudio()) || S->av_sync_type == AV_SYNC_EXTERNAL_CLOCK) {
@@ -301,6 +309,7 @@ Integer TCustomPlayer::GetVideoFrame(TVideoState* S, AVFrame* AFrame, AVPacket* 
       InitPtsCorrection(S->pts_ctx);
       S->frame_last_pts = static_cast<double>(AV_NOPTS_VALUE);
       S->frame_last_delay = 0;
+      S->frame_last_stood_in = false;
       {
         std::lock_guard<std::mutex> C(S->clock_lock);
         S->video_current_pos = -1;
@@ -733,6 +742,7 @@ Integer TCustomPlayer::QueuePicture(TVideoState* S, AVFrame* F, double APTS, Int
     // Due at the time it stands for: the picture after one standing for a seek's target is
     // due as far after that target as it lies.
     VP.due_clock = ComputeTargetTime(S, VP.stands_for);
+    S->frame_last_stood_in = VP.stands_for > VP.pts;
     DisplayIdle = ++S->pictq_size == 1;
   }
   // The display looks at once when it had nothing to show or the picture is to show while
