@@ -20,6 +20,8 @@ namespace {
 
 constexpr double PlayAVSyncThreshold = 0.01;
 constexpr double PlayAVNoSyncThreshold = 10.0;
+// How far past a long-lasting picture a seek's target makes it stand for the target.
+constexpr double PlayStandsForAfter = 1.0;
 constexpr Integer PlayAllocEvent = SDL_USEREVENT;
 constexpr Integer PlayRefreshEvent = SDL_USEREVENT + 1;
 
@@ -410,6 +412,9 @@ bool TCustomPlayer::SkipBeforeSeekTarget(TVideoState* S, AVFrame* AFrame, double
     ff::av_frame_move_ref(AFrame, S->video_held);
     APTS = S->video_held_pts;
     S->video_stands_for = SeekTargetStoodFor(S, APTS);
+  } else if (APTS <= Target) {
+    // The picture lasting over the target: a long-lasting one stands for it.
+    S->video_stands_for = SeekTargetStoodFor(S, APTS);
   }
   EndSeekSkipping(S);
   return false;
@@ -417,8 +422,9 @@ bool TCustomPlayer::SkipBeforeSeekTarget(TVideoState* S, AVFrame* AFrame, double
 
 std::optional<double> TCustomPlayer::SeekTargetStoodFor(const TVideoState* S, double APTS) const {
   // A target past the picture's own time by more than a picture lies in a pause of the
-  // pictures (or past their end): the picture stands for it.
-  if (S->video_skip_to > APTS + 2 * S->frame_delay) return S->video_skip_to;
+  // pictures (or past their end): the picture stands for it. So does one a second past a
+  // picture lasting longer (a slideshow's): the time is where the seek went.
+  if (S->video_skip_to > APTS + std::min(2 * S->frame_delay, PlayStandsForAfter)) return S->video_skip_to;
   return std::nullopt;
 }
 
