@@ -251,6 +251,8 @@ struct TVideoState {
   double frame_timer = 0;
   double frame_last_pts = 0;
   double frame_last_delay = 0;
+  // The picture queued last stood for a seek's target past its own time (video thread).
+  bool frame_last_stood_in = false;
   double video_clock = 0;
   Integer video_stream = -1;
   AVStream* video_st = nullptr;
@@ -795,6 +797,8 @@ class TCustomPlayer : public TFFBaseComponent {
   // The shape (width / height) a picture of AWidth x AHeight with AFrame's sample shape is
   // drawn in: the set aspect ratio, the screen's shape when it is below 0.
   double DisplayAspect(const TVideoState* AState, const AVFrame* AFrame, Integer AWidth, Integer AHeight) const;
+  // The delay of a picture after one that stood for a seek's target, nullopt after others.
+  std::optional<double> DelayPastStandIn(const TVideoState* AState, double APTS) const;
   double ComputeTargetTime(TVideoState* AState, double APTS);
   // False (with LastErrMsg) when the picture's overlay cannot be made.
   bool AllocPicture(TVideoState* AState);

@@ -37,7 +37,10 @@ void TPicturesFollow::Start(const TSetup& ASetup, std::optional<Int64> ATarget, 
 }
 
 bool TPicturesFollow::Paused() const {
-  return F.LastPicture && F.LastSound && TSeekLanding::PicturesEndedBefore(*F.LastSound, *F.LastPicture);
+  // The next picture is due a picture's duration after the last one: only sound well past
+  // that is a pause (a slideshow's pictures lie seconds apart).
+  return F.LastPicture && F.LastSound &&
+         TSeekLanding::PicturesEndedBefore(*F.LastSound, *F.LastPicture + F.Setup.PictureDuration);
 }
 
 TPicturesFollow::TVerdict TPicturesFollow::Note(const AVPacket* APacket) {

@@ -22,6 +22,8 @@ constexpr double PlayAVSyncThreshold = 0.01;
 constexpr double PlayAVNoSyncThreshold = 10.0;
 // How far the display times may fall behind the clock before they start again from now.
 constexpr double PlayLateTimerLimit = 0.1;
+// How far past a long-lasting picture a seek's target makes it stand for the target.
+constexpr double PlayStandsForAfter = 1.0;
 constexpr Integer PlayAllocEvent = SDL_USEREVENT;
 constexpr Integer PlayRefreshEvent = SDL_USEREVENT + 1;
 
@@ -207,9 +209,17 @@ void TCustomPlayer::ShownVideoSize(const TVideoState* S, Integer& AWidth, Intege
   UprightSize(S->upright, AWidth, AHeight);
 }
 
+std::optional<double> TCustomPlayer::DelayPastStandIn(const TVideoState* S, double APTS) const {
+  // The picture before stood for a seek's target in a gap of the pictures: the next one is
+  // due as far after that target as it lies, however far. Its time lies after the gap, no
+  // jump of the times, and the sound plays through the gap meanwhile.
+  if (!S->frame_last_stood_in || APTS <= S->frame_last_pts) return std::nullopt;
+  return APTS - S->frame_last_pts;
+}
+
 double TCustomPlayer::ComputeTargetTime(TVideoState* S, double APTS) {
   double Delay = APTS - S->frame_last_pts;
-  if (Delay <= 0 || Delay >= PlayAVNoSyncThreshold) Delay = S->frame_last_delay;
+  if (Delay <= 0 || Delay >= PlayAVNoSyncThreshold) Delay = DelayPastStandIn(S, APTS).value_or(S->frame_last_delay);
   else S->frame_last_delay = Delay;
   S->frame_last_pts = APTS;
   if ((S->av_sync_type == AV_SYNC_AUDIO_MASTER && S->HasAudio()) || S->av_sync_type == AV_SYNC_EXTERNAL_CLOCK) {
@@ -309,6 +319,7 @@ Integer TCustomPlayer::GetVideoFrame(TVideoState* S, AVFrame* AFrame, AVPacket* 
       InitPtsCorrection(S->pts_ctx);
       S->frame_last_pts = static_cast<double>(AV_NOPTS_VALUE);
       S->frame_last_delay = 0;
+      S->frame_last_stood_in = false;
       {
         std::lock_guard<std::mutex> C(S->clock_lock);
         S->video_current_pos = -1;
@@ -409,6 +420,9 @@ bool TCustomPlayer::SkipBeforeSeekTarget(TVideoState* S, AVFrame* AFrame, double
     ff::av_frame_move_ref(AFrame, S->video_held);
     APTS = S->video_held_pts;
     S->video_stands_for = SeekTargetStoodFor(S, APTS);
+  } else if (APTS <= Target) {
+    // The picture lasting over the target: a long-lasting one stands for it.
+    S->video_stands_for = SeekTargetStoodFor(S, APTS);
   }
   EndSeekSkipping(S);
   return false;
@@ -416,8 +430,9 @@ bool TCustomPlayer::SkipBeforeSeekTarget(TVideoState* S, AVFrame* AFrame, double
 
 std::optional<double> TCustomPlayer::SeekTargetStoodFor(const TVideoState* S, double APTS) const {
   // A target past the picture's own time by more than a picture lies in a pause of the
-  // pictures (or past their end): the picture stands for it.
-  if (S->video_skip_to > APTS + 2 * S->frame_delay) return S->video_skip_to;
+  // pictures (or past their end): the picture stands for it. So does one a second past a
+  // picture lasting longer (a slideshow's): the time is where the seek went.
+  if (S->video_skip_to > APTS + std::min(2 * S->frame_delay, PlayStandsForAfter)) return S->video_skip_to;
   return std::nullopt;
 }
 
@@ -741,6 +756,7 @@ Integer TCustomPlayer::QueuePicture(TVideoState* S, AVFrame* F, double APTS, Int
     // Due at the time it stands for: the picture after one standing for a seek's target is
     // due as far after that target as it lies.
     VP.due_clock = ComputeTargetTime(S, VP.stands_for);
+    S->frame_last_stood_in = VP.stands_for > VP.pts;
     DisplayIdle = ++S->pictq_size == 1;
   }
   // The display looks at once when it had nothing to show or the picture is to show while

@@ -286,3 +286,29 @@ TEST_F(PlayerLandingTest, APauseTakesTheLastPicturesTheDemuxerHoldsBack) {
   EXPECT_EQ(Pictures[Pictures.size() - 2], 9920000);
   EXPECT_EQ(Pictures.back(), 9960000);
 }
+
+// A slideshow: a picture every 5 s (its nominal duration), sound all along. The sound
+// running 2 s and more past a picture while the next one is 5 s off is no pause: a seek
+// to 37 s follows the pictures up to the one at 35 s.
+TEST_F(PlayerLandingTest, PicturesSecondsApartDoNotPauseWhileTheNextOneIsDue) {
+  std::vector<TMadePacket> Packets;
+  for (Int64 Tenth = 0; Tenth < 400; Tenth += 2) {
+    if (Tenth % 50 == 0) Packets.push_back({LandingPictures, Tenth * LandingSecond / 10, Tenth == 0, 5000});
+    Packets.push_back({LandingSound, Tenth * LandingSecond / 10, true, 1000});
+  }
+  TMadeInput Input(Packets);
+  TPicturesFollow Follow(Input);
+  Follow.Start({Streams(false, LandingSound), 5 * LandingSecond, 2}, 37 * LandingSecond);
+  std::vector<Int64> Pictures;
+  for (;;) {
+    TPacketPtr P(ff::av_packet_alloc());
+    if (Input.Read(P.get()) < 0) break;
+    const TPicturesFollow::TVerdict V = Follow.Note(P.get());
+    EXPECT_TRUE(V == TPicturesFollow::fvQueue || V == TPicturesFollow::fvDrop)
+        << "the pictures paused at " << P->pts / double(LandingSecond) << " s";
+    if (V == TPicturesFollow::fvQueue && P->stream_index == LandingPictures) Pictures.push_back(P->pts);
+  }
+  EXPECT_FALSE(Follow.Paused());
+  ASSERT_FALSE(Pictures.empty());
+  EXPECT_EQ(Pictures.back(), 35 * LandingSecond);
+}

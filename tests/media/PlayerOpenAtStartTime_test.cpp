@@ -4,7 +4,9 @@
 // time stands where playing took it.
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "media/FFPlay.h"
 #include "tests/media/PlayerTestFixture.h"
@@ -24,7 +26,39 @@ std::string OpenAtStartPicturesEndEarly() {
                                  ".ts");
 }
 
+// A slideshow: one picture every 5 s for 20 s, one key picture, sound all along.
+std::string OpenAtStartSlideshow() {
+  return vantrel::test::MadeOnce("ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=160x120:rate=0.2:duration=20 "
+                                 "-f lavfi -i sine=frequency=440:sample_rate=48000:duration=20 -c:v libx264 -pix_fmt "
+                                 "yuv420p -bf 0 -x264-params scenecut=0 -c:a aac {out}",
+                                 ".mp4");
+}
+
 using PlayerOpenAtStartTimeTest = vantrel::test::PlayerHeadlessTest;
+
+// Opened paused 2 s into the picture at 10 s, which lasts 5 s: that picture shows and the
+// time stands at the start time, not at the picture's.
+TEST_F(PlayerOpenAtStartTimeTest, InASlideshowThePausedOpeningStandsAtItsStartTime) {
+  const std::string Clip = OpenAtStartSlideshow();
+  ASSERT_FALSE(Clip.empty()) << "ffmpeg made no clip";
+  std::mutex Lock;
+  std::vector<double> Shown;
+  detail::SetPlayerShowHook(*Player, [&](double APTS, Int64) {
+    std::lock_guard<std::mutex> G(Lock);
+    Shown.push_back(APTS);
+  });
+  Player->start_time = 12 * 1000000LL;
+  ASSERT_TRUE(Player->Open(Clip, 0, true)) << Player->LastErrMsg();
+  ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, 30)) << "the opening never paused";
+  PumpFor(1);
+  EXPECT_NEAR(Player->CurrentPTS() / 1e6, 12, 0.05);
+  Player->Stop(true);
+  detail::SetPlayerShowHook(*Player, nullptr);
+  std::lock_guard<std::mutex> G(Lock);
+  ASSERT_FALSE(Shown.empty());
+  // The picture's own time as ffprobe lists it (the file starts at 0).
+  EXPECT_NEAR(Shown.front(), 10, 0.001);
+}
 
 TEST_F(PlayerOpenAtStartTimeTest, PastTheLastPictureThePausedOpeningStandsThereAndReadsLittle) {
   const std::string Clip = OpenAtStartPicturesEndEarly();
