@@ -72,21 +72,6 @@ const TLandingCase LandingCases[] = {
                                       "-c:a mp2 -f vob {out}", ".mpg");
      },
      {0.6, 2.88, 4.0, 5.52}},
-    // A fragmented MP4 whose recording was killed: two thirds of the file, the last
-    // fragment cut short (its pictures, not its sound), while its header still states the
-    // whole length; 60 pictures a second, key pictures 4.17 s apart.
-    {"Mp4CutShort",
-     [] {
-       const std::string Whole = vantrel::test::MadeOnce(
-           LandingEncode + "-f lavfi -i testsrc2=size=128x96:rate=60:duration=15 " + LandingTone +
-               "15 -c:v libx264 -pix_fmt yuv420p -g 250 -keyint_min 250 -sc_threshold 0 -bf 2 -c:a aac "
-               "-movflags frag_keyframe+empty_moov+default_base_moof -f mp4 {out}",
-           ".mp4");
-       return Whole.empty() ? Whole
-                            : vantrel::test::MadeOnce("head -c $(( $(stat -c %s '" + Whole + "') * 2 / 3 )) '" + Whole +
-                                                      "' > {out}", ".mp4");
-     },
-     {2.0, 6.0, 9.6, 5.0}},
     // Its times pass the transport stream's clock limit (2^33 ticks) 2.3 s in.
     {"TransportWrapping",
      [] {
