@@ -453,10 +453,14 @@ TLandingStreams TCustomPlayer::LandingStreams(TVideoState* S, TReadLanding& ARea
   // by the pictures' times reads on through the stretches that hold only sound (where
   // they pause, end early or lie away from their time), and past their end, or where the
   // file does not say where they end while it says where the sound ends, they may have
-  // ended early. The file's sound serves also when none plays (no sound device): it is
-  // read while the seek is followed.
+  // ended early. Where the demuxer has no index, the file's sound serves also when none
+  // plays (no sound device): it is read while the seek is followed. Where it has one, the
+  // pictures are followed alone then: a sound nobody hears, read, would end the input at
+  // the first of its packets that a file cut short has lost (a killed recording's last
+  // fragment), with pictures still before it.
   const Integer Sound = S->audio_stream >= 0 ? S->audio_stream
-                                             : ff::av_find_best_stream(S->ic, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+                        : L.Unindexed        ? ff::av_find_best_stream(S->ic, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0)
+                                             : -1;
   const bool BySound =
       Sound >= 0 && (L.Unindexed || (L.PicturesEnd && APos > *L.PicturesEnd) ||
                      (!L.PicturesEnd && S->ic->streams[Sound]->duration != AV_NOPTS_VALUE));
