@@ -308,6 +308,80 @@ TEST_F(UserSeek, TheThumbDraggedBackWhilePausedShowsThatTime) {
       << There.Picture << ", played there";
 }
 
+// No sound device, as on a machine without one: the file's sound is not played.
+class UserSeekWithoutSound : public UserSeek {
+ protected:
+  TProgramOptions Options() const override { return {{}, {"SDL_AUDIODRIVER=no-such-sound-device"}}; }
+};
+
+// A recording killed while it was written: a fragmented MP4 (numbered grey pictures and a
+// tone, key pictures 4 s apart) cut at two thirds of its bytes, inside a fragment's sound,
+// so its pictures go on past its sound. Played, paused, and the thumb dragged near the
+// last picture, past the sound's end: the preview stays paused on the picture there, it
+// does not end the file.
+TEST_F(UserSeekWithoutSound, AKilledRecordingSoughtWhilePausedPastItsSoundShowsThePictureThere) {
+  // 10 pictures a second keep every picture's number below the grey scale's top.
+  constexpr int Seconds = 12, Rate = 10;
+  const std::string Whole = vantrel::test::MadeOnce(
+      "ffmpeg -nostdin -v error -y -f lavfi -i 'color=c=black:size=160x120:rate=" + std::to_string(Rate) +
+          ":duration=" + std::to_string(Seconds) +
+          ",format=yuv420p,geq=lum=min(40+N\\,235):cb=128:cr=128' -f lavfi -i sine=frequency=440:duration=" +
+          std::to_string(Seconds) + " -c:v libx264 -qp 0 -g 40 -keyint_min 40 -sc_threshold 0 -c:a aac -b:a 192k "
+          "-movflags frag_keyframe+empty_moov+default_base_moof -f mp4 {out}",
+      ".mp4");
+  ASSERT_FALSE(Whole.empty());
+  const std::string Clip = Program->Home().File("killed.mp4");
+  ASSERT_TRUE(vantrel::test::MadeOnceAs("head -c $(( $(stat -c %s '" + Whole + "') * 72 / 100 )) '" + Whole + "' > {out}",
+                                        Clip));
+  // Where ffprobe finds the last picture and the last sound, and the length the file states.
+  const auto Last = [&](const char* AStream, const char* AEntry) {
+    const std::string Out = vantrel::test::OutputOnce("ffprobe -v quiet -select_streams " + std::string(AStream) +
+                                                      " -show_entries " + AEntry + " -of csv=p=0 '" + Clip + "'");
+    double Time = -1;
+    for (size_t At = 0; At < Out.size();) {
+      const size_t End = Out.find('\n', At);
+      const std::string Line = Out.substr(At, End == std::string::npos ? std::string::npos : End - At);
+      if (!Line.empty() && Line != "N/A") Time = std::max(Time, std::atof(Line.c_str()));
+      if (End == std::string::npos) break;
+      At = End + 1;
+    }
+    return Time;
+  };
+  const double PicturesEnd = Last("v:0", "frame=best_effort_timestamp_time");
+  const double SoundEnd = Last("a:0", "packet=pts_time");
+  const double Stated = std::atof(
+      vantrel::test::OutputOnce("ffprobe -v quiet -show_entries format=duration -of csv=p=0 '" + Clip + "'").c_str());
+  ASSERT_GT(PicturesEnd - SoundEnd, 2.5) << "the cut left no pictures past the sound (" << SoundEnd << " s, "
+                                         << PicturesEnd << " s)";
+  ASSERT_GT(Stated, PicturesEnd);
+
+  AddThroughTheOpenDialog(Clip);
+  Click(SeekRowX, SeekRowY);
+  Click(SeekPlayX, SeekPlayY);
+  ASSERT_TRUE(WaitUntil([&] { return MainPicture() >= Rate / 2; }, 40)) << "the clip does not play";
+  Click(SeekPlayX, SeekPlayY);
+  TMainView Paused;
+  ASSERT_TRUE(SteadyMainView(Paused)) << "the clip does not pause (last picture " << Paused.Picture << ")";
+
+  // Between the two ends: over a second past the sound, where the demuxer's next packet
+  // of sound lies past the cut while pictures remain, and away from the pictures' end.
+  const double Target = (SoundEnd + PicturesEnd) / 2;
+  const auto [First, Last2] = ThumbSpan();
+  ASSERT_GE(First, 0) << "no thumb on the bar";
+  SeekDrag(Dpy, Main, Border + SeekBarX + (First + Last2) / 2, ClientTop + SeekBarY + SeekBarH / 2,
+           Border + SeekBarX + static_cast<int>(SeekBarW * Target / Stated), ClientTop + SeekBarY + SeekBarH / 2);
+  const int Wanted = static_cast<int>(Target * Rate);
+  TMainView Dragged;
+  EXPECT_TRUE(WaitUntil([&] { return SteadyMainView(Dragged, 1) && std::abs(Dragged.Picture - Wanted) <= Rate; },
+                        30))
+      << "the picture after the drag is " << Dragged.Picture << " (below 0: the preview ended), " << Target
+      << " s is " << Wanted;
+  SaveCapture(CaptureWindow(Dpy, Main), testing::TempDir() + "x11-seek-killed-paused.png");
+  // Still paused on it: the preview neither ends nor plays on.
+  EXPECT_FALSE(PictureLeaves([&] { return MainPicture(); }, Dragged.Picture, 2))
+      << "the preview left the picture after a seek while paused";
+}
+
 TEST_F(UserSeek, TheTrimStartMarkerDraggedTo2sStartsThePartThere) {
   constexpr int Seconds = 8;  // 2 s is a whole pixel of the bar: 456 / 4
   const std::string Clip = MakeGreyClip("grey8.mp4", Seconds);
