@@ -19,6 +19,7 @@
 #include "media/FFPlay.h"
 #include "tests/media/PlayerTestFixture.h"
 #include "tests/support/MadeOnce.h"
+#include "tests/support/PlayerLayoutSources.h"
 #include "tests/support/TempDir.h"
 
 using namespace vantrel::media;
@@ -120,13 +121,6 @@ TLandingSource LandingSourceOf(const std::string& AClip, size_t APictureBytes) {
   return S;
 }
 
-// The source's last picture that starts at or before the target.
-size_t LandingPictureAt(const TLandingSource& S, double ATarget) {
-  size_t Index = 0;
-  for (size_t I = 0; I < S.Times.size(); ++I)
-    if (S.Times[I] <= ATarget + 0.0005) Index = I;
-  return Index;
-}
 
 double LandingPSNR(const std::string& A, const std::string& B) {
   double Sum = 0;
@@ -213,7 +207,7 @@ class PlayerSeekContainers : public vantrel::test::PlayerHeadlessTest,
   }
   void ExpectPictureAt(const TLandingSource& Source, const std::string& Got, double Target) {
       ASSERT_EQ(Got.size(), GetParam().PictureBytes()) << "no picture shown";
-      const size_t Want = LandingPictureAt(Source, Target);
+      const size_t Want = vantrel::test::PictureAtOrBefore(Source.Times, Target);
       const double Quality = LandingPSNR(Got, Source.Pictures[Want]);
       // The best match among all the source's pictures, to tell which one came instead.
       size_t Best = 0;

@@ -150,10 +150,10 @@ TLayoutSource LayoutSourceOf(const std::string& AFile) {
   return S;
 }
 
-size_t LayoutPictureAt(const TLayoutSource& ASource, double ATarget) {
+size_t PictureAtOrBefore(const std::vector<double>& ATimes, double ATarget) {
   size_t Index = 0;
-  for (size_t I = 0; I < ASource.Times.size(); ++I)
-    if (ASource.Times[I] <= ATarget + 0.0005) Index = I;
+  for (size_t I = 0; I < ATimes.size(); ++I)
+    if (ATimes[I] <= ATarget + 0.0005) Index = I;
   return Index;
 }
 

@@ -70,8 +70,13 @@ struct TLayoutSource {
   double FrameDuration = 0;             // one picture's time at the stream's rate (ffprobe's r_frame_rate)
 };
 TLayoutSource LayoutSourceOf(const std::string& AFile);
+// The last of the picture times ATimes (in order) at or before ATarget (the first when
+// none is).
+size_t PictureAtOrBefore(const std::vector<double>& ATimes, double ATarget);
 // The last picture that starts at or before ATarget (the first when none does).
-size_t LayoutPictureAt(const TLayoutSource& ASource, double ATarget);
+inline size_t LayoutPictureAt(const TLayoutSource& ASource, double ATarget) {
+  return PictureAtOrBefore(ASource.Times, ATarget);
+}
 // The bytes of the file that hold the packets a decoder takes to show the picture at
 // APictureTime: from the last key picture at least ARecovery seconds before it through the
 // picture and the four packets after it (the ones reordered before it), each with its
