@@ -253,7 +253,6 @@ TEST_F(UprightTest, HooksSeeTheShownPicture) {
 }
 
 TEST_F(UprightTest, FrameHookPluginSeesTheShownPicture) {
-  if (vantrel::test::RanAloneInChild()) return;  // the plug-in keeps process-wide state
   const std::string Plugin = std::string(VANTREL_PLUGIN_DIR) + "/libtesthook.so";
   ConvertCorner([&] { T->AddVideoHook(Plugin); });
   auto Last = reinterpret_cast<void (*)(int*, int*, int*, int*)>(
