@@ -95,12 +95,30 @@ TPlayerLanding::TStep TPlayerLanding::PicturePacket(TPacketPtr APacket, bool AHe
   // From the key picture on, the landing stands once the first picture decoded from it
   // shows the target or one before it.
   if (!F.Judge) F.Judge = FJudges(F.Keys.Target());
-  const TFirstPictureProbe::TVerdict Shown = F.Judge ? F.Judge->Feed(APacket.get()) : TFirstPictureProbe::fpUnjudged;
-  F.Held.push_back({std::move(APacket), F.Judge != nullptr, AHeldBack});
+  F.Held.push_back({std::move(APacket), false, AHeldBack});
+  if (!F.Judge) return lsStood;
+  F.Unfed.push_back(F.Held.size() - 1);
+  return Judge(false);
+}
+
+TPlayerLanding::TStep TPlayerLanding::Judge(bool ADone) {
+  TFirstPictureProbe::TVerdict Shown =
+      F.Judge->Foresee(ADone ? nullptr : F.Held[F.Unfed.back()].Packet.get());
+  if (Shown == TFirstPictureProbe::fpUnjudged) {
+    // The headers tell nothing: the decoder judges. The pictures it takes are marked: the
+    // ones after its verdict are left to the player's decoder.
+    for (const size_t I : F.Unfed) {
+      if (F.Judge->Verdict() != TFirstPictureProbe::fpWaiting) break;
+      F.Judge->Feed(F.Held[I].Packet.get());
+      F.Held[I].Judged = true;
+    }
+    F.Unfed.clear();
+    Shown = ADone ? F.Judge->Feed(nullptr) : F.Judge->Verdict();
+  }
   switch (Shown) {
     case TFirstPictureProbe::fpWaiting: return lsRead;
     case TFirstPictureProbe::fpLate:
-      F.LateKeys.push_back(*F.KeyTime);
+      if (F.KeyTime) F.LateKeys.push_back(*F.KeyTime);
       return lsLate;
     default: return lsStood;
   }
@@ -216,9 +234,8 @@ std::optional<Int64> TPlayerLanding::FirstPictureHere() {
 }
 
 TPlayerLanding::TStep TPlayerLanding::JudgeWhatIsHeld() {
-  if (F.Judge->Feed(nullptr) != TFirstPictureProbe::fpLate) return lsStood;
-  if (F.KeyTime) F.LateKeys.push_back(*F.KeyTime);
-  return lsLate;
+  const TStep Step = Judge(true);
+  return Step == lsRead ? lsStood : Step;
 }
 
 void TPlayerLanding::Restart(Int64 AJudgedAt) {
@@ -229,6 +246,7 @@ void TPlayerLanding::Restart(Int64 AJudgedAt) {
 
 void TPlayerLanding::ForgetRead() {
   F.Held.clear();
+  F.Unfed.clear();
   if (F.Judge) F.Judge->Restart();
   F.PictureSeen = false;
   F.LastPicture.reset();

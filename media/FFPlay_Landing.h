@@ -55,6 +55,9 @@ class TLandingJudge {
   // A packet of the pictures from the landing's key picture on; nil: no more come.
   virtual TFirstPictureProbe::TVerdict Feed(const AVPacket* APacket) = 0;
   virtual TFirstPictureProbe::TVerdict Verdict() const = 0;
+  // What the stream's headers tell before the packets are fed (TFirstPictureProbe::
+  // Foresee); fpUnjudged: nothing, the packets are fed.
+  virtual TFirstPictureProbe::TVerdict Foresee(const AVPacket* /*APacket*/) { return TFirstPictureProbe::fpUnjudged; }
   // Judges a new landing from its first packet.
   virtual void Restart() = 0;
   // The decoder goes on from the packets fed: the video decoder can take it over.
@@ -130,6 +133,8 @@ class TPlayerLanding {
     TSeekLanding Keys;    // judged at the target, or at the last pictures found before it
     std::unique_ptr<TLandingJudge> Judge;
     std::vector<TLandedPacket> Held;
+    // The pictures in Held the judge foresaw by their headers and has not been fed yet.
+    std::vector<size_t> Unfed;
     bool PictureSeen = false;            // since the last seek
     std::optional<Int64> LastPicture;    // the decoding time of the last picture read since
     std::optional<Int64> LastPicturePos;  // and where it was read
@@ -146,6 +151,9 @@ class TPlayerLanding {
   TStep PicturePacket(TPacketPtr APacket, bool AHeldBack = false);
   TStep OtherPacket(TPacketPtr APacket);
   TStep InputEnded();
+  // The judge's verdict on the pictures Unfed: from their headers while they tell, else
+  // by feeding them (ADone: no more come); a landing late by it is marked so.
+  TStep Judge(bool ADone);
   // No more pictures come to the judge: the pictures its decoder holds judge the landing.
   TStep JudgeWhatIsHeld();
   // The pictures paused while the landing waited for them: the ones the demuxer holds

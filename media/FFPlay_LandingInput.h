@@ -48,6 +48,7 @@ class TPlayerLandingJudge : public TLandingJudge {
                       std::function<void(const AVPacket*)> ADecoding);
   TFirstPictureProbe::TVerdict Feed(const AVPacket* APacket) override;
   TFirstPictureProbe::TVerdict Verdict() const override { return FProbe.Verdict(); }
+  TFirstPictureProbe::TVerdict Foresee(const AVPacket* APacket) override { return FProbe.Foresee(APacket); }
   void Restart() override { FProbe.Restart(); }
   bool CanHandOver() const override { return FProbe.CanHandOver(); }
   // The decoder, with the picture it showed first, for the video thread; nil when it

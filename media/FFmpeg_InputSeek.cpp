@@ -34,6 +34,7 @@ constexpr Int64 PicturesEndedMargin = 2 * AV_TIME_BASE;
 struct TStartProbe {
   AVStream* st = nullptr;
   std::unique_ptr<TFirstPictureProbe> Pictures;  // from the first key picture on
+  std::vector<const AVPacket*> Unfed;             // foreseen by their headers, not fed yet
   bool KeySeen = false;
   bool PacketSeen = false;
   bool Judged = false;
@@ -42,9 +43,18 @@ struct TStartProbe {
 
 Int64 ToMicro(Int64 ATime, AVRational ATimeBase) { return ff::av_rescale_q(ATime, ATimeBase, SeekMicroTB); }
 
-// Judges the stream by its first picture shown; APacket nil: the input ended.
+// Judges the stream by its first picture shown, by the headers while they tell, else by
+// decoding; APacket nil: the input ended.
 void JudgeFirstPicture(TStartProbe& P, const AVPacket* APacket) {
-  const TFirstPictureProbe::TVerdict V = P.Pictures->Feed(APacket);
+  if (APacket) P.Unfed.push_back(APacket);
+  TFirstPictureProbe::TVerdict V = P.Pictures->Foresee(APacket);
+  if (V == TFirstPictureProbe::fpUnjudged) {
+    V = P.Pictures->Verdict();
+    for (const AVPacket* U : P.Unfed)
+      if ((V = P.Pictures->Feed(U)) != TFirstPictureProbe::fpWaiting) break;
+    P.Unfed.clear();
+    if (!APacket) V = P.Pictures->Feed(nullptr);
+  }
   if (V == TFirstPictureProbe::fpWaiting) return;
   P.Judged = true;
   P.InTime = V != TFirstPictureProbe::fpLate;

@@ -47,10 +47,15 @@ using PlayerDecodeOnceTest = vantrel::test::PlayerHeadlessTest;
 
 }  // namespace
 
-// A paused seek to 5.9 s: its landing's recovery point is the one 1.8 s before (the one
-// before shows nothing until 1.5 s after it). Every picture decoded for the seek, from
-// that recovery point past the target, is decoded once.
-TEST_F(PlayerDecodeOnceTest, APausedSeekDecodesEachPictureFromTheRecoveryPointOnce) {
+// Paused seeks, each from a fresh opening. At 5.9 s the landing's recovery point is the one
+// 1.9 s before (the one after it shows nothing until 1.4-1.6 s after it); at 5.2 s and
+// 10.2 s the recovery point before the target shows its first picture after the target, so
+// the landing stands on the one before that. Every picture decoded for the seek, from the
+// recovery point landed on to the target, is decoded once.
+class PlayerDecodeOnceTargets : public PlayerDecodeOnceTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(PlayerDecodeOnceTargets, APausedSeekDecodesEachPictureFromTheRecoveryPointOnce) {
+  const double Target = GetParam();
   const std::string Clip = DecodeOnceClip();
   ASSERT_FALSE(Clip.empty()) << "ffmpeg made no clip";
   const std::map<Int64, bool> Keys = DecodeOnceKeys(Clip);
@@ -68,7 +73,6 @@ TEST_F(PlayerDecodeOnceTest, APausedSeekDecodesEachPictureFromTheRecoveryPointOn
     std::lock_guard<std::mutex> G(Lock);
     Decoded.clear();
   }
-  constexpr double Target = 5.9;
   Player->Seek(std::llround(Target * 1e6), {}, false);
   EXPECT_TRUE(PumpUntil([&] { return !Player->Seeking(); }, 60)) << "the seek never ended";
   PumpFor(0.5);
@@ -80,15 +84,25 @@ TEST_F(PlayerDecodeOnceTest, APausedSeekDecodesEachPictureFromTheRecoveryPointOn
   ASSERT_FALSE(Decoded.empty()) << "nothing was decoded";
   // 90 kHz ticks of the transport stream.
   const Int64 TargetTicks = std::llround((Target + Start / 1e6) * 90000);
-  // The seek decodes from the last recovery point before the target that was decoded (the
-  // pictures decoded before it were queued before the seek).
+  // The seek decodes from the first recovery point it decoded at all (the pictures decoded
+  // before the seek were cleared from the count).
   Int64 From = -1;
   for (const auto& [Pts, Key] : Keys)
-    if (Key && Pts <= TargetTicks && Decoded.count(Pts)) From = Pts;
+    if (Key && Pts <= TargetTicks && Decoded.count(Pts)) {
+      From = Pts;
+      break;
+    }
   ASSERT_GE(From, 0) << "no recovery point before the target was decoded";
+  int Twice = 0;
   for (auto It = Keys.lower_bound(From); It != Keys.end() && It->first <= TargetTicks; ++It) {
     const auto D = Decoded.find(It->first);
-    EXPECT_TRUE(D != Decoded.end() && D->second == 1)
-        << "the picture at " << It->first << " was decoded " << (D == Decoded.end() ? 0 : D->second) << " times";
+    if (D == Decoded.end() || D->second != 1) {
+      ++Twice;
+      ADD_FAILURE() << "the picture at " << It->first << " was decoded " << (D == Decoded.end() ? 0 : D->second)
+                    << " times";
+    }
   }
+  EXPECT_EQ(Twice, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeks, PlayerDecodeOnceTargets, ::testing::Values(5.9, 5.2, 10.2));
