@@ -143,10 +143,13 @@ double LayoutPSNR(const TLayoutShot& AShot, const TLayoutPicture& AWant, int W, 
 
 class PlayerLayouts : public vantrel::test::PlayerHeadlessTest, public testing::WithParamInterface<TLayoutRow> {
  protected:
+  PlayerLayouts() : PlayerHeadlessTest(true) {}
   void SetUp() override {
     PlayerHeadlessTest::SetUp();
-    // Sound in real time, as a user hears it: the disk writer runs ahead of the clock.
-    vantrel::test::UseHeadlessSDL();
+    // The played checks time the pictures against the sound: on the disk writer, which an
+    // earlier suite of the same process may have chosen, it runs several times too fast.
+    ASSERT_EQ(AudioDriverName(adDefault), "dummy")
+        << "the sound runs in real time only on SDL's dummy device: run this suite in a process of its own";
     const TLayoutRow& R = GetParam();
     File = R.Make();
     ASSERT_FALSE(File.empty()) << "ffmpeg made no " << R.Name;

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "media/FFPlay.h"
@@ -17,8 +18,13 @@ namespace vantrel::test {
 
 class PlayerHeadlessTest : public ::testing::Test {
  protected:
+  // ARealTimeSound: the sound plays in real time on SDL's dummy device, as a user hears it;
+  // else SDL's disk writer takes it, ahead of the clock. The players of a process keep the
+  // driver the process named when its first player started: a suite that wants the sound
+  // in real time runs in a process of its own (as ctest runs each suite).
+  explicit PlayerHeadlessTest(bool ARealTimeSound = false) : FRealTimeSound(ARealTimeSound) {}
   void SetUp() override {
-    UseHeadlessSDL(Dir.File("audio.raw"));
+    UseHeadlessSDL(FRealTimeSound ? std::string() : Dir.File("audio.raw"));
     CopyMediaFile(SystemSDLFile(), Dir.File("libSDL-1.2.so.0"));
     ASSERT_TRUE(Player->LoadAVLib(Dir.Path(), true)) << Player->LastErrMsg();
     Player->OnState = [this](TObject*, media::TPlayState AState) { States.push_back(AState); };
@@ -40,6 +46,7 @@ class PlayerHeadlessTest : public ::testing::Test {
       if (S == AState) return true;
     return false;
   }
+  const bool FRealTimeSound;
   TTempDir Dir;
   TOwned<media::TCustomPlayer> Player = CreateOwned<media::TDODodeve>(nullptr);
   std::vector<media::TPlayState> States;
