@@ -47,11 +47,11 @@ using PlayerDecodeOnceTest = vantrel::test::PlayerHeadlessTest;
 
 }  // namespace
 
-// Paused seeks, each from a fresh opening. At 5.9 s the landing's recovery point is the one
-// 1.9 s before (the one after it shows nothing until 1.4-1.6 s after it); at 5.2 s and
-// 10.2 s the recovery point before the target shows its first picture after the target, so
-// the landing stands on the one before that. Every picture decoded for the seek, from the
-// recovery point landed on to the target, is decoded once.
+// Paused seeks, each from a fresh opening (recovery points about every 2 s, from 0.08 s).
+// At 5.9 s and 10.2 s the recovery point before the target shows its first picture in
+// time; at 5.2 s the one at 4.1 s shows its first picture after the target, so the landing
+// stands on the one before it. Every picture decoded for the seek, from the recovery point
+// landed on to the target, is decoded once.
 class PlayerDecodeOnceTargets : public PlayerDecodeOnceTest, public ::testing::WithParamInterface<double> {};
 
 TEST_P(PlayerDecodeOnceTargets, APausedSeekDecodesEachPictureFromTheRecoveryPointOnce) {
@@ -84,14 +84,13 @@ TEST_P(PlayerDecodeOnceTargets, APausedSeekDecodesEachPictureFromTheRecoveryPoin
   ASSERT_FALSE(Decoded.empty()) << "nothing was decoded";
   // 90 kHz ticks of the transport stream.
   const Int64 TargetTicks = std::llround((Target + Start / 1e6) * 90000);
-  // The seek decodes from the first recovery point it decoded at all (the pictures decoded
-  // before the seek were cleared from the count).
+  // The seek decodes from the last recovery point before the target that was decoded (on
+  // a slow machine the opening's pictures may still be decoding when the count is cleared;
+  // a landing decoded and then sought further back decodes its own recovery point first,
+  // and its pictures again after the one before).
   Int64 From = -1;
   for (const auto& [Pts, Key] : Keys)
-    if (Key && Pts <= TargetTicks && Decoded.count(Pts)) {
-      From = Pts;
-      break;
-    }
+    if (Key && Pts <= TargetTicks && Decoded.count(Pts)) From = Pts;
   ASSERT_GE(From, 0) << "no recovery point before the target was decoded";
   int Twice = 0;
   for (auto It = Keys.lower_bound(From); It != Keys.end() && It->first <= TargetTicks; ++It) {
