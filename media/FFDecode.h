@@ -3,9 +3,12 @@
 // records, file information and a text report). The frame decoder TFFDecoder builds on it.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "media/FFBaseComponent.h"
+#include "media/FFRecoveryForesight.h"
 #include "media/FFSeekLanding.h"
 #include "media/FFUtils.h"
 
@@ -19,6 +22,9 @@ struct AVStream;
 struct SwrContext;
 
 namespace vantrel::media {
+
+struct TPacketDeleter;
+using TPacketPtr = std::unique_ptr<AVPacket, TPacketDeleter>;
 
 // File-level information. Times in microseconds, -1 when the container gives none.
 struct TFileStreamInfo {
@@ -276,7 +282,14 @@ class TFFDecoder : public TCustomDecoder {
   // After a backward seek whose first picture came later than its target, or whose
   // reading found no key picture: the demuxer is sought further back and the video
   // decoder starts afresh. False when the landing is taken as it is.
-  bool LandedLate(bool AHasPicture);
+  // AForeseenLate: the landing's recovery point told it late before anything was decoded.
+  bool LandedLate(bool AHasPicture, bool AForeseenLate = false);
+  // Sends a packet of the decoded stream AIndex to ACodec (nil: the input ended, held
+  // packets only). While a landing's recovery point tells nothing yet the packet is held;
+  // the held ones go to the decoder once it tells nothing more. True when the landing
+  // was found late by it and sought further back.
+  bool SendPicture(AVCodecContext* ACodec, Integer AIndex, const AVPacket* APacket);
+  void SendToDecoder(AVCodecContext* ACodec, const AVPacket* APacket);
   // A failed packet read that is not the end of the input: reported, true. False at the
   // end of the input (nothing reported: the decoder is drained first).
   bool ReadFailed(Integer AResult);
@@ -303,6 +316,13 @@ class TFFDecoder : public TCustomDecoder {
   // How the last seek landed, judged by what the video decoder shows from there.
   TSeekLanding FLanding;
   Integer FLandingFlags = 0;  // the last seek's flags, for the seeks further back
+  // What the landing's recovery point tells (made for each landing at its first packet),
+  // and the packets held meanwhile.
+  std::unique_ptr<TRecoveryForesight> FForesight;
+  bool FForesightFresh = false;
+  std::vector<TPacketPtr> FForeseen;
+  std::function<void(Int64)> FPictureDecoding;  // tests: runs for each packet the decoder takes
+  friend void SetDecoderPictureDecoding(TFFDecoder& ADecoder, std::function<void(Int64 APts)> AHook);
   Int64 FStartTime = -1;
   Integer FDecodeIndex = -1;
   bool FDeinterlace = false;
@@ -350,5 +370,9 @@ String MetadataKeyName(const String& AKey);
 // Appends the "Metadata:" block of the tags (the "language" tag left out), nothing when
 // there is no other tag.
 void DumpMetadata(TStringList& AReport, const AVDictionary* AMetadata, const String& AIndent);
+
+// Tests: called with the time (the stream's ticks) of every packet of pictures the frame
+// decoder's decoder takes (empty: none).
+void SetDecoderPictureDecoding(TFFDecoder& ADecoder, std::function<void(Int64 APts)> AHook);
 
 }  // namespace vantrel::media

@@ -9,6 +9,7 @@
 #include "media/AVFormatAPI.h"
 #include "media/AVUtilAPI.h"
 #include "media/FFDecode.h"
+#include "media/FFmpeg.h"
 #include "media/FFUpright.h"
 #include "media/FFLoad.h"
 #include "media/FFLog.h"
@@ -290,6 +291,8 @@ bool TFFDecoder::Seek(Int64 APTS, TSeekFlags ASeekFlags) {
   // judged.
   FLanding.Reset();
   FLandingFlags = Flags;
+  FForeseen.clear();
+  FForesightFresh = true;
   if (Result) {
     const bool Judged = !ASeekFlags.Contains(sfByte) && (APTS <= 0 || ASeekFlags.Contains(sfBackward));
     FLanding.Start(Judged ? std::max<Int64>(APTS, 0) : NoPTSValue, 0, APTS > 0);
@@ -352,18 +355,18 @@ bool TFFDecoder::Decode(Integer AStreamIndex) {
     R = ff::av_read_frame(FFileHandle, FPacket);
     if (R < 0) {
       if (ReadFailed(R)) return false;
-      // End of input: the pictures the decoder still holds come out now.
+      // End of input: the packets held for the landing's recovery point judge it; then the
+      // pictures the decoder still holds come out.
+      if (!FForeseen.empty() && SendPicture(Codec, Index, nullptr)) continue;
       ff::avcodec_send_packet(Codec, nullptr);
       FVideoDraining = true;
       continue;
     }
     const TSeekLanding::TPacketVerdict Verdict = JudgePacket(FPacket, Index);
-    if (FPacket->stream_index == Index && Verdict == TSeekLanding::pvPass) {
-      const Integer Sent = ff::avcodec_send_packet(Codec, FPacket);
-      if (Sent < 0 && Sent != AVERROR(EAGAIN)) FVideoDecodeError = Sent;
-    }
+    const bool ForeseenLate =
+        FPacket->stream_index == Index && Verdict == TSeekLanding::pvPass && SendPicture(Codec, Index, FPacket);
     ff::av_packet_unref(FPacket);
-    if (Verdict == TSeekLanding::pvLate) LandedLate(false);
+    if (Verdict == TSeekLanding::pvLate && !ForeseenLate) LandedLate(false);
   }
 
   // Pictures of a turned stream are stored upright.
@@ -437,11 +440,59 @@ TSeekLanding::TPacketVerdict TFFDecoder::JudgePacket(const AVPacket* APacket, In
                                      {Own->time_base.num, Own->time_base.den});
 }
 
-bool TFFDecoder::LandedLate(bool AHasPicture) {
+void SetDecoderPictureDecoding(TFFDecoder& ADecoder, std::function<void(Int64 APts)> AHook) {
+  ADecoder.FPictureDecoding = std::move(AHook);
+}
+
+void TFFDecoder::SendToDecoder(AVCodecContext* ACodec, const AVPacket* APacket) {
+  if (FPictureDecoding) FPictureDecoding(APacket->pts);
+  const Integer Sent = ff::avcodec_send_packet(ACodec, APacket);
+  if (Sent < 0 && Sent != AVERROR(EAGAIN)) FVideoDecodeError = Sent;
+}
+
+bool TFFDecoder::SendPicture(AVCodecContext* ACodec, Integer AIndex, const AVPacket* APacket) {
+  if (FLanding.Judging() && FForesightFresh) {
+    // The landing's first packet: its target in the stream's ticks.
+    FForesightFresh = false;
+    const AVStream* St = FFileHandle->streams[AIndex];
+    Int64 Target = ff::av_rescale_q(FLanding.Target(), MicroBase, St->time_base);
+    if (St->start_time != AV_NOPTS_VALUE) Target += St->start_time;
+    FForesight = std::make_unique<TRecoveryForesight>(St, Target);
+  }
+  if (!FLanding.Judging() || !FForesight) {
+    if (APacket) SendToDecoder(ACodec, APacket);
+    return false;
+  }
+  TRecoveryForesight::TVerdict Told = FForesight->Foresee(APacket);
+  if (Told == TRecoveryForesight::rfUnknown && FForeseen.empty()) {
+    if (APacket) SendToDecoder(ACodec, APacket);
+    return false;
+  }
+  TPacketPtr Held(APacket ? ff::av_packet_alloc() : nullptr);
+  if (Held && ff::av_packet_ref(Held.get(), APacket) < 0) Held.reset();
+  if (APacket && !Held) {
+    // No memory to hold it: the decoder judges from what it was sent.
+    FForesight.reset();
+    Told = TRecoveryForesight::rfUnknown;
+  }
+  const bool Unheld = APacket && !Held;
+  if (Held) FForeseen.push_back(std::move(Held));
+  if (Told == TRecoveryForesight::rfWaiting) return false;
+  // Late: sought further back without decoding a picture. With no seek left, or when
+  // the recovery point tells nothing more, the held packets are decoded.
+  if (Told == TRecoveryForesight::rfLate && LandedLate(false, true)) return true;
+  std::vector<TPacketPtr> Foreseen;
+  Foreseen.swap(FForeseen);
+  for (const TPacketPtr& P : Foreseen) SendToDecoder(ACodec, P.get());
+  if (Unheld) SendToDecoder(ACodec, APacket);
+  return false;
+}
+
+bool TFFDecoder::LandedLate(bool AHasPicture, bool AForeseenLate) {
   if (!FLanding.Judging()) return false;
   // A picture after the target, or the end of the input before any key picture (the
   // landing was past the last one).
-  bool Late = FLanding.AwaitingKey();
+  bool Late = AForeseenLate || FLanding.AwaitingKey();
   if (AHasPicture) {
     const AVRational TB = FFileHandle->streams[FDecodeIndex]->time_base;
     Late = FLanding.After(FrameTime(FFrame), {TB.num, TB.den});
@@ -469,6 +520,8 @@ bool TFFDecoder::LandedLate(bool AHasPicture) {
   ff::avcodec_flush_buffers(FCodec);
   FVideoDraining = false;
   if (AHasPicture) ff::av_frame_unref(FFrame);
+  FForeseen.clear();
+  if (FForesight) FForesight->Restart();
   FLanding.Landed(Step);
   return true;
 }

@@ -6,8 +6,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
+
+#include "media/FFRecoveryForesight.h"
 
 struct AVCodecContext;
 struct AVFrame;
@@ -15,8 +16,6 @@ struct AVPacket;
 struct AVStream;
 
 namespace vantrel::media {
-
-class TH264Headers;
 
 class TFirstPictureProbe {
  public:
@@ -40,11 +39,11 @@ class TFirstPictureProbe {
   // (the pictures the decoder holds come out). The verdict stays once given.
   TVerdict Feed(const AVPacket* APacket);
   TVerdict Verdict() const { return FVerdict; }
-  // What the stream's headers tell of the landing before its packets are decoded (an
-  // H.264 recovery point names the picture its decoder shows first): the packets as Feed
-  // takes them, from the key picture on, nil when no more come. fpWaiting: read on, nothing
-  // is told yet; fpLate: the first picture shown comes after the target, nothing need be
-  // decoded; fpUnjudged: the headers tell nothing (more): the packets given are fed.
+  // What the stream's headers tell of the landing before its packets are decoded
+  // (TRecoveryForesight): the packets as Feed takes them, from the key picture on, nil when
+  // no more come. fpWaiting: read on, nothing is told yet; fpLate: the first picture shown
+  // comes after the target, nothing need be decoded; fpUnjudged: the headers tell nothing
+  // (more): the packets given are fed.
   TVerdict Foresee(const AVPacket* APacket);
   // Judges a new landing from its first packet.
   void Restart();
@@ -64,19 +63,7 @@ class TFirstPictureProbe {
   int FSentPastTarget = 0;
   bool FFailed = false;
   bool FDrained = false;  // told that no more packets come: it gave what it held
-
-  // Foreseeing by the recovery point: the picture named (its frame number) and the
-  // earliest time shown of it and the pictures decoded after it.
-  enum TForesight { fsUnstarted, fsScanning, fsDone };
-  TVerdict Foreseen(TVerdict AVerdict);
-  std::unique_ptr<TH264Headers> FHeaders;
-  TForesight FForesight = fsUnstarted;
-  TVerdict FForeseen = fpUnjudged;
-  int FRecoveryFrame = 0;
-  bool FRecoveryFound = false;
-  int64_t FRecoveryShown = 0;
-  int FForeseenPackets = 0;
-  int FAfterRecovery = 0;
+  TRecoveryForesight FForesight;
 };
 
 }  // namespace vantrel::media

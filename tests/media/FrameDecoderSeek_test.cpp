@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -163,6 +164,9 @@ class FrameDecoderFarSeek : public ::testing::TestWithParam<TFarClip> {};
 
 }  // namespace
 
+// Each picture is also decoded once for its seek: a landing found late (a recovery point
+// whose first picture shown comes after the target) is sought further back without
+// decoding the pictures up to the target first.
 TEST_P(FrameDecoderFarSeek, PictureTakenAtATimeIsTheSourcesPictureThere) {
   const TFarClip& C = GetParam();
   const std::string File = vantrel::test::MadeOnce(
@@ -172,18 +176,23 @@ TEST_P(FrameDecoderFarSeek, PictureTakenAtATimeIsTheSourcesPictureThere) {
   ASSERT_TRUE(Decoder->LoadAVLib("")) << Decoder->LastErrMsg();
   ASSERT_TRUE(Decoder->LoadFile(File)) << Decoder->LastErrMsg();
   TOwned<TBitmap> Bmp = CreateOwned<TBitmap>();
+  std::map<Int64, int> Decoded;  // packet time -> times decoded, for one seek
+  SetDecoderPictureDecoding(*Decoder, [&](Int64 APts) { ++Decoded[APts]; });
   const Int64 Frame = AV_TIME_BASE / C.Fps;
   for (const double Seconds : C.Targets) {
     SCOPED_TRACE(std::string(C.Name) + " at " + std::to_string(Seconds) + " s");
+    Decoded.clear();
     const auto Asked = std::chrono::steady_clock::now();
     const Int64 Target = std::llround(Seconds * AV_TIME_BASE);
     ASSERT_TRUE(Decoder->Seek(Target, {sfBackward})) << Decoder->LastErrMsg();
-    bool Decoded;
-    while ((Decoded = Decoder->Decode()) && Decoder->FrameInfo().PTS + Frame <= Target) {
+    bool Got;
+    while ((Got = Decoder->Decode()) && Decoder->FrameInfo().PTS + Frame <= Target) {
     }
-    std::printf("[ note ] %s: picture at %.2f s %s after %.2f s\n", C.Name, Seconds, Decoded ? "decoded" : "missing",
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - Asked).count());
-    ASSERT_TRUE(Decoded) << Decoder->LastErrMsg();
+    std::printf("[ note ] %s: picture at %.2f s %s after %.2f s, %zu pictures decoded\n", C.Name, Seconds,
+                Got ? "decoded" : "missing", std::chrono::duration<double>(std::chrono::steady_clock::now() - Asked).count(),
+                Decoded.size());
+    ASSERT_TRUE(Got) << Decoder->LastErrMsg();
+    for (const auto& [Pts, Times] : Decoded) EXPECT_EQ(Times, 1) << "the picture at " << Pts << " (ticks)";
     ASSERT_TRUE(Decoder->CopyToBitmap(Bmp.get())) << Decoder->LastErrMsg();
     ASSERT_EQ(Bmp->Width(), C.W);
     // ffmpeg's picture there, decoded from the start.
