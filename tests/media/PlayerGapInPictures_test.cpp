@@ -33,32 +33,14 @@ constexpr double GapTarget = 60;  // seconds from the file's start, in the gap
 constexpr double GapLastBefore = 11.44;
 constexpr double GapFirstAfter = 131.48;
 
-class PlayerGapInPicturesTest : public vantrel::test::PlayerHeadlessTest {
+class PlayerGapInPicturesTest : public vantrel::test::PlayerShownTest {
  protected:
   void SetUp() override {
-    PlayerHeadlessTest::SetUp();
+    PlayerShownTest::SetUp();
     Clip = GapInPicturesClip();
     ASSERT_FALSE(Clip.empty()) << "ffmpeg made no clip";
-    detail::SetPlayerShowHook(*Player, [this](double APTS, Int64) {
-      std::lock_guard<std::mutex> G(Lock);
-      Shown.push_back(APTS);
-    });
-  }
-  void TearDown() override {
-    Player->Stop(true);
-    detail::SetPlayerShowHook(*Player, nullptr);
-  }
-  std::vector<double> ShownSince(size_t AFrom) {
-    std::lock_guard<std::mutex> G(Lock);
-    return {Shown.begin() + std::min(AFrom, Shown.size()), Shown.end()};
-  }
-  size_t ShownCount() {
-    std::lock_guard<std::mutex> G(Lock);
-    return Shown.size();
   }
   std::string Clip;
-  std::mutex Lock;
-  std::vector<double> Shown;
 };
 
 TEST_F(PlayerGapInPicturesTest, OpenedPausedInTheGapTheLastPictureBeforeItStaysAndTheTimeStandsThere) {

@@ -32,33 +32,15 @@ std::string MakeOneKeyFrameClip(const std::string& AFolder) {
 
 int PictureNumberOf(TBitmap* ABmp) { return vantrel::test::CountingClipPicture(ABmp); }
 
-class PlayerSeekTest : public vantrel::test::PlayerHeadlessTest {
+class PlayerSeekTest : public vantrel::test::PlayerShownTest {
  protected:
   void SetUp() override {
-    PlayerHeadlessTest::SetUp();
+    PlayerShownTest::SetUp();
     Clip = MakeOneKeyFrameClip(Dir.Path());
     ASSERT_FALSE(Clip.empty());
-    detail::SetPlayerShowHook(*Player, [this](double APTS, Int64) {
-      std::lock_guard<std::mutex> G(Lock);
-      Shown.push_back(APTS);
-    });
     Player->OnPosition = [this](TObject*, Int64 APTS) { Positions.push_back(APTS); };
   }
-  void TearDown() override {
-    Player->Stop(true);
-    detail::SetPlayerShowHook(*Player, nullptr);
-  }
-  std::vector<double> ShownSince(size_t AFrom) {
-    std::lock_guard<std::mutex> G(Lock);
-    return std::vector<double>(Shown.begin() + static_cast<long>(std::min(AFrom, Shown.size())), Shown.end());
-  }
-  size_t ShownCount() {
-    std::lock_guard<std::mutex> G(Lock);
-    return Shown.size();
-  }
   std::string Clip;
-  std::mutex Lock;
-  std::vector<double> Shown;
   std::vector<Int64> Positions;
   std::mutex SoundLock;
   std::vector<Int64> Sound;  // the times of the decoded sound blocks

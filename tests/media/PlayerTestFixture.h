@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <algorithm>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,36 @@ class PlayerHeadlessTest : public ::testing::Test {
   TTempDir Dir;
   TOwned<media::TCustomPlayer> Player = CreateOwned<media::TDODodeve>(nullptr);
   std::vector<media::TPlayState> States;
+};
+
+// The same, with the time of every picture the player shows, in the order shown.
+class PlayerShownTest : public PlayerHeadlessTest {
+ protected:
+  using PlayerHeadlessTest::PlayerHeadlessTest;
+  void SetUp() override {
+    PlayerHeadlessTest::SetUp();
+    media::detail::SetPlayerShowHook(*Player, [this](double APTS, Int64) {
+      std::lock_guard<std::mutex> G(ShownLock);
+      Shown.push_back(APTS);
+    });
+  }
+  void TearDown() override {
+    Player->Stop(true);
+    media::detail::SetPlayerShowHook(*Player, nullptr);
+  }
+  // The times shown from the AFrom-th picture on (seconds).
+  std::vector<double> ShownSince(size_t AFrom) {
+    std::lock_guard<std::mutex> G(ShownLock);
+    return {Shown.begin() + static_cast<std::ptrdiff_t>(std::min(AFrom, Shown.size())), Shown.end()};
+  }
+  size_t ShownCount() {
+    std::lock_guard<std::mutex> G(ShownLock);
+    return Shown.size();
+  }
+
+ private:
+  std::mutex ShownLock;
+  std::vector<double> Shown;
 };
 
 }  // namespace vantrel::test
