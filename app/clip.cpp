@@ -646,7 +646,6 @@ void TClipForm::videotrackbar2StartDragButton(TObject*) {
 
 void TClipForm::videotrackbar2LastChange(TObject*) {
   // The thumb's release seeks even while the button still reads down: a release handled before it reads up was lost.
-  // The thumb's release seeks even while the button still reads down: a release handled before it reads up was lost.
   ShowPlace(FDuration * videotrackbar2->Value() / videotrackbar2->MaxValue());
   Trim.TrimSeekDragging = false;
 }

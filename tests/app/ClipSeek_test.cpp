@@ -392,10 +392,17 @@ TEST_F(ClipSeek, AThumbReleaseHandledWhileTheButtonStillReadsDownSeeks) {
   const int Before = PictureOnScreen();
   ASSERT_LT(Before, 50) << "the preview paused too late for a drag to 3 s to show";
   TspSkinTrackBar* Bar = Form->videotrackbar2;
+  // The place the player last reported may still be on its way to the bar: the thumb is
+  // pressed where it stands once it has come.
+  auto ThumbTime = [&] { return Form->FDuration * Bar->Value() / Bar->MaxValue(); };
+  auto PictureAtThumb = [&] { return static_cast<int>(ThumbTime() / 40000); };
+  ASSERT_TRUE(vantrel::testsupport::PumpUntil(
+      [&] { return std::llabs(ThumbTime() - Form->FFPlayer2->CurrentPTS()) <= 40000; }, std::chrono::seconds(15)))
+      << "the thumb stands at " << ThumbTime() << " us, the player at " << Form->FFPlayer2->CurrentPTS();
   const TPoint Drop = ReleaseThumbWhileTheButtonReadsDown(Bar, 0.75, [&] { return Form->Trim.TrimSeekDragging; });
   EXPECT_FALSE(Form->Trim.TrimSeekDragging);
   // The picture at the thumb's time: the last one starting at or before it.
-  const int Target = static_cast<int>(Form->FDuration * Bar->Value() / Bar->MaxValue() / 40000);
+  const int Target = PictureAtThumb();
   ASSERT_GE(Target, Before + 25);
   EXPECT_TRUE(vantrel::testsupport::PumpUntil(
       [&] { return !Form->FFPlayer2->Seeking() && PictureOnScreen() == Target; }, std::chrono::seconds(30)))
