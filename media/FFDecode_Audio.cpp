@@ -11,6 +11,7 @@
 #include "media/AVUtilAPI.h"
 #include "media/FFDecode.h"
 #include "media/FFLog.h"
+#include "media/FFReadOn.h"
 #include "media/SWResampleAPI.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
@@ -318,7 +319,7 @@ bool TFFDecoder::DecodeAudio(Integer AStreamIndex) {
       return false;
     }
     if (FAudioTotal > 0) return FinishAudioBlock(Index);
-    const Integer R = ff::av_read_frame(FFileHandle, FPacket);
+    const Integer R = ReadFrameOn(FFileHandle, FPacket);
     if (R < 0) {
       if (ReadFailed(R)) return false;
       ff::avcodec_send_packet(Codec, nullptr);

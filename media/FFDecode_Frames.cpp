@@ -9,6 +9,7 @@
 #include "media/AVFormatAPI.h"
 #include "media/AVUtilAPI.h"
 #include "media/FFDecode.h"
+#include "media/FFReadOn.h"
 #include "media/FFmpeg.h"
 #include "media/FFUpright.h"
 #include "media/FFLoad.h"
@@ -352,7 +353,7 @@ bool TFFDecoder::Decode(Integer AStreamIndex) {
     if (R != AVERROR(EAGAIN)) FVideoDecodeError = R;
     // AVERROR(EAGAIN): the decoder wants input; another error: a packet that failed to
     // decode, skipped.
-    R = ff::av_read_frame(FFileHandle, FPacket);
+    R = ReadFrameOn(FFileHandle, FPacket);
     if (R < 0) {
       if (ReadFailed(R)) return false;
       // End of input: the packets held for the landing's recovery point judge it; then the

@@ -6,6 +6,7 @@
 #include "media/AVUtilAPI.h"
 #include "media/FFPlay.h"
 #include "media/FFPlay_LandingHeldBack.h"
+#include "media/FFReadOn.h"
 
 namespace vantrel::media {
 
@@ -17,7 +18,7 @@ constexpr AVRational LandingInputMicro{1, AV_TIME_BASE};
 
 int TPlayerLandingInput::Read(AVPacket* APacket) {
   S.Reading.store(1);
-  const int Ret = ff::av_read_frame(S.ic, APacket);
+  const int Ret = ReadFrameOn(S.ic, APacket);
   S.Reading.store(0);
   if (Ret == AVERROR(EAGAIN)) {
     // A live input's momentary end: a little later there may be more.

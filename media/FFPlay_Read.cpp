@@ -13,6 +13,7 @@
 #include "media/FFPlay_Landing.h"
 #include "media/FFPlay_LandingFollow.h"
 #include "media/FFPlay_LandingInput.h"
+#include "media/FFReadOn.h"
 #include "media/FFUtils.h"
 #include "media/SWResampleAPI.h"
 #include "media/SWScaleAPI.h"
@@ -659,7 +660,7 @@ void TCustomPlayer::ReadThreadLoop(TVideoState* S, TReadLanding& ARead) {
       continue;
     }
     S->Reading.store(1);
-    int Ret = ff::av_read_frame(S->ic, Pkt);
+    int Ret = ReadFrameOn(S->ic, Pkt);
     S->Reading.store(0);
     if (S->abort_request.load()) {
       ff::av_packet_unref(Pkt);

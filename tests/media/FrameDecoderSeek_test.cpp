@@ -21,6 +21,7 @@
 #include "media/FFDecode.h"
 #include "platform/ui/Graphics.h"
 #include "tests/support/MadeOnce.h"
+#include "tests/support/PlayerLayoutSources.h"
 #include "tests/support/TestPaths.h"
 
 using namespace vantrel::media;
@@ -208,3 +209,35 @@ TEST_P(FrameDecoderFarSeek, PictureTakenAtATimeIsTheSourcesPictureThere) {
 
 INSTANTIATE_TEST_SUITE_P(FarFromKey, FrameDecoderFarSeek, ::testing::ValuesIn(FarClips),
                          [](const ::testing::TestParamInfo<TFarClip>& AInfo) { return std::string(AInfo.param.Name); });
+
+// A killed recording: the pictures at times past the first sound packet the cut lost are
+// still in the file and are taken as ffmpeg decodes them; the demuxer's end at the lost
+// packet is not the input's end.
+TEST(FrameDecoderCutShort, PicturesPastTheSoundTheCutLostAreTaken) {
+  const std::string File = vantrel::test::LayoutCutShortFragments();
+  ASSERT_FALSE(File.empty()) << "ffmpeg made no cut recording";
+  TOwned<TFFDecoder> Decoder{TFFDecoder::Create(nullptr)};
+  ASSERT_TRUE(Decoder->LoadAVLib("")) << Decoder->LastErrMsg();
+  ASSERT_TRUE(Decoder->LoadFile(File)) << Decoder->LastErrMsg();
+  TOwned<TBitmap> Bmp = CreateOwned<TBitmap>();
+  constexpr int Fps = 60;
+  const Int64 Frame = AV_TIME_BASE / Fps;
+  for (const double Seconds : {6.0, 9.6, 10.2}) {
+    SCOPED_TRACE("at " + std::to_string(Seconds) + " s");
+    const Int64 Target = std::llround(Seconds * AV_TIME_BASE);
+    ASSERT_TRUE(Decoder->Seek(Target, {sfBackward})) << Decoder->LastErrMsg();
+    bool Got;
+    while ((Got = Decoder->Decode()) && Decoder->FrameInfo().PTS + Frame <= Target) {
+    }
+    ASSERT_TRUE(Got) << "no picture at " << Seconds << " s: " << Decoder->LastErrMsg();
+    ASSERT_TRUE(Decoder->CopyToBitmap(Bmp.get())) << Decoder->LastErrMsg();
+    ASSERT_EQ(Bmp->Width(), 128);
+    const size_t Wanted = static_cast<size_t>(std::floor(Seconds * Fps + 1e-6));
+    const std::string Theirs = vantrel::test::OutputOnce(
+        "ffmpeg -nostdin -loglevel error -i '" + File + "' -map 0:v:0 -vf 'select=eq(n\\," + std::to_string(Wanted) +
+        ")' -vsync passthrough -frames:v 1 -f rawvideo -pix_fmt bgr24 -");
+    ASSERT_EQ(Theirs.size(), size_t{3} * 128 * 96) << "ffmpeg gave no picture " << Wanted;
+    EXPECT_GE(FarPSNR(*Bmp, Theirs), 35.0) << "picture " << Wanted << " wanted, picture time "
+                                           << Decoder->FrameInfo().PTS << " us";
+  }
+}

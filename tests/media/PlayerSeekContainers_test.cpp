@@ -13,7 +13,6 @@
 #include <ostream>
 #include <sstream>
 #include <string>
-#include <iterator>
 #include <vector>
 
 #include "media/FFPlay.h"
@@ -82,22 +81,11 @@ const TLandingCase LandingCases[] = {
                                       "-f mpegts {out}", ".ts");
      },
      {0.6, 2.88, 4.0, 5.52}},
+    // A killed recording: 9.6 s lies past the first sound packet the cut lost, among
+    // pictures still in the file.
+    {"Mp4CutShort", vantrel::test::LayoutCutShortFragments, {2.0, 6.0, 9.6, 5.0}},
 };
 
-// A fragmented MP4 whose recording was killed: two thirds of the file, the last fragment
-// cut short (its pictures, not its sound), while its header still states the whole
-// length; 60 pictures a second, key pictures 4.17 s apart.
-std::string CutShortFragments() {
-  const std::string Whole = vantrel::test::MadeOnce(
-      LandingEncode + "-f lavfi -i testsrc2=size=128x96:rate=60:duration=15 " + LandingTone +
-          "15 -c:v libx264 -pix_fmt yuv420p -g 250 -keyint_min 250 -sc_threshold 0 -bf 2 -c:a aac "
-          "-movflags frag_keyframe+empty_moov+default_base_moof -f mp4 {out}",
-      ".mp4");
-  return Whole.empty() ? Whole
-                       : vantrel::test::MadeOnce(
-                             "head -c $(( $(stat -c %s '" + Whole + "') * 2 / 3 )) '" + Whole + "' > {out}", ".mp4");
-}
-const TLandingCase CutShortCase = {"Mp4CutShort", CutShortFragments, {2.0, 6.0, 9.6, 5.0}};
 
 // Every picture of the clip as ffmpeg decodes it, with its time in seconds from the
 // file's start.
@@ -265,21 +253,15 @@ INSTANTIATE_TEST_SUITE_P(Containers, PlayerSeekContainers, ::testing::ValuesIn(L
 
 
 // With no sound device (the file's sound not played), played a moment and paused first, as
-// a user does: each paused seek shows the picture at its target and stays paused there;
-// also in a killed recording whose last fragment lost its sound.
+// a user does: each paused seek shows the picture at its target and stays paused there.
 namespace {
 class PlayerSeekWithNoSound : public PlayerSeekContainers {};
-std::vector<TLandingCase> NoSoundCases() {
-  std::vector<TLandingCase> Cases(std::begin(LandingCases), std::end(LandingCases));
-  Cases.push_back(CutShortCase);
-  return Cases;
-}
 }  // namespace
 TEST_P(PlayerSeekWithNoSound, APausedSeekAfterPlayingShowsTheSourcesPictureAtItsTarget) {
   Player->SetDisableAudio(true);
   CheckSeeks(GetParam(), true, 1.0);
 }
-INSTANTIATE_TEST_SUITE_P(NoSound, PlayerSeekWithNoSound, ::testing::ValuesIn(NoSoundCases()),
+INSTANTIATE_TEST_SUITE_P(NoSound, PlayerSeekWithNoSound, ::testing::ValuesIn(LandingCases),
                          [](const ::testing::TestParamInfo<TLandingCase>& I) { return std::string(I.param.Name); });
 
 // Far from the last key picture: the pictures at the target are decoded from a key

@@ -121,6 +121,16 @@ std::string LayoutIntraRefreshSlowRecovery() {
                   ".ts");
 }
 
+std::string LayoutCutShortFragments() {
+  const std::string Whole =
+      MadeOnce(PlFFmpeg + "-f lavfi -i testsrc2=size=128x96:rate=60:duration=15 " + PlTone +
+                   "15 -c:v libx264 -pix_fmt yuv420p -g 250 -keyint_min 250 -sc_threshold 0 -bf 2 -c:a aac "
+                   "-movflags frag_keyframe+empty_moov+default_base_moof -f mp4 {out}",
+               ".mp4");
+  return Whole.empty() ? Whole
+                       : MadeOnce("head -c $(( $(stat -c %s '" + Whole + "') * 2 / 3 )) '" + Whole + "' > {out}", ".mp4");
+}
+
 TLayoutSource LayoutSourceOf(const std::string& AFile) {
   TLayoutSource S;
   const std::string Probe = "ffprobe -v error -of csv=p=0 ";

@@ -52,6 +52,12 @@ std::string LayoutOneKeyPicture();
 // this size the decoder shows the pictures from a recovery point only three seconds on.
 // MP2 tone, transport stream.
 std::string LayoutIntraRefreshSlowRecovery();
+// A fragmented MP4 whose recording was killed: 128x96 at 60 pictures a second for 15 s
+// (a moving test picture), key pictures 4.17 s apart, B-pictures, an AAC tone; the file
+// cut at two thirds of its bytes, inside the last fragment: its sound from 9.37 s and its
+// last pictures are lost, its other pictures go on past the sound, and the header still
+// states the whole length.
+std::string LayoutCutShortFragments();
 
 // A video packet of a source, in the file's order: its time (seconds from the file's
 // start), its size in bytes, where it starts in the file (-1 unknown), whether ffprobe
