@@ -308,18 +308,17 @@ TEST_F(UserSeek, TheThumbDraggedBackWhilePausedShowsThatTime) {
       << There.Picture << ", played there";
 }
 
-// No sound device, as on a machine without one: the file's sound is not played.
-class UserSeekWithoutSound : public UserSeek {
- protected:
-  TProgramOptions Options() const override { return {{}, {"SDL_AUDIODRIVER=no-such-sound-device"}}; }
-};
-
 // A recording killed while it was written: a fragmented MP4 (numbered grey pictures and a
 // tone, key pictures 4 s apart) cut at two thirds of its bytes, inside a fragment's sound,
 // so its pictures go on past its sound. Played, paused, and the thumb dragged near the
 // last picture, past the sound's end: the preview stays paused on the picture there, it
-// does not end the file.
-TEST_F(UserSeekWithoutSound, AKilledRecordingSoughtWhilePausedPastItsSoundShowsThePictureThere) {
+// does not end the file. With a sound device and without one.
+class UserSeekKilledRecording : public UserSeek {
+ protected:
+  void SeekPastItsSoundWhilePaused(const char* AName);
+};
+
+void UserSeekKilledRecording::SeekPastItsSoundWhilePaused(const char* AName) {
   // 10 pictures a second keep every picture's number below the grey scale's top.
   constexpr int Seconds = 12, Rate = 10;
   const std::string Whole = vantrel::test::MadeOnce(
@@ -330,7 +329,7 @@ TEST_F(UserSeekWithoutSound, AKilledRecordingSoughtWhilePausedPastItsSoundShowsT
           "-movflags frag_keyframe+empty_moov+default_base_moof -f mp4 {out}",
       ".mp4");
   ASSERT_FALSE(Whole.empty());
-  const std::string Clip = Program->Home().File("killed.mp4");
+  const std::string Clip = Program->Home().File(AName);
   ASSERT_TRUE(vantrel::test::MadeOnceAs("head -c $(( $(stat -c %s '" + Whole + "') * 72 / 100 )) '" + Whole + "' > {out}",
                                         Clip));
   // Where ffprobe finds the last picture and the last sound, and the length the file states.
@@ -371,15 +370,33 @@ TEST_F(UserSeekWithoutSound, AKilledRecordingSoughtWhilePausedPastItsSoundShowsT
   SeekDrag(Dpy, Main, Border + SeekBarX + (First + Last2) / 2, ClientTop + SeekBarY + SeekBarH / 2,
            Border + SeekBarX + static_cast<int>(SeekBarW * Target / Stated), ClientTop + SeekBarY + SeekBarH / 2);
   const int Wanted = static_cast<int>(Target * Rate);
+  // The thumb's drop stands within a few pixels of the target: a picture or two either way.
+  constexpr int Near = 3;
   TMainView Dragged;
-  EXPECT_TRUE(WaitUntil([&] { return SteadyMainView(Dragged, 1) && std::abs(Dragged.Picture - Wanted) <= Rate; },
+  EXPECT_TRUE(WaitUntil([&] { return SteadyMainView(Dragged, 1) && std::abs(Dragged.Picture - Wanted) <= Near; },
                         30))
       << "the picture after the drag is " << Dragged.Picture << " (below 0: the preview ended), " << Target
       << " s is " << Wanted;
-  SaveCapture(CaptureWindow(Dpy, Main), testing::TempDir() + "x11-seek-killed-paused.png");
+  SaveCapture(CaptureWindow(Dpy, Main), testing::TempDir() + "x11-seek-" + AName + ".png");
   // Still paused on it: the preview neither ends nor plays on.
   EXPECT_FALSE(PictureLeaves([&] { return MainPicture(); }, Dragged.Picture, 2))
       << "the preview left the picture after a seek while paused";
+}
+
+// No sound device, as on a machine without one: the file's sound is not played.
+class UserSeekWithoutSound : public UserSeekKilledRecording {
+ protected:
+  TProgramOptions Options() const override { return {{}, {"SDL_AUDIODRIVER=no-such-sound-device"}}; }
+};
+
+TEST_F(UserSeekWithoutSound, AKilledRecordingSoughtWhilePausedPastItsSoundShowsThePictureThere) {
+  SeekPastItsSoundWhilePaused("killed.mp4");
+}
+
+// The sound played: the demuxer's end at the first sound packet the cut lost is not the end
+// of the pictures.
+TEST_F(UserSeekKilledRecording, SoughtWhilePausedPastItsSoundWithTheSoundPlayedShowsThePictureThere) {
+  SeekPastItsSoundWhilePaused("killed-heard.mp4");
 }
 
 TEST_F(UserSeek, TheTrimStartMarkerDraggedTo2sStartsThePartThere) {
