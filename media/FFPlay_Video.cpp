@@ -556,11 +556,14 @@ void TCustomPlayer::VideoThread(TVideoState* S) {
     // Pictures come again after the end was reported (a loop, a seek back): the next
     // arrival at the end is reported anew.
     S->EventEOF.store(0);
-    // Paused at a start time where the pictures pause or have ended, the one picture
-    // before it is all there is to show.
+    // Opened paused: the first picture is the one on screen; the second waits queued for
+    // a resume. Paused at a start time where the pictures pause or have ended, the one
+    // picture before it is all there is to show.
     if (S->open_paused && (Shown >= 2 || LastOfInput || LastBeforeTarget)) {
       S->open_paused = 0;
       ChangeState(psPause);
+    } else if (S->open_paused) {
+      S->open_paused = 2;
     }
     if (S->step.exchange(0)) {
       StreamPause();
@@ -746,7 +749,7 @@ Integer TCustomPlayer::QueuePicture(TVideoState* S, AVFrame* F, double APTS, Int
   S->video_stands_for.reset();
   VP.pos = APos;
   VP.sub_blended = 0;
-  VP.shows_paused = S->seek_awaited || S->open_paused || S->step.load();
+  VP.shows_paused = S->seek_awaited || S->open_paused == 1 || S->step.load();
   VP.serial = S->video_serial;
   ++S->video_since_flush;
   S->pictq_windex = (S->pictq_windex + 1) % PictureQueueSize;
@@ -1070,7 +1073,8 @@ void TCustomPlayer::VideoRefresh(TVideoState* S, bool ADequeue) {
       std::lock_guard<std::mutex> C(S->clock_lock);
       Next = Size > 1 ? NextDue : Due + S->video_clock - VP.pts;
     }
-    if ((framedrop && NowSec > Next && !S->IsDevice) || Late) {
+    // Paused, the one picture to show is never too late: the one after it waits for the resume.
+    if ((framedrop && NowSec > Next && !S->IsDevice && !S->paused.load()) || Late) {
       S->skip_frames.store(S->skip_frames.load() * 1.05f);
       if (Size > 1 || NowSec > Next + 0.5 || Late) {
         // Too late to show: the display has passed it, as if it had been on screen.

@@ -133,8 +133,8 @@ TEST_F(ClipSeek, AStartMarkerDraggedToTwoSecondsStartsThePartThere) {
 }
 
 // The preview stopped with Stop, or played to its end (where it stands paused): a marker
-// dragged there and let go shows the picture at its place (or, opening the stopped clip
-// paused there, the one after it) and leaves the preview paused on it, and at once takes
+// dragged there and let go shows the picture at its place and leaves the preview paused
+// on it (a stopped clip is opened paused there), and at once takes
 // that picture: the start marker the time it starts, the end marker the time the next one
 // starts, so that the part starts or ends with the picture shown. Neither "Play trimmed
 // part" nor OK changes the times afterwards. The clip has 50
@@ -171,19 +171,17 @@ TEST_F(ClipSeek, AMarkerLetGoOnAStoppedPreviewTakesThePictureItShows) {
     } else {
       Form->StopButtonClick(nullptr);
     }
-    // The picture at the marker's time: the last one starting at or before it. A stopped
-    // preview opens the clip paused there, which may show the one after it.
-    const int AtMarker = static_cast<int>(2000000 * C.Value / 1000 / 40000);
-    const int Latest = C.PlayToEnd ? AtMarker : AtMarker + 1;
+    // The picture at the marker's time: the last one starting at or before it.
+    const int Shown = static_cast<int>(2000000 * C.Value / 1000 / 40000);
     DragMarker(C.Start, C.To);
-    int Shown = -1;
-    ASSERT_TRUE(vantrel::testsupport::PumpUntil(
-        [&] {
-          Shown = PictureOnScreen();
-          return Shown >= AtMarker && Shown <= Latest && StandsOn(Shown, Shown * Int64{40000});
-        },
-        std::chrono::milliseconds(10000)))
-        << "picture " << PictureOnScreen() << " on screen, " << AtMarker << " is at the marker";
+    ASSERT_TRUE(vantrel::testsupport::PumpUntil([&] { return StandsOn(Shown, Shown * Int64{40000}); },
+                                                std::chrono::milliseconds(10000)))
+        << "picture " << PictureOnScreen() << " on screen, " << Shown << " is at the marker";
+    // Long past the next picture's time, the preview still stands on it.
+    const auto Settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    vantrel::testsupport::PumpUntil([&] { return std::chrono::steady_clock::now() >= Settled; },
+                                    std::chrono::milliseconds(1000));
+    EXPECT_EQ(PictureOnScreen(), Shown) << "the paused preview moved on";
     const Int64 Want = C.Start ? Shown * Int64{40000} : (Shown + 1) * Int64{40000};
     EXPECT_EQ(C.Start ? Form->Trim.TrimStartTime : Form->Trim.TrimEndTime, Want);
     EXPECT_EQ((C.Start ? Form->TimeStart : Form->TimeEnd)->Text(), FormatMicroseconds(Want));
@@ -282,18 +280,16 @@ TEST_F(ClipSeek, AfterTheEndOrAStopTheThumbShowsItsPictureAndSetStartSetEndTakeI
   Form->StopButtonClick(nullptr);
   ASSERT_EQ(Form->FFPlayer2->VideoState(), nullptr);
   DragThumb(StartValue);
-  // Until the opening shows its picture the preview reads black, as picture 0 does, at
-  // position 0.
-  ASSERT_TRUE(vantrel::testsupport::PumpUntil(
-      [&] { return PictureOnScreen() >= First && StandsOn(PictureOnScreen(), PictureOnScreen() * Int64{40000}); },
-      std::chrono::milliseconds(10000)))
-      << "the file did not open paused after the drag";
-  const int Shown = PictureOnScreen();
-  // The picture at the place, or the one after it, which a paused open shows too.
-  EXPECT_GE(Shown, First);
-  EXPECT_LE(Shown, First + 1);
+  ASSERT_TRUE(vantrel::testsupport::PumpUntil([&] { return StandsOn(First, First * Int64{40000}); },
+                                              std::chrono::milliseconds(10000)))
+      << "picture " << PictureOnScreen() << " on screen, " << First << " is at the thumb";
+  // Long past the next picture's time, the paused opening still stands on it.
+  const auto Settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  vantrel::testsupport::PumpUntil([&] { return std::chrono::steady_clock::now() >= Settled; },
+                                  std::chrono::milliseconds(1000));
+  EXPECT_EQ(PictureOnScreen(), First) << "the paused preview moved on";
   Form->spSkinButton1Click(nullptr);  // "Set start"
-  EXPECT_EQ(Form->Trim.TrimStartTime, Shown * Int64{40000});
+  EXPECT_EQ(Form->Trim.TrimStartTime, First * Int64{40000});
   Form->spSkinButton5Click(nullptr);  // Cancel
 }
 

@@ -162,14 +162,9 @@ TEST_F(PlayerDisplayTest, APausedPictureIsDrawnAgainWhenTheHostRepaints) {
     Player->SetHijackWndProc(Hijack);
     ASSERT_TRUE(Player->Open(FixturePath("v.mp4"), Host, true)) << Player->LastErrMsg();
     ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, 10));
-    // The pictures decoded for the paused start are shown.
-    ASSERT_TRUE(PumpUntil([&] {
-      TVideoState* S = Player->VideoState();
-      std::lock_guard<std::mutex> G(S->pictq_mutex);
-      return S->pictq_size == 0;
-    }, 5));
+    // The paused start's picture is shown; the one decoded after it waits for a resume.
+    ASSERT_TRUE(PumpUntil(Lit, 5));
     PumpFor(0.1);
-    ASSERT_TRUE(Lit());
     detail::PlayerClearSurface(*Player);
     PumpFor(0.1);
     ASSERT_FALSE(Lit()) << "paused: nothing draws by itself";

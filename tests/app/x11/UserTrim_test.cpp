@@ -4,7 +4,8 @@
 // it is. Markers dragged after the clip played to its end keep the part they mark through
 // "Play trimmed part" and OK; "Set start" and "Set end" on paused pictures, on the
 // pictures the thumb shows after the clip played to its end, and markers let go where the
-// ended clip stands, give a conversion that starts and ends with the pictures shown.
+// ended or stopped clip stands, give a conversion that starts and ends with the pictures
+// shown.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,8 +35,8 @@ constexpr int UtLengthCellX = 92 + 132 + 4, UtLengthCellY = 29 + 21 + 2, UtLengt
 constexpr int UtPanelX = 18, UtPanelY = 17, UtPanelW = 461, UtPanelH = 271;
 constexpr int UtBarLeft = 10, UtBarWidth = 456;  // a marker's left at time 0, the bar's width
 constexpr int UtMarkerY = 327 + 8, UtMarkerGrab = 6;
-constexpr int UtButtonY = 348 + 12, UtPlayX = 14 + 12, UtPauseX = 39 + 12, UtSetStartX = 133 + 12, UtSetEndX = 158 + 12,
-              UtPlayPartX = 183 + 12;
+constexpr int UtButtonY = 348 + 12, UtPlayX = 14 + 12, UtPauseX = 39 + 12, UtStopX = 64 + 12, UtSetStartX = 133 + 12,
+              UtSetEndX = 158 + 12, UtPlayPartX = 183 + 12;
 constexpr int UtStartFieldY = 352 + 10, UtEndFieldY = 384 + 10, UtFieldX = 342 + 20, UtFieldOkX = 434 + 17;
 constexpr int UtOkX = 304 + 42, UtOkY = 427 + 12;
 constexpr int UtSeekBarX = 19, UtSeekBarRow = 305 + 10, UtSeekBarW = 456;  // the position bar's middle row
@@ -69,8 +70,10 @@ class UserTrim : public MainWindowTest {
  protected:
   // ASeconds of grey pictures of luma 40 + AStep x n, a key frame every AKeyEvery pictures;
   // with AWrap, n counts again from 0 after AWrap pictures (n is the picture's number
-  // modulo AWrap), so that many pictures two levels apart fit below white.
-  std::string MakeGreyClip(const std::string& AName, int ASeconds, int AStep, int AKeyEvery, int AWrap = 0) {
+  // modulo AWrap), so that many pictures two levels apart fit below white; with ASound, a
+  // tone as long as the pictures.
+  std::string MakeGreyClip(const std::string& AName, int ASeconds, int AStep, int AKeyEvery, int AWrap = 0,
+                           bool ASound = false) {
     Step = AStep;
     const std::string Path = Program->Home().File(AName);
     const std::string Key = std::to_string(AKeyEvery);
@@ -78,8 +81,9 @@ class UserTrim : public MainWindowTest {
                             std::to_string(UtRate) + ":duration=" + std::to_string(ASeconds) +
                             ",format=yuv420p,geq=lum=40+" + std::to_string(AStep) +
                             (AWrap > 0 ? "*mod(N\\," + std::to_string(AWrap) + ")" : std::string("*N")) +
-                            ":cb=128:cr=128' -c:v libx264 -qp 0 -g " + Key +
-                            " -keyint_min " + Key + " -sc_threshold 0 {out}";
+                            ":cb=128:cr=128' " +
+                            (ASound ? "-f lavfi -i sine=duration=" + std::to_string(ASeconds) + " -c:a aac " : "") +
+                            "-c:v libx264 -qp 0 -g " + Key + " -keyint_min " + Key + " -sc_threshold 0 {out}";
     EXPECT_TRUE(vantrel::test::MadeOnceAs(Cmd, Path)) << Cmd;
     return Path;
   }
@@ -115,6 +119,11 @@ class UserTrim : public MainWindowTest {
   void DragMarker(Window Trim, int AFrom, int ATo) {
     DragAtHandPace(Dpy, Trim, Border + AFrom + UtMarkerGrab, ClientTop + UtMarkerY, Border + ATo + UtMarkerGrab,
                    ClientTop + UtMarkerY);
+  }
+  // The same drag made quickly, the ten moves 10 ms apart.
+  void QuickDragMarker(Window Trim, int AFrom, int ATo) {
+    DragFromTo(Dpy, Trim, Border + AFrom + UtMarkerGrab, ClientTop + UtMarkerY, Border + ATo + UtMarkerGrab,
+               ClientTop + UtMarkerY);
   }
   // A time typed into the start or end field, taken with the field's small "OK".
   void TypeTime(Window Trim, int AFieldY, const std::string& AText) {
@@ -372,6 +381,42 @@ TEST_F(UserTrim, MarkersLetGoWhereTheEndedPreviewStandsStartAndEndTheConversionO
   PressOk(Trim);
 
   const std::vector<int> Pictures = ConvertedPictures("marked", "x11-trim-markers-job-end.png");
+  ASSERT_FALSE(Pictures.empty()) << "the conversion wrote no pictures";
+  EXPECT_EQ(Pictures.front(), First) << "the output starts with another picture than the one the start marker showed";
+  EXPECT_EQ(Pictures.back(), End) << "the output ends with another picture than the one the end marker showed";
+}
+
+// The same clip with sound, playing in the Trim dialog, stopped with Stop; the start
+// marker dragged quickly to 2.106 s (inside picture 42) and let go: the preview opens
+// paused there and stays on that picture. Stopped again, the end marker dragged quickly
+// to 4.212 s (inside picture 84) and let go. OK and the conversion: the output starts with
+// picture 42 and ends with picture 84, the pictures the preview stood on.
+TEST_F(UserTrim, MarkersLetGoOnAStoppedPreviewStartAndEndTheConversionOnThePicturesShown) {
+  constexpr int Seconds = 6, Wrap = 100;
+  const Window Trim = OpenTrimOn(MakeGreyClip("stopped.mp4", Seconds, 2, 25, Wrap, true));
+  ASSERT_NE(Trim, 0u);
+  ASSERT_TRUE(WaitUntil([&] { return UtPicture(Trim) >= 0; }, 20)) << "the clip does not play";
+  ClickTrim(Trim, UtStopX, UtButtonY);
+  usleep(500000);
+  // Track value Round(160 x 1000 / 456) = 351: 2.106 s; a quick drag: the preview opens
+  // the clip at the first move and is still opening at the last.
+  QuickDragMarker(Trim, UtBarLeft, UtBarLeft + 160);
+  const int First = StandingPicture(Trim, 1 * UtRate, 3 * UtRate);
+  SaveCapture(CaptureWindow(Dpy, Trim), testing::TempDir() + "x11-trim-stopped-start-marker.png");
+  EXPECT_EQ(First, 42) << "the start marker at 2.106 s shows another picture";
+
+  ClickTrim(Trim, UtStopX, UtButtonY);
+  usleep(500000);
+  // Track value Round(320 x 1000 / 456) = 702: 4.212 s.
+  QuickDragMarker(Trim, UtBarLeft + UtBarWidth, UtBarLeft + 320);
+  const int End = StandingPicture(Trim, 3 * UtRate, 5 * UtRate - 1);
+  SaveCapture(CaptureWindow(Dpy, Trim), testing::TempDir() + "x11-trim-stopped-end-marker.png");
+  EXPECT_EQ(End, 84) << "the end marker at 4.212 s shows another picture";
+  ASSERT_GE(First, 0) << "the start marker showed no picture near 2.1 s";
+  ASSERT_GE(End, 0) << "the end marker showed no picture near 4.2 s";
+  PressOk(Trim);
+
+  const std::vector<int> Pictures = ConvertedPictures("stopped", "x11-trim-stopped-job-end.png");
   ASSERT_FALSE(Pictures.empty()) << "the conversion wrote no pictures";
   EXPECT_EQ(Pictures.front(), First) << "the output starts with another picture than the one the start marker showed";
   EXPECT_EQ(Pictures.back(), End) << "the output ends with another picture than the one the end marker showed";

@@ -1,0 +1,48 @@
+// A player opened paused stands on one picture: the one at its start time (the last one
+// starting at or before it), and stays on it however late the display comes to it; the
+// picture after it shows once playing resumes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "media/FFPlay.h"
+#include "tests/media/PlayerTestFixture.h"
+
+using namespace vantrel::media;
+
+namespace {
+
+using PlayerOpenPausedTest = vantrel::test::PlayerShownTest;
+
+// The counting clip: 50 pictures at 25 a second (ffprobe: picture n starts at n x 40 ms).
+TEST_F(PlayerOpenPausedTest, StandsOnThePictureAtItsStartTimeUntilResumed) {
+  struct TCase {
+    Int64 Start;
+    int Picture;
+  };
+  const TCase Cases[] = {{0, 0}, {1000000, 25}, {1596000, 39}, {500000, 12}};
+  const std::string Clip = Dir.File("count.mp4");
+  ASSERT_TRUE(vantrel::test::MakeCountingClip(Clip, 2, 25));
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE("opened paused at " + std::to_string(C.Start) + " us");
+    const size_t Before = ShownCount();
+    Player->start_time = C.Start;
+    ASSERT_TRUE(Player->Open(Clip, 0, true)) << Player->LastErrMsg();
+    ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, 30)) << "the opening never paused";
+    // Long past the second picture's time: it is queued, and must not come on screen.
+    PumpFor(0.5);
+    const std::vector<double> Shown = ShownSince(Before);
+    ASSERT_EQ(Shown.size(), 1u) << "pictures shown while paused";
+    EXPECT_NEAR(Shown[0], C.Picture * 0.04, 0.001);
+    EXPECT_EQ(vantrel::test::CountingClipPicture(Player->CurrentFrame()), C.Picture);
+    Player->Resume();
+    ASSERT_TRUE(PumpUntil([&] { return ShownCount() >= Before + 3; }, 10)) << "played on without pictures";
+    const std::vector<double> Played = ShownSince(Before);
+    EXPECT_NEAR(Played[1], (C.Picture + 1) * 0.04, 0.001) << "the picture after the first was lost";
+    Player->Stop(true);
+    States.clear();
+  }
+}
+
+}  // namespace
