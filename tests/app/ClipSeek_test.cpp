@@ -76,6 +76,15 @@ class ClipSeek : public vantrel::test::EditorDialogTest<TClipForm> {
     return Form->FFPlayer2->VideoState() && Form->FFPlayer2->Paused() && !Form->FFPlayer2->Seeking() &&
            PictureOnScreen() == APicture && Form->Trim.TrimCurrentPosition == AAt;
   }
+  // The preview comes to stand paused on APicture (at the marker's or the thumb's place,
+  // AWhere) and, long past the next picture's time, still stands on it.
+  void StandsStillOn(int APicture, const char* AWhere) {
+    ASSERT_TRUE(vantrel::testsupport::PumpUntil([&] { return StandsOn(APicture, APicture * Int64{40000}); },
+                                                std::chrono::milliseconds(10000)))
+        << "picture " << PictureOnScreen() << " on screen, " << APicture << " is at the " << AWhere;
+    vantrel::testsupport::PumpFor(300);
+    EXPECT_EQ(PictureOnScreen(), APicture) << "the paused preview moved on";
+  }
   // The thumb dragged to the track value AValue and let go.
   void DragThumb(Integer AValue) {
     Form->videotrackbar2StartDragButton(nullptr);
@@ -174,14 +183,7 @@ TEST_F(ClipSeek, AMarkerLetGoOnAStoppedPreviewTakesThePictureItShows) {
     // The picture at the marker's time: the last one starting at or before it.
     const int Shown = static_cast<int>(2000000 * C.Value / 1000 / 40000);
     DragMarker(C.Start, C.To);
-    ASSERT_TRUE(vantrel::testsupport::PumpUntil([&] { return StandsOn(Shown, Shown * Int64{40000}); },
-                                                std::chrono::milliseconds(10000)))
-        << "picture " << PictureOnScreen() << " on screen, " << Shown << " is at the marker";
-    // Long past the next picture's time, the preview still stands on it.
-    const auto Settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    vantrel::testsupport::PumpUntil([&] { return std::chrono::steady_clock::now() >= Settled; },
-                                    std::chrono::milliseconds(1000));
-    EXPECT_EQ(PictureOnScreen(), Shown) << "the paused preview moved on";
+    ASSERT_NO_FATAL_FAILURE(StandsStillOn(Shown, "marker"));
     const Int64 Want = C.Start ? Shown * Int64{40000} : (Shown + 1) * Int64{40000};
     EXPECT_EQ(C.Start ? Form->Trim.TrimStartTime : Form->Trim.TrimEndTime, Want);
     EXPECT_EQ((C.Start ? Form->TimeStart : Form->TimeEnd)->Text(), FormatMicroseconds(Want));
@@ -280,14 +282,7 @@ TEST_F(ClipSeek, AfterTheEndOrAStopTheThumbShowsItsPictureAndSetStartSetEndTakeI
   Form->StopButtonClick(nullptr);
   ASSERT_EQ(Form->FFPlayer2->VideoState(), nullptr);
   DragThumb(StartValue);
-  ASSERT_TRUE(vantrel::testsupport::PumpUntil([&] { return StandsOn(First, First * Int64{40000}); },
-                                              std::chrono::milliseconds(10000)))
-      << "picture " << PictureOnScreen() << " on screen, " << First << " is at the thumb";
-  // Long past the next picture's time, the paused opening still stands on it.
-  const auto Settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-  vantrel::testsupport::PumpUntil([&] { return std::chrono::steady_clock::now() >= Settled; },
-                                  std::chrono::milliseconds(1000));
-  EXPECT_EQ(PictureOnScreen(), First) << "the paused preview moved on";
+  ASSERT_NO_FATAL_FAILURE(StandsStillOn(First, "thumb"));
   Form->spSkinButton1Click(nullptr);  // "Set start"
   EXPECT_EQ(Form->Trim.TrimStartTime, First * Int64{40000});
   Form->spSkinButton5Click(nullptr);  // Cancel
