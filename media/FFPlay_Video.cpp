@@ -1024,6 +1024,7 @@ void TCustomPlayer::VideoRefresh(TVideoState* S, bool ADequeue) {
   }
   bool Late = S->seek_done.load() != 0;
   bool NoDrop = true;
+  bool ShownNow = false;  // a picture came on screen in this refresh
   for (;;) {
     if (S->seek_done.load()) Late = true;
     Integer Size;
@@ -1104,6 +1105,7 @@ void TCustomPlayer::VideoRefresh(TVideoState* S, bool ADequeue) {
       S->video_shown_pts = VP.pts;
     }
     VideoDisplay(S);
+    ShownNow = true;
     if (FShowHook) FShowHook(VP.pts, Now());
     NoteSeekShown(VP.serial);
     std::lock_guard<std::mutex> L(S->pictq_mutex);
@@ -1112,7 +1114,9 @@ void TCustomPlayer::VideoRefresh(TVideoState* S, bool ADequeue) {
     S->pictq_cond.notify_all();
     break;
   }
-  if (NoDrop) UpdatePosition(S);
+  // A picture shown after the ones dropped before it (a seek's) is the place: the next
+  // refreshes may wait for the picture after it, seconds later on a still.
+  if (NoDrop || ShownNow) UpdatePosition(S);
 }
 
 }  // namespace vantrel::media
