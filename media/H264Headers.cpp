@@ -56,6 +56,18 @@ class TBits {
     const uint32_t V = Ue();
     return (V & 1) ? static_cast<int32_t>((V + 1) / 2) : -static_cast<int32_t>(V / 2);
   }
+  // A value the syntax bounds: one outside its range is damage, and every read fails from
+  // there, so that nothing built from it is kept.
+  uint32_t Ue(uint32_t AMax) {
+    const uint32_t V = Ue();
+    if (V > AMax) FOk = false;
+    return FOk ? V : 0;
+  }
+  int32_t Se(int32_t AMin, int32_t AMax) {
+    const int32_t V = Se();
+    if (V < AMin || V > AMax) FOk = false;
+    return FOk ? V : 0;
+  }
 
  private:
   uint32_t Bit() {
@@ -81,10 +93,18 @@ bool HighProfile(uint32_t AProfile) {
   }
 }
 
+// The range of a scaling list's steps between its entries.
+constexpr int32_t ScaleDeltaMin = -128, ScaleDeltaMax = 127;
+// The largest ids and counts the syntax allows.
+constexpr uint32_t MaxSequenceId = 31, MaxPictureSetId = 255, MaxChromaFormat = 3, MaxBitDepthStep = 6,
+                   MaxLog2FrameNumStep = 12, MaxSliceType = 9;
+// A frame number runs modulo at most 2^16, and a recovery point counts fewer.
+constexpr uint32_t MaxRecoveryFrames = 65535;
+
 void SkipScalingList(TBits& ABits, int ASize) {
   int Last = 8, Next = 8;
   for (int J = 0; J < ASize && ABits.Ok(); ++J) {
-    if (Next != 0) Next = (Last + ABits.Se() + 256) % 256;
+    if (Next != 0) Next = (Last + ABits.Se(ScaleDeltaMin, ScaleDeltaMax) + 256) % 256;
     if (Next != 0) Last = Next;
   }
 }
@@ -179,30 +199,30 @@ void TH264Headers::ReadSequence(const uint8_t* APayload, size_t ASize) {
   TBits B(Data);
   const uint32_t Profile = B.U(8);
   B.U(16);  // constraint flags, level
-  const uint32_t Id = B.Ue();
+  const uint32_t Id = B.Ue(MaxSequenceId);
   TSequence S;
   if (HighProfile(Profile)) {
-    const uint32_t Chroma = B.Ue();
+    const uint32_t Chroma = B.Ue(MaxChromaFormat);
     if (Chroma == 3) S.SeparateColourPlanes = B.U(1);
-    B.Ue();  // luma bit depth
-    B.Ue();  // chroma bit depth
-    B.U(1);  // lossless transform bypass
+    B.Ue(MaxBitDepthStep);  // luma bit depth
+    B.Ue(MaxBitDepthStep);  // chroma bit depth
+    B.U(1);                 // lossless transform bypass
     if (B.U(1))
       for (int I = 0; I < (Chroma == 3 ? 12 : 8) && B.Ok(); ++I)
         if (B.U(1)) SkipScalingList(B, I < 6 ? 16 : 64);
   }
-  const uint32_t Log2 = B.Ue() + 4;
-  if (!B.Ok() || Id > 31 || Log2 > 16) return;
-  S.Log2MaxFrameNum = static_cast<int>(Log2);
+  const uint32_t Log2Step = B.Ue(MaxLog2FrameNumStep);
+  if (!B.Ok()) return;
+  S.Log2MaxFrameNum = static_cast<int>(Log2Step) + 4;
   FSequences[static_cast<int>(Id)] = S;
 }
 
 void TH264Headers::ReadPictureSet(const uint8_t* APayload, size_t ASize) {
   const std::vector<uint8_t> Data = Unescaped(APayload, ASize < SliceHeadBytes ? ASize : SliceHeadBytes);
   TBits B(Data);
-  const uint32_t Id = B.Ue();
-  const uint32_t Sequence = B.Ue();
-  if (B.Ok() && Id <= 255 && Sequence <= 31) FPictureSets[static_cast<int>(Id)] = static_cast<int>(Sequence);
+  const uint32_t Id = B.Ue(MaxPictureSetId);
+  const uint32_t Sequence = B.Ue(MaxSequenceId);
+  if (B.Ok()) FPictureSets[static_cast<int>(Id)] = static_cast<int>(Sequence);
 }
 
 void TH264Headers::ReadSei(const uint8_t* APayload, size_t ASize, TPacketInfo& AInfo) {
@@ -223,8 +243,8 @@ void TH264Headers::ReadSei(const uint8_t* APayload, size_t ASize, TPacketInfo& A
       const std::vector<uint8_t> Message(Data.begin() + static_cast<std::ptrdiff_t>(Pos),
                                          Data.begin() + static_cast<std::ptrdiff_t>(Pos + PayloadSize));
       TBits B(Message);
-      const uint32_t Count = B.Ue();
-      if (B.Ok() && Count < 65536) AInfo.RecoveryFrames = static_cast<int>(Count);
+      const uint32_t Count = B.Ue(MaxRecoveryFrames);
+      if (B.Ok()) AInfo.RecoveryFrames = static_cast<int>(Count);
     }
     Pos += PayloadSize;
   }
@@ -233,9 +253,9 @@ void TH264Headers::ReadSei(const uint8_t* APayload, size_t ASize, TPacketInfo& A
 void TH264Headers::ReadSlice(const uint8_t* APayload, size_t ASize, TPacketInfo& AInfo) {
   const std::vector<uint8_t> Data = Unescaped(APayload, ASize);
   TBits B(Data);
-  B.Ue();  // first macroblock
-  B.Ue();  // slice type
-  const uint32_t PictureSet = B.Ue();
+  B.Ue();              // first macroblock
+  B.Ue(MaxSliceType);  // slice type
+  const uint32_t PictureSet = B.Ue(MaxPictureSetId);
   if (!B.Ok()) return;
   const auto Set = FPictureSets.find(static_cast<int>(PictureSet));
   if (Set == FPictureSets.end()) return;
