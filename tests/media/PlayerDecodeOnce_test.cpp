@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "media/FFPlay.h"
@@ -29,18 +31,39 @@ std::string DecodeOnceClip() {
       ".ts");
 }
 
-// The clip's pictures as ffprobe reads their packets: the time shown (the stream's ticks)
-// and whether the packet is a key (recovery) picture.
-std::map<Int64, bool> DecodeOnceKeys(const std::string& AClip) {
-  std::map<Int64, bool> Keys;
+// The clip's pictures as ffprobe reads their packets, in the order of the file (the order
+// they are decoded in): the time shown (the stream's ticks) and whether the packet is a key
+// (recovery) picture.
+std::vector<std::pair<Int64, bool>> DecodeOnceKeys(const std::string& AClip) {
+  std::vector<std::pair<Int64, bool>> Keys;
   std::istringstream Lines(vantrel::test::OutputOnce("ffprobe -v error -select_streams v:0 -show_entries packet=pts,flags "
                                                      "-of csv=p=0 '" + AClip + "'"));
   for (std::string Line; std::getline(Lines, Line);) {
     const size_t Comma = Line.find(',');
     if (Comma == std::string::npos) continue;
-    Keys[std::stoll(Line.substr(0, Comma))] = Line.find('K', Comma) != std::string::npos;
+    Keys.emplace_back(std::stoll(Line.substr(0, Comma)), Line.find('K', Comma) != std::string::npos);
   }
   return Keys;
+}
+
+// The key picture the landing for ATargetTicks stood on: the decoding runs through the
+// clip's packets in their order from the picture it starts at; a run that starts anew
+// elsewhere is a landing sought again. The key that starts the last run that reaches a
+// picture at or after the target; -1 when none.
+Int64 StoodOnKey(const std::vector<std::pair<Int64, bool>>& AKeys, const std::vector<Int64>& ADecoded,
+                 Int64 ATargetTicks) {
+  std::map<Int64, size_t> Place;
+  for (size_t I = 0; I < AKeys.size(); ++I) Place[AKeys[I].first] = I;
+  Int64 RunStart = -1, Stood = -1;
+  size_t Last = SIZE_MAX;
+  for (const Int64 Pts : ADecoded) {
+    const auto P = Place.find(Pts);
+    if (P == Place.end()) continue;
+    if (Last == SIZE_MAX || P->second != Last + 1) RunStart = AKeys[P->second].second ? Pts : -1;
+    Last = P->second;
+    if (Pts >= ATargetTicks && RunStart >= 0 && RunStart <= ATargetTicks) Stood = RunStart;
+  }
+  return Stood;
 }
 
 using PlayerDecodeOnceTest = vantrel::test::PlayerHeadlessTest;
@@ -58,20 +81,20 @@ TEST_P(PlayerDecodeOnceTargets, APausedSeekDecodesEachPictureFromTheRecoveryPoin
   const double Target = GetParam();
   const std::string Clip = DecodeOnceClip();
   ASSERT_FALSE(Clip.empty()) << "ffmpeg made no clip";
-  const std::map<Int64, bool> Keys = DecodeOnceKeys(Clip);
+  const std::vector<std::pair<Int64, bool>> Keys = DecodeOnceKeys(Clip);
   ASSERT_FALSE(Keys.empty());
   std::mutex Lock;
-  std::map<Int64, int> Decoded;  // picture time -> times decoded
+  std::vector<Int64> Order;  // picture times in the order decoded
   detail::SetPlayerPictureDecoding(*Player, [&](Int64 APts) {
     std::lock_guard<std::mutex> G(Lock);
-    ++Decoded[APts];
+    Order.push_back(APts);
   });
   ASSERT_TRUE(Player->Open(Clip, 0, true)) << Player->LastErrMsg();
   ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, 20));
   PumpFor(0.5);
   {
     std::lock_guard<std::mutex> G(Lock);
-    Decoded.clear();
+    Order.clear();
   }
   Player->Seek(std::llround(Target * 1e6), {}, false);
   EXPECT_TRUE(PumpUntil([&] { return !Player->Seeking(); }, 60)) << "the seek never ended";
@@ -81,24 +104,25 @@ TEST_P(PlayerDecodeOnceTargets, APausedSeekDecodesEachPictureFromTheRecoveryPoin
   detail::SetPlayerPictureDecoding(*Player, nullptr);
 
   std::lock_guard<std::mutex> G(Lock);
-  ASSERT_FALSE(Decoded.empty()) << "nothing was decoded";
+  ASSERT_FALSE(Order.empty()) << "nothing was decoded";
+  std::map<Int64, int> Decoded;  // picture time -> times decoded
+  for (const Int64 Pts : Order) ++Decoded[Pts];
   // 90 kHz ticks of the transport stream.
   const Int64 TargetTicks = std::llround((Target + Start / 1e6) * 90000);
-  // The seek decodes from the last recovery point before the target that was decoded (on
-  // a slow machine the opening's pictures may still be decoding when the count is cleared;
-  // a landing decoded and then sought further back decodes its own recovery point first,
-  // and its pictures again after the one before).
-  Int64 From = -1;
-  for (const auto& [Pts, Key] : Keys)
-    if (Key && Pts <= TargetTicks && Decoded.count(Pts)) From = Pts;
-  ASSERT_GE(From, 0) << "no recovery point before the target was decoded";
+  // Every picture from the key picture the landing stood on up to the target is decoded
+  // once: also those a landing that stepped back decodes before the key picture it judged
+  // first (on a slow machine the opening's pictures may still be decoding when the count is
+  // cleared; they lie before).
+  const Int64 From = StoodOnKey(Keys, Order, TargetTicks);
+  ASSERT_GE(From, 0) << "no run of decoding from a recovery point reached the target";
   int Twice = 0;
-  for (auto It = Keys.lower_bound(From); It != Keys.end() && It->first <= TargetTicks; ++It) {
-    const auto D = Decoded.find(It->first);
+  for (const auto& [Pts, Key] : Keys) {
+    if (Pts < From || Pts > TargetTicks) continue;
+    const auto D = Decoded.find(Pts);
     if (D == Decoded.end() || D->second != 1) {
       ++Twice;
-      ADD_FAILURE() << "the picture at " << It->first << " was decoded " << (D == Decoded.end() ? 0 : D->second)
-                    << " times";
+      ADD_FAILURE() << "the picture at " << Pts << " was decoded " << (D == Decoded.end() ? 0 : D->second)
+                    << " times (from the key picture at " << From << ")";
     }
   }
   EXPECT_EQ(Twice, 0);

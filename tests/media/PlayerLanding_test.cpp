@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -115,6 +116,43 @@ class TMadeJudge : public TLandingJudge {
  private:
   Int64 FTarget;
   std::optional<TFirstPictureProbe::TVerdict> FVerdict;
+};
+
+// A decoder of a stream refreshed from its key pictures, without reordering: the first
+// picture it shows from a key picture is the one ADelay after it. With AHeaders the
+// headers tell that before any picture is decoded (as a recovery point message does); with
+// AHandOver the player's decoder goes on from it. Every packet decoded is counted in AFed.
+class TRecoveryJudge : public TLandingJudge {
+ public:
+  TRecoveryJudge(Int64 ATarget, Int64 ADelay, bool AHeaders, bool AHandOver, std::map<Int64, int>& AFed)
+      : FTarget(ATarget), FDelay(ADelay), FHeaders(AHeaders), FHandOver(AHandOver), FFed(AFed) {}
+  TFirstPictureProbe::TVerdict Feed(const AVPacket* APacket) override {
+    if (FVerdict != TFirstPictureProbe::fpWaiting) return FVerdict;
+    if (!APacket) return FVerdict = TFirstPictureProbe::fpLate;
+    ++FFed[APacket->pts];
+    if (!FKey) FKey = APacket->pts;
+    if (APacket->pts >= *FKey + FDelay)
+      FVerdict = APacket->pts <= FTarget ? TFirstPictureProbe::fpInTime : TFirstPictureProbe::fpLate;
+    return FVerdict;
+  }
+  TFirstPictureProbe::TVerdict Verdict() const override { return FVerdict; }
+  TFirstPictureProbe::TVerdict Foresee(const AVPacket* APacket) override {
+    if (!FHeaders || !APacket) return TFirstPictureProbe::fpUnjudged;
+    if (!FKey) FKey = APacket->pts;
+    return *FKey + FDelay <= FTarget ? TFirstPictureProbe::fpInTime : TFirstPictureProbe::fpLate;
+  }
+  void Restart() override {
+    FKey.reset();
+    FVerdict = TFirstPictureProbe::fpWaiting;
+  }
+  bool CanHandOver() const override { return FHandOver; }
+
+ private:
+  Int64 FTarget, FDelay;
+  bool FHeaders, FHandOver;
+  std::map<Int64, int>& FFed;
+  std::optional<Int64> FKey;
+  TFirstPictureProbe::TVerdict FVerdict = TFirstPictureProbe::fpWaiting;
 };
 
 // Pictures at 25 a second in each of ARuns ([from, to) in seconds; a key picture every
@@ -311,4 +349,54 @@ TEST_F(PlayerLandingTest, PicturesSecondsApartDoNotPauseWhileTheNextOneIsDue) {
   EXPECT_FALSE(Follow.Paused());
   ASSERT_FALSE(Pictures.empty());
   EXPECT_EQ(Pictures.back(), 35 * LandingSecond);
+}
+
+// A key picture every 10 s whose first picture shown comes 1.6 s after it, sound all
+// along; a seek to 31 s: the key picture at 30 s shows its first picture at 31.6 s, late,
+// so the landing stands on the one at 20 s. The steps back by 4 s and 8 s land on the key
+// picture at 30 s again, which is late at once, not decoded again. Told by the headers,
+// none of its pictures is decoded. A judge the player's decoder takes over is handed over
+// with the pictures it decoded marked: those from 20 s up to the first shown, at 21.6 s.
+TEST_F(PlayerLandingTest, ALateKeyPictureIsJudgedOnceAndTheJudgeHandedOver) {
+  struct TRow {
+    const char* Name;
+    bool Headers, HandOver;
+  };
+  const TRow Rows[] = {
+      {"told by the headers", true, false},
+      {"decoded", false, false},
+      {"decoded and handed over", false, true},
+  };
+  constexpr Int64 Delay = 1600000, Target = 31 * LandingSecond;
+  for (const TRow& Row : Rows) {
+    SCOPED_TRACE(Row.Name);
+    TMadeInput Input(MadeLayout({{0, 60}}, 250, 60));
+    std::map<Int64, int> Fed;
+    TPlayerLanding Landing(Input, Streams(false, LandingSound), [&](Int64 AJudgedAt) {
+      return std::make_unique<TRecoveryJudge>(AJudgedAt, Delay, Row.Headers, Row.HandOver, Fed);
+    });
+    ASSERT_EQ(SeekAndLand(Input, Landing, Target), TPlayerLanding::loStood);
+    const std::vector<Int64> Landed = PictureTimes(Landing.Packets());
+    ASSERT_FALSE(Landed.empty());
+    EXPECT_EQ(Landed.front(), 20 * LandingSecond) << "not the key picture before the late one";
+    for (const auto& [Time, Times] : Fed) EXPECT_EQ(Times, 1) << "the picture at " << Time << " was decoded again";
+    if (Row.Headers) {
+      EXPECT_TRUE(Fed.empty()) << "the headers told, yet " << Fed.size() << " pictures were decoded";
+    } else {
+      EXPECT_EQ(Fed.count(30 * LandingSecond), 1u) << "the late key picture was not judged by decoding";
+    }
+    std::vector<Int64> Judged;
+    for (const TLandedPacket& P : Landing.Packets())
+      if (P.Judged) Judged.push_back(P.Packet->pts);
+    const std::unique_ptr<TLandingJudge> Judge = Landing.TakeJudge();
+    if (Row.HandOver) {
+      EXPECT_NE(Judge.get(), nullptr) << "the judge was not handed over";
+      std::vector<Int64> Decoded;
+      for (Int64 T = 20 * LandingSecond; T <= 20 * LandingSecond + Delay; T += 40000) Decoded.push_back(T);
+      EXPECT_EQ(Judged, Decoded);
+    } else {
+      EXPECT_EQ(Judge.get(), nullptr);
+      EXPECT_TRUE(Judged.empty());
+    }
+  }
 }

@@ -16,6 +16,8 @@ namespace {
 
 constexpr int QueuedPackets = 100;
 constexpr int PacketsThrough = 500000;
+// Queued before the flush: kept after it, they would hold far more than the slack.
+constexpr int PacketsFlushed = 10000;
 constexpr int PacketBytes = 16;
 constexpr long long HeapSlack = 64 * 1024;
 
@@ -77,6 +79,7 @@ TEST_F(PlayerQueueTest, HeapFollowsThePacketsQueued) {
                     "the optimised build measures it";
   TPacketQueue Q;
   Q.Init();
+  const long long Empty = HeapInUse();
   for (int I = 0; I < QueuedPackets; ++I) ASSERT_NO_FATAL_FAILURE(PutOne(Q));
   const long long WithQueued = HeapInUse();
 
@@ -92,11 +95,14 @@ TEST_F(PlayerQueueTest, HeapFollowsThePacketsQueued) {
       << "with " << QueuedPackets << " packets queued: " << WithQueued << " bytes, after " << PacketsThrough
       << " packets through: " << AfterRun;
 
+  // The flush gives back all a queue of many packets held: the heap is as before the first.
+  for (int I = 0; I < PacketsFlushed; ++I) ASSERT_NO_FATAL_FAILURE(PutOne(Q));
   Q.Flush();
   EXPECT_EQ(Q.nb_packets(), 0);
   const long long AfterFlush = HeapInUse();
-  EXPECT_LE(std::llabs(AfterFlush - WithQueued), HeapSlack)
-      << "with " << QueuedPackets << " packets queued: " << WithQueued << " bytes, after the flush: " << AfterFlush;
+  EXPECT_LE(std::llabs(AfterFlush - Empty), HeapSlack)
+      << "before any packet: " << Empty << " bytes, after " << QueuedPackets + PacketsFlushed
+      << " packets flushed: " << AfterFlush;
 }
 
 }  // namespace
