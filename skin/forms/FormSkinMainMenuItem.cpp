@@ -81,6 +81,7 @@ void TspSkinMainMenuItem::CreateItemImage(TBitmap* B, const TRect& R, Boolean AA
 }
 
 void TspSkinMainMenuItem::Draw(TCanvas* Cnvs, Boolean UpDate) {
+  // The item's looks are cut from the active picture: a skin that lists none gives nothing to cut them from.
   if (IsNullRect(SkinRect) || IsNullRect(TextRct) || !ActivePicture) return;
   TBitmap Work;
   ObjectRect = ItemRect(Work.Canvas());
