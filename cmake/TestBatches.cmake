@@ -5,7 +5,9 @@
 #
 # Input: -D PARAMS=<file> (written at configure time: TARGET, LAUNCHER, TIMEOUT,
 # TIMEOUT_PER_TEST, BATCH_SIZE, SLOW_SUITES, SLOW_TIMEOUT, TEST_TIMEOUTS, SERIAL_SUITES,
-# PROPERTIES, COST_PER_TEST, NAME_PREFIX, OUT) and -D PROGRAM=<the linked test program>.
+# PROPERTIES, COST_PER_TEST, NAME_PREFIX, PASS, ONE_PASS, OUT) and -D PROGRAM=<the linked
+# test program>. An entry that ONE_PASS (cmake/Vantrel.cmake, VANTREL_ONE_PASS) gives to
+# another pass than PASS is left out.
 
 include("${PARAMS}")
 
@@ -53,6 +55,25 @@ endfunction()
 # tenth of their limit, so that they start early and run beside the short ones instead of
 # ending the run alone: parameterised suites come last in the listing. A serial batch
 # runs alone.
+# True when the entry runs in this build's pass: the first ONE_PASS row whose expression
+# matches "<program>/<entry>" names the pass; no row, every pass.
+function(entry_in_pass name out)
+  set(in TRUE)
+  if(NOT PASS STREQUAL "all")
+    set(rows ${ONE_PASS})
+    while(rows)
+      list(POP_FRONT rows pattern pass)
+      if("${TARGET}/${name}" MATCHES "${pattern}")
+        if(NOT pass STREQUAL PASS)
+          set(in FALSE)
+        endif()
+        break()
+      endif()
+    endwhile()
+  endif()
+  set(${out} ${in} PARENT_SCOPE)
+endfunction()
+
 function(batch_entry name filter timeout count serial long)
   string(APPEND script "add_test([==[${name}]==]")
   foreach(word IN LISTS LAUNCHER)
@@ -137,8 +158,11 @@ foreach(suite IN LISTS suites)
     else()
       set(long FALSE)
     endif()
+    entry_in_pass("${name}" in_pass)
     set(name "${NAME_PREFIX}${name}")
-    batch_entry("${name}" "${filter}" ${timeout} ${count} ${serial} ${long})
+    if(in_pass)
+      batch_entry("${name}" "${filter}" ${timeout} ${count} ${serial} ${long})
+    endif()
     math(EXPR batch "${batch} + 1")
   endwhile()
 endforeach()

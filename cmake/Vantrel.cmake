@@ -55,6 +55,39 @@ set(VANTREL_FIXTURE_DIR "${CMAKE_BINARY_DIR}/fixtures" CACHE PATH "Folder of the
 set(VANTREL_TEST_BATCH 16 CACHE STRING "Tests of one suite run per test process")
 set(VANTREL_TEST_BATCH_TIMEOUT 30 CACHE STRING "Seconds a test batch gets for each test beyond its first")
 set(VANTREL_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+# `make test` runs the tests in three passes (Makefile): a sanitized build, a thread build
+# and an optimised one; VANTREL_PASS names the pass a build is configured for. A build for
+# no pass in particular ("all", as a developer's) lists every test it builds.
+set(VANTREL_PASS all CACHE STRING "The pass of make test this build is for: all, sanitized, thread or optimised")
+set_property(CACHE VANTREL_PASS PROPERTY STRINGS all sanitized thread optimised)
+# The tests that prove nothing new in a second pass, and the one pass they run in: where
+# they are steadiest and cheapest, or where their fault shows. Each row is a regular
+# expression on "<test program>/<CTest entry>" (entries as cmake/TestBatches.cmake names
+# them: "Suite", "Suite/2", "Suite.Test") and a pass; the first row that matches decides.
+# Entries no row matches run in every pass that builds their program.
+set(VANTREL_ONE_PASS
+  # A damaged skin is hostile input read by the program: its place is under the sanitizers.
+  "^test_app_x11/UserDamagedSkin" sanitized
+  # The user-level tests drive the built program on a desktop of their own in real time and
+  # wait for it, the window manager and the X server about half their time; what they check
+  # is what a user sees and gets, the same in both builds. The whole program driven headless
+  # on the real clock is the same kind of test.
+  "^test_app_x11/(User|Program|X11UserInput)" optimised
+  "^test_app_e2e/" optimised
+  # The player played in real time: pictures against the clock and the sound, what shows
+  # when after a seek, a pause, a step or a gap. At the sanitizers' pace the timing is not
+  # the program's; the thread pass runs the same tests for the player's threads. The
+  # player's tests that exist for what memory and threads do (destroying, stopping after a
+  # step, random use, the queue, the buffers) and its tables on an injected clock stay in
+  # every pass.
+  "^test_media/(PlayerSync|PlayerPlayTest|PlayerSeekTest|PlayerGapsTest|PlayerGapInPicturesTest|PlayerDisplayTest)([/.]|$)" optimised
+  "^test_media/(PlayerFilteredFramesTest|PlayerOpenTest|PlayerOpenAtStartTimeTest|PlayerOpenPausedTest)([/.]|$)" optimised
+  "^test_media/(PlayerNextPicture|PlayerSeekExactTest|PlayerRepeatTest|PlayerSubtitleTest|PlayerHostTest)([/.]|$)" optimised
+  "^test_media/(PlayerLandingTest|PreviewTest|PictureCost/PlayerLoopTest|Files/PlayerKnownLength)([/.]|$)" optimised
+  "^test_media/((Containers|FarFromKey)/PlayerSeekContainers|NoSound/PlayerSeekWithNoSound)([/.]|$)" optimised
+  "^test_media/(Layouts/PlayerSeekPastPictures|Seeks/PlayerDecodeOnceTargets)([/.]|$)" optimised
+  )
 # Reports inside the libraries we load but do not build (each entry says why).
 set(VANTREL_TSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/tsan.supp)
 
@@ -255,7 +288,7 @@ function(vantrel_test_program target)
     set(name_prefix "")
   endif()
   foreach(variable TARGET LAUNCHER TIMEOUT TIMEOUT_PER_TEST BATCH_SIZE SLOW_SUITES SLOW_TIMEOUT TEST_TIMEOUTS
-                   SERIAL_SUITES PROPERTIES COST_PER_TEST NAME_PREFIX OUT)
+                   SERIAL_SUITES PROPERTIES COST_PER_TEST NAME_PREFIX PASS ONE_PASS OUT)
     set(value_TARGET ${target})
     set(value_LAUNCHER ${launcher})
     set(value_TIMEOUT ${A_TIMEOUT})
@@ -268,6 +301,8 @@ function(vantrel_test_program target)
     set(value_PROPERTIES ${properties})
     set(value_COST_PER_TEST ${cost_per_test})
     set(value_NAME_PREFIX ${name_prefix})
+    set(value_PASS ${VANTREL_PASS})
+    set(value_ONE_PASS ${VANTREL_ONE_PASS})
     set(value_OUT ${batches_file})
     set(words "")
     foreach(word IN LISTS value_${variable})

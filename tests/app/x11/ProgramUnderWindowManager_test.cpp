@@ -55,16 +55,14 @@ TEST_F(ProgramUnderWindowManager, IsManagedOnceWithoutAFrameKeepsItsSizeTakesADr
   const std::vector<long> Clients = WmCardinals(Dpy, Root, "_NET_CLIENT_LIST", XA_WINDOW);
   EXPECT_EQ(std::count(Clients.begin(), Clients.end(), static_cast<long>(Main)), 1);
   std::vector<long> Extents;
-  for (int Try = 0; Try < 50 && Extents.empty(); ++Try) {
-    Extents = WmCardinals(Dpy, Main, "_NET_FRAME_EXTENTS", XA_CARDINAL);
-    if (Extents.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  WaitUntil([&] { return !(Extents = WmCardinals(Dpy, Main, "_NET_FRAME_EXTENTS", XA_CARDINAL)).empty(); }, 30);
   EXPECT_EQ(Extents, (std::vector<long>{0, 0, 0, 0})) << "the window manager draws a frame of its own";
 
   // The main window has one size: asked to make it larger, the window manager keeps it.
   const TWindowSize Size = WindowSize(Dpy, Main);
   XResizeWindow(Dpy, Main, static_cast<unsigned>(Size.Width + 200), static_cast<unsigned>(Size.Height + 100));
   XSync(Dpy, False);
+  // A size that must not change: watched for half a second, there is no end to wait for.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_EQ(WindowSize(Dpy, Main).Width, Size.Width);
   EXPECT_EQ(WindowSize(Dpy, Main).Height, Size.Height);

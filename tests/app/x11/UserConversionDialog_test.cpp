@@ -46,8 +46,7 @@ class UserConversionDialog : public MainWindowTest {
   // What the Events Log holds: opened from "Tools", its whole text selected (from its
   // start to its end) and copied.
   std::string EventsLogText() {
-    ClickMain(CdToolsX, CdToolsY);
-    WaitUntil([] { return false; }, 0.5);
+    OpenMenuAt(Dpy, Main, Border + CdToolsX, ClientTop + CdToolsY);
     PressKeys(Dpy, "Return");  // "Events Log", the menu's only item
     const Window Log = WaitForWindow(Dpy, "Events Log", 20);
     if (!Log) {
@@ -119,6 +118,7 @@ TEST_F(UserConversionDialog, TheEndNoticeKeepsTheKeysAndReturnCancelsNothing) {
   // The conversion window's caption, above the notice: the desktop gives that window the
   // focus, as it does when it gets round to a request of the window's late.
   ClickAt(Dpy, Progress, Border + 40, ClientTop / 2);
+  // The focus must stay: watched for a second, there is no end to wait for.
   WaitUntil([] { return false; }, 1);
   SaveCapture(CaptureScreen(Dpy), testing::TempDir() + "x11-end-notice-after-click.png");
   EXPECT_TRUE(WaitForFocus(Dpy, Notice, 10)) << "the notice lost the keyboard focus to the window below it";

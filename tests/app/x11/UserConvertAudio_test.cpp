@@ -150,6 +150,7 @@ class UserConvertAudio : public MainWindowTest {
     TCapture Last = CaptureWindow(Dpy, Trim);
     WaitUntil(
         [&] {
+          // Standing shows only as no change between two looks apart in time.
           std::this_thread::sleep_for(std::chrono::milliseconds(300));
           TCapture Now = CaptureWindow(Dpy, Trim);
           const bool Still = Now.Width > 0 && Now.Pixels == Last.Pixels;

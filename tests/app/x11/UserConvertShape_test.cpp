@@ -81,8 +81,11 @@ class UserConvertShape : public MainWindowTest {
     EB = O.Border;
     ET = O.Top;
     WaitUntil([&] { return CaptureWindow(Dpy, Edit).At(EB + ShapeOkX, ET + ShapeOkY) != 0; }, 10);
-    // The previews open the file before the fields take its size.
-    WaitUntil([] { return false; }, 3);
+    // The previews open the file before the fields take its size: once the source preview
+    // shows the white picture, the fields stand still with it.
+    WaitUntil([&] { return (CaptureWindow(Dpy, Edit).At(EB + 20 + 160, ET + 35 + 111) & 0xFFFFFF) == 0xFFFFFF; }, 30);
+    SteadyCapture(Dpy, Edit, EB + ShapeLeftFieldX - 30, ET + ShapeCropFieldY - 10, ShapeTopFieldX - ShapeLeftFieldX + 60,
+                  ShapeSizeFieldY - ShapeCropFieldY + 20);
     return Edit;
   }
   // Types Text over what a field of the editor holds.
@@ -139,7 +142,6 @@ TEST_F(UserConvertShape, ACropTypedBeyondThePictureInEditIsKeptInsideAndConverts
   // Left 640 and top 360 on a 640 x 360 picture, typed over what the fields hold.
   TypeIntoField(Edit, EB + ShapeLeftFieldX, ET + ShapeCropFieldY, "640");
   TypeIntoField(Edit, EB + ShapeTopFieldX, ET + ShapeCropFieldY, "360");
-  WaitUntil([] { return false; }, 1);
   SaveCapture(CaptureWindow(Dpy, Edit), testing::TempDir() + "x11-convert-shape-crop.png");
   // The fields show a crop inside the picture, as far right and down as it goes.
   const struct {
@@ -150,7 +152,11 @@ TEST_F(UserConvertShape, ACropTypedBeyondThePictureInEditIsKeptInsideAndConverts
                 {"top", ShapeTopFieldX, ShapeCropFieldY, "358"},
                 {"width", ShapeLeftFieldX, ShapeSizeFieldY, "2"},
                 {"height", ShapeTopFieldX, ShapeSizeFieldY, "2"}};
-  for (const auto& F : Fields) EXPECT_EQ(CopiedFieldText(Dpy, Edit, EB + F.X, ET + F.Y), F.Shows) << F.Name;
+  for (const auto& F : Fields) {
+    std::string Shown;
+    WaitUntil([&] { return (Shown = CopiedFieldText(Dpy, Edit, EB + F.X, ET + F.Y)) == F.Shows; }, 30);
+    EXPECT_EQ(Shown, F.Shows) << F.Name;
+  }
   ClickAt(Dpy, Edit, EB + ShapeOkX, ET + ShapeOkY);
   ASSERT_TRUE(WaitForUnmap(Dpy, Edit, 20)) << "OK left the editor up";
 
@@ -235,12 +241,20 @@ TEST_F(UserConvertShape, ACropShownAt4To3FillsTheFramesHeightWithSquareSamples) 
   TypeIntoField(Edit, EB + ShapeTopFieldX, ET + ShapeCropFieldY, "40");
   TypeIntoField(Edit, EB + ShapeLeftFieldX, ET + ShapeSizeFieldY, "400");
   TypeIntoField(Edit, EB + ShapeTopFieldX, ET + ShapeSizeFieldY, "280");
+  // The choices drop below the field: they show once the screen there changes, and have
+  // gone again once it changes back.
+  const auto [EditX, EditY] = RootOrigin(Dpy, Edit);
+  const int ListX = EditX + EB + ShapeAspectX - 40, ListY = EditY + ET + ShapeAspectY + 12;
+  const TCapture Closed = CaptureScreen(Dpy);
   ClickAt(Dpy, Edit, EB + ShapeAspectX, ET + ShapeAspectY);
-  WaitUntil([] { return false; }, 1);
+  ASSERT_TRUE(WaitUntil([&] { return ChangedPixels(Closed, CaptureScreen(Dpy), ListX, ListY, 80, 30) > 100; }, 30))
+      << "the aspect choices did not open";
+  const TCapture Open = SteadyCapture(Dpy, DefaultRootWindow(Dpy), ListX, ListY, 80, 30);
   PressKeys(Dpy, "Down");
   PressKeys(Dpy, "Down");
   PressKeys(Dpy, "Return");
-  WaitUntil([] { return false; }, 1);
+  EXPECT_TRUE(WaitUntil([&] { return ChangedPixels(Open, CaptureScreen(Dpy), ListX, ListY, 80, 30) > 100; }, 30))
+      << "Return left the aspect choices open";
   SaveCapture(CaptureWindow(Dpy, Edit), testing::TempDir() + "x11-convert-shape-4x3.png");
   ClickAt(Dpy, Edit, EB + ShapeOkX, ET + ShapeOkY);
   ASSERT_TRUE(WaitForUnmap(Dpy, Edit, 20)) << "OK left the editor up";

@@ -65,6 +65,7 @@ struct TUserDialog {
 class UserDialogSkins : public MainWindowTest {
  protected:
   void Rest() { MovePointerTo(Dpy, DefaultRootWindow(Dpy), DsRestX, DsRestY); }
+  void OpenMenu(int AX) { EXPECT_TRUE(OpenMenuAt(Dpy, Main, Border + AX, ClientTop + DsMenuY)) << "the menu did not open"; }
 
   // The caption band of a window whose caption is ATop high, from its middle to its right
   // border: the columns that differ from the band's own colour in the caption's middle rows.
@@ -89,10 +90,21 @@ class UserDialogSkins : public MainWindowTest {
     ASSERT_NE(Dialog, 0u) << "the dialog did not open";
     Rest();
     WaitForPaintedCaption(Dpy, Dialog, 4);
-    WaitUntil([] { return false; }, 1);
-    const TCapture C = CaptureWindow(Dpy, Dialog);
-    SaveCapture(C, testing::TempDir() + "x11-dialog-" + ACase.Title + ".png");
     const int DialogBorder = Border, Top = ClientTop;
+    // Looked at once its caption stands still and its push button shows (the previews of
+    // some dialogs play on).
+    SteadyCapture(Dpy, Dialog, 0, 0, WindowSize(Dpy, Dialog).Width, Top);
+    const TCapture C = CaptureWhen(
+        Dpy, Dialog,
+        [&](const TCapture& D) {
+          size_t I = 0;
+          for (const TFacePoint& P : FacePoints(ACase.ButtonW))
+            if (I >= AFace.size() || D.At(DialogBorder + ACase.ButtonX + P.X, Top + ACase.ButtonY + P.Y) != AFace[I++])
+              return false;
+          return true;
+        },
+        30);
+    SaveCapture(C, testing::TempDir() + "x11-dialog-" + ACase.Title + ".png");
 
     // The push button's face is the main window's button face.
     std::vector<uint32_t> Face;
@@ -131,7 +143,6 @@ class UserDialogSkins : public MainWindowTest {
     ClickAt(Dpy, Dialog, (*Left + *Right) / 2, Top / 2);
     EXPECT_TRUE(WaitForUnmap(Dpy, Dialog, 10)) << "the close button left the dialog open";
     Rest();
-    WaitUntil([] { return false; }, 0.5);
   }
 };
 
@@ -155,10 +166,9 @@ TEST_F(UserDialogSkins, EachDialogShowsTheSkinAndOnlyAWorkingCloseButton) {
       << "the file did not reach the grid";
   ClickMain(DsRowX, DsRowY);
   Rest();
-  WaitUntil([] { return false; }, 0.5);
   std::vector<uint32_t> Face;
   {
-    const TCapture M = CaptureWindow(Dpy, Main);
+    const TCapture M = SteadyCapture(Dpy, Main);
     for (const TFacePoint& P : FacePoints(DsFindTargetW))
       Face.push_back(M.At(Border + DsFindTargetX + P.X, ClientTop + DsFindTargetY + P.Y));
   }
@@ -176,16 +186,14 @@ TEST_F(UserDialogSkins, EachDialogShowsTheSkinAndOnlyAWorkingCloseButton) {
   LookAtAndClose({"Edit", 602, 430, 85}, Face);
   if (HasFatalFailure()) return;
   // Help: Home Page, Support, About.
-  ClickMain(DsHelpX, DsMenuY);
-  WaitUntil([] { return false; }, 0.5);
+  OpenMenu(DsHelpX);
   PressKeys(Dpy, "Down");
   PressKeys(Dpy, "Down");
   PressKeys(Dpy, "Return");
   LookAtAndClose({"About", 251, 228, 75}, Face);
   if (HasFatalFailure()) return;
   // Tools: the Events Log, its only item.
-  ClickMain(DsToolsX, DsMenuY);
-  WaitUntil([] { return false; }, 0.5);
+  OpenMenu(DsToolsX);
   PressKeys(Dpy, "Return");
   LookAtAndClose({"Events Log", 294, 271, 84}, Face);
 }

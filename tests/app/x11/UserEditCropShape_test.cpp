@@ -35,11 +35,12 @@ class UserEditCropShapeBase : public EditDialogTest {
   }
 
   // Pauses both previews; the pointer then goes to a bare part of the dialog, where no
-  // hint pops up.
+  // hint pops up. Done once Pause shows pressed and the dialog stands still.
   void Pause() {
     Click(EditPauseX, EditPlayerY);
     MovePointerTo(Dpy, Edit, EX + 330, EY + 442);
-    usleep(800000);
+    ASSERT_TRUE(WaitUntil([&] { return ShowsPauseDown(Capture()); }, 30)) << "Pause never showed pressed";
+    SteadyCapture(Dpy, Edit);
   }
 
   // The picture's edges in the source preview (client coordinates; right and bottom one
@@ -126,8 +127,11 @@ TEST_P(UserEditCropDrag, AHandleDragChangesTheCropByTheSourcePixelsItCovers) {
   TypeField(EditLeftField, "100");
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_EQ(FieldText(EditWidthField), std::to_string(Case.W - 100)) << "the typed left side moved the right one";
+  const TCapture Typed = SteadyCapture(Dpy, Edit);
   Drag(HX, HY, HX - 49, HY - 49);
-  usleep(500000);
+  // The fields are read once the frame has moved and the dialog stands still again.
+  ASSERT_TRUE(WaitUntil([&] { return BoxChanged(Typed, Capture()); }, 30)) << "the drag did not move the frame";
+  SteadyCapture(Dpy, Edit);
   Save(std::string("x11-cropshape-") + Case.Name + "-dragged.png");
   EXPECT_EQ(FieldText(EditLeftField), "100") << "dragging the bottom-right handle moved the left side";
   EXPECT_EQ(FieldText(EditTopField), "0") << "dragging the bottom-right handle moved the top side";
@@ -215,9 +219,12 @@ TEST_F(UserEditCropUnshaped, TheOutputPreviewStaysInItsBoxThroughTenCropChangesA
   int Step = 0;
   for (const TChange& Ch : Changes) {
     SCOPED_TRACE(testing::Message() << "change " << ++Step);
+    const TCapture Unchanged = Capture();
     TypeField(Ch.Field, Ch.Text);
-    usleep(700000);
-    C = Capture();
+    // Once the change has been drawn in the output preview (a busy machine may take a
+    // while over it).
+    WaitUntil([&] { return BoxChanged(Unchanged, Capture(), true); }, 15);
+    C = CaptureWhen([&](const TCapture& D) { return PictureOutsideTheBoxes(D) == Outside && Controls(D) == Before; });
     EXPECT_EQ(PictureOutsideTheBoxes(C), Outside) << "the output preview draws outside its box";
     EXPECT_EQ(Controls(C), Before) << "a control is covered";
     if (HasFailure()) {

@@ -177,7 +177,7 @@ class UserEditDialog : public EditDialogTest {
     std::pair<uint32_t, uint32_t> Last{1u << 24, 1u << 24};
     return WaitUntil(
         [&] {
-          usleep(300000);
+          usleep(300000);  // standing means unchanged between two looks apart in time
           const TCapture C = Capture();
           const std::pair<uint32_t, uint32_t> Now{C.At(EX + EditSrcX + EditBoxW / 2, EY + EditSrcY + EditBoxH / 2),
                                                   C.At(EX + EditOutX + EditBoxW / 2, EY + EditOutY + EditBoxH / 2)};
@@ -238,8 +238,12 @@ TEST_F(UserEditDialog, APalClipsFrameLiesOnThePictureAndTheOutputShowsWhatItSele
   OpenEdit();
   ASSERT_FALSE(HasFatalFailure());
   Click(EditPauseX, EditPlayerY);
-  usleep(800000);
-  TCapture C = Capture();
+  // 32 of 720 columns at each edge: 13 of the output's 296.
+  const int Row = EditOutY + EditBoxH / 2;
+  TCapture C = CaptureWhen([&](const TCapture& D) {
+    return ShowsPauseDown(D) && !FrameColumns(D).empty() && Columns(D, EditOutX, Row, eiGreen).size() >= 10 &&
+           Columns(D, EditOutX, Row, eiYellow).size() >= 10;
+  });
   Save("x11-edit-pal-full.png");
   const auto [Left, Right] = PictureEdges(C);
   // 4:3 in 222 lines: 296 columns, centred.
@@ -248,8 +252,6 @@ TEST_F(UserEditDialog, APalClipsFrameLiesOnThePictureAndTheOutputShowsWhatItSele
   ASSERT_FALSE(Lines.empty()) << "no crop frame";
   EXPECT_NEAR(Lines.front(), Left, 2) << "the frame's left side is not on the picture's edge";
   EXPECT_NEAR(Lines.back(), Right, 2) << "the frame's right side is not on the picture's edge";
-  // 32 of 720 columns at each edge: 13 of the output's 296.
-  const int Row = EditOutY + EditBoxH / 2;
   EXPECT_GE(Columns(C, EditOutX, Row, eiGreen).size(), 10u) << "the output cuts the picture's left edge";
   EXPECT_GE(Columns(C, EditOutX, Row, eiYellow).size(), 10u) << "the output cuts the picture's right edge";
 
@@ -258,8 +260,10 @@ TEST_F(UserEditDialog, APalClipsFrameLiesOnThePictureAndTheOutputShowsWhatItSele
   ASSERT_GT(Blue, 0) << "no right-middle handle or no blue";
   ASSERT_TRUE(WaitUntil([&] { return Columns(Capture(), EditOutX, Row, eiYellow).empty(); }, 10))
       << "the output preview still shows the right edge";
-  usleep(500000);
-  C = Capture();
+  C = CaptureWhen([&](const TCapture& D) {
+    return Columns(D, EditOutX, Row, eiBlue).size() <= 1 && Columns(D, EditOutX, Row, eiGreen).size() >= 10 &&
+           Columns(D, EditOutX, Row, eiRed).size() >= 200;
+  });
   Save("x11-edit-pal-dragged.png");
   EXPECT_LE(Columns(C, EditOutX, Row, eiBlue).size(), 1u) << "the output preview shows what lies right of the frame";
   EXPECT_GE(Columns(C, EditOutX, Row, eiGreen).size(), 10u);
@@ -301,7 +305,7 @@ TEST_F(UserEditDialog, TheOutputPreviewStaysInItsBoxThroughTenCropChangesAndAReo
   TCapture Before = Capture();
   ASSERT_TRUE(WaitUntil(
       [&] {
-        usleep(1000000);
+        usleep(1000000);  // still means unchanged for a second: only time shows that
         TCapture Now = Capture();
         const bool Still = Changed(Before, Now).empty();
         Before = std::move(Now);
@@ -323,6 +327,7 @@ TEST_F(UserEditDialog, TheOutputPreviewStaysInItsBoxThroughTenCropChangesAndAReo
   int Step = 0;
   for (const TChange& Ch : Changes) {
     SCOPED_TRACE(testing::Message() << "change " << ++Step);
+    const TCapture Unchanged = Capture();
     if (Ch.Field >= 0) {
       TypeField(Ch.Field, Ch.Text);
     } else {
@@ -331,16 +336,12 @@ TEST_F(UserEditDialog, TheOutputPreviewStaysInItsBoxThroughTenCropChangesAndAReo
       // The right-middle handle moves the right side only; the move down is ignored.
       Drag(HX, HY, HX + Ch.X1, HY + Ch.Y1);
     }
-    // Once the change has been drawn (a busy machine may take a while over it), the
-    // picture shows only in the two boxes and the controls look as before.
-    usleep(700000);
-    TCapture C;
-    WaitUntil(
-        [&] {
-          C = Capture();
-          return PictureOutsideTheBoxes(C) == 0 && Changed(Before, C).empty();
-        },
-        5);
+    // Once the change has been drawn in the output preview (a busy machine may take a
+    // while over it), the picture shows only in the two boxes and the controls look as
+    // before.
+    WaitUntil([&] { return BoxChanged(Unchanged, Capture(), true); }, 30);
+    const TCapture C =
+        CaptureWhen([&](const TCapture& D) { return PictureOutsideTheBoxes(D) == 0 && Changed(Before, D).empty(); });
     EXPECT_EQ(PictureOutsideTheBoxes(C), 0) << "the output preview draws outside its box";
     EXPECT_EQ(Changed(Before, C), "") << "a control is covered or changed";
     if (HasFailure()) {
@@ -353,8 +354,7 @@ TEST_F(UserEditDialog, TheOutputPreviewStaysInItsBoxThroughTenCropChangesAndAReo
   ASSERT_TRUE(WaitForUnmap(Dpy, Edit, 10));
   OpenEdit();
   ASSERT_FALSE(HasFatalFailure());
-  usleep(800000);
-  const TCapture C = Capture();
+  const TCapture C = CaptureWhen([&](const TCapture& D) { return PictureOutsideTheBoxes(D) == 0; });
   Save("x11-edit-reopened.png");
   EXPECT_EQ(PictureOutsideTheBoxes(C), 0) << "the reopened output preview draws outside its box";
   PressKeys(Dpy, "Escape");
@@ -376,10 +376,13 @@ TEST_F(UserEditDialog, AtTheClipsEndEveryChangeShowsInBothPreviewsWithNothingLef
   // A typed top side, then Reset All: the frame back on the picture's edges with nothing
   // of the typed one left, the output showing the whole picture again.
   TypeField(1, "150");
-  usleep(700000);
+  ASSERT_TRUE(WaitUntil([&] { return BoxChanged(C, Capture()); }, 30)) << "the typed top side did not show";
+  TCapture Typed = SteadyCapture(Dpy, Edit);
   Click(EditResetX, EditActionY);
-  usleep(1000000);
-  C = Capture();
+  C = CaptureWhen([&](const TCapture& D) {
+    return BoxChanged(Typed, D) && LeftoverInPicture(D) == 0 && Columns(D, EditOutX, Row, eiGreen).size() >= 10 &&
+           Columns(D, EditOutX, Row, eiYellow).size() >= 10;
+  });
   Save("x11-edit-end-typed-reset.png");
   EXPECT_EQ(LeftoverInPicture(C), 0) << "the typed frame stays drawn after Reset All";
   EXPECT_GE(Columns(C, EditOutX, Row, eiGreen).size(), 10u) << "the output preview keeps the old crop";
@@ -387,10 +390,13 @@ TEST_F(UserEditDialog, AtTheClipsEndEveryChangeShowsInBothPreviewsWithNothingLef
 
   // The right side onto the blue quarter's edge: the frame moves there, the output loses
   // the blue and the yellow.
+  const TCapture Reset = C;
   const int Blue = DragRightSideOntoBlue(C);
   ASSERT_GT(Blue, 0) << "no right-middle handle or no blue";
-  usleep(1000000);
-  C = Capture();
+  C = CaptureWhen([&](const TCapture& D) {
+    const std::vector<int> Lines = FrameColumns(D);
+    return !Lines.empty() && std::abs(Lines.back() - Blue) <= 3 && Columns(D, EditOutX, Row, eiYellow).empty();
+  });
   Save("x11-edit-end-dragged.png");
   const std::vector<int> Lines = FrameColumns(C);
   ASSERT_FALSE(Lines.empty());
@@ -399,19 +405,23 @@ TEST_F(UserEditDialog, AtTheClipsEndEveryChangeShowsInBothPreviewsWithNothingLef
 
   // Reset All: the frame back on the picture's edges, nothing of the old one left, the
   // output showing the whole picture again.
+  const TCapture Dragged = C;
   Click(EditResetX, EditActionY);
-  usleep(1000000);
-  C = Capture();
+  C = CaptureWhen([&](const TCapture& D) {
+    return BoxChanged(Dragged, D) && LeftoverInPicture(D) == 0 && Columns(D, EditOutX, Row, eiYellow).size() >= 10;
+  });
   Save("x11-edit-end-reset.png");
   EXPECT_EQ(LeftoverInPicture(C), 0) << "an old frame stays drawn after Reset All";
   EXPECT_GE(Columns(C, EditOutX, Row, eiYellow).size(), 10u) << "the output preview keeps the old crop";
 
   // A typed left side, then Apply.
   TypeField(0, "200");
-  usleep(700000);
+  ASSERT_TRUE(WaitUntil([&] { return BoxChanged(C, Capture()); }, 30)) << "the typed left side did not show";
+  Typed = SteadyCapture(Dpy, Edit);
   Click(EditApplyX, EditActionY);
-  usleep(1000000);
-  C = Capture();
+  C = CaptureWhen([&](const TCapture& D) {
+    return BoxChanged(Typed, D) && LeftoverInPicture(D) == 0 && Columns(D, EditOutX, Row, eiGreen).empty();
+  });
   Save("x11-edit-end-apply.png");
   EXPECT_EQ(LeftoverInPicture(C), 0) << "an old frame stays drawn after Apply";
   EXPECT_TRUE(Columns(C, EditOutX, Row, eiGreen).empty()) << "the output preview shows the cropped-off left edge";
@@ -430,7 +440,7 @@ TEST_F(UserEditDialog, AtTheClipsEndEveryChangeShowsInBothPreviewsWithNothingLef
     // Beside the text of Cancel, and the dialog's face between the seek bar and the bars.
     EXPECT_NE(InkIn(D, EditCancelX - 30, EditActionY - 6), eiBlack) << "the dialog's right half is covered";
     EXPECT_NE(InkIn(D, 600, 310), eiBlack) << "the dialog's right half is covered";
-    usleep(100000);
+    usleep(100000);  // what must never show is watched for a second: no end to wait for
   }
   EXPECT_TRUE(WaitUntil(Lightened, 10)) << "the output preview ignores the brightness bar at the clip's end";
   Save("x11-edit-end-brightness.png");
@@ -472,16 +482,23 @@ TEST_F(UserEditDialog, ResetAllWhilePausedShowsTheWholeUncorrectedPictureAndOneF
     if (!WaitUntil([&] { return OutputLightened(); }, 30)) Save("x11-edit-paused-reset-not-lightened.png");
     ASSERT_TRUE(OutputLightened());
     Click(EditPauseX, EditPlayerY);
-    usleep(800000);
+    ASSERT_TRUE(WaitUntil([&] { return ShowsPauseDown(Capture()); }, 30)) << "Pause never showed pressed";
+    SteadyCapture(Dpy, Edit, EX + EditOutX, EY + EditOutY, EditBoxW, EditBoxH);
     TypeField(0, Wide ? "300" : "200");
     TypeField(2, "300");
-    usleep(1000000);
-    TCapture C = Capture();
+    TCapture C = CaptureWhen([&](const TCapture& D) {
+      return FrameSides(D).size() >= 1 && Columns(D, EditOutX, Row, eiGreen).empty();
+    });
     ASSERT_GE(FrameSides(C).size(), 1u);
     ASSERT_TRUE(Columns(C, EditOutX, Row, eiGreen).empty());
+    C = SteadyCapture(Dpy, Edit);
+    const TCapture Typed = C;
     Click(EditResetX, EditActionY);
-    usleep(1000000);
-    C = Capture();
+    C = CaptureWhen([&](const TCapture& D) {
+      return BoxChanged(Typed, D) && LeftoverInPicture(D) == 0 && Columns(D, EditOutX, Row, eiGreen).size() >= 5 &&
+             Columns(D, EditOutX, Row, eiYellow).size() >= 5;
+    });
+    WaitUntil([&] { return !OutputLightened(); }, 30);
     Save(Wide ? "x11-edit-paused-reset-wide.png" : "x11-edit-paused-reset-pal.png");
     const auto [Left, Right] = PictureEdges(C);
     // Every side drawn lies on the picture's edges (a 16:9 picture's right one falls on the
@@ -509,17 +526,24 @@ TEST_F(UserEditDialog, ApplyWhilePausedLeavesOnlyTheAppliedFrameDrawn) {
     OpenEdit();
     ASSERT_FALSE(HasFatalFailure());
     Click(EditPauseX, EditPlayerY);
-    usleep(800000);
+    ASSERT_TRUE(WaitUntil([&] { return ShowsPauseDown(Capture()); }, 30)) << "Pause never showed pressed";
+    SteadyCapture(Dpy, Edit, EX + EditOutX, EY + EditOutY, EditBoxW, EditBoxH);
     TypeField(0, Wide ? "300" : "200");
     TypeField(2, Wide ? "700" : "400");
-    usleep(700000);
-    const auto [HX, HY] = MiddleHandle(Capture(), false);
+    const int Row = EditOutY + EditBoxH / 2;
+    const TCapture Typed = CaptureWhen([&](const TCapture& D) {
+      return MiddleHandle(D, false).first > 0 && Columns(D, EditOutX, Row, eiGreen).empty();
+    });
+    const auto [HX, HY] = MiddleHandle(Typed, false);
     ASSERT_GT(HX, 0) << "no left-middle handle";
     Drag(HX, HY, HX + 40, HY);
-    usleep(700000);
+    ASSERT_TRUE(WaitUntil([&] { return MiddleHandle(Capture(), false).first > HX + 20; }, 30))
+        << "the left side did not follow the handle";
+    const TCapture Dragged = SteadyCapture(Dpy, Edit);
     Click(EditApplyX, EditActionY);
-    usleep(1000000);
-    const TCapture C = Capture();
+    const TCapture C = CaptureWhen([&](const TCapture& D) {
+      return BoxChanged(Dragged, D) && FrameSides(D).size() == 2 && LeftoverInPicture(D) == 0;
+    });
     Save(Wide ? "x11-edit-paused-apply-wide.png" : "x11-edit-paused-apply-pal.png");
     EXPECT_EQ(FrameSides(C).size(), 2u) << "an old frame stays drawn after Apply";
     EXPECT_EQ(LeftoverInPicture(C), 0) << "an old frame stays drawn after Apply";
@@ -539,9 +563,10 @@ TEST_F(UserEditDialog, PlayDrawsNothingOverTheDialogBesideTheOutputPreview) {
   TypeField(1, "200");
   TypeField(2, "120");
   TypeField(3, "100");
-  usleep(1000000);
+  WaitUntil([&] { return MiddleHandle(Capture(), false).first > 0; }, 30);
   Click(EditStopX, EditPlayerY);
-  usleep(1500000);
+  // Stopped: both previews stand on the clip's first picture.
+  SteadyCapture(Dpy, Edit);
   // Points of the dialog's face around the output box: between the boxes, below it, beside
   // the buttons at the bottom.
   const int Face[][2] = {{EditOutX - 12, EditOutY + 100}, {600, 310}, {EditCancelX - 30, EditActionY - 6},
@@ -559,7 +584,7 @@ TEST_F(UserEditDialog, PlayDrawsNothingOverTheDialogBesideTheOutputPreview) {
     if (Covered(C)) {
       if (++Black == 1) Save("x11-edit-play-covered.png");
     }
-    usleep(20000);
+    usleep(20000);  // what must never show is watched while the previews start: no end to wait for
   }
   EXPECT_EQ(Black, 0) << "the dialog's right half was covered while the previews started";
   PressKeys(Dpy, "Escape");
@@ -580,8 +605,11 @@ TEST_F(UserEditDialog, AtTheClipsEndTheHandlesMoveTheFrameAndTheOutputFollows) {
     TCapture C = Capture();
     const int Blue = DragRightSideOntoBlue(C);
     ASSERT_GT(Blue, 0) << "no right-middle handle or no blue";
-    usleep(1000000);
-    C = Capture();
+    C = CaptureWhen([&](const TCapture& D) {
+      const std::vector<int> Sides = FrameSides(D);
+      return !Sides.empty() && std::abs(Sides.back() - Blue) <= 3 && Columns(D, EditOutX, Row, eiYellow).empty() &&
+             LeftoverInPicture(D) == 0;
+    });
     Save(Round ? "x11-edit-end-handle-2.png" : "x11-edit-end-handle-1.png");
     const std::vector<int> Sides = FrameSides(C);
     ASSERT_FALSE(Sides.empty());
@@ -613,7 +641,7 @@ TEST_F(UserEditDialog, PausedOrAtTheEndBothPreviewsShowTheSamePicture) {
   int Source = -1, Output = -1;
   EXPECT_TRUE(WaitUntil(
       [&] {
-        usleep(300000);
+        usleep(300000);  // standing means unchanged between two looks apart in time
         C = Capture();
         const int S = CountedPicture(C, EditSrcX, EditSrcY), O = CountedPicture(C, EditOutX, EditOutY);
         const bool Stand = S == Source && O == Output;
@@ -648,15 +676,23 @@ TEST_F(UserEditDialog, PausedBothPreviewsShowTheSamePicture) {
   AddTurningClip(20);
   OpenEdit();
   ASSERT_FALSE(HasFatalFailure());
-  usleep(2000000);
+  // Paused once it plays: the source preview's colour has turned.
+  const uint32_t First = Capture().At(EX + EditSrcX + EditBoxW / 2, EY + EditSrcY + EditBoxH / 2);
+  ASSERT_TRUE(WaitUntil([&] { return Capture().At(EX + EditSrcX + EditBoxW / 2, EY + EditSrcY + EditBoxH / 2) != First; },
+                        30))
+      << "the clip does not play";
   Click(EditPauseX, EditPlayerY);
   EXPECT_TRUE(PreviewsStandAlike(24)) << "the previews stand at different pictures";
   Save("x11-edit-paused-alike.png");
-  // The bar presses Play; Pause again, then the bar back to the middle by Reset All.
+  // The bar presses Play; Pause again once it plays, then the bar back to the middle by
+  // Reset All.
+  const uint32_t Stood = Capture().At(EX + EditSrcX + EditBoxW / 2, EY + EditSrcY + EditBoxH / 2);
   DragBar(EditBrightnessY, EditBarLeft + EditBarWidth / 2, true);
-  usleep(1500000);
+  ASSERT_TRUE(WaitUntil([&] { return Capture().At(EX + EditSrcX + EditBoxW / 2, EY + EditSrcY + EditBoxH / 2) != Stood; },
+                        30))
+      << "the bar did not start the previews";
   Click(EditPauseX, EditPlayerY);
-  usleep(500000);
+  ASSERT_TRUE(WaitUntil([&] { return ShowsPauseDown(Capture()); }, 30)) << "Pause never showed pressed";
   Click(EditResetX, EditActionY);
   EXPECT_TRUE(PreviewsStandAlike(24)) << "the previews stand at different pictures";
   Save("x11-edit-paused-reset-alike.png");

@@ -47,9 +47,9 @@ constexpr int GlOpenFromRight = 45, GlOpenY = 22;
 constexpr int GlLogTextLeft = 14, GlLogTextRight = 360, GlLogTop = 40, GlLogBottom = 245;
 constexpr int GlLogBarX = 384;
 
-void GlWait(double ASeconds) {
-  WaitUntil([] { return false; }, ASeconds);
-}
+// The limit of every wait for what a step brings about on the screen: a loaded machine
+// may take many seconds over a paint.
+constexpr double GlLimit = 30;
 
 bool GlInk(uint32_t P) { return ((P >> 16) & 0xFF) < 0x70 && ((P >> 8) & 0xFF) < 0x70 && (P & 0xFF) < 0x70; }
 
@@ -96,10 +96,14 @@ class UserGridAndLists : public MainWindowTest {
           return false;
         },
         20));
+    // The click selects the first file and gives the dialog the keys; the keys and the
+    // Open click then reach the program in the order they are made.
+    const TCapture Listed = CaptureWindow(Dpy, Dialog);
     ClickAt(Dpy, Dialog, GlListFirstX, GlListFirstY);
-    GlWait(0.5);
+    ASSERT_TRUE(WaitUntil([&] { return CaptureChanged(Listed, CaptureWindow(Dpy, Dialog)); }, GlLimit))
+        << "the click did not select the first file";
+    ASSERT_TRUE(WaitForFocus(Dpy, Dialog, GlLimit)) << "the open dialog never took the keyboard focus";
     PressKeys(Dpy, "shift+End");
-    GlWait(0.5);
     ClickAt(Dpy, Dialog, OpenX, OpenY);
     ASSERT_TRUE(WaitForUnmap(Dpy, Dialog, 20));
     // Every file is in once the last row shown (of eleven) holds a name and the grid stays
@@ -111,7 +115,8 @@ class UserGridAndLists : public MainWindowTest {
           const TCapture Now = CaptureWindow(Dpy, Main);
           const bool Same = Now.Pixels == Last && !RowInk(Now, LastShown).empty();
           Last = Now.Pixels;
-          if (!Same) GlWait(1);
+          // Steady means unchanged for a second: only time shows that.
+          if (!Same) WaitUntil([] { return false; }, 1);
           return Same;
         },
         60);
@@ -148,8 +153,14 @@ TEST_F(UserGridAndLists, AClickedRowShowsInTheRowColour) {
   AddAllThroughTheDialog(3);
   if (HasFatalFailure()) return;
   ClickAt(Dpy, Main, X(GlRowBlankX), RowY(2));
-  GlWait(0.5);
-  const TCapture C = CaptureWindow(Dpy, Main);
+  TCapture C;
+  WaitUntil(
+      [&] {
+        C = CaptureWindow(Dpy, Main);
+        const uint32_t Row = C.At(X(GlRowBlankX), RowY(2)) & 0xFFFFFF;
+        return GlContrast(Row, 0xFFFFFF) >= 3.0 && GlContrast(Row, 0x000000) >= 4.5;
+      },
+      GlLimit);
   SaveCapture(C, testing::TempDir() + "x11-grid-row-colour.png");
   const uint32_t Row2 = C.At(X(GlRowBlankX), RowY(2)) & 0xFFFFFF;
   EXPECT_EQ(C.At(X(GlRowBlankX), RowY(1)) & 0xFFFFFF, 0xFFFFFFu);
@@ -165,12 +176,28 @@ TEST_F(UserGridAndLists, RemoveFromTheRightClickMenuRemovesThePointedRow) {
   AddAllThroughTheDialog(3);
   if (HasFatalFailure()) return;
   ClickAt(Dpy, Main, X(GlRowBlankX), RowY(1));
-  GlWait(0.3);
-  const TCapture Before = CaptureWindow(Dpy, Main);
+  TCapture Before;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        Before = CaptureWindow(Dpy, Main);
+        return (Before.At(X(GlRowBlankX), RowY(1)) & 0xFFFFFF) != 0xFFFFFFu;
+      },
+      GlLimit))
+      << "the first row never showed as current";
   ASSERT_FALSE(RowInk(Before, 3).empty());
+  // The menu opens at the pointer: it shows once the screen round the click changes.
+  const auto [MainX, MainY] = RootOrigin(Dpy, Main);
+  const TCapture NoMenu = CaptureScreen(Dpy);
   ClickAt(Dpy, Main, X(GlRowBlankX), RowY(3), 3);
-  GlWait(0.6);
-  SaveCapture(CaptureScreen(Dpy), testing::TempDir() + "x11-grid-row-menu.png");
+  TCapture Menu;
+  const bool MenuShown = WaitUntil(
+      [&] {
+        Menu = CaptureScreen(Dpy);
+        return ChangedPixels(NoMenu, Menu, MainX + X(GlRowBlankX), MainY + RowY(3), 100, 40) > 200;
+      },
+      GlLimit);
+  SaveCapture(Menu, testing::TempDir() + "x11-grid-row-menu.png");
+  ASSERT_TRUE(MenuShown) << "the right-click opened no menu";
   PressKeys(Dpy, "Down");
   PressKeys(Dpy, "Return");
   ASSERT_TRUE(WaitUntil([&] { return RowInk(CaptureWindow(Dpy, Main), 3).empty(); }, 10))
@@ -194,7 +221,6 @@ TEST_F(UserGridAndLists, TheWheelBringsMp2AudioIntoViewInTheChooser) {
   const Window Root = DefaultRootWindow(Dpy);
   const int Left = MainX + X(GlFieldX), Bottom = MainY + Y(GlFieldY);
   ClickAt(Dpy, Main, X(GlFieldX + 120), Y(GlFieldY + 14));
-  GlWait(1);
   // The chooser opens on the current profile, the first, whose row is drawn grey: the
   // chooser's top lies just above that band.
   int Top = -1;
@@ -205,22 +231,35 @@ TEST_F(UserGridAndLists, TheWheelBringsMp2AudioIntoViewInTheChooser) {
           if ((Shown.At(Left + 60, Yy) & 0xFFFFFF) == GlShownProfileGrey) Top = Yy - GlProfileRowsTop;
         return Top >= 0;
       },
-      10))
+      GlLimit))
       << "the chooser did not open";
-  SaveCapture(CaptureScreen(Dpy), testing::TempDir() + "x11-chooser-open.png");
+  // The formats' column of the chooser.
+  const int FormatsX = Left + 150, FormatsY = Top + 10, FormatsW = 330, FormatsH = Bottom - 10 - (Top + 10);
+  const TCapture Opened = SteadyCapture(Dpy, Root, FormatsX, FormatsY, FormatsW, FormatsH);
+  SaveCapture(Opened, testing::TempDir() + "x11-chooser-open.png");
+  // The formats follow a profile the pointer rests on: Audio's show once they change.
   MovePointerTo(Dpy, Root, Left + 60, Top + GlProfileRowsTop + 3 * GlProfileRowHeight + 12);
-  GlWait(0.9);  // the formats follow a profile the pointer rests on
+  ASSERT_TRUE(WaitUntil(
+      [&] { return ChangedPixels(Opened, CaptureScreen(Dpy), FormatsX, FormatsY, FormatsW, FormatsH) > 2000; },
+      GlLimit))
+      << "the formats did not follow the profile under the pointer";
   MovePointerTo(Dpy, Root, Left + GlFormatsX, Top + 200);
-  GlWait(0.3);
-  const TCapture BeforeWheel = CaptureScreen(Dpy);
+  const TCapture BeforeWheel = SteadyCapture(Dpy, Root, FormatsX, FormatsY, FormatsW, FormatsH);
   TurnWheel(Dpy, Root, Left + GlFormatsX, Top + 200, 12);
-  GlWait(0.6);
-  const TCapture AfterWheel = CaptureScreen(Dpy);
+  // The list scrolls notch by notch: it is read once it has moved and stands again.
+  int Changed = 0;
+  WaitUntil([&] { return (Changed = ChangedPixels(BeforeWheel, CaptureScreen(Dpy), FormatsX, FormatsY, FormatsW,
+                                                  FormatsH)) > 2000; },
+            GlLimit);
+  const TCapture AfterWheel = SteadyCapture(Dpy, Root, FormatsX, FormatsY, FormatsW, FormatsH);
   SaveCapture(AfterWheel, testing::TempDir() + "x11-chooser-wheel.png");
-  const int Changed = ChangedPixels(BeforeWheel, AfterWheel, Left + 150, Top + 10, 330, Bottom - 10 - (Top + 10));
   ASSERT_GT(Changed, 2000) << "the wheel did not move the formats";
   ClickAt(Dpy, Root, Left + GlFormatsX, Bottom - GlLastFormatFromBottom);
-  GlWait(0.6);
+  // The choice is taken once the chooser has closed over the main window again.
+  EXPECT_TRUE(WaitUntil(
+      [&] { return ChangedPixels(AfterWheel, CaptureScreen(Dpy), FormatsX, FormatsY, FormatsW, FormatsH) > 2000; },
+      GlLimit))
+      << "the chooser stayed open after the click on a format";
   AskToClose(Dpy, Main);
   ASSERT_EQ(Program->WaitExit(30), 0);
   std::ifstream In(Program->Home().File("config/vantrel/registry.ini"));
@@ -238,28 +277,36 @@ TEST_F(UserGridAndLists, ALongEventsLogShowsItsScrollBarAndFollowsTheWheel) {
   PutClips(Names);
   AddAllThroughTheDialog(60);
   if (HasFatalFailure()) return;
-  ClickAt(Dpy, Main, X(GlToolsX), Y(GlToolsY));
-  GlWait(0.5);
+  ASSERT_TRUE(OpenMenuAt(Dpy, Main, X(GlToolsX), Y(GlToolsY), GlLimit)) << "the Tools menu did not open";
   PressKeys(Dpy, "Return");  // "Events Log", the menu's only item
-  const Window Log = WaitForWindow(Dpy, "Events Log", 20);
+  const Window Log = WaitForWindow(Dpy, "Events Log", GlLimit);
   ASSERT_NE(Log, 0u);
-  GlWait(1);
-  const TCapture Before = CaptureWindow(Dpy, Log);
-  SaveCapture(Before, testing::TempDir() + "x11-events-log.png");
   // The bar: more than the white of an empty memo in its column (arrows, track, thumb).
-  std::vector<uint32_t> Column;
-  for (int Yy = GlLogTop - 5; Yy < GlLogBottom + 5; ++Yy) Column.push_back(Before.At(GlLogBarX, Yy));
-  std::sort(Column.begin(), Column.end());
-  EXPECT_GE(std::unique(Column.begin(), Column.end()) - Column.begin(), 3) << "no vertical scroll bar";
+  const auto BarColours = [](const TCapture& C) {
+    std::vector<uint32_t> Column;
+    for (int Yy = GlLogTop - 5; Yy < GlLogBottom + 5; ++Yy) Column.push_back(C.At(GlLogBarX, Yy));
+    std::sort(Column.begin(), Column.end());
+    return std::unique(Column.begin(), Column.end()) - Column.begin();
+  };
+  WaitUntil([&] { return BarColours(CaptureWindow(Dpy, Log)) >= 3; }, GlLimit);
+  const TCapture Before = SteadyCapture(Dpy, Log);
+  SaveCapture(Before, testing::TempDir() + "x11-events-log.png");
+  EXPECT_GE(BarColours(Before), 3) << "no vertical scroll bar";
   TurnWheel(Dpy, Log, (GlLogTextLeft + GlLogTextRight) / 2, (GlLogTop + GlLogBottom) / 2, 5);
-  GlWait(0.6);
-  const TCapture After = CaptureWindow(Dpy, Log);
-  SaveCapture(After, testing::TempDir() + "x11-events-log-wheel.png");
+  TCapture After;
   int Text = 0, Bar = 0;
-  for (int Yy = GlLogTop; Yy < GlLogBottom; ++Yy) {
-    for (int Xx = GlLogTextLeft; Xx < GlLogTextRight; ++Xx) Text += Before.At(Xx, Yy) != After.At(Xx, Yy);
-    Bar += Before.At(GlLogBarX, Yy) != After.At(GlLogBarX, Yy);
-  }
+  WaitUntil(
+      [&] {
+        After = CaptureWindow(Dpy, Log);
+        Text = Bar = 0;
+        for (int Yy = GlLogTop; Yy < GlLogBottom; ++Yy) {
+          for (int Xx = GlLogTextLeft; Xx < GlLogTextRight; ++Xx) Text += Before.At(Xx, Yy) != After.At(Xx, Yy);
+          Bar += Before.At(GlLogBarX, Yy) != After.At(GlLogBarX, Yy);
+        }
+        return Text > 500 && Bar > 5;
+      },
+      GlLimit);
+  SaveCapture(After, testing::TempDir() + "x11-events-log-wheel.png");
   EXPECT_GT(Text, 500) << "the text did not scroll";
   EXPECT_GT(Bar, 5) << "the thumb did not move";
   PressKeys(Dpy, "Escape");

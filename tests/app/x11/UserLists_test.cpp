@@ -23,9 +23,8 @@ constexpr int ListsNameFieldX = 70 + 40, ListsNameFieldY = 10 + 10;
 constexpr int ListsTypeFieldY = ListsNameFieldY + 35;
 constexpr int ListsOpenFromRight = 80 - 35, ListsOpenY = 10 + 12;
 
-void ListsWait(double ASeconds) {
-  WaitUntil([] { return false; }, ASeconds);
-}
+// The limit of every wait for what a step brings about on the screen.
+constexpr double ListsLimit = 30;
 
 class UserLists : public MainWindowTest {
  protected:
@@ -40,7 +39,7 @@ class UserLists : public MainWindowTest {
     const int OpenX = DW - Border - ListsOpenFromRight, OpenY = BandTop + ListsOpenY;
     WaitUntil([&] { return CaptureWindow(Dpy, Dialog).At(OpenX, OpenY) != 0; }, 10);
     WaitUntil([&] { return CaptureWindow(Dpy, Dialog).At(DW / 2, DH / 2) != 0; }, 20);
-    ListsWait(1);
+    SteadyCapture(Dpy, Dialog);
     return Dialog;
   }
   // Adds the file through the open dialog, its name typed into the dialog.
@@ -50,13 +49,20 @@ class UserLists : public MainWindowTest {
     ASSERT_NE(Dialog, 0u);
     ClickAt(Dpy, Dialog, Border + ListsNameFieldX, BandTop + ListsNameFieldY);
     ASSERT_TRUE(WaitForFocus(Dpy, Dialog, 10)) << "the open dialog never took the keyboard focus";
+    const TCapture Untyped = CaptureWindow(Dpy, Dialog);
     PressKeys(Dpy, "ctrl+a");  // the field keeps the last file's name
     ASSERT_TRUE(TypeText(Dpy, Path));
-    ListsWait(0.3);
+    // Open once the field shows what was typed.
     const auto [DW, DH] = WindowSize(Dpy, Dialog);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          return ChangedPixels(Untyped, CaptureWindow(Dpy, Dialog), Border + ListsNameFieldX - 40,
+                               BandTop + ListsNameFieldY - 10, DW / 2, 20) > 0;
+        },
+        ListsLimit))
+        << "the typed name does not show";
     ClickAt(Dpy, Dialog, DW - Border - ListsOpenFromRight, BandTop + ListsOpenY);
     ASSERT_TRUE(WaitForUnmap(Dpy, Dialog, 20));
-    ListsWait(3);  // the first file loads the media libraries
   }
 };
 
@@ -69,10 +75,11 @@ TEST_F(UserLists, ARejectedFilesInformationBoxShowsItsTitle) {
     std::fclose(F);
   }
   AddFile(Bad);
-  const Window Box = WaitForWindow(Dpy, "Information", 20);
+  // The first file loads the media libraries before it is told on.
+  const Window Box = WaitForWindow(Dpy, "Information", 60);
   ASSERT_NE(Box, 0u) << "no \"Information\" box";
   EXPECT_GE(WaitForPaintedCaption(Dpy, Box, 3), 3u) << "the caption is one colour";
-  const TCapture C = CaptureWindow(Dpy, Box);
+  const TCapture C = SteadyCapture(Dpy, Box);
   SaveCapture(C, testing::TempDir() + "x11-lists-information.png");
   ASSERT_GT(C.Width, 0) << "the box cannot be read";
   // The caption band is painted (no black left).
@@ -123,7 +130,7 @@ TEST_F(UserLists, ARejectedFileWithALongNameIsToldOnOneLine) {
     std::fclose(F);
     AddFile(Bad);
     if (HasFatalFailure()) return;
-    const Window Box = WaitForWindow(Dpy, "Information", 20);
+    const Window Box = WaitForWindow(Dpy, "Information", 60);
     ASSERT_NE(Box, 0u) << "no \"Information\" box";
     WaitForPaintedCaption(Dpy, Box, 3);
     SaveCapture(CaptureScreen(Dpy), testing::TempDir() + Capture);
@@ -148,16 +155,17 @@ TEST_F(UserLists, EscInTheOpenFileTypeListClosesTheListAndKeepsTheDialog) {
   ASSERT_NE(Dialog, 0u);
   const TCapture Closed = CaptureScreen(Dpy);
   ClickAt(Dpy, Dialog, Border + ListsNameFieldX + 60, BandTop + ListsTypeFieldY);
-  ListsWait(0.6);
-  const TCapture Open = CaptureScreen(Dpy);
+  int Changed = 0;
+  WaitUntil([&] { return (Changed = ChangedPixels(Closed, CaptureScreen(Dpy))) > 2000; }, ListsLimit);
+  // Read once the list has opened whole.
+  const TCapture Open = SteadyCapture(Dpy, DefaultRootWindow(Dpy));
   SaveCapture(Open, testing::TempDir() + "x11-lists-types-open.png");
-  const int Changed = ChangedPixels(Closed, Open);
+  Changed = ChangedPixels(Closed, Open);
   ASSERT_GT(Changed, 2000) << "the file-type list did not open";
   PressKeys(Dpy, "Escape");
-  ListsWait(0.6);
+  int Left = -1;
+  WaitUntil([&] { return (Left = ChangedPixels(Closed, CaptureScreen(Dpy))) >= 0 && Left < Changed / 4; }, ListsLimit);
   EXPECT_NE(FindWindow(Dpy, "Open file"), 0u) << "Esc closed the dialog";
-  const TCapture After = CaptureScreen(Dpy);
-  const int Left = ChangedPixels(Closed, After);
   ASSERT_GE(Left, 0) << "the screen cannot be read";
   EXPECT_LT(Left, Changed / 4) << "the list is still open";
   // A second Esc, with the list closed, cancels the dialog.

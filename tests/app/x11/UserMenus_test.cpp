@@ -24,20 +24,16 @@ constexpr int MenusBarTop = 3, MenusBarBottom = 18;
 constexpr int MenusDialogBandHeight = 80;
 constexpr int MenusNameFieldX = 70 + 40, MenusNameFieldY = 10 + 10;
 constexpr int MenusOpenFromRight = 80 - 35, MenusOpenY = 10 + 12;
-// Time for a hot item's fade to end.
-constexpr double MenusSettle = 0.6;
+// The limit of every wait for what a step brings about on the screen.
+constexpr double MenusLimit = 30;
 
-void MenusWait(double ASeconds) {
-  WaitUntil([] { return false; }, ASeconds);
-}
-
-// The screen once AShows holds for it, after the hot item's fade at least; on a busy
-// machine the menu may take longer to draw (the last capture after 10 s when it never does).
+// The screen once AShows holds for it and the hot items' fades have ended (the screen
+// stands still); on a busy machine the menu may take long to draw (the last capture after
+// MenusLimit when it never does).
 TCapture MenusScreenWhen(Display* Dpy, const std::function<bool(const TCapture&)>& AShows) {
-  MenusWait(MenusSettle);
   TCapture C;
-  WaitUntil([&] { return AShows(C = CaptureScreen(Dpy)); }, 10);
-  return C;
+  if (!WaitUntil([&] { return AShows(C = CaptureScreen(Dpy)); }, MenusLimit)) return C;
+  return SteadyCapture(Dpy, DefaultRootWindow(Dpy));
 }
 
 bool MenusDark(uint32_t P) { return ((P >> 16) & 0xFF) < 0x80 && ((P >> 8) & 0xFF) < 0x80 && (P & 0xFF) < 0x80; }
@@ -81,11 +77,18 @@ class UserMenus : public UserLevelTest {
     ASSERT_TRUE(WaitUntil([&] { return CaptureWindow(Dpy, Dialog).At(OpenX, OpenY) != 0; }, 10));
     ClickAt(Dpy, Dialog, Border + MenusNameFieldX, BandTop + MenusNameFieldY);
     ASSERT_TRUE(WaitForFocus(Dpy, Dialog, 10)) << "the open dialog never took the keyboard focus";
+    const TCapture Untyped = CaptureWindow(Dpy, Dialog);
     ASSERT_TRUE(TypeText(Dpy, Source));
-    MenusWait(0.3);
+    // Open once the field shows what was typed.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          return ChangedPixels(Untyped, CaptureWindow(Dpy, Dialog), Border + MenusNameFieldX - 40,
+                               BandTop + MenusNameFieldY - 10, DW / 2, 20) > 0;
+        },
+        MenusLimit))
+        << "the typed name does not show";
     ClickAt(Dpy, Dialog, OpenX, OpenY);
     ASSERT_TRUE(WaitForUnmap(Dpy, Dialog, 20));
-    MenusWait(1);
   }
   // The titles of the menu bar: the runs of text ink along its band, in window coordinates.
   std::vector<std::pair<int, int>> Titles() {
@@ -110,8 +113,12 @@ class UserMenus : public UserLevelTest {
 TEST_F(UserMenus, TheHighlightFollowsDownUpAndThePointerInEveryMenuOfTheBar) {
   Measure();
   ASSERT_GT(ClientTop, Border);
+  const TCapture Empty = SteadyCapture(Dpy, Main);
   AddClip();
-  MenusWait(2);  // the list and the preview settle
+  if (HasFatalFailure()) return;
+  // The list and the preview settle: the added row shows and the window stands still.
+  WaitUntil([&] { return CaptureChanged(Empty, CaptureWindow(Dpy, Main)); }, MenusLimit);
+  SteadyCapture(Dpy, Main);
   const std::vector<std::pair<int, int>> T = Titles();
   ASSERT_EQ(T.size(), 4u) << "File, Edit, Tools, Help";
   const auto [MainX, MainY] = RootOrigin(Dpy, Main);
@@ -120,7 +127,8 @@ TEST_F(UserMenus, TheHighlightFollowsDownUpAndThePointerInEveryMenuOfTheBar) {
   for (size_t I = 0; I < T.size(); ++I) {
     SCOPED_TRACE(Names[I]);
     const int BarBottom = MainY + ClientTop + MenusBarBottom + 3;
-    const TCapture Before = CaptureScreen(Dpy);
+    // Before the click, once what the last round left (the pointer's hover) stands still.
+    const TCapture Before = SteadyCapture(Dpy, DefaultRootWindow(Dpy));
     ClickAt(Dpy, Main, (T[I].first + T[I].second) / 2, ClientTop + (MenusBarTop + MenusBarBottom) / 2);
     // The menu: what changed below the bar.
     int L = 0, R = -1, Top = 0, Bottom = -1;
@@ -158,7 +166,12 @@ TEST_F(UserMenus, TheHighlightFollowsDownUpAndThePointerInEveryMenuOfTheBar) {
 
     if (I != 2) {  // Tools has one item only
       PressKeys(Dpy, "Down");
-      const TCapture Down = MenusScreenWhen(Dpy, [&](const TCapture& C) { return !LitAt(C, First.Mid()); });
+      const TCapture Down = MenusScreenWhen(Dpy, [&](const TCapture& C) {
+        if (LitAt(C, First.Mid())) return false;
+        for (const MenusRun& Run : MenusRuns(C, X, First.Bottom, Bottom + 1))
+          if (Run.Colour == Lit && Run.Bottom - Run.Top >= ItemHeight - 1) return true;
+        return false;
+      });
       EXPECT_FALSE(LitAt(Down, First.Mid())) << "Down left the first item lit";
       MenusRun Second;
       for (const MenusRun& Run : MenusRuns(Down, X, First.Bottom, Bottom + 1))
@@ -187,9 +200,13 @@ TEST_F(UserMenus, TheHighlightFollowsDownUpAndThePointerInEveryMenuOfTheBar) {
       EXPECT_FALSE(LitAt(Pointed, First.Mid())) << "the first item stays lit";
     }
     PressKeys(Dpy, "Escape");
-    MenusWait(0.4);
+    // The menu has closed once most of where it was shows something else.
+    const int MenuArea = (R - L + 1) * (Bottom - Top + 1);
+    EXPECT_TRUE(WaitUntil(
+        [&] { return ChangedPixels(Opened, CaptureScreen(Dpy), L, Top, R - L + 1, Bottom - Top + 1) > MenuArea / 2; },
+        MenusLimit))
+        << "Escape left the menu open";
     MovePointerTo(Dpy, Root, MainX + Border + 400, MainY + ClientTop + 300);
-    MenusWait(0.2);
   }
 }
 

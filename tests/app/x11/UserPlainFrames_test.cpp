@@ -172,8 +172,13 @@ class UserPlainFrames : public MainWindowTest {
   // its close button.
   void CloseThePlainBoxByItsButton(Window ABox, const std::string& AName) {
     WaitForPaintedCaption(Dpy, ABox, 2);
-    usleep(300000);
-    const TCapture C = CaptureWindow(Dpy, ABox);
+    const TCapture C = CaptureWhen(
+        Dpy, ABox,
+        [](const TCapture& D) {
+          const TPlainFrameSeen S = PlainLookAtFrame(D);
+          return S.Border && S.TitleInk > 20 && S.CloseX >= 0 && S.CrossInk > 6;
+        },
+        30);
     const TPlainFrameSeen Seen = PlainLookAtFrame(C);
     EXPECT_TRUE(Seen.Border) << "no border around the box";
     EXPECT_GT(Seen.TitleInk, 20) << "no title on the box's caption";
@@ -231,8 +236,15 @@ TEST_F(UserPlainFrames, ATitleTypedUnderTheFrenchLayoutNamesTheOutput) {
   const std::string Title = "\xC3\xA9" "1\xC3\xA0";  // e-acute, 1, a-grave
   const TPlainLayout French("fr", 11, 0xe9);
   ASSERT_TRUE(French.Set()) << "the French layout did not take effect on the server";
+  const TCapture NoEditor = CaptureWindow(Dpy, Main);
   ClickMain(PlainTitleX, PlainRowY);  // the title column opens the editor with its text selected
-  usleep(300000);
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        return ChangedPixels(NoEditor, CaptureWindow(Dpy, Main), Border + PlainTitleX - 30, ClientTop + PlainRowY - 8,
+                             60, 16) > 0;
+      },
+      30))
+      << "the click on the title opened no editor";
   ASSERT_TRUE(TypeText(Dpy, Title));
   PressKeys(Dpy, "Return");
 
@@ -267,13 +279,12 @@ TEST_F(UserPlainFrames, TheErrorWindowAndTheBoxAfterItLeaveNoTrace) {
   for (int Round = 0; Round < 2; ++Round) {
     SCOPED_TRACE(Round == 0 ? "first report" : "second report");
     MovePointerTo(Dpy, Main, Border + PlainRestX, ClientTop + PlainRestY);
-    usleep(500000);
-    Before = CaptureScreen(Dpy);
+    Before = SteadyCapture(Dpy, DefaultRootWindow(Dpy));
     ClickMain(PlainPlayX, PlainPlayY);
     const Window Report = WaitForWindow(Dpy, "Error!", 20);
     ASSERT_NE(Report, 0u) << "the missing file is not reported";
     WaitForPaintedCaption(Dpy, Report, 4);
-    usleep(500000);
+    const TCapture Unhovered = SteadyCapture(Dpy, Report);
     const auto [ReportX, ReportY] = RootOrigin(Dpy, Report);
     const auto [ReportW, ReportH] = WindowSize(Dpy, Report);
     const TClientOrigin ReportClient = ClientOrigin(Dpy, Report, PlainReportClientWidth, PlainReportClientHeight);
@@ -281,21 +292,35 @@ TEST_F(UserPlainFrames, TheErrorWindowAndTheBoxAfterItLeaveNoTrace) {
     const int CancelY = ReportClient.Top + PlainCancelY + PlainCancelH / 2;
     // The pointer rests on Cancel (its hover look shows), then clicks it.
     MovePointerTo(Dpy, Report, CancelX, CancelY);
-    usleep(500000);
+    WaitUntil(
+        [&] {
+          return ChangedPixels(Unhovered, CaptureWindow(Dpy, Report), CancelX - PlainCancelW / 2,
+                               CancelY - PlainCancelH / 2, PlainCancelW, PlainCancelH) > 0;
+        },
+        30);
     ClickAt(Dpy, Report, CancelX, CancelY);
     ASSERT_TRUE(WaitForUnmap(Dpy, Report, 10)) << "Cancel left the report up";
 
     const Window Box = WaitForPlainBox(20);
     ASSERT_NE(Box, 0u) << "no message box after the report";
     WaitForPaintedCaption(Dpy, Box, 2);
-    usleep(500000);
+    SteadyCapture(Dpy, Box);
     const auto [BoxX, BoxY] = RootOrigin(Dpy, Box);
     const auto [BoxW, BoxH] = WindowSize(Dpy, Box);
-    const TCapture WithBox = CaptureScreen(Dpy);
+    const TCapture WithBox = SteadyCapture(Dpy, DefaultRootWindow(Dpy));
     CloseThePlainBoxByItsButton(Box, "x11-plain-report-box.png");
     MovePointerTo(Dpy, Main, Border + PlainRestX, ClientTop + PlainRestY);
-    usleep(500000);
-    const TCapture After = CaptureScreen(Dpy);
+    ASSERT_TRUE(WaitForUnmap(Dpy, Box, 30)) << "the box stayed up";
+    // The main window once it has painted again where the report and the box were.
+    const TCapture After =
+        Round == 0 ? SteadyCapture(Dpy, DefaultRootWindow(Dpy))
+                   : CaptureWhen(
+                         Dpy, DefaultRootWindow(Dpy),
+                         [&](const TCapture& D) {
+                           return PlainChangedPixels(Before, D, TPlainRect{ReportX, ReportY, ReportW, ReportH}) == 0 &&
+                                  PlainChangedPixels(Before, D, TPlainRect{BoxX, BoxY, BoxW, BoxH}) == 0;
+                         },
+                         30);
     if (Round == 0) continue;
     // The play button shows its focus only while the main window is active.
     const auto [MainX, MainY] = RootOrigin(Dpy, Main);

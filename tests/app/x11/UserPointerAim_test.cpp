@@ -119,6 +119,7 @@ TEST_F(UserPointerAim, AClickAimedBelowAClosingWindowReachesTheWindowBelow) {
   int Presses = 0;
   EXPECT_TRUE(WaitUntil([&] { return (Presses += Lower->Presses()) > 0; }, 10))
       << "the click did not reach the lower window";
+  // A second press must not follow: watched for half a second, there is no end to wait for.
   WaitUntil([] { return false; }, 0.5);
   EXPECT_EQ(Presses + Lower->Presses(), 1) << "one click, one press";
 }

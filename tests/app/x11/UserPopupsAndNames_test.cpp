@@ -35,9 +35,8 @@ constexpr int PnListFirstX = 51, PnListFirstY = 66;
 constexpr int PnBandHeight = 80;
 constexpr int PnOpenFromRight = 45, PnOpenY = 22;
 
-void PnWait(double ASeconds) {
-  WaitUntil([] { return false; }, ASeconds);
-}
+// The limit of every wait for what a step brings about on the screen.
+constexpr double PnLimit = 30;
 
 bool PnInk(uint32_t P) { return ((P >> 16) & 0xFF) < 0x70 && ((P >> 8) & 0xFF) < 0x70 && (P & 0xFF) < 0x70; }
 
@@ -114,15 +113,19 @@ class UserPopupsAndNames : public MainWindowTest {
         },
         20));
     SaveCapture(CaptureScreen(Dpy), testing::TempDir() + "x11-names-open-dialog.png");
+    // The click selects the first file and gives the dialog the keys; the keys and the
+    // Open click then reach the program in the order they are made.
+    const TCapture Listed = CaptureWindow(Dpy, Dialog);
     ClickAt(Dpy, Dialog, PnListFirstX, PnListFirstY);
-    PnWait(0.5);
+    ASSERT_TRUE(WaitUntil([&] { return CaptureChanged(Listed, CaptureWindow(Dpy, Dialog)); }, PnLimit))
+        << "the click did not select the first file";
+    ASSERT_TRUE(WaitForFocus(Dpy, Dialog, PnLimit)) << "the open dialog never took the keyboard focus";
     PressKeys(Dpy, "shift+End");
-    PnWait(0.5);
     ClickAt(Dpy, Dialog, DW - Border - PnOpenFromRight, DH - Border - PnBandHeight + PnOpenY);
     ASSERT_TRUE(WaitForUnmap(Dpy, Dialog, 20));
     ASSERT_TRUE(WaitUntil([&] { return NameRight(CaptureWindow(Dpy, Main), ARows) >= 0; }, 60))
         << "the files did not arrive in the grid";
-    PnWait(1);
+    SteadyCapture(Dpy, Main);
   }
   // The rightmost dark pixel of the name in file row ARow; -1 when the row is empty.
   int NameRight(const TCapture& C, int ARow) const {
@@ -150,26 +153,28 @@ class UserPopupsAndNames : public MainWindowTest {
           });
           return Chooser != 0;
         },
-        10);
-    PnWait(0.8);
+        PnLimit);
+    if (Chooser) SteadyCapture(Dpy, Chooser);
     return Chooser;
   }
   // The chooser lies whole on the screen, and its first profile (the one it shows, drawn
   // in its band) is where the pointer can reach it.
   void ExpectChooserOnTheScreen(Window Chooser, const std::string& ACaptureName) {
     ASSERT_NE(Chooser, 0u) << "the chooser did not open";
-    const TCapture Screen = CaptureScreen(Dpy);
-    SaveCapture(Screen, testing::TempDir() + ACaptureName);
     const auto [CX, CY] = RootOrigin(Dpy, Chooser);
     const TWindowSize Size = WindowSize(Dpy, Chooser);
+    const auto ShowsBand = [&](const TCapture& C) {
+      for (int Yy = std::max(0, CY); Yy < std::max(0, CY) + 40; ++Yy)
+        if ((C.At(CX + 60, Yy) & 0xFFFFFF) == PnShownProfileGrey) return true;
+      return false;
+    };
+    const TCapture Screen = CaptureWhen(Dpy, DefaultRootWindow(Dpy), ShowsBand, PnLimit);
+    SaveCapture(Screen, testing::TempDir() + ACaptureName);
     EXPECT_GE(CY, 0);
     EXPECT_LE(CY + Size.Height, Screen.Height);
     EXPECT_GE(CX, 0);
     EXPECT_LE(CX + Size.Width, Screen.Width);
-    bool Band = false;
-    for (int Yy = std::max(0, CY); Yy < std::max(0, CY) + 40 && !Band; ++Yy)
-      Band = (Screen.At(CX + 60, Yy) & 0xFFFFFF) == PnShownProfileGrey;
-    EXPECT_TRUE(Band) << "the first profile is not on the screen";
+    EXPECT_TRUE(ShowsBand(Screen)) << "the first profile is not on the screen";
   }
 };
 
@@ -182,7 +187,7 @@ TEST_F(UserPopupsAndNames, WithTheWindowAtTheTopTheChooserOpensOnTheScreen) {
   XMoveWindow(Dpy, Main, 200, 0);
   XSync(Dpy, False);
   ASSERT_TRUE(WaitUntil([&] { return RootOrigin(Dpy, Main).second < 40; }, 10)) << "the window did not move up";
-  PnWait(0.5);
+  SteadyCapture(Dpy, Main);
   ExpectChooserOnTheScreen(OpenChooser(), "x11-chooser-window-at-top.png");
 }
 

@@ -79,14 +79,14 @@ class UserPreview : public UserLevelTest {
   // The picture moves: two captures 0.6 s apart, both read, differ.
   bool Moving() {
     const auto Before = Panel();
-    usleep(600000);
+    usleep(600000);  // motion shows only between two looks apart in time
     const auto Now = Panel();
     return !Before.empty() && !Now.empty() && Now != Before;
   }
   // The picture stands still: two captures 0.6 s apart, both read, are the same.
   bool Still() {
     const auto Before = Panel();
-    usleep(600000);
+    usleep(600000);  // standing shows only as no change between two looks apart in time
     return !Before.empty() && Panel() == Before;
   }
   // What the panel shows once it has stopped changing (read, the same twice 0.3 s apart).
@@ -95,7 +95,7 @@ class UserPreview : public UserLevelTest {
     WaitUntil(
         [&] {
           auto Now = Panel();
-          usleep(300000);
+          usleep(300000);  // settled shows only as no change between two looks apart in time
           const bool Same = !Now.empty() && Panel() == Now;
           Last = std::move(Now);
           return Same;
@@ -132,7 +132,7 @@ TEST_F(UserPreview, PlayPauseResumeAndStopOnOnePlace) {
   ASSERT_TRUE(WaitUntil(
       [&] {
         auto Now = PanelAndTime();
-        usleep(300000);
+        usleep(300000);  // standing shows only as no change between two looks apart in time
         const bool Same = !Now.first.empty() && PanelAndTime() == Now;
         Paused = std::move(Now);
         return Same;
@@ -225,7 +225,7 @@ TEST_F(UserPreview, ThePausedEditDialogShowsANewCropInItsOutputPreview) {
   constexpr int ProbeX = 368 + 319 * 3 / 4, ProbeY = 35 + 222 * 3 / 4;
   ASSERT_TRUE(WaitUntil([&] { return Blue(At(ProbeX, ProbeY)); }, 20)) << "the output preview shows no picture";
   ClickAt(Dpy, Edit, EB + 43 + 12, ET + 279 + 12);  // Pause
-  usleep(800000);
+  SteadyCapture(Dpy, Edit, EB + 368, ET + 35, 319, 222);  // the output preview stands
   for (const auto& [X, Value] : {std::pair{110 + 30, "160"}, std::pair{288 + 30, "120"}}) {
     DoubleClickAt(Dpy, Edit, EB + X, ET + 384 + 10);
     ASSERT_TRUE(WaitForFocus(Dpy, Edit, 10)) << "the editor never took the keyboard focus";

@@ -46,7 +46,8 @@ constexpr int SeekRate = 20;  // pictures a second of the clips
 constexpr int SeekAllBright = 195;  // the first picture of the brightest grey, which all after it share
 
 // A drag at a hand's pace: a moment after the press, between the moves and before the
-// release; in parts, for a drag that watches what it drags before it lets go.
+// release; in parts, for a drag that watches what it drags before it lets go. The pauses
+// are the hand's pace itself, nothing to wait for.
 void SeekPress(Display* Dpy, Window W, int X, int Y) {
   MovePointerTo(Dpy, W, X, Y);
   usleep(50000);
@@ -157,7 +158,7 @@ class UserSeek : public UserLevelTest {
     TMainView Last;
     return WaitUntil(
         [&] {
-          usleep(300000);
+          usleep(300000);  // standing shows only as no change between two looks apart in time
           TMainView Now = MainView();
           const bool Same = !Now.Label.empty() && Now == Last;
           Last = std::move(Now);
@@ -221,7 +222,14 @@ class UserSeek : public UserLevelTest {
     const Window Trim = WaitForWindow(Dpy, "Trim", 20);
     if (Trim == 0) return 0;
     WaitForPaintedCaption(Dpy, Trim, 4);
-    usleep(1000000);  // it plays: the drag comes before its end
+    // It plays (its picture changes): the drag comes before its end.
+    const TCapture Opened = CaptureWindow(Dpy, Trim);
+    WaitUntil(
+        [&] {
+          return ChangedPixels(Opened, CaptureWindow(Dpy, Trim), Border + TrimPanelX, ClientTop + TrimPanelY, TrimPanelW,
+                               TrimPanelH) > 0;
+        },
+        30);
     return Trim;
   }
   // What the start field holds: selected whole (Ctrl+A) and copied to the clipboard. The
@@ -416,7 +424,9 @@ TEST_F(UserSeek, TheTrimStartMarkerDraggedTo2sStartsThePartThere) {
   const auto StartField = [&] {
     return Part(Trim, TB, TT, TrimStartFieldX, TrimStartFieldY, TrimStartFieldW, TrimStartFieldH);
   };
-  usleep(1000000);  // it plays: the drag comes before its end
+  // It plays (its picture changes): the drag comes before its end.
+  const int Opened = TrimPicture();
+  WaitUntil([&] { return TrimPicture() != Opened; }, 30);
   SaveCapture(CaptureWindow(Dpy, Trim), testing::TempDir() + "x11-seek-trim-opened.png");
   const auto Undragged = StartField();
   const int To = TrimBarLeft + TrimBarWidth * 2 / Seconds;
@@ -425,7 +435,7 @@ TEST_F(UserSeek, TheTrimStartMarkerDraggedTo2sStartsThePartThere) {
   std::vector<uint32_t> Dragged;
   ASSERT_TRUE(WaitUntil(
       [&] {
-        usleep(300000);
+        usleep(300000);  // standing shows only as no change between two looks apart in time
         auto Now = StartField();
         const bool Stands = Now == Dragged && Now != Undragged;
         Dragged = std::move(Now);
@@ -442,7 +452,7 @@ TEST_F(UserSeek, TheTrimStartMarkerDraggedTo2sStartsThePartThere) {
   int Stopped = -2000;
   ASSERT_TRUE(WaitUntil(
       [&] {
-        usleep(300000);
+        usleep(300000);  // standing shows only as no change between two looks apart in time
         const int Now = TrimPicture(), Was = Stopped;
         Stopped = Now;
         return Now == Was;
@@ -564,7 +574,7 @@ TEST_P(UserSeekTable, TheThumbDraggedTo3sShowsThePictureAt3s) {
   const auto Standing = [&](int& AShown, double ASeconds, const std::function<bool(int)>& AWanted) {
     AShown = -1;
     return WaitUntil([&] {
-      usleep(300000);
+      usleep(300000);  // standing shows only as no change between two looks apart in time
       const int Now = Picture(), Was = AShown;
       AShown = Now;
       return Now == Was && AWanted(Now);

@@ -72,7 +72,7 @@ TEST_F(UserSnapshotName, ASnapshotOfAPausedClipWithAnotherRowSelectedIsNamedAfte
   ASSERT_TRUE(WaitUntil(
       [&] {
         const int Was = Shown();
-        usleep(300000);
+        usleep(300000);  // playing shows as a change between two looks apart in time
         return Was >= 0 && Shown() > Was;
       },
       30))
@@ -82,15 +82,23 @@ TEST_F(UserSnapshotName, ASnapshotOfAPausedClipWithAnotherRowSelectedIsNamedAfte
   ASSERT_TRUE(WaitUntil(
       [&] {
         const int Was = Shown();
-        usleep(500000);
+        usleep(500000);  // standing shows as no change between two looks apart in time
         Paused = Shown();
         return Paused >= 0 && Paused == Was;
       },
       30))
       << "alpha does not stand still after Pause";
 
-  ClickMain(SnapRowX, SnapSecondRowY);  // bravo's row
-  usleep(500000);
+  // Bravo's row, then the snapshot button once the row shows selected.
+  const TCapture FirstSelected = CaptureWindow(Dpy, Main);
+  ClickMain(SnapRowX, SnapSecondRowY);
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        return ChangedPixels(FirstSelected, CaptureWindow(Dpy, Main), Border + SnapRowX - 40, ClientTop + SnapSecondRowY - 8,
+                             80, 16) > 0;
+      },
+      30))
+      << "bravo's row never showed selected";
   ClickMain(SnapButtonX, SnapPlayY);
   const std::string Folder = Program->Home().File("Documents/Quillmoor/Vantrel/Snapshots");
   std::vector<std::string> Names;

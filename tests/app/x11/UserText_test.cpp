@@ -86,8 +86,7 @@ TEST_F(UserText, ALongErrorMessageShowsWholeInTheErrorWindow) {
   if (!Report) SaveCapture(CaptureScreen(Dpy), testing::TempDir() + "x11-text-no-report.png");
   ASSERT_NE(Report, 0u) << "the missing file is not reported";
   WaitForPaintedCaption(Dpy, Report, 4);
-  usleep(500000);
-  const TCapture C = CaptureWindow(Dpy, Report);
+  const TCapture C = SteadyCapture(Dpy, Report);
   SaveCapture(C, testing::TempDir() + "x11-text-error-window.png");
   const int B = (C.Width - 375) / 2;
   ASSERT_GE(B, 0);
@@ -130,8 +129,7 @@ TEST_F(UserText, TheLastGridHeaderShowsWhole) {
       Dpy, Main,
       MakeClip(Program->Home().File("clip.mp4"),
                "-f lavfi -i testsrc=size=160x120:rate=25:duration=2 -c:v libx264 -pix_fmt yuv420p")));
-  usleep(500000);
-  const TCapture C = CaptureWindow(Dpy, Main);
+  const TCapture C = SteadyCapture(Dpy, Main);
   SaveCapture(C, testing::TempDir() + "x11-text-grid-header.png");
   // The header band: the rows above the first row's text, from the grid's top.
   const int X0 = Border + 92 + 132 + 70 + 70 + 100 + 6, X1 = Border + 92 + 423;

@@ -191,7 +191,7 @@ class UserTrim : public MainWindowTest {
     const bool Stands = WaitUntil(
         [&] {
           const int Was = Shown;
-          usleep(300000);
+          usleep(300000);  // standing shows only as no change between two looks apart in time
           Shown = UtPicture(Trim);
           return Shown == Was && Shown >= AFrom && Shown <= ATo;
         },
@@ -216,7 +216,7 @@ class UserTrim : public MainWindowTest {
   void PressOk(Window Trim) {
     ClickTrim(Trim, UtOkX, UtOkY);
     EXPECT_TRUE(WaitForUnmap(Dpy, Trim, 10)) << "OK did not close the Trim dialog";
-    usleep(500000);
+    SteadyCapture(Dpy, Main);
   }
   int Step = 1;  // the clip's luma step from one picture to the next
 };
@@ -242,13 +242,18 @@ TEST_F(UserTrim, MarkersDraggedAfterTheEndKeepThePartThroughPlayAndOk) {
   DragMarker(Trim, UtBarLeft, UtBarLeft + 94);
   // Played on to its end (the last picture is 199), and a moment for the dialog to stand there.
   ASSERT_TRUE(WaitUntil([&] { return UtPicture(Trim) >= Seconds * UtRate - 5; }, 30)) << "the clip did not end";
-  usleep(2000000);
-  SaveCapture(CaptureWindow(Dpy, Trim), testing::TempDir() + "x11-trim-ended.png");
+  SaveCapture(SteadyCapture(Dpy, Trim), testing::TempDir() + "x11-trim-ended.png");
   // 8.49 s: track value Round(387 x 1000 / 456) = 849.
   DragMarker(Trim, UtBarLeft + UtBarWidth, UtBarLeft + 387);
-  usleep(500000);
+  const int AtEnd = StandingPicture(Trim, 0, Seconds * UtRate);
   ClickTrim(Trim, UtPlayPartX, UtButtonY);
-  usleep(2500000);
+  // OK comes while the part plays: once the preview has gone back into it.
+  WaitUntil(
+      [&] {
+        const int P = UtPicture(Trim);
+        return P >= 0 && P != AtEnd && P < Seconds * UtRate - 10;
+      },
+      30);
   SaveCapture(CaptureWindow(Dpy, Trim), testing::TempDir() + "x11-trim-part-playing.png");
   PressOk(Trim);
   std::vector<uint32_t> Dragged;
@@ -285,14 +290,14 @@ TEST_F(UserTrim, SetStartAndSetEndOnPausedPicturesStartAndEndTheConversionThere)
       const bool Still = WaitUntil(
           [&] {
             Shown = UtPicture(Trim);
-            usleep(500000);
+            usleep(500000);  // standing shows only as no change between two looks apart in time
             return Shown >= 0 && UtPicture(Trim) == Shown;
           },
           10);
       EXPECT_TRUE(Still) << "the picture does not stand still after Pause";
       if (Shown % KeyEvery != 0) return Shown;
       ClickTrim(Trim, UtPlayX, UtButtonY);
-      usleep(300000);
+      WaitUntil([&] { return UtPicture(Trim) != Shown; }, 30);
     }
     return -1;
   };
@@ -397,7 +402,7 @@ TEST_F(UserTrim, MarkersLetGoOnAStoppedPreviewStartAndEndTheConversionOnThePictu
   ASSERT_NE(Trim, 0u);
   ASSERT_TRUE(WaitUntil([&] { return UtPicture(Trim) >= 0; }, 20)) << "the clip does not play";
   ClickTrim(Trim, UtStopX, UtButtonY);
-  usleep(500000);
+  SteadyCapture(Dpy, Trim);
   // Track value Round(160 x 1000 / 456) = 351: 2.106 s; a quick drag: the preview opens
   // the clip at the first move and is still opening at the last.
   QuickDragMarker(Trim, UtBarLeft, UtBarLeft + 160);
@@ -406,7 +411,7 @@ TEST_F(UserTrim, MarkersLetGoOnAStoppedPreviewStartAndEndTheConversionOnThePictu
   EXPECT_EQ(First, 42) << "the start marker at 2.106 s shows another picture";
 
   ClickTrim(Trim, UtStopX, UtButtonY);
-  usleep(500000);
+  SteadyCapture(Dpy, Trim);
   // Track value Round(320 x 1000 / 456) = 702: 4.212 s.
   QuickDragMarker(Trim, UtBarLeft + UtBarWidth, UtBarLeft + 320);
   const int End = StandingPicture(Trim, 3 * UtRate, 5 * UtRate - 1);

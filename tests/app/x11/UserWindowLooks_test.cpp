@@ -93,8 +93,7 @@ class UserWindowLooks : public MainWindowTest {
   TCapture Settled(Window W, const std::string& Name) {
     Rest();
     WaitForPaintedCaption(Dpy, W, 4);
-    WaitUntil([] { return false; }, 1);
-    const TCapture C = CaptureWindow(Dpy, W);
+    const TCapture C = SteadyCapture(Dpy, W);
     SaveCapture(C, testing::TempDir() + "x11-looks-" + Name + ".png");
     return C;
   }
@@ -196,8 +195,7 @@ TEST_F(UserWindowLooks, FileInformationSitsInTheMiddleOfItsWindow) {
 }
 
 TEST_F(UserWindowLooks, TheEventsLogsIdleScrollBarsAreTheSkinsWholeBars) {
-  ClickMain(LkToolsX, LkMenuY);
-  WaitUntil([] { return false; }, 0.5);
+  EXPECT_TRUE(OpenMenuAt(Dpy, Main, Border + LkToolsX, ClientTop + LkMenuY)) << "the Tools menu did not open";
   PressKeys(Dpy, "Return");
   const Window Log = WaitForWindow(Dpy, "Events Log", 20);
   ASSERT_NE(Log, 0u) << "the Events Log did not open";

@@ -155,7 +155,7 @@ bool EditDialogTest::WaitForClipEnd(double ASeconds) {
     Save("x11-edit-no-end.png");
     return false;
   }
-  WaitUntil([] { return false; }, 1);
+  SteadyCapture(Dpy, Edit, EX + EditOutX, EY + EditOutY, EditBoxW, EditBoxH);
   return true;
 }
 

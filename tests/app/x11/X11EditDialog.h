@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -78,6 +79,17 @@ class EditDialogTest : public MainWindowTest {
   virtual bool PictureInk(TEditInk I) const { return I == eiRed || I == eiGreen || I == eiBlue || I == eiYellow; }
 
   TCapture Capture() { return CaptureWindow(Dpy, Edit); }
+  // The dialog's capture once AShows holds for it, up to ASeconds (CaptureWhen): a step's
+  // outcome is read as soon as it shows, however long a busy machine takes over it.
+  TCapture CaptureWhen(const std::function<bool(const TCapture&)>& AShows, double ASeconds = 30) {
+    return x11apptest::CaptureWhen(Dpy, Edit, AShows, ASeconds);
+  }
+  // True when the source preview's box (AOutput: the output preview's) differs between
+  // two captures: a step has shown there.
+  bool BoxChanged(const TCapture& A, const TCapture& B, bool AOutput = false) const {
+    return ChangedPixels(A, B, EX + (AOutput ? EditOutX : EditSrcX), EY + (AOutput ? EditOutY : EditSrcY), EditBoxW,
+                         EditBoxH) > 0;
+  }
   TEditInk InkIn(const TCapture& C, int X, int Y) const { return EditInkOf(C.At(EX + X, EY + Y)); }
   void Click(int X, int Y) { ClickAt(Dpy, Edit, EX + X, EY + Y); }
   // Dragged at a hand's pace.
@@ -93,10 +105,10 @@ class EditDialogTest : public MainWindowTest {
   // True when the dialog shows the clip played to its end: Pause pressed and the seek
   // bar's thumb at the bar's right end.
   bool ShowsClipEnd(const TCapture& C) const;
-  // Waits (up to ASeconds) until the dialog shows the clip played to its end, then a
-  // second more: the output preview, often a few pictures behind, plays on to its own last
-  // picture meanwhile. False when the end never showed.
-  bool WaitForClipEnd(double ASeconds = 20);
+  // Waits (up to ASeconds) until the dialog shows the clip played to its end, then until
+  // the output preview stands still: often a few pictures behind, it plays on to its own
+  // last picture meanwhile. False when the end never showed.
+  bool WaitForClipEnd(double ASeconds = 60);
 
   Window Edit = 0;
   int EX = 0, EY = 0;  // the dialog's client area's corner in it

@@ -298,6 +298,20 @@ bool WaitUntil(const std::function<bool()>& ACondition, double ASeconds) {
   }
 }
 
+bool OpenMenuAt(Display* Dpy, Window W, int X, int Y, double ASeconds) {
+  const auto [WX, WY] = RootOrigin(Dpy, W);
+  const TCapture NoMenu = CaptureScreen(Dpy);
+  ClickAt(Dpy, W, X, Y);
+  return WaitUntil([&] { return ChangedPixels(NoMenu, CaptureScreen(Dpy), WX + X, WY + Y + 12, 80, 20) > 100; },
+                   ASeconds);
+}
+
+TCapture CaptureWhen(Display* Dpy, Window W, const std::function<bool(const TCapture&)>& AShows, double ASeconds) {
+  TCapture C;
+  WaitUntil([&] { return AShows(C = CaptureWindow(Dpy, W)); }, ASeconds);
+  return C;
+}
+
 bool WaitForFocus(Display* Dpy, Window W, double ASeconds) {
   return WaitUntil(
       [&] {

@@ -215,6 +215,9 @@ bool SaveCapture(const TCapture& C, const std::string& FileName);
 void MovePointerTo(Display* Dpy, Window W, int X, int Y);
 // Moves there, then presses and releases the button (1 left, 2 middle, 3 right).
 void ClickAt(Display* Dpy, Window W, int X, int Y, unsigned Button = 1);
+// Clicks a menu bar's title at (X, Y) of W, then waits (up to ASeconds) for its menu to
+// drop: the screen just below the title changes. False when it never does.
+bool OpenMenuAt(Display* Dpy, Window W, int X, int Y, double ASeconds = 30);
 // Two clicks of button 1 at (X, Y), one right after the other.
 void DoubleClickAt(Display* Dpy, Window W, int X, int Y);
 // Button 1 pressed at (X0, Y0), moved in steps to (X1, Y1), released.
@@ -277,6 +280,9 @@ bool PointShowsWindow(Display* Dpy, Window W, int X, int Y);
 bool WaitForPointShowing(Display* Dpy, Window W, int X, int Y, double ASeconds);
 // Calls ACondition every 50 ms until it holds (true) or ASeconds have passed (false).
 bool WaitUntil(const std::function<bool()>& ACondition, double ASeconds);
+// W's capture once AShows holds for it, looked at every 50 ms for up to ASeconds; when it
+// never does, the last one taken: the checks made on it then fail on what W showed.
+TCapture CaptureWhen(Display* Dpy, Window W, const std::function<bool(const TCapture&)>& AShows, double ASeconds);
 // True once the keyboard focus is on W (or a window inside it), within ASeconds. A window
 // that has just opened gets the focus when the window manager gets round to it (a click
 // into it too): keys sent before then go to the window that had it.
