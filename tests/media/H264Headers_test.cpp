@@ -63,25 +63,37 @@ std::vector<THeaderTraced> TraceHeaders(const std::string& AClip) {
   return Packets;
 }
 
-// Each packet of the first video stream as our reader reads it.
-std::vector<TH264Headers::TPacketInfo> ReadHeaders(const std::string& AClip) {
-  std::vector<TH264Headers::TPacketInfo> Packets;
+// Opens a clip: AStream gets its first video stream's parameters, then APacket each of
+// that stream's packets in order, while it returns true.
+void ReadVideoPackets(const std::string& AClip, const std::function<void(const AVCodecParameters&)>& AStream,
+                      const std::function<bool(const AVPacket&)>& APacket) {
   AVFormatContext* Ic = nullptr;
-  if (ff::avformat_open_input(&Ic, AClip.c_str(), nullptr, nullptr) < 0) return Packets;
+  if (ff::avformat_open_input(&Ic, AClip.c_str(), nullptr, nullptr) < 0) return;
   ff::avformat_find_stream_info(Ic, nullptr);
   const int Video = ff::av_find_best_stream(Ic, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
   if (Video >= 0) {
-    const AVCodecParameters* Par = Ic->streams[Video]->codecpar;
-    TH264Headers Headers(Par->extradata, static_cast<size_t>(Par->extradata_size));
+    AStream(*Ic->streams[Video]->codecpar);
     AVPacket* Packet = ff::av_packet_alloc();
-    while (Packet && ff::av_read_frame(Ic, Packet) >= 0) {
-      if (Packet->stream_index == Video)
-        Packets.push_back(Headers.Read(Packet->data, static_cast<size_t>(Packet->size)));
+    bool More = true;
+    while (Packet && More && ff::av_read_frame(Ic, Packet) >= 0) {
+      if (Packet->stream_index == Video) More = APacket(*Packet);
       ff::av_packet_unref(Packet);
     }
     ff::av_packet_free(&Packet);
   }
   ff::avformat_close_input(&Ic);
+}
+
+// Each packet of the first video stream as our reader reads it.
+std::vector<TH264Headers::TPacketInfo> ReadHeaders(const std::string& AClip) {
+  std::vector<TH264Headers::TPacketInfo> Packets;
+  std::optional<TH264Headers> Headers;
+  ReadVideoPackets(
+      AClip, [&](const AVCodecParameters& APar) { Headers.emplace(APar.extradata, size_t(APar.extradata_size)); },
+      [&](const AVPacket& APacket) {
+        Packets.push_back(Headers->Read(APacket.data, size_t(APacket.size)));
+        return true;
+      });
   return Packets;
 }
 
@@ -348,38 +360,32 @@ void SplitUnits(const std::string& ABuffer, int ALengthSize, bool ARecord,
 
 THeaderBytes HeaderBytes(const std::string& AClip, size_t APackets) {
   THeaderBytes Out;
-  AVFormatContext* Ic = nullptr;
-  if (ff::avformat_open_input(&Ic, AClip.c_str(), nullptr, nullptr) < 0) return Out;
-  ff::avformat_find_stream_info(Ic, nullptr);
-  const int Video = ff::av_find_best_stream(Ic, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-  if (Video >= 0) {
-    const AVCodecParameters* Par = Ic->streams[Video]->codecpar;
-    Out.Buffers.emplace_back(reinterpret_cast<const char*>(Par->extradata), size_t(Par->extradata_size));
-    const bool Record = !Out.Buffers[0].empty() && Out.Buffers[0][0] == 1;
-    const int LengthSize = Record && Out.Buffers[0].size() > 4 ? (Out.Buffers[0][4] & 3) + 1 : 0;
-    const auto Collect = [&](bool ARecord) {
-      const size_t B = Out.Buffers.size() - 1;
-      bool Any = false;
-      SplitUnits(Out.Buffers[B], ARecord ? 0 : LengthSize, ARecord, [&](size_t AAt, size_t ASize) {
-        if (!HeaderUnit(Out.Buffers[B], AAt, ASize)) return;
-        Out.Units.push_back({B, AAt, ASize});
-        Any = true;
-      });
-      return Any;
-    };
-    Collect(Record);
-    AVPacket* Packet = ff::av_packet_alloc();
-    size_t Read = 0;
-    while (Packet && Out.Buffers.size() <= 2 * APackets && ff::av_read_frame(Ic, Packet) >= 0) {
-      if (Packet->stream_index == Video) {
-        Out.Buffers.emplace_back(reinterpret_cast<const char*>(Packet->data), size_t(Packet->size));
+  int LengthSize = 0;
+  // Keeps the last buffer's header units; false when it has none.
+  const auto Collect = [&](bool ARecord) {
+    const size_t B = Out.Buffers.size() - 1;
+    bool Any = false;
+    SplitUnits(Out.Buffers[B], ARecord ? 0 : LengthSize, ARecord, [&](size_t AAt, size_t ASize) {
+      if (!HeaderUnit(Out.Buffers[B], AAt, ASize)) return;
+      Out.Units.push_back({B, AAt, ASize});
+      Any = true;
+    });
+    return Any;
+  };
+  size_t Read = 0;
+  ReadVideoPackets(
+      AClip,
+      [&](const AVCodecParameters& APar) {
+        Out.Buffers.emplace_back(reinterpret_cast<const char*>(APar.extradata), size_t(APar.extradata_size));
+        const bool Record = !Out.Buffers[0].empty() && Out.Buffers[0][0] == 1;
+        LengthSize = Record && Out.Buffers[0].size() > 4 ? (Out.Buffers[0][4] & 3) + 1 : 0;
+        Collect(Record);
+      },
+      [&](const AVPacket& APacket) {
+        Out.Buffers.emplace_back(reinterpret_cast<const char*>(APacket.data), size_t(APacket.size));
         if (!Collect(false) && ++Read > APackets) Out.Buffers.pop_back();
-      }
-      ff::av_packet_unref(Packet);
-    }
-    ff::av_packet_free(&Packet);
-  }
-  ff::avformat_close_input(&Ic);
+        return Out.Buffers.size() <= 2 * APackets;
+      });
   return Out;
 }
 
