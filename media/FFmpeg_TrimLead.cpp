@@ -37,6 +37,7 @@ struct TFirstPictureSearch {
   Int64 Offset = 0;  // the input's clock against the stream's own, in the stream's ticks
   Int64 First = INT64_MAX;  // the earliest picture at or after the start (microseconds)
   Int64 Last = INT64_MIN;   // the latest picture before the start (microseconds)
+  Int64 LastEnd = INT64_MIN;  // where that picture ends by its packet's length (or the stream's rate)
   Integer Later = 0;  // pictures read after the earliest one
   bool Done = false;
   bool Untimed = false;  // a picture without a time: the packets cannot tell
@@ -51,12 +52,21 @@ struct TFirstPictureSearch {
     const AVRational TB = ist->st->time_base;
     // The time its picture gets in the conversion, rounded as there.
     const Int64 T = ff::av_rescale_q(APacket->pts + Offset, TB, LeadMicroTB);
-    if (T < AStart)
-      Last = std::max(Last, T);
-    else if (T < First)
+    if (T < AStart) {
+      if (T > Last) {
+        Last = T;
+        const AVRational Rate = ist->st->avg_frame_rate;
+        const Int64 Length = APacket->duration > 0 ? ff::av_rescale_q(APacket->duration, TB, LeadMicroTB)
+                             : Rate.num > 0 && Rate.den > 0
+                                 ? ff::av_rescale_q(1, AVRational{Rate.den, Rate.num}, LeadMicroTB)
+                                 : 0;
+        LastEnd = T + Length;
+      }
+    } else if (T < First) {
       First = T;
-    else
+    } else {
       ++Later;
+    }
     if (First == INT64_MAX) return;
     // The packets after this one are decoded later, and no picture shows before it is decoded.
     Done = (APacket->dts != NoPTSValue && ff::av_rescale_q(APacket->dts + Offset, TB, LeadMicroTB) >= First) ||
@@ -113,8 +123,10 @@ void TCustomFFmpeg::FindTrimFirstPictures() {
       // it: read by then. Pictures that end before the start are all read at the input's end.
       if (S.Untimed || !(S.Done || Ended)) continue;
       if (S.First != INT64_MAX) S.ist->trim_first_picture = S.First - Start;
-      // A picture at the start is the one on screen there: none before it opens the part.
-      if (S.Last != INT64_MIN && S.First != Start) S.ist->trim_picture_behind = Start - S.Last;
+      // A picture at the start is the one on screen there: none before it opens the part,
+      // nor one that ended before the start with no picture after it (the pictures ended).
+      const bool LastsOver = S.First != INT64_MAX ? S.First > Start : S.LastEnd > Start;
+      if (S.Last != INT64_MIN && LastsOver) S.ist->trim_picture_behind = Start - S.Last;
     }
   }
 }
