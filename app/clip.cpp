@@ -31,8 +31,6 @@ constexpr Integer TrimMarkerApart = 11;
 constexpr TColor TrimLineColor = static_cast<TColor>(0xBF8A3C);
 // How long a released marker waits for the player's seek.
 constexpr auto TrimSeekWait = std::chrono::seconds(2);
-// How long a marker let go at rest waits for the picture its drag asked for.
-constexpr auto TrimShowWait = std::chrono::seconds(5);
 
 // A marker: a triangle pointing up at the bar, in the line's colour.
 void PaintTrimMarker(TImage* Image) {
@@ -313,11 +311,6 @@ void TClipForm::FFPlayer2FileOpen(TObject*, Int64 ADuration, Integer, Integer, I
     AScreenHeight = Screen->Height();
   }
   FDuration = ADuration;
-  FPictureLength = 0;
-  media::TVideoStreamInfo Info;
-  if (FFPlayer2->Decoder() && FFPlayer2->Decoder()->GetVideoStreamInfo(FFPlayer2->VideoStreamIndex(), Info) &&
-      Info.FrameRate.num > 0 && Info.FrameRate.den > 0)
-    FPictureLength = Int64{Info.FrameRate.den} * 1000000 / Info.FrameRate.num;
 }
 
 void TClipForm::FFPlayer2Position(TObject*, Int64 APTS) {
@@ -410,9 +403,8 @@ void TClipForm::spSkinButton1Click(TObject*) {
 
 void TClipForm::spSkinButton3Click(TObject*) {
   const Integer X = videotrackbar2->Width() * videotrackbar2->Value() / TrimTrackMax + TrimMarkerOffset;
-  // The position is the time the picture on screen starts; the part ends where it ends,
-  // so that picture is the part's last.
-  SetTrimEnd(ShownPictureEnd(Trim.TrimCurrentPosition));
+  // The part ends at the position: its last picture is the one on screen there.
+  SetTrimEnd(Trim.TrimCurrentPosition);
   imgTrimRight->SetLeft(X);
   UpdateTrimmedTimeLine();
   if (Trim.TrimEndTime <= Trim.TrimStartTime) {
@@ -502,7 +494,6 @@ void TClipForm::imgTrimLeftMouseDown(TObject*, TMouseButton, TShiftState, Intege
   Trim.MarkerFromRest = PlayerStopped() || Trim.TrimAtEnd;
   Trim.StartFromPosition = true;
   Trim.StartMarkerDragging = true;
-  Trim.MarkerMoved = false;
   Trim.StartMarkerGrabX = X;
   FFPlayer2->Pause();
 }
@@ -516,7 +507,6 @@ void TClipForm::imgTrimLeftMouseMove(TObject*, TShiftState, Integer X, Integer) 
   imgTrimLeft->SetLeft(Candidate);
   UpdateTrimmedTimeLine();
   ShowPlace(MarkerTimeOf(Candidate));
-  Trim.MarkerMoved = true;
 }
 
 void TClipForm::imgTrimLeftMouseUp(TObject*, TMouseButton, TShiftState, Integer, Integer) {
@@ -529,7 +519,6 @@ void TClipForm::imgTrimRightMouseDown(TObject*, TMouseButton, TShiftState, Integ
   Trim.MarkerFromRest = PlayerStopped() || Trim.TrimAtEnd;
   Trim.EndFromPosition = true;
   Trim.EndMarkerDragging = true;
-  Trim.MarkerMoved = false;
   Trim.EndMarkerGrabX = X;
   FFPlayer2->Pause();
 }
@@ -543,7 +532,6 @@ void TClipForm::imgTrimRightMouseMove(TObject*, TShiftState, Integer X, Integer)
   imgTrimRight->SetLeft(Candidate);
   UpdateTrimmedTimeLine();
   ShowPlace(MarkerTimeOf(Candidate));
-  Trim.MarkerMoved = true;
 }
 
 void TClipForm::imgTrimRightMouseUp(TObject*, TMouseButton, TShiftState, Integer, Integer) {
@@ -568,32 +556,13 @@ void TClipForm::ShowPlace(Int64 T) {
   OpenFile(FHost->SelectedTrim().Source, true);
 }
 
-Int64 TClipForm::ShownPictureEnd(Int64 Shown) {
-  Int64 Next = -1;
-  if (FFPlayer2->NextPictureTime(Next)) {
-    if (Next > Shown) return Next;
-    // None follows: the last picture stays on screen to the clip's end.
-    if (Next < 0 && FDuration > Shown) return FDuration;
-  }
-  // Playing, or stopped: one picture at the stream's average rate.
-  return Shown + FPictureLength;
-}
-
 void TClipForm::ReleaseMarker(bool AStart) {
   bool& Released = AStart ? Trim.StartMarkerReleased : Trim.EndMarkerReleased;
-  const bool Moved = std::exchange(Trim.MarkerMoved, false);
   if (std::exchange(Trim.MarkerFromRest, false) || PlayerStopped()) {
     // Nothing was playing to go on with (or no file is open): the preview stays where it
-    // is, on the marker's picture, and no position comes to set the time. The marker's own
-    // time lies somewhere inside that picture: the part starts with the picture shown and
-    // ends with it, as "Set start" and "Set end" take it.
-    Int64 Shown = -1;
-    if (Moved && FDuration > 0 && ShownPictureTime(Shown)) {
-      if (AStart) SetTrimStart(Shown);
-      else SetTrimEnd(ShownPictureEnd(Shown));
-    } else {
-      Released = true;
-    }
+    // is, paused at the marker's time, which is its position and the time set; nothing
+    // is waited for, a file without pictures has none to show.
+    Released = true;
     SettleMarkers();
     return;
   }
@@ -612,22 +581,6 @@ void TClipForm::SettleMarkers() {
   if (!Trim.EndMarkerDragging) {
     if (Trim.EndMarkerReleased && Timed) SetTrimEnd(MarkerTimeOf(imgTrimRight->Left()));
     Trim.EndFromPosition = Trim.EndMarkerReleased = false;
-  }
-}
-
-bool TClipForm::ShownPictureTime(Int64& T) {
-  T = -1;
-  const auto End = std::chrono::steady_clock::now() + TrimShowWait;
-  for (;;) {
-    // The picture on screen while a seek goes on is the one it leaves.
-    if (!FFPlayer2->VideoState()) return false;
-    if (!FFPlayer2->Seeking()) {
-      FFPlayer2->CurrentFrame(T);
-      if (T >= 0) return true;
-    }
-    if (std::chrono::steady_clock::now() >= End) return false;
-    Application->ProcessMessages();
-    CheckSynchronize(10);
   }
 }
 

@@ -39,10 +39,8 @@ struct TTrimState {
   // The preview played to the clip's end and stands paused on its last picture.
   bool TrimAtEnd = false;
   // The marker being dragged was pressed with the preview stopped or standing at its end:
-  // let go, the preview stays paused where it shows, and the time is that picture's.
+  // let go, the preview stays paused where it shows, and the time is the marker's.
   bool MarkerFromRest = false;
-  // The marker being dragged has moved, and the preview with it to its place.
-  bool MarkerMoved = false;
 };
 
 class TClipForm : public TForm {
@@ -78,9 +76,6 @@ class TClipForm : public TForm {
 
   TWinControl* FScreenControl = nullptr;
   Int64 FDuration = 0;
-  // How long one picture of the open file stays on screen (microseconds; 0: no video or
-  // no rate known), from the file-open event.
-  Int64 FPictureLength = 0;
   TTrimState Trim;
 
   // Where the dialog finds its entry, SDL copy and reports; set before it is shown.
@@ -127,12 +122,9 @@ class TClipForm : public TForm {
   // Serves the GUI thread until the player's seek ends (at most 2 s).
   void WaitForSeek();
   // A marker let go: with a file playing or paused the next position sets its time; with
-  // the player stopped or at its end no position comes, so the time is that of the picture
-  // the drag brought on screen (the marker's own when it did not move or none came).
+  // the player stopped or at its end no position comes, so the time is the marker's own,
+  // where the drag left the preview paused.
   void ReleaseMarker(bool AStart);
-  // The time of the picture on screen once the preview's last seek (or paused opening) has
-  // shown it; false when none comes within a few seconds.
-  bool ShownPictureTime(Int64& T);
   // Ends the position writes of the markers not being dragged; a released marker whose
   // last write has not come yet takes its time from where it stands.
   void SettleMarkers();
@@ -141,8 +133,6 @@ class TClipForm : public TForm {
   void ShowPlace(Int64 T);
   // Paused on the last picture, ready for drags and "Set start"/"Set end".
   void StandAtEnd();
-  // Where the picture on screen, shown at Shown, ends: the next picture's time.
-  Int64 ShownPictureEnd(Int64 Shown);
   String DurationText() const;
 
   TEditorHost* FHost = nullptr;

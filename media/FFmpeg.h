@@ -183,10 +183,11 @@ struct TAVInputStream {
   Integer is_past_recording_time = 0;
   Integer decoder_flushed = 0;
   // Pictures of a trimmed input: how long after the trim's start the first picture at or
-  // after it comes (microseconds; NoPTSValue: not found from its packets), and whether a
-  // picture comes before the start.
+  // after it comes, and how long before it the picture on screen at the start (the last
+  // one before it) begins (microseconds; NoPTSValue: not found from its packets, or none).
   Int64 trim_first_picture = NoPTSValue;
-  bool trim_picture_before = false;
+  Int64 trim_picture_behind = NoPTSValue;
+  bool TrimPicturesFound() const { return trim_first_picture != NoPTSValue || trim_picture_behind != NoPTSValue; }
   // Quality of the last decoded picture (same-quality encoding).
   Single quality = 0;
   // The stream's filter graph (source to sink), when filtering is on.
@@ -631,9 +632,10 @@ class TCustomFFmpeg : public TObject {
   // dropped) rather than at their own times.
   bool ConstantVideoRate(const AVFormatContext* os) const;
   // How much earlier than at their own times the pictures of trimmed input AFile come in
-  // their output (microseconds): the first picture after the trim's start opens the part
-  // at its start, the pictures after it are moved as much. So is the sound of the input,
-  // which then starts with that picture.
+  // their output (microseconds; negative: later): the picture on screen at the trim's
+  // start opens the part at its start, moved there with the pictures after it when it
+  // lies less than a frame away. So is the sound of the input, which then starts with
+  // that picture.
   Int64 TrimPictureAdvance(Integer AFile) const;
   // The same for pictures that come without times in their packets: the frames of the
   // output the first picture stands early, at the stream's rate.

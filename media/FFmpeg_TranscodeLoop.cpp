@@ -387,7 +387,14 @@ void TCustomFFmpeg::TranscodeLoop() {
         // Sound moved with a trimmed part's pictures ends as much later in the input.
         const Int64 Advance =
             ist->st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO ? TrimPictureAdvance(ist->file_index) : 0;
-        if (T != NoPTSValue && ff::av_compare_ts(T, TB, Fstart_time + Frecording_time + Advance, MicroTB) >= 0) {
+        // A picture right at the end (up to half a tick past it: the input's clock moves in
+        // the stream's ticks) is the one on screen there: it is read too.
+        const bool Video = ist->st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+        const AVRational HalfTB{TB.num, 2 * TB.den};
+        const int Past = T == NoPTSValue ? -1
+                         : Video ? ff::av_compare_ts(2 * T - 1, HalfTB, Fstart_time + Frecording_time, MicroTB)
+                                 : ff::av_compare_ts(T, TB, Fstart_time + Frecording_time + Advance, MicroTB);
+        if (Past > 0 || (Past == 0 && !Video)) {
           ist->is_past_recording_time = 1;
           Drop = true;
         }

@@ -274,13 +274,20 @@ bool TCustomFFmpeg::FitToWindow(TAVInputStream& ist, AVFrame*& AFrame, TFramePtr
   // A joined input ends with its own length: what its sound runs on past that is cut.
   Int64 End = std::min(Frecording_time != INT64_MAX ? Fstart_time + Frecording_time : INT64_MAX,
                              JoinSegmentEnd(ist.file_index));
-  if (ist.st->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
-    return (Start == NoPTSValue || ist.pts >= Start) && ist.pts < End;
+  if (ist.st->codecpar->codec_type != AVMEDIA_TYPE_AUDIO) {
+    // The picture on screen at a trim's start begins before it and opens the part; the one
+    // on screen at the part's end closes it, also one that begins right there, which the
+    // input's clock, moved in the stream's own ticks, may put up to half a tick past it.
+    if (Start != NoPTSValue && ist.trim_picture_behind != NoPTSValue) Start -= ist.trim_picture_behind;
+    const Int64 HalfTick = ff::av_rescale_q(1, ist.st->time_base, PacketsMicroTB) / 2 + 1;
+    const Int64 PartEnd = Frecording_time != INT64_MAX ? Fstart_time + Frecording_time + HalfTick : INT64_MAX;
+    return (Start == NoPTSValue || ist.pts >= Start) && ist.pts <= PartEnd && ist.pts < JoinSegmentEnd(ist.file_index);
+  }
   const Int64 Rate = AFrame->sample_rate;
   const Integer Count = AFrame->nb_samples;
   if (Rate <= 0 || Count <= 0) return true;
   // The sound keeps to the pictures, which open a trimmed part with its first picture.
-  if (const Int64 Advance = Start != NoPTSValue ? TrimPictureAdvance(ist.file_index) : 0; Advance > 0) {
+  if (const Int64 Advance = Start != NoPTSValue ? TrimPictureAdvance(ist.file_index) : 0; Advance != 0) {
     Start += Advance;
     if (End != INT64_MAX) End += Advance;
   }

@@ -1,6 +1,7 @@
 // Video and subtitle output of a conversion: dropping or repeating pictures to keep the
 // output's frame rate, scaling without a filter graph, encoding, subtitle encoding and
 // the optional per-frame statistics file.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -90,9 +91,11 @@ void TCustomFFmpeg::DoVideoOut(AVFormatContext* os, TAVOutputStream& ost, TAVInp
                                Integer& frame_size) {
   AVCodecContext* enc = ost.enc_ctx.get();
   const TAVInputStream& sync = ost.sync_ist ? *ost.sync_ist : ist;
-  // A trimmed input's first picture opens its part: it and the pictures after it are moved there.
-  const double sync_ipts = static_cast<double>(sync.pts - TrimPictureLead(ost, sync) - Fstart_time) /
-                           AV_TIME_BASE / av_q2d(enc->time_base);
+  // A trimmed input's part opens with the picture on screen at its start: moved there with
+  // the pictures after it, or (begun before it, a still) held from there.
+  Int64 At = sync.pts - TrimPictureLead(ost, sync);
+  if (const Int64 TrimStart = Finput_files_start[sync.file_index]; TrimStart != NoPTSValue) At = std::max(At, TrimStart);
+  const double sync_ipts = static_cast<double>(At - Fstart_time) / AV_TIME_BASE / av_q2d(enc->time_base);
   frame_size = 0;
 
   // Output frames to write, of which the first nb_previous repeat the previous picture.
@@ -131,7 +134,9 @@ void TCustomFFmpeg::DoVideoOut(AVFormatContext* os, TAVOutputStream& ost, TAVInp
     // The first picture keeps the stream's start against the others: nothing before it.
     if (!ost.last_picture && Slot > ost.sync_opts) ost.sync_opts = Slot;
     if (Slot < ost.sync_opts) {
-      nb_frames = 0;  // its frame shows an earlier picture already
+      // Its frame shows an earlier picture already; the picture on screen at a part's end
+      // still ends it, one frame after.
+      nb_frames = Frecording_time != INT64_MAX && sync.next_pts > Fstart_time + Frecording_time ? 1 : 0;
     } else {
       nb_previous = Slot - ost.sync_opts;
       nb_frames = nb_previous + 1;
@@ -226,7 +231,7 @@ void TCustomFFmpeg::FinishVideoOut(AVFormatContext* os, TAVOutputStream& ost, TA
   const TAVInputStream& sync = ost.sync_ist ? *ost.sync_ist : ist;
   // The last picture lasts until the input's clock (which stands after it), within the
   // recording window.
-  Int64 End = sync.next_pts - (sync.trim_first_picture != NoPTSValue ? TrimPictureAdvance(sync.file_index) : ost.trim_lead);
+  Int64 End = sync.next_pts - (sync.TrimPicturesFound() ? TrimPictureAdvance(sync.file_index) : ost.trim_lead);
   if (Frecording_time != INT64_MAX) End = std::min(End, Fstart_time + Frecording_time);
   const double end_ipts = static_cast<double>(End - Fstart_time) / AV_TIME_BASE / av_q2d(enc->time_base);
   Int64 nb_frames = VideoSyncSlot(end_ipts) - ost.sync_opts;

@@ -1,8 +1,10 @@
-// Where a trimmed input's part opens: at its first picture at or after the trim's start,
-// which is written at the part's start, with the pictures after it and the input's sound
-// moved as much. The picture is found from the packets' times before the decoders run: a
-// decoder shows it only some pictures after it was read, later than the sound that
-// belongs with it is written.
+// Where a trimmed input's part opens: with the picture on screen at the trim's start (the
+// last one at or before it), written at the part's start. One that lies less than a frame
+// from the start moves there with the pictures after it and the input's sound; a still
+// that began longer before is held from the start. The pictures are found from the
+// packets' times before the decoders run: a decoder shows a picture only some pictures
+// after it was read, later than the sound that belongs with it is written.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -18,8 +20,10 @@ namespace {
 constexpr AVRational LeadMicroTB{1, AV_TIME_BASE};
 // A decoder shows a picture at most this many pictures after the one read with it.
 constexpr Integer MostReorderedPictures = 16;
-// After a picture before the trim's start, the next one opens the part when it comes
-// sooner than this (microseconds): a variable rate's gaps, not a still.
+// A picture on screen at the trim's start that began up to this long before it (microseconds)
+// still moves to the start with the pictures after it when the next one comes less than a
+// frame after the start: a variable rate's gaps or a source picture longer than the output's
+// frame, which would otherwise lose the next picture to the held one; longer ago, a still.
 constexpr Int64 LongestMovedLead = AV_TIME_BASE / 4;
 // Packets, and their bytes, read ahead at most to find a first picture (a long key interval
 // of large pictures); beyond, or when pictures come without times, it is taken from the
@@ -32,7 +36,8 @@ struct TFirstPictureSearch {
   TAVInputStream* ist = nullptr;
   Int64 Offset = 0;  // the input's clock against the stream's own, in the stream's ticks
   Int64 First = INT64_MAX;  // the earliest picture at or after the start (microseconds)
-  bool Before = false;
+  Int64 Last = INT64_MIN;   // the latest picture before the start (microseconds)
+  Int64 LastEnd = INT64_MIN;  // where that picture ends by its packet's length (or the stream's rate)
   Integer Later = 0;  // pictures read after the earliest one
   bool Done = false;
   bool Untimed = false;  // a picture without a time: the packets cannot tell
@@ -47,12 +52,21 @@ struct TFirstPictureSearch {
     const AVRational TB = ist->st->time_base;
     // The time its picture gets in the conversion, rounded as there.
     const Int64 T = ff::av_rescale_q(APacket->pts + Offset, TB, LeadMicroTB);
-    if (T < AStart)
-      Before = true;
-    else if (T < First)
+    if (T < AStart) {
+      if (T > Last) {
+        Last = T;
+        const AVRational Rate = ist->st->avg_frame_rate;
+        const Int64 Length = APacket->duration > 0 ? ff::av_rescale_q(APacket->duration, TB, LeadMicroTB)
+                             : Rate.num > 0 && Rate.den > 0
+                                 ? ff::av_rescale_q(1, AVRational{Rate.den, Rate.num}, LeadMicroTB)
+                                 : 0;
+        LastEnd = T + Length;
+      }
+    } else if (T < First) {
       First = T;
-    else
+    } else {
       ++Later;
+    }
     if (First == INT64_MAX) return;
     // The packets after this one are decoded later, and no picture shows before it is decoded.
     Done = (APacket->dts != NoPTSValue && ff::av_rescale_q(APacket->dts + Offset, TB, LeadMicroTB) >= First) ||
@@ -105,9 +119,14 @@ void TCustomFFmpeg::FindTrimFirstPictures() {
       Ahead.push_back(std::move(Pkt));
     }
     for (TFirstPictureSearch& S : Searches) {
-      if (S.Untimed || S.First == INT64_MAX || !(S.Done || Ended)) continue;
-      S.ist->trim_first_picture = S.First - Start;
-      S.ist->trim_picture_before = S.Before;
+      // Every picture shown before the first one at or after the start is decoded before
+      // it: read by then. Pictures that end before the start are all read at the input's end.
+      if (S.Untimed || !(S.Done || Ended)) continue;
+      if (S.First != INT64_MAX) S.ist->trim_first_picture = S.First - Start;
+      // A picture at the start is the one on screen there: none before it opens the part,
+      // nor one that ended before the start with no picture after it (the pictures ended).
+      const bool LastsOver = S.First != INT64_MAX ? S.First > Start : S.LastEnd > Start;
+      if (S.Last != INT64_MIN && LastsOver) S.ist->trim_picture_behind = Start - S.Last;
     }
   }
 }
@@ -120,21 +139,26 @@ Int64 TCustomFFmpeg::TrimPictureAdvance(Integer AFile) const {
     if (!ost->encoding_needed || !enc || enc->codec_type != AVMEDIA_TYPE_VIDEO) continue;
     const TAVInputStream& sync = ost->sync_ist ? *ost->sync_ist : *Fist_table[ost->source_index];
     if (sync.file_index != AFile) continue;
-    const Int64 Lead = sync.trim_first_picture;
+    const Int64 Lead = sync.trim_first_picture, Behind = sync.trim_picture_behind;
+    const Int64 Frame = ff::av_rescale_q(1, enc->time_base, LeadMicroTB);
+    if (Behind != NoPTSValue) {
+      // The picture on screen at the start opens the part. Begun less than a frame before
+      // (any ordinary video), it and the pictures after it keep the frames they have from
+      // its own start on, and the sound moves as much; a still begun longer before is held
+      // from the start (DoVideoOut), the pictures after it at their own times.
+      const bool Moved = Behind < Frame || (Lead != NoPTSValue && Lead < Frame && Behind < LongestMovedLead);
+      return Moved ? -Behind : 0;
+    }
     if (Lead == NoPTSValue) return TrimSlotAdvance(*ost, sync);
-    if (Lead <= 0) return 0;
-    // A stream that starts a frame or more after the trim keeps that gap, and so does a
-    // long still (a screen recording's) with the sound under it: pictures at their own times.
-    const bool Moved = Lead < ff::av_rescale_q(1, enc->time_base, LeadMicroTB) ||
-                       (sync.trim_picture_before && Lead < LongestMovedLead);
-    // The sound moves by the whole lead, a start between pictures too: it starts with the first picture.
-    return Moved ? Lead : 0;
+    // No picture before the start: a stream that starts less than a frame after it opens
+    // the part there, with its sound; one that starts a frame or more later keeps that gap.
+    return Lead > 0 && Lead < Frame ? Lead : 0;
   }
   return 0;
 }
 
 Int64 TCustomFFmpeg::TrimPictureLead(TAVOutputStream& ost, const TAVInputStream& sync) {
-  if (sync.trim_first_picture != NoPTSValue) return TrimPictureAdvance(sync.file_index);
+  if (sync.TrimPicturesFound()) return TrimPictureAdvance(sync.file_index);
   // Packets without picture times (a B-picture stream in AVI): the first picture decoded
   // opens the part when it starts less than a frame after the trim's start.
   const Int64 TrimStart = Finput_files_start[sync.file_index];

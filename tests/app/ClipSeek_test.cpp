@@ -1,8 +1,9 @@
 // The "Trim" dialog on a real player: a start marker dragged to a time sets the start the
 // marker shows, and the trimmed part plays from its own first picture; a marker let go on
-// a stopped or ended preview takes the picture it shows there; "Set start" and "Set end"
-// take the picture on screen, also after the preview played to its end or was stopped,
-// and on a clip whose pictures do not come at a steady rate; a thumb let go always seeks.
+// a stopped or ended preview takes its own time, where the preview stands paused on the
+// picture there; "Set start" and "Set end" take the position the player reports, also
+// after the preview played to its end or was stopped, and on a clip whose pictures do not
+// come at a steady rate; a thumb let go always seeks.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -70,16 +71,18 @@ class ClipSeek : public vantrel::test::EditorDialogTest<TClipForm> {
     TBitmap* B = Form->FFPlayer2->CurrentFrame();
     return B->Width() > 0 && B->Height() > 0 ? vantrel::test::CountingClipPicture(B) : -1;
   }
-  // The preview open and paused on picture APicture, its position told to the dialog
-  // (AAt: the picture's time).
-  bool StandsOn(int APicture, Int64 AAt) {
+  // The preview open and paused on picture APicture of a clip of 25 pictures a second,
+  // the position told to the dialog lying in that picture's time (up to its end: the
+  // position after the last picture may be the clip's end).
+  bool StandsOn(int APicture) {
+    const Int64 P = Form->Trim.TrimCurrentPosition;
     return Form->FFPlayer2->VideoState() && Form->FFPlayer2->Paused() && !Form->FFPlayer2->Seeking() &&
-           PictureOnScreen() == APicture && Form->Trim.TrimCurrentPosition == AAt;
+           PictureOnScreen() == APicture && P >= APicture * Int64{40000} && P <= (APicture + 1) * Int64{40000};
   }
   // The preview comes to stand paused on APicture (at the marker's or the thumb's place,
   // AWhere) and, long past the next picture's time, still stands on it.
   void StandsStillOn(int APicture, const char* AWhere) {
-    ASSERT_TRUE(vantrel::testsupport::PumpUntil([&] { return StandsOn(APicture, APicture * Int64{40000}); },
+    ASSERT_TRUE(vantrel::testsupport::PumpUntil([&] { return StandsOn(APicture); },
                                                 std::chrono::milliseconds(10000)))
         << "picture " << PictureOnScreen() << " on screen, " << APicture << " is at the " << AWhere;
     vantrel::testsupport::PumpFor(300);
@@ -143,15 +146,14 @@ TEST_F(ClipSeek, AStartMarkerDraggedToTwoSecondsStartsThePartThere) {
 
 // The preview stopped with Stop, or played to its end (where it stands paused): a marker
 // dragged there and let go shows the picture at its place and leaves the preview paused
-// on it (a stopped clip is opened paused there), and at once takes
-// that picture: the start marker the time it starts, the end marker the time the next one
-// starts, so that the part starts or ends with the picture shown. Neither "Play trimmed
-// part" nor OK changes the times afterwards. The clip has 50
-// pictures at 25 a second (ffprobe: 2.000000 s): picture n starts at n x 40 ms. On the
-// 456-pixel bar a left of 124 is track value Round(114 x 1000 / 456) = 250 (0.5 s, inside
-// picture 12), one of 374 is Round(798.2) = 798 (1.596 s, inside picture 39), one of 238
-// is Round(500) = 500 (1 s, where picture 25 starts).
-TEST_F(ClipSeek, AMarkerLetGoOnAStoppedPreviewTakesThePictureItShows) {
+// on it (a stopped clip is opened paused there), and at once takes its own time, the
+// preview's position there: the part starts or ends where the marker stands. Neither "Play
+// trimmed part" nor OK changes the times afterwards. The clip has 50 pictures at 25 a
+// second (ffprobe: 2.000000 s): picture n starts at n x 40 ms. On the 456-pixel bar a left
+// of 124 is track value Round(114 x 1000 / 456) = 250 (0.5 s, inside picture 12), one of
+// 374 is Round(798.2) = 798 (1.596 s, inside picture 39), one of 238 is Round(500) = 500
+// (1 s, where picture 25 starts).
+TEST_F(ClipSeek, AMarkerLetGoOnAStoppedPreviewTakesItsOwnTime) {
   struct TCase {
     const char* Name;
     bool PlayToEnd;
@@ -184,7 +186,7 @@ TEST_F(ClipSeek, AMarkerLetGoOnAStoppedPreviewTakesThePictureItShows) {
     const int Shown = static_cast<int>(2000000 * C.Value / 1000 / 40000);
     DragMarker(C.Start, C.To);
     ASSERT_NO_FATAL_FAILURE(StandsStillOn(Shown, "marker"));
-    const Int64 Want = C.Start ? Shown * Int64{40000} : (Shown + 1) * Int64{40000};
+    const Int64 Want = 2000000 * C.Value / 1000;
     EXPECT_EQ(C.Start ? Form->Trim.TrimStartTime : Form->Trim.TrimEndTime, Want);
     EXPECT_EQ((C.Start ? Form->TimeStart : Form->TimeEnd)->Text(), FormatMicroseconds(Want));
     const Int64 Start = C.Start ? Want : 0, End = C.Start ? 2000000 : Want;
@@ -203,47 +205,48 @@ TEST_F(ClipSeek, AMarkerLetGoOnAStoppedPreviewTakesThePictureItShows) {
   }
 }
 
-// Paused on a picture that is not a key frame, "Set start" takes the time that picture
-// starts and "Set end" the time it ends (the next one's start): converted, the part's
-// first and last pictures are the one on screen. Playing, "Set start" takes the time of
-// a picture too, never one between two pictures.
-TEST_F(ClipSeek, SetStartAndSetEndTakeThePictureOnScreen) {
+// Paused on a picture that is not a key frame, "Set start" and "Set end" take the position
+// the player reports, which lies in the time of the picture on screen. Playing, "Set
+// start" takes the position too.
+TEST_F(ClipSeek, SetStartAndSetEndTakeThePosition) {
   const std::string Clip = Temp.File("count.mp4");
   ASSERT_TRUE(vantrel::test::MakeCountingClip(Clip, 4, 25));
   Host.Trim = {Clip, 0, 4000000};
   Form->Show();
   ASSERT_TRUE(Host.State.ErrorReports.empty()) << Host.State.ErrorReports[0].Text;
-  ASSERT_EQ(Form->FPictureLength, 40000);
   ASSERT_TRUE(vantrel::testsupport::PumpUntil([&] { return Form->Trim.TrimCurrentPosition > 1000000; },
                                               std::chrono::milliseconds(10000)));
   Form->PauseButtonClick(nullptr);
-  ASSERT_TRUE(vantrel::testsupport::PumpUntil([&] { return Form->FFPlayer2->Paused(); }));
-  const auto Until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-  vantrel::testsupport::PumpUntil([&] { return std::chrono::steady_clock::now() >= Until; });
-  const int Picture = vantrel::test::CountingClipPicture(Form->FFPlayer2->CurrentFrame());
+  int Picture = -1;
+  ASSERT_TRUE(vantrel::testsupport::PumpUntil([&] {
+    Picture = PictureOnScreen();
+    return Picture >= 0 && StandsOn(Picture);
+  }, std::chrono::milliseconds(10000))) << "picture " << Picture << ", position " << Form->Trim.TrimCurrentPosition;
   ASSERT_GE(Picture, 25);
   ASSERT_LT(Picture, 99);
+  const Int64 Position = Form->Trim.TrimCurrentPosition;
   Form->spSkinButton1Click(nullptr);  // "Set start"
-  EXPECT_EQ(Form->Trim.TrimStartTime, Int64{Picture} * 40000);
+  EXPECT_EQ(Form->Trim.TrimStartTime, Position);
   Form->spSkinButton3Click(nullptr);  // "Set end"
-  EXPECT_EQ(Form->Trim.TrimEndTime, Int64{Picture + 1} * 40000);
-  EXPECT_EQ(Form->Trim.TrimStartTime, Int64{Picture} * 40000);
+  EXPECT_EQ(Form->Trim.TrimEndTime, Position);
+  EXPECT_EQ(Form->Trim.TrimStartTime, Position);
+  EXPECT_EQ(Form->TimeEnd->Text(), FormatMicroseconds(Position));
 
   Form->PauseButtonClick(nullptr);  // plays on
-  const auto Later = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-  vantrel::testsupport::PumpUntil([&] { return std::chrono::steady_clock::now() >= Later; });
+  ASSERT_TRUE(vantrel::testsupport::PumpUntil([&] { return Form->Trim.TrimCurrentPosition > Position + 200000; },
+                                              std::chrono::milliseconds(10000)));
   Form->spSkinButton1Click(nullptr);
-  EXPECT_GT(Form->Trim.TrimStartTime, Int64{Picture} * 40000);
-  EXPECT_EQ(Form->Trim.TrimStartTime % 40000, 0);
+  EXPECT_EQ(Form->Trim.TrimStartTime, Form->Trim.TrimCurrentPosition);
+  EXPECT_GT(Form->Trim.TrimStartTime, Position);
   Form->StopButtonClick(nullptr);
 }
 
 // Played to its end, the preview stands paused on its last picture: the thumb dragged to
-// a place shows the picture there, and "Set start" takes that picture's time, "Set end"
-// the next one's, so that OK stores the part from the one picture to the other. Stopped,
-// the thumb dragged opens the file paused at its place, and "Set start" takes the picture
-// shown. The clip has 50 pictures at 25 a second: picture n starts at n x 40 ms.
-TEST_F(ClipSeek, AfterTheEndOrAStopTheThumbShowsItsPictureAndSetStartSetEndTakeIt) {
+// a place shows the picture there, and "Set start" and "Set end" take the position there,
+// so that OK stores the part from the one to the other. Stopped, the thumb dragged opens
+// the file paused at its place, and "Set start" takes the position there. The clip has 50
+// pictures at 25 a second: picture n starts at n x 40 ms.
+TEST_F(ClipSeek, AfterTheEndOrAStopTheThumbShowsItsPictureAndSetStartSetEndTakeItsPosition) {
   const std::string Clip = Temp.File("count.mp4");
   ASSERT_TRUE(vantrel::test::MakeCountingClip(Clip, 2, 25));
   Host.Trim = {Clip, 0, 2000000};
@@ -251,7 +254,7 @@ TEST_F(ClipSeek, AfterTheEndOrAStopTheThumbShowsItsPictureAndSetStartSetEndTakeI
   ASSERT_TRUE(Host.State.ErrorReports.empty()) << Host.State.ErrorReports[0].Text;
   ASSERT_GE(Form->FDuration, 2000000);
   ASSERT_LT(Form->FDuration, 2100000);
-  ASSERT_TRUE(vantrel::testsupport::PumpUntil([&] { return StandsOn(49, 49 * 40000); },
+  ASSERT_TRUE(vantrel::testsupport::PumpUntil([&] { return Form->Trim.TrimAtEnd && StandsOn(49); },
                                               std::chrono::milliseconds(15000)))
       << "after the end: picture " << PictureOnScreen() << ", position " << Form->Trim.TrimCurrentPosition;
   // The picture at the thumb's time: the last one starting at or before it.
@@ -261,20 +264,20 @@ TEST_F(ClipSeek, AfterTheEndOrAStopTheThumbShowsItsPictureAndSetStartSetEndTakeI
   ASSERT_LT(First, Last);
 
   DragThumb(StartValue);
-  ASSERT_TRUE(vantrel::testsupport::PumpUntil([&] { return StandsOn(First, First * Int64{40000}); },
-                                              std::chrono::milliseconds(10000)))
+  ASSERT_TRUE(vantrel::testsupport::PumpUntil([&] { return StandsOn(First); }, std::chrono::milliseconds(10000)))
       << "picture " << PictureOnScreen() << " on screen, " << First << " is at the thumb";
+  const Int64 StartAt = Form->Trim.TrimCurrentPosition;
   Form->spSkinButton1Click(nullptr);  // "Set start"
-  EXPECT_EQ(Form->Trim.TrimStartTime, First * Int64{40000});
+  EXPECT_EQ(Form->Trim.TrimStartTime, StartAt);
   DragThumb(EndValue);
-  ASSERT_TRUE(vantrel::testsupport::PumpUntil([&] { return StandsOn(Last, Last * Int64{40000}); },
-                                              std::chrono::milliseconds(10000)))
+  ASSERT_TRUE(vantrel::testsupport::PumpUntil([&] { return StandsOn(Last); }, std::chrono::milliseconds(10000)))
       << "picture " << PictureOnScreen() << " on screen, " << Last << " is at the thumb";
+  const Int64 EndAt = Form->Trim.TrimCurrentPosition;
   Form->spSkinButton3Click(nullptr);  // "Set end"
-  EXPECT_EQ(Form->Trim.TrimEndTime, (Last + 1) * Int64{40000});
+  EXPECT_EQ(Form->Trim.TrimEndTime, EndAt);
   Form->spSkinButton4Click(nullptr);  // OK
   EXPECT_EQ(Host.Stores, 1);
-  EXPECT_EQ(Host.TrimmedLength_, (Last + 1 - First) * Int64{40000});
+  EXPECT_EQ(Host.TrimmedLength_, EndAt - StartAt);
 
   // Shown again, stopped, and the thumb dragged.
   Host.Trim = {Clip, 0, 2000000};
@@ -284,38 +287,40 @@ TEST_F(ClipSeek, AfterTheEndOrAStopTheThumbShowsItsPictureAndSetStartSetEndTakeI
   DragThumb(StartValue);
   ASSERT_NO_FATAL_FAILURE(StandsStillOn(First, "thumb"));
   Form->spSkinButton1Click(nullptr);  // "Set start"
-  EXPECT_EQ(Form->Trim.TrimStartTime, First * Int64{40000});
+  EXPECT_EQ(Form->Trim.TrimStartTime, Form->Trim.TrimCurrentPosition);
   Form->spSkinButton5Click(nullptr);  // Cancel
 }
 
 // Played to its end, then the thumb dragged back to the bar's start: the preview shows
-// the first picture (time 0), and "Set start" and "Set end" take it, 0 and 40 ms, not the
-// place the clip played to before.
+// the first picture (time 0), and "Set start" and "Set end" take 0, not the place the
+// clip played to before.
 TEST_F(ClipSeek, AfterTheEndTheThumbAtTheFirstPictureSetsThePartOnIt) {
   const std::string Clip = Temp.File("count.mp4");
   ASSERT_TRUE(vantrel::test::MakeCountingClip(Clip, 2, 25));
   Host.Trim = {Clip, 0, 2000000};
   Form->Show();
   ASSERT_TRUE(Host.State.ErrorReports.empty()) << Host.State.ErrorReports[0].Text;
-  ASSERT_TRUE(vantrel::testsupport::PumpUntil([&] { return StandsOn(49, 49 * 40000); },
+  ASSERT_TRUE(vantrel::testsupport::PumpUntil([&] { return Form->Trim.TrimAtEnd && StandsOn(49); },
                                               std::chrono::milliseconds(15000)))
       << "after the end: picture " << PictureOnScreen() << ", position " << Form->Trim.TrimCurrentPosition;
   DragThumb(0);
-  EXPECT_TRUE(vantrel::testsupport::PumpUntil([&] { return StandsOn(0, 0); }, std::chrono::milliseconds(10000)))
+  EXPECT_TRUE(vantrel::testsupport::PumpUntil([&] { return StandsOn(0) && Form->Trim.TrimCurrentPosition == 0; },
+                                              std::chrono::milliseconds(10000)))
       << "picture " << PictureOnScreen() << " on screen, position " << Form->Trim.TrimCurrentPosition;
   Form->spSkinButton1Click(nullptr);  // "Set start"
   Form->spSkinButton3Click(nullptr);  // "Set end"
   EXPECT_EQ(Form->Trim.TrimStartTime, 0);
-  EXPECT_EQ(Form->Trim.TrimEndTime, 40000);
+  EXPECT_EQ(Form->Trim.TrimEndTime, 0);
   Form->spSkinButton5Click(nullptr);  // Cancel
 }
 
 // A clip whose pictures come 1/30 s apart with every third one dropped (20 a second on
-// average, 50 ms): paused on a picture, "Set end" ends the part where the next picture
-// starts, whether it comes sooner than the average gap (33 ms), later (67 ms), or not at
-// all (the last picture, which lasts to the clip's end). Picture n, a grey of luma
-// 16 + 2n, starts at n / 30 s; the times and the average rate are ffprobe's.
-TEST_F(ClipSeek, SetEndOnAVariableRateClipEndsWhereTheNextPictureStarts) {
+// average, 50 ms): paused on a picture, "Set end" ends the part at the position, inside
+// the picture on screen, whether the next one comes sooner than the average gap (33 ms),
+// later (67 ms), or not at all (the last picture, which lasts to the clip's end): never
+// where the average rate would end it. Picture n, a grey of luma 16 + 2n, starts at n / 30 s;
+// the times and the average rate are ffprobe's.
+TEST_F(ClipSeek, SetEndOnAVariableRateClipTakesThePosition) {
   const std::string Clip = Temp.File("dropped.mp4");
   ASSERT_TRUE(vantrel::test::MadeOnceAs(
       "ffmpeg -nostdin -loglevel error -y -f lavfi -i 'color=c=black:size=64x48:rate=30:duration=3,format=yuv420p,"
@@ -353,15 +358,23 @@ TEST_F(ClipSeek, SetEndOnAVariableRateClipEndsWhereTheNextPictureStarts) {
     // The thumb at the picture's time and 10 ms: the track value's time lies within it.
     const Integer Value = static_cast<Integer>(std::ceil((Us(At) + 10000) * 1000.0 / Form->FDuration));
     DragThumb(Value);
-    ASSERT_TRUE(vantrel::testsupport::PumpUntil([&] { return StandsOn(Picture, Us(At)); },
-                                                std::chrono::milliseconds(10000)))
-        << "picture " << PictureOnScreen() << " on screen, " << Picture << " wanted";
+    // Paused on the picture, the position inside its time (up to the next one's, or the
+    // clip's end).
+    const Int64 Next = C.Index + 1 < Times.size() ? Us(Times[C.Index + 1]) : Us(Length);
+    const auto Stands = [&] {
+      const Int64 P = Form->Trim.TrimCurrentPosition;
+      return Form->FFPlayer2->Paused() && !Form->FFPlayer2->Seeking() && PictureOnScreen() == Picture &&
+             P >= Us(At) - 1 && P <= Next;
+    };
+    ASSERT_TRUE(vantrel::testsupport::PumpUntil(Stands, std::chrono::milliseconds(10000)))
+        << "picture " << PictureOnScreen() << " on screen, " << Picture << " wanted, position "
+        << Form->Trim.TrimCurrentPosition;
+    const Int64 Position = Form->Trim.TrimCurrentPosition;
     Form->spSkinButton3Click(nullptr);  // "Set end"
-    const Int64 Want = C.Index + 1 < Times.size() ? Us(Times[C.Index + 1]) : Us(Length);
-    EXPECT_NE(Want - Us(At), std::llround(Average * 1000000));
-    EXPECT_NEAR(Form->Trim.TrimEndTime, Want, 1);
+    EXPECT_EQ(Form->Trim.TrimEndTime, Position);
+    EXPECT_NE(Form->Trim.TrimEndTime, Us(At) + std::llround(Average * 1000000));
     // Still paused on that picture.
-    EXPECT_TRUE(StandsOn(Picture, Us(At)));
+    EXPECT_TRUE(Stands());
   }
   Form->spSkinButton5Click(nullptr);  // Cancel
 }
@@ -400,5 +413,26 @@ TEST_F(ClipSeek, AThumbReleaseHandledWhileTheButtonStillReadsDownSeeks) {
       << "picture " << PictureOnScreen() << " on screen, " << Target << " is at the thumb";
   S.Session.Release(Drop.X, Drop.Y);
   S.Session.PumpUntilIdle();
+  Form->spSkinButton5Click(nullptr);  // Cancel
+}
+
+// A sound-only file, its preview stopped: the start marker dragged and let go takes its own
+// time at once; with no picture to wait for, the release does not stand waiting for one
+// (it stood 5 s before it gave up).
+TEST_F(ClipSeek, AMarkerLetGoOnAStoppedSoundOnlyPreviewReturnsAtOnce) {
+  const std::string Clip = Temp.File("tone.m4a");
+  ASSERT_TRUE(vantrel::test::MadeOnceAs("ffmpeg -nostdin -loglevel error -y -f lavfi -i sine=duration=4 -c:a aac {out}",
+                                        Clip));
+  Host.Trim = {Clip, 0, 4000000};
+  Form->Show();
+  ASSERT_TRUE(Host.State.ErrorReports.empty()) << Host.State.ErrorReports[0].Text;
+  ASSERT_GT(Form->FDuration, 3900000);
+  Form->StopButtonClick(nullptr);
+  const Integer To = Form->imgTrimLeft->Left() + 100;
+  const auto Before = std::chrono::steady_clock::now();
+  ASSERT_NO_FATAL_FAILURE(DragMarker(true, To));
+  const auto Took = std::chrono::steady_clock::now() - Before;
+  EXPECT_LT(Took, std::chrono::milliseconds(2500)) << "the drag and release stood waiting";
+  EXPECT_EQ(Form->Trim.TrimStartTime, TrimMarkerTime(To, Form->FDuration, Form->videotrackbar2->Width()));
   Form->spSkinButton5Click(nullptr);  // Cancel
 }

@@ -108,16 +108,18 @@ TEST_F(TrimTest, OutputsStartAtTheSelectedStartAndEndAtTheSelectedEnd) {
     const double Length = C.End - C.Start;
 
     if (C.Video) {
-      // Within one frame (1/25 s) at both ends, and the pictures of the selected seconds.
+      // Within one frame (1/25 s) at both ends (the picture on screen at the end, which
+      // begins there when the end lies on a picture, is the last), and the pictures of the
+      // selected seconds.
       const auto Frames = PictureTimes(Out);
       ASSERT_FALSE(Frames.empty());
       EXPECT_NEAR(Frames.front(), 0, 0.04);
-      EXPECT_NEAR(Frames.back() + 0.04, Length, 0.04);
-      EXPECT_NEAR(static_cast<double>(Frames.size()), Length * 25, 1);
+      EXPECT_NEAR(Frames.back(), Length, 0.04);
+      EXPECT_NEAR(static_cast<double>(Frames.size()), Length * 25 + 1, 1);
       const auto Luma = vantrel::test::TranscodeFrameStats(Out, "YAVG");
       ASSERT_FALSE(Luma.empty());
       EXPECT_NEAR(Luma.front().second, FixtureLuma(static_cast<int>(C.Start)), 4);
-      EXPECT_NEAR(Luma.back().second, FixtureLuma(static_cast<int>(C.End - 0.04)), 4);
+      EXPECT_NEAR(Luma.back().second, FixtureLuma(static_cast<int>(C.End)), 4);
     } else {
       EXPECT_TRUE(FFProbeEntries(Out, "stream=index", "v").empty());
     }
@@ -146,6 +148,10 @@ struct TTrimRow {
   double Start, End;
   const char* Rate;  // of the output; empty: the source's
   bool Sound;
+  // The packets carry their pictures' times. Where they do not (MPEG-2 in a program stream,
+  // MPEG-4 with B-pictures in AVI) the picture before the start is not found before the
+  // decoders run: the part still opens with the first picture at or after its start.
+  bool PacketTimes = true;
 };
 
 std::string TrimRowName(const testing::TestParamInfo<TTrimRow>& AInfo) {
@@ -179,13 +185,19 @@ TEST_P(TrimPicturesTest, OutputsHoldExactlyThePicturesOfTheSelection) {
   ASSERT_GE(std::sscanf(RateText.c_str(), "%d/%d", &RateNum, &RateDen), 1) << RateText;
   const double Frame = static_cast<double>(RateDen) / RateNum;
 
-  // The first picture of the selection is the first shown at its start or later; output
-  // frame k shows the source's picture at that picture's time plus k frames, within half
-  // a frame; there are as many frames as fit before the selection's end.
+  // The first picture of the selection is the one on screen at its start (the last at or
+  // before it); output frame k shows the source's picture at that picture's time plus k
+  // frames, within half a frame; the last is the one on screen at the selection's end.
+  // A picture less than a tenth of a millisecond after the start is at it: the 90 kHz clock
+  // of a program or transport stream, rounded to whole microseconds, is that far off ffprobe's.
+  constexpr double StartHair = 1e-4;
   size_t First = 0;
-  while (First < SourceTimes.size() && SourceTimes[First] < R.Start - 1e-6) ++First;
+  if (R.PacketTimes)
+    while (First + 1 < SourceTimes.size() && SourceTimes[First + 1] <= R.Start + StartHair) ++First;
+  else
+    while (First < SourceTimes.size() && SourceTimes[First] < R.Start - StartHair) ++First;
   ASSERT_LT(First, SourceTimes.size());
-  const int Expected = static_cast<int>(std::ceil((R.End - SourceTimes[First]) / Frame - 1e-6));
+  const int Expected = static_cast<int>(std::floor((R.End - SourceTimes[First]) / Frame + 1e-6)) + 1;
 
   TInputOptions I;
   I.TimeStart = std::llround(R.Start * 1e6);
@@ -205,7 +217,10 @@ TEST_P(TrimPicturesTest, OutputsHoldExactlyThePicturesOfTheSelection) {
   const auto Numbers = vantrel::test::TranscodeCounterNumbers(Grey, R.Bars);
   ASSERT_FALSE(Numbers.empty());
   EXPECT_EQ(Numbers.front(), SourceNumbers[First]);
-  EXPECT_EQ(static_cast<int>(Numbers.size()), Expected);
+  // A stream without picture times in its packets has its pictures' times guessed by the
+  // decoder, which may put the picture after the end right at it.
+  EXPECT_GE(static_cast<int>(Numbers.size()), Expected);
+  EXPECT_LE(static_cast<int>(Numbers.size()), Expected + (R.PacketTimes ? 0 : 1));
   for (size_t K = 0; K < Numbers.size(); ++K) {
     SCOPED_TRACE("output picture " + std::to_string(K) + " carrying " + std::to_string(Numbers[K]));
     if (K > 0) {
@@ -240,17 +255,17 @@ const TTrimRow TrimRows[] = {
     {"counter-h264.mp4", 8, "12f", 2.0, 5.0, "", false},
     {"counter-h264.mp4", 8, "12f", 3.3, 4.7, "", false},
     {"counter-h264.mp4", 8, "12f", 0.6, 1.2, "", false},
-    {"counter-dvd.vob", 8, "15f", 2.0, 5.0, "", false},
-    {"counter-dvd.vob", 8, "15f", 3.3, 4.7, "", false},
-    {"counter-dvd.vob", 8, "15f", 0.6, 1.2, "", false},
+    {"counter-dvd.vob", 8, "15f", 2.0, 5.0, "", false, false},
+    {"counter-dvd.vob", 8, "15f", 3.3, 4.7, "", false, false},
+    {"counter-dvd.vob", 8, "15f", 0.6, 1.2, "", false, false},
     {"counter-mpeg2.ts", 8, "12f", 2.0, 5.0, "", false},
     {"counter-mpeg2.ts", 8, "12f", 3.3, 4.7, "", false},
     {"counter-mpeg2.ts", 8, "12f", 0.6, 1.2, "", false},
-    {"counter-mpeg2.mpg", 8, "15f", 2.0, 5.0, "", false},
-    {"counter-mpeg2.mpg", 8, "15f", 3.3, 4.7, "", false},
-    {"counter-mpeg2.mpg", 8, "15f", 0.6, 1.2, "", false},
+    {"counter-mpeg2.mpg", 8, "15f", 2.0, 5.0, "", false, false},
+    {"counter-mpeg2.mpg", 8, "15f", 3.3, 4.7, "", false, false},
+    {"counter-mpeg2.mpg", 8, "15f", 0.6, 1.2, "", false, false},
     {"counter-mpeg4.avi", 8, "12f", 2.0, 5.0, "", false},
-    {"counter-mpeg4.avi", 8, "12f", 3.3, 4.7, "", false},
+    {"counter-mpeg4.avi", 8, "12f", 3.3, 4.7, "", false, false},
     {"counter-mpeg4.avi", 8, "12f", 0.6, 1.2, "", false},
     {"counter-mpeg4-30fps.avi", 10, "12f", 3.0, 7.0, "25", true},
     {"counter-h264-key10s.ts", 10, "10s", 3.0, 7.0, "", true},
@@ -338,3 +353,114 @@ TEST_P(TrimFarFromKeyTest, TheOutputStartsOnTheStartsPicture) {
 
 INSTANTIATE_TEST_SUITE_P(Sources, TrimFarFromKeyTest, testing::ValuesIn(FarTrims),
                          [](const testing::TestParamInfo<TFarTrim>& AInfo) { return std::string(AInfo.param.Name); });
+
+namespace {
+
+// A part starts with the picture on screen at its start (the last one at or before it),
+// held from there, and ends with the one on screen at its end. Numbered pictures (10 bars)
+// with a 50 ms tone at each whole second, made at the test: a slideshow (a picture every
+// 5 s), a still of 5 s inside 30 pictures a second (the pictures between left out) and
+// ordinary 25 pictures a second. Outputs at 25 a second.
+std::string NumberedSource(const std::string& AVideo, double ASeconds, const std::string& AExtra) {
+  const std::string D = std::to_string(ASeconds);
+  return vantrel::test::MadeOnce(
+      "ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i \"color=c=black:size=100x60:" + AVideo +
+          ":duration=" + D +
+          ",format=yuv420p,geq=lum='if(bitand(N\\,pow(2\\,floor(X*10/W)))\\,200\\,60)':cb=128:cr=128,"
+          "scale=160:120:flags=neighbor" +
+          AExtra + "\" -f lavfi -i \"aevalsrc='if(lt(mod(t\\,1)\\,0.05)\\,0.8*sin(2*PI*1000*t)\\,0)':s=44100:d=" + D +
+          "\" -c:v libx264 -pix_fmt yuv420p -c:a aac" + (AExtra.empty() ? "" : " -fps_mode vfr") + " {out}",
+      ".mp4");
+}
+
+struct TShownPictureTrim {
+  const char* Name;
+  const char* Video;  // the generator's rate
+  double Seconds;
+  const char* Extra;  // pictures left out
+  double Start, End;
+  // Pictures that last one frame each: the output shows them one by one from the first.
+  bool Ordinary;
+};
+void PrintTo(const TShownPictureTrim& ARow, std::ostream* AOut) {
+  *AOut << ARow.Name << " from " << ARow.Start << " s to " << ARow.End << " s";
+}
+
+const TShownPictureTrim ShownPictureTrims[] = {
+    // From inside the still of picture 2 (10-15 s) to inside that of picture 3.
+    {"SlideshowFrom12s", "rate=0.2", 25, "", 12, 18, false},
+    {"StillInVideoFrom7s", "rate=30", 14, ",select='not(between(t\\,5.01\\,9.99))'", 7, 10.5, false},
+    // Ends 5 ms after a picture that shares its output frame with the one before.
+    {"VideoEndingJustAfterAPicture", "rate=30", 14, ",select='not(between(t\\,5.01\\,9.99))'", 3, 3.105, true},
+    {"OrdinaryHalfAPicturePast", "rate=25", 8, "", 2.02, 4.0, true},
+    // 20 pictures a second into 25: from inside picture 42 to where picture 84 begins.
+    {"EndWhereAPictureBegins", "rate=20", 6, "", 2.106, 4.2, false},
+};
+
+class TrimShownPictureTest : public vantrel::test::TTaskTest, public testing::WithParamInterface<TShownPictureTrim> {};
+
+}  // namespace
+
+TEST_P(TrimShownPictureTest, ThePartOpensAndEndsWithThePicturesShownThere) {
+  const TShownPictureTrim& R = GetParam();
+  const std::string Source = NumberedSource(R.Video, R.Seconds, R.Extra);
+  ASSERT_FALSE(Source.empty());
+  const auto Pictures = vantrel::test::TranscodeNumberedPictures(Source, 10);
+  ASSERT_GE(Pictures.size(), 4u);
+  // The picture on screen at a time: the last one at or before it (within a tenth of a
+  // millisecond: the output's times are whole microseconds).
+  const auto ShownAt = [&](double AT, double AHair) {
+    size_t I = 0;
+    while (I + 1 < Pictures.size() && Pictures[I + 1].Time <= AT + AHair) ++I;
+    return I;
+  };
+  const size_t First = ShownAt(R.Start, 1e-4), Last = ShownAt(R.End, 1e-4);
+  ASSERT_LT(First + 1, Pictures.size());
+
+  TInputOptions I;
+  I.TimeStart = std::llround(R.Start * 1e6);
+  ASSERT_TRUE(T->OpenInput(Source, &I)) << T->LastErrMsg();
+  TOutputOptions O;
+  O.TimeLength = std::llround((R.End - R.Start) * 1e6);
+  O.VideoCodec = "libx264";
+  O.AudioCodec = "aac";
+  O.FrameRate = "25";
+  const std::string Out = Dir.File("part.mp4");
+  ASSERT_TRUE(T->OpenOutput(Out, &O)) << T->LastErrMsg();
+  T->StartConvert(false);
+  ASSERT_TRUE(T->Finished()) << T->FatalMessage();
+
+  const auto Shown = vantrel::test::TranscodeNumberedPictures(Out, 10);
+  ASSERT_FALSE(Shown.empty());
+  std::string Trace = "output:";
+  for (const auto& P : Shown) Trace += " " + std::to_string(P.Number) + "@" + std::to_string(P.Time);
+  SCOPED_TRACE(Trace);
+  EXPECT_NEAR(Shown.front().Time, 0, 0.0005);
+  EXPECT_EQ(Shown.front().Number, Pictures[First].Number);
+  EXPECT_EQ(Shown.back().Number, Pictures[Last].Number);
+  // The first picture stays until the next one's time, which comes within a frame of it.
+  size_t Change = 0;
+  while (Change < Shown.size() && Shown[Change].Number == Shown.front().Number) ++Change;
+  ASSERT_LT(Change, Shown.size());
+  EXPECT_EQ(Shown[Change].Number, Pictures[First + 1].Number);
+  EXPECT_NEAR(Shown[Change].Time, Pictures[First + 1].Time - R.Start, 0.04 + 1e-3);
+  if (R.Ordinary) {
+    // Each picture once, in the source's order, as from a start at the first one's own time.
+    for (size_t K = 0; K < Shown.size(); ++K) {
+      ASSERT_LT(First + K, Pictures.size());
+      EXPECT_EQ(Shown[K].Number, Pictures[First + K].Number) << "output picture " << K;
+    }
+  } else {
+    // The sound runs from the start: the first tone comes at the next whole second.
+    const auto Sound = DecodedSound(Out);
+    size_t Loud = 0;
+    while (Loud < Sound.size() && std::abs(Sound[Loud]) < 3000) ++Loud;
+    ASSERT_LT(Loud, Sound.size()) << "no tone";
+    EXPECT_NEAR(static_cast<double>(Loud) / SampleRate, std::ceil(R.Start) - R.Start, 0.03);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, TrimShownPictureTest, testing::ValuesIn(ShownPictureTrims),
+                         [](const testing::TestParamInfo<TShownPictureTrim>& AInfo) {
+                           return std::string(AInfo.param.Name);
+                         });

@@ -80,17 +80,27 @@ class UserTrimPictures : public MainWindowTest {
   }
 };
 
-// The number of the picture shown ASeconds into a counter clip: the first whose time is
-// that or later; -1 when the clip's pictures cannot be read.
+// The number of the picture on screen ASeconds into a counter clip: the last whose time
+// is that or earlier (within a tenth of a millisecond, the rounding of a 90 kHz clock to
+// microseconds); -1 when the clip's pictures cannot be read.
 int PictureAt(const std::string& AFixture, double ASeconds, int ABars) {
+  int Shown = -1;
   for (const auto& P : vantrel::test::TranscodeNumberedPictures(vantrel::test::FixturePath(AFixture), ABars))
-    if (P.Time >= ASeconds - 1e-6) return P.Number;
+    if (P.Time <= ASeconds + 1e-4) Shown = P.Number;
+  return Shown;
+}
+
+// The number of the first picture at ASeconds or later: where a program stream's packets
+// carry no picture times, the part still opens with it.
+int PictureFrom(const std::string& AFixture, double ASeconds, int ABars) {
+  for (const auto& P : vantrel::test::TranscodeNumberedPictures(vantrel::test::FixturePath(AFixture), ABars))
+    if (P.Time >= ASeconds - 1e-4) return P.Number;
   return -1;
 }
 
 TEST_F(UserTrimPictures, ADvdClipTrimmedFrom2sTo5sStartsWithThePictureAt2s) {
   // 8 s of 720x480 pictures at 29.97 fps that carry their number, with AC-3 sound.
-  const int First = PictureAt("counter-dvd.vob", 2, 8);
+  const int First = PictureFrom("counter-dvd.vob", 2, 8);
   ASSERT_GE(First, 0) << "the clip's pictures could not be read";
   const std::string Out = TrimAndConvert("counter-dvd.vob", "dvd.vob", "000002", "000005");
   ASSERT_FALSE(Out.empty());
@@ -104,27 +114,29 @@ TEST_F(UserTrimPictures, ADvdClipTrimmedFrom2sTo5sStartsWithThePictureAt2s) {
 }
 
 // A ten-bar counter clip trimmed from 3 s to 7 s in the Trim dialog and converted: the
-// output holds the hundred pictures from 3 s on, each once.
-void ExpectTheHundredPicturesFrom3s(UserTrimPictures& ATest, const char* AFixture, const std::string& AName) {
-  const int First = PictureAt(AFixture, 3, 10);
+// output holds the pictures on screen from 3 s to 7 s, each once: from the one on screen
+// at 3 s to the one on screen at 7 s.
+void ExpectThePicturesFrom3sTo7s(UserTrimPictures& ATest, const char* AFixture, const std::string& AName) {
+  const int First = PictureAt(AFixture, 3, 10), Last = PictureAt(AFixture, 7, 10);
   ASSERT_GE(First, 0) << "the clip's pictures could not be read";
+  ASSERT_GE(Last - First, 99);
   const std::string Out = ATest.TrimAndConvert(AFixture, AName, "000003", "000007");
   ASSERT_FALSE(Out.empty());
   const auto Numbers = vantrel::test::TranscodePictureNumbers(Out, 10);
-  ASSERT_EQ(Numbers.size(), 100u);
+  ASSERT_EQ(Numbers.size(), static_cast<size_t>(Last - First + 1));
   for (size_t K = 0; K < Numbers.size(); ++K) EXPECT_EQ(Numbers[K], First + static_cast<int>(K)) << "picture " << K;
 }
 
 // 12 s of H.264 at 25 fps with B-frames and key frames 10 s apart, in MPEG-TS with AAC
 // sound; its pictures carry their number in ten bars.
 TEST_F(UserTrimPictures, AnH264TransportStreamWithAKeyFrameEvery10sTrimmedFrom3sTo7sKeepsItsPictures) {
-  ExpectTheHundredPicturesFrom3s(*this, "counter-h264-key10s.ts", "broadcast.ts");
+  ExpectThePicturesFrom3sTo7s(*this, "counter-h264-key10s.ts", "broadcast.ts");
 }
 
 // A broadcast recording refreshed a column at a time (no key picture after the first;
 // the decoder shows pictures from a recovery point only seconds after it).
 TEST_F(UserTrimPictures, AnIntraRefreshedTransportStreamTrimmedFrom3sTo7sStartsWithThePictureAt3s) {
-  ExpectTheHundredPicturesFrom3s(*this, "counter-h264-intra-refresh.ts", "refresh.ts");
+  ExpectThePicturesFrom3sTo7s(*this, "counter-h264-intra-refresh.ts", "refresh.ts");
 }
 
 }  // namespace

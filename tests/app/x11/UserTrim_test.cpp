@@ -426,3 +426,31 @@ TEST_F(UserTrim, MarkersLetGoOnAStoppedPreviewStartAndEndTheConversionOnThePictu
   EXPECT_EQ(Pictures.front(), First) << "the output starts with another picture than the one the start marker showed";
   EXPECT_EQ(Pictures.back(), End) << "the output ends with another picture than the one the end marker showed";
 }
+
+// A slideshow with its sound, a picture every 5 s (luma 40 + 20n for picture n), paused in
+// the Trim dialog; the thumb dragged to about 12 s shows picture 2 (10-15 s); "Set start",
+// OK and the conversion: the output starts with picture 2, the one shown, not picture 3
+// (at 15 s, the first picture after the start).
+TEST_F(UserTrim, SetStartOnAPausedSlideshowPictureConvertsFromThatPicture) {
+  constexpr int Seconds = 30;
+  Step = 20;
+  const std::string Clip = Program->Home().File("slides.mp4");
+  const std::string Cmd = "ffmpeg -nostdin -v error -y -f lavfi -i 'color=c=black:size=160x120:rate=0.2:duration=" +
+                          std::to_string(Seconds) + ",format=yuv420p,geq=lum=40+20*N:cb=128:cr=128' -f lavfi -i " +
+                          "sine=duration=" + std::to_string(Seconds) + " -c:a aac -c:v libx264 -qp 0 {out}";
+  ASSERT_TRUE(vantrel::test::MadeOnceAs(Cmd, Clip)) << Cmd;
+  const Window Trim = OpenTrimOn(Clip);
+  ASSERT_NE(Trim, 0u);
+  ASSERT_TRUE(WaitUntil([&] { return UtPicture(Trim) >= 0; }, 20)) << "the slideshow does not play";
+  ClickTrim(Trim, UtPauseX, UtButtonY);
+  ASSERT_GE(StandingPicture(Trim, 0, Seconds / 5 - 1), 0) << "the slideshow does not stand still after Pause";
+  ASSERT_TRUE(DragThumbTo(Trim, 12.0 / Seconds)) << "no thumb on the bar";
+  ASSERT_EQ(StandingPicture(Trim, 2, 2), 2) << "the thumb dragged to 12 s shows picture " << UtPicture(Trim);
+  ClickTrim(Trim, UtSetStartX, UtButtonY);
+  SaveCapture(CaptureWindow(Dpy, Trim), testing::TempDir() + "x11-trim-slides-set-start.png");
+  PressOk(Trim);
+
+  const std::vector<int> Pictures = ConvertedPictures("slides", "x11-trim-slides-job-end.png");
+  ASSERT_FALSE(Pictures.empty()) << "the conversion wrote no pictures";
+  EXPECT_EQ(Pictures.front(), 2) << "the output starts with another picture than the one shown at Set start";
+}
