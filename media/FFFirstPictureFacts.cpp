@@ -102,7 +102,8 @@ Integer LearnFirstPictureFacts(AVFormatContext* AContext, const String& AFileNam
   auto LearnerOf = [&](const AVPacket* APacket) -> TLearner* {
     if (APacket->stream_index < 0 || static_cast<unsigned>(APacket->stream_index) >= Again->nb_streams) return nullptr;
     for (TLearner& L : Learners)
-      if (!L.Done && L.Stream->index == APacket->stream_index && L.Stream->id == Again->streams[APacket->stream_index]->id)
+      if (!L.Done && L.Stream->index == APacket->stream_index &&
+          L.Stream->id == Again->streams[APacket->stream_index]->id)
         return &L;
     return nullptr;
   };

@@ -179,8 +179,8 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
       return false;
     }
     // The conversion is set up before it decodes: a picture stream the probe could not
-    // describe is described by its first picture.
-    if (const Integer Learnt = LearnFirstPictureFacts(ic, AFileName); Learnt > 0 && Fverbose > 0)
+    // describe is described by its first picture (unless no picture is converted).
+    if (const Integer Learnt = Fvideo_disable ? 0 : LearnFirstPictureFacts(ic, AFileName); Learnt > 0 && Fverbose > 0)
       Log(llVerbose, Format("%s: %d picture stream(s) described by their first picture", {AFileName, Learnt}));
     StampReadTimeout();
 

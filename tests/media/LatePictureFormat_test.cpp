@@ -122,7 +122,8 @@ TEST_P(LatePictureFormatTest, ConvertsWithEveryPictureAtItsTime) {
   const double Frame = 1 / std::max(1.0, [&] {
     const std::string Rate = FFProbeEntries(Out, "stream=r_frame_rate", "v:0");
     const auto Slash = Rate.find('/');
-    return std::strtod(Rate.c_str(), nullptr) / (Slash == std::string::npos ? 1 : std::strtod(Rate.c_str() + Slash + 1, nullptr));
+    const double Den = Slash == std::string::npos ? 1 : std::strtod(Rate.c_str() + Slash + 1, nullptr);
+    return std::strtod(Rate.c_str(), nullptr) / Den;
   }());
   ASSERT_FALSE(Pictures.empty());
 
@@ -169,7 +170,8 @@ TEST_F(LatePictureFormatTest, PicturesThatNeverComeKeepTheError) {
   const std::string Cut = MadeOnce("head -c " + std::to_string(Pos - 1000) + " '" + Whole + "' > {out}", ".mkv");
   ASSERT_FALSE(Cut.empty());
   EXPECT_EQ(Convert(Cut, 0, 0, Dir.File("cut.mp4")),
-            "Could not determine the pixel format of input stream #0.0 (Video) of '" + Cut + "'; the file may be damaged");
+            "Could not determine the pixel format of input stream #0.0 (Video) of '" + Cut +
+                "'; the file may be damaged");
   EXPECT_FALSE(std::ifstream(Dir.File("cut.mp4")).good());
 }
 
