@@ -247,8 +247,9 @@ struct TAVOutputStream {
   // bitstream filter instances, the facts of the last encoded packet (statistics).
   TFramePtr pict_tmp;
   TSwsContextPtr img_resample_ctx;
-  // At a constant output rate: the latest picture given to the stream, ready to encode,
-  // which fills the output frames up to the next picture's time.
+  // The latest picture given to the stream, ready to encode: at a constant output rate it
+  // fills the output frames up to the next picture's time, and the last one lasts to the
+  // input's end at any rate.
   TFramePtr last_picture;
   std::vector<TBSFContextPtr> bsf_ctx;
   Integer coded_quality = 0;

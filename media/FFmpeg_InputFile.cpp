@@ -6,6 +6,7 @@
 #include "media/AVCodecAPI.h"
 #include "media/AVFormatAPI.h"
 #include "media/AVUtilAPI.h"
+#include "media/FFFirstPictureFacts.h"
 #include "media/FFLoad.h"
 #include "media/FFUpright.h"
 #include "media/FFUtils.h"
@@ -177,6 +178,11 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
       Log(llVerbose, FLastErrMsg);
       return false;
     }
+    // The conversion is set up before it decodes: a picture stream the probe could not
+    // describe is described by its first picture (unless no picture is converted).
+    if (const Integer Learnt = Fvideo_disable ? 0 : LearnFirstPictureFacts(ic, AFileName); Learnt > 0 && Fverbose > 0)
+      Log(llVerbose, Format("%s: %d picture stream(s) described by their first picture", {AFileName, Learnt}));
+    StampReadTimeout();
 
     timestamp = Fstart_time;
     if (ic->start_time != NoPTSValue) timestamp += ic->start_time;

@@ -71,6 +71,10 @@ int TCustomFFmpeg::SeekToStart(AVFormatContext* ic, Int64 ATimestamp, std::deque
   // outside the file is seeked to the start itself.
   const auto SeekToFileStart = [&] {
     StampReadTimeout();
+    // A seek by time searches the pictures' decoding times, which may all lie past the
+    // sound when an encoder held its pictures to its end. A stream of transport packets
+    // is read again from any byte: there its first byte is the start.
+    if ((ic->iformat->flags & AVFMT_TS_DISCONT) && ff::av_seek_frame(ic, -1, 0, AVSEEK_FLAG_BYTE) >= 0) return 0;
     int R = ff::av_seek_frame(ic, -1, FileStart - FromStartMargin, AVSEEK_FLAG_BACKWARD);
     if (R < 0) {
       StampReadTimeout();

@@ -192,7 +192,7 @@ void TCustomFFmpeg::DoVideoOut(AVFormatContext* os, TAVOutputStream& ost, TAVInp
     const Integer Bytes = WriteVideoFrame(os, ost, ist, Source);
     if (Bytes > 0) frame_size = Bytes;
   }
-  if (ConstantVideoRate(os)) ost.last_picture = std::move(Current);
+  ost.last_picture = std::move(Current);
 }
 
 void TCustomFFmpeg::FollowPictureGeometry(TAVOutputStream& ost, int AWidth, int AHeight, int APixFmt) {
@@ -226,7 +226,7 @@ void TCustomFFmpeg::FollowPictureGeometry(TAVOutputStream& ost, int AWidth, int 
 }
 
 void TCustomFFmpeg::FinishVideoOut(AVFormatContext* os, TAVOutputStream& ost, TAVInputStream& ist) {
-  if (!ost.last_picture || !ConstantVideoRate(os) || FBroken) return;
+  if (!ost.last_picture || Fvideo_sync_method == 0 || FBroken) return;
   const AVCodecContext* enc = ost.enc_ctx.get();
   const TAVInputStream& sync = ost.sync_ist ? *ost.sync_ist : ist;
   // The last picture lasts until the input's clock (which stands after it), within the
@@ -242,6 +242,14 @@ void TCustomFFmpeg::FinishVideoOut(AVFormatContext* os, TAVOutputStream& ost, TA
                           {sync.file_index, sync.index, end_ipts * av_q2d(enc->time_base),
                            static_cast<double>(nb_frames) * av_q2d(enc->time_base) / 3600}));
     return;
+  }
+  // At a variable rate a frame lasts until the next one, and the last one as long as the
+  // muxer guesses: one frame, or as long as the one before it (GIF). So the last picture
+  // is written again at the last two frames before the end, and the output lasts as its
+  // input whatever the container.
+  if (!ConstantVideoRate(os) && nb_frames > 2) {
+    ost.sync_opts += nb_frames - 2;
+    nb_frames = 2;
   }
   Fnb_frames_dup += static_cast<Integer>(nb_frames);
   FShowDupOrDrop = true;

@@ -16,6 +16,8 @@
 #include "media/FFEncode.h"
 #include "media/FFLoad.h"
 #include "platform/rtl/NumConv.h"
+#include "tests/support/MadeOnce.h"
+#include "tests/support/PlayerLayoutSources.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
 
@@ -179,6 +181,91 @@ TEST(CatalogueFormats, EveryFormatConverts) {
     EXPECT_EQ(Facts["audio.codec_name"], ProbedCodecNames.at(F.AudioCodecName));
     EXPECT_EQ(Facts["audio.sample_rate"], F.SampleRate);
     EXPECT_EQ(Facts["audio.channels"], F.Channel);
+  }
+  vantrel::media::FFLoader().Unload(vantrel::media::EncoderLibraries);
+}
+
+namespace {
+
+// Outputs that end on a still: a WebM slideshow (a picture every 4 s for 12 s, VP9 and
+// Opus, its last picture from 8 s) converted whole, and the first 6 s of a screen
+// recording whose pictures pause from 3 s to 8 s. Each output lasts as its source or part.
+struct TStillEnd {
+  const char* Name;
+  std::string Source;
+  Int64 Start, End;  // microseconds of the part; End 0: the whole file
+  double Length;     // seconds
+};
+
+}  // namespace
+
+TEST(CatalogueFormats, EveryVideoFormatKeepsTheLastPictureLength) {
+  vantrel::app::TMainUnitState S;
+  vantrel::app::LoadCatalogue(S, vantrel::test::BinDir() + "/video-converter-profiles");
+  ASSERT_TRUE(S.ErrorReports.empty());
+  ASSERT_TRUE(vantrel::media::FFLoader().Load(vantrel::media::EncoderLibraries))
+      << vantrel::media::FFLoader().LastErrMsg();
+  const TStillEnd Sources[] = {
+      {"slideshow",
+       vantrel::test::MadeOnce(
+           "ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=320x240:rate=1/4:duration=12 -f lavfi -i "
+           "sine=frequency=440:sample_rate=48000:duration=12 -c:v libvpx-vp9 -c:a libopus {out}",
+           ".webm"),
+       0, 0, 12.0},
+      {"screen recording part", vantrel::test::LayoutScreenRecordingWithStill(), 0, 6000000, 6.0},
+  };
+  vantrel::test::TTempDir Dir;
+  std::vector<vantrel::app::TFormat> Video;
+  for (const vantrel::app::TFormat& F : S.AllFormats)
+    if (StrToInt(F.IsAudioFormat) != 1) Video.push_back(F);
+  ASSERT_GE(Video.size(), 10u);
+  S.Profiles.push_back({"Video formats", "all", "", Video});
+  const Integer Profile = static_cast<Integer>(S.Profiles.size()) - 1;
+  for (const TStillEnd& Src : Sources) {
+    ASSERT_FALSE(Src.Source.empty()) << Src.Name;
+    for (size_t I = 0; I < Video.size(); ++I) {
+      vantrel::app::TVideoFile E;
+      E.Source = Src.Source;
+      E.SourceTitleExt = Src.Source.substr(Src.Source.find_last_of('/') + 1);
+      E.DestinationTitle = std::string(Src.Name).substr(0, 6) + std::to_string(I);
+      E.SourceWidth = 320;
+      E.SourceHeight = 240;
+      E.TimeStart = Src.Start;
+      E.TimeEnd = Src.End;
+      E.TrimmedLength = Src.End ? Src.End - Src.Start : 0;
+      if (!Src.End) {
+        E.TimeEnd = E.TrimmedLength = E.SourceLength = static_cast<Int64>(std::llround(Src.Length * 1e6));
+      }
+      E.ProfileInd = Profile;
+      E.FormatInd = static_cast<Integer>(I);
+      S.VideoFiles.push_back(E);
+    }
+  }
+  S.OutputFolder = Dir.Path();
+  std::vector<vantrel::media::TTerminateInfo> Ends;
+  std::vector<std::string> Outputs;
+  {
+    TOwned<vantrel::media::TFFEncoder> Encoder = CreateOwned<vantrel::media::TFFEncoder>(nullptr);
+    Encoder->OnTerminate = [&](TObject*, const vantrel::media::TTerminateInfo& Info) { Ends.push_back(Info); };
+    ASSERT_TRUE(vantrel::app::BuildConversionJob(S, *Encoder, false, 1));
+    ASSERT_TRUE(S.ErrorReports.empty());
+    for (const vantrel::media::TOutputOptions& O : S.OutputOptionsList) Outputs.push_back(O.FileName);
+    Encoder->Start(0);
+  }
+  ASSERT_EQ(Ends.size(), Outputs.size() + 1);
+  ASSERT_EQ(Outputs.size(), 2 * Video.size());
+  for (size_t K = 0; K < Outputs.size(); ++K) {
+    const TStillEnd& Src = Sources[K / Video.size()];
+    const vantrel::app::TFormat& F = Video[K % Video.size()];
+    SCOPED_TRACE(std::string(Src.Name) + " as " + F.Title);
+    EXPECT_TRUE(Ends[K].Finished) << Ends[K].ExceptionMsg;
+    // The length ffprobe states leaves out the last few pictures of MPEG-PS and Ogg files
+    // (ffmpeg's own VOB of the slideshow reads 11.88 s): a quarter of a second is allowed,
+    // against seconds lost when the last still is cut short.
+    const std::map<std::string, std::string> Facts = ProbedFacts(Outputs[K]);
+    const auto Duration = Facts.find("format.duration");
+    ASSERT_NE(Duration, Facts.end());
+    EXPECT_NEAR(std::strtod(Duration->second.c_str(), nullptr), Src.Length, 0.25);
   }
   vantrel::media::FFLoader().Unload(vantrel::media::EncoderLibraries);
 }
