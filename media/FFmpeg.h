@@ -177,6 +177,11 @@ struct TAVInputStream {
   // Where the next packet's decoding time is due (microseconds), from the last packet read;
   // NoPTSValue before the first.
   Int64 next_dts = NoPTSValue;
+  // Pictures: how far the last packet's presentation time came after its decoding time
+  // (in the stream's time base; NoPTSValue before the first), and whether that has varied
+  // (the stream's pictures are reordered).
+  Int64 pts_lead = NoPTSValue;
+  bool pts_lead_varies = false;
   TPtsCorrectionContext pts_ctx{};
   Integer is_start = 0;
   Integer showed_multi_packet_warning = 0;
@@ -694,6 +699,13 @@ class TCustomFFmpeg : public TObject {
   // not -1), from where the sound written so far ends up to AEnd on the input's clock.
   void FillJoinSilence(Int64 AEnd, Integer ASource = -1);
   void TranscodeLoop();
+  // The times of packet APacket of input stream AIstIndex of input AFile, read and moved
+  // by the input's offset: a jump of the input's clock moves the offset (inputs whose
+  // clock may restart, such as MPEG-TS), and a picture's presentation time that lies far
+  // from its decoding time is mended (see FFmpeg_PacketTimes.cpp).
+  void FollowPacketTimes(Integer AFile, Integer AIstIndex, AVPacket* APacket);
+  void FollowClockJump(Integer AFile, Integer AIstIndex, AVPacket* APacket);
+  void MendDamagedPictureTime(TAVInputStream& ist, AVPacket* APacket);
   // The end of a finished conversion: each output closed and its part file moved to its
   // name (or the next free one).
   void CommitOutputFiles();

@@ -350,36 +350,7 @@ void TCustomFFmpeg::TranscodeLoop() {
     if (ist && ist->discard) Drop = true;
     if (!Drop) {
       const AVRational TB = ist->st->time_base;
-      const Int64 Offset = ff::av_rescale_q(Finput_files_ts_offset[file_index], MicroTB, TB);
-      if (pkt->dts != NoPTSValue) pkt->dts += Offset;
-      if (pkt->pts != NoPTSValue) pkt->pts += Offset;
-      if (pkt->stream_index < static_cast<Integer>(Finput_files_ts_scale[file_index].size())) {
-        const Double Scale = Finput_files_ts_scale[file_index][pkt->stream_index];
-        if (Scale != 0) {
-          if (pkt->pts != NoPTSValue) pkt->pts = std::llrint(static_cast<double>(pkt->pts) * Scale);
-          if (pkt->dts != NoPTSValue) pkt->dts = std::llrint(static_cast<double>(pkt->dts) * Scale);
-        }
-      }
-      if (pkt->dts != NoPTSValue && ist->next_pts != NoPTSValue && (is->iformat->flags & AVFMT_TS_DISCONT)) {
-        // Both sides in microseconds.
-        const Int64 pkt_dts = ff::av_rescale_q(pkt->dts, TB, MicroTB);
-        // Measured from the packets' own times: the decoded pictures' clock lags the packets
-        // read by the pictures the decoder holds, and a restart measured from it lands that
-        // many pictures early, over the last ones before it.
-        const Int64 delta = pkt_dts - (ist->next_dts != NoPTSValue ? ist->next_dts : ist->next_pts);
-        if ((std::llabs(delta) > static_cast<Int64>(Fdts_delta_threshold * 1000000.0) || pkt_dts + 1 < ist->pts) &&
-            !Fcopy_ts) {
-          Finput_files_ts_offset[file_index] -= delta;
-          if (Fverbose >= 3)
-            Log(llVerbose, Format("timestamp discontinuity %d, new offset= %d",
-                                  {delta, Finput_files_ts_offset[file_index]}));
-          const Int64 Shift = ff::av_rescale_q(delta, MicroTB, TB);
-          pkt->dts -= Shift;
-          if (pkt->pts != NoPTSValue) pkt->pts -= Shift;
-        }
-      }
-      if (pkt->dts != NoPTSValue)
-        ist->next_dts = ff::av_rescale_q(pkt->dts + std::max<Int64>(pkt->duration, 0), TB, MicroTB);
+      FollowPacketTimes(file_index, ist_index, pkt);
       if (Frecording_time != INT64_MAX) {
         // A decoded stream is read until its decoding times pass the end: a picture shown
         // before the end may come after one shown later. Its frames are cut to the end.

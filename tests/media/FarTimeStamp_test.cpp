@@ -1,6 +1,7 @@
 // A damaged time stamp: one picture, or one packet of sound, timed about 100 hours after
 // the ones about it (as a damaged header gives). The conversion ends, its output holds the
 // source's pictures in order and lasts as long as ffmpeg's conversion of the same source.
+// A real pause of an hour, below the limits of a damaged time, keeps its length.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,6 +51,13 @@ std::string FarPacketSource(const char* AKind, int APacket) {
   return Made("-i '" + FarCleanSource() + "' -c copy -bsf:" + AKind + " \"setts=pts=if(eq(N\\," + N + ")\\,PTS+" +
                   HundredHours + "/TB\\,PTS)\"",
               ".mkv");
+}
+
+// The clip with its pictures and sound from 4 s on an hour later: a recording paused for
+// an hour.
+std::string HourGapSource() {
+  const std::string Later = "\"setts=ts=if(gte(TS*TB\\,4)\\,TS+3600/TB\\,TS)\"";
+  return Made("-i '" + FarCleanSource() + "' -c copy -bsf:v " + Later + " -bsf:a " + Later, ".mkv");
 }
 
 // As the encoder gives it when its picture 100 is timed 100 hours later (the encoder's
@@ -130,7 +138,7 @@ bool MakeDamagedWmv(const std::string& AFrom, const std::string& ATo) {
   return false;
 }
 
-enum TFarSource { fsPicture, fsLastPicture, fsEncodedPicture, fsSound, fsWmvPicture };
+enum TFarSource { fsPicture, fsLastPicture, fsEncodedPicture, fsSound, fsWmvPicture, fsHourGap };
 
 struct TFarTimeCase {
   const char* Name;
@@ -138,6 +146,8 @@ struct TFarTimeCase {
   const char* Ext;     // the output's container: MP4 takes a constant rate, Matroska a variable one
   Integer AudioSync;   // the sound's sync method: 0 follows the input's times, 1 fills gaps with silence
   bool EachPicture;    // the source's other pictures keep their times: each comes out, in order
+  const char* Rate;    // the output's pictures a second
+  bool Damaged;        // a time is damaged, not a real pause
 };
 
 void PrintTo(const TFarTimeCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
@@ -152,6 +162,7 @@ TEST_P(FarTimeStampTest, ConversionEndsWithThePicturesInOrder) {
     case fsLastPicture: Source = FarPacketSource("v", 199); break;
     case fsEncodedPicture: Source = FarEncodedSource(); break;
     case fsSound: Source = FarPacketSource("a", 100); break;
+    case fsHourGap: Source = HourGapSource(); break;
     case fsWmvPicture:
       Source = Dir.File("damaged.wmv");
       ASSERT_FALSE(WmvSource().empty());
@@ -166,7 +177,7 @@ TEST_P(FarTimeStampTest, ConversionEndsWithThePicturesInOrder) {
   O.VideoCodec = "libx264";
   O.VideoPreset = "libx264-default";
   O.VideoBitrate = 2000000;
-  O.FrameRate = "25";
+  O.FrameRate = C.Rate;
   O.VideoFilters = "scale=320:240,setsar=1";
   O.AudioCodec = "aac";
   O.AudioSampleRate = 44100;
@@ -182,11 +193,12 @@ TEST_P(FarTimeStampTest, ConversionEndsWithThePicturesInOrder) {
     T->StartConvert(false);
   }
   ASSERT_TRUE(T->Finished()) << T->FatalMessage();
-  EXPECT_TRUE(Logged("taken as damaged")) << "the damaged time is not reported";
+  EXPECT_EQ(Logged("taken as damaged"), C.Damaged) << "a time taken as damaged, or not";
 
   // The command line's conversion of the same source (of a file the test made itself:
   // converted anew each time).
-  const std::string Args = "-i '" + Source + "' -c:v libx264 -b:v 2000k -r 25 -c:a aac -ar 44100 -ac 2 -b:a 128k";
+  const std::string Args = "-i '" + Source + "' -c:v libx264 -b:v 2000k -r " + C.Rate +
+                           " -c:a aac -ar 44100 -ac 2 -b:a 128k";
   std::string Theirs = Dir.File(std::string("theirs") + C.Ext);
   if (C.Source == fsWmvPicture)
     ASSERT_EQ(std::system(("ffmpeg -nostdin -v error -y " + Args + " '" + Theirs + "'").c_str()), 0);
@@ -230,18 +242,31 @@ TEST_P(FarTimeStampTest, ConversionEndsWithThePicturesInOrder) {
   if (C.EachPicture) {
     EXPECT_EQ(OurNumbers, TheirNumbers);
   } else {
-    EXPECT_NEAR(static_cast<double>(OurNumbers.size()), static_cast<double>(TheirNumbers.size()), 5);
+    // After the damaged picture the decoder takes the pictures' times for faulty and goes
+    // over to the decoding times, which the encoder's reordering about the damaged time
+    // put out of step: a few pictures come with the time of the one before them (or an
+    // earlier one) and have no frame of their own; which of them a converter shows is its
+    // choice. Each other picture comes out in both.
+    const std::vector<double> Times = vantrel::test::TranscodePictureTimes(Source);
+    int Crowded = 0;
+    for (size_t I = 1; I < Times.size(); ++I)
+      if (Times[I] <= Times[I - 1]) ++Crowded;
+    ASSERT_GT(Crowded, 0) << "the encoder kept each picture's time";
+    EXPECT_NEAR(static_cast<double>(OurNumbers.size()), static_cast<double>(TheirNumbers.size()), Crowded);
   }
 }
 
 const TFarTimeCase FarTimeCases[] = {
-    {"PictureToMp4", fsPicture, ".mp4", 0, true},
-    {"PictureToMatroska", fsPicture, ".mkv", 0, true},
-    {"LastPictureToMp4", fsLastPicture, ".mp4", 0, true},
-    {"EncodedPictureToMp4", fsEncodedPicture, ".mp4", 0, false},
-    {"WmvPictureToMp4", fsWmvPicture, ".mp4", 0, true},
-    {"SoundToMp4", fsSound, ".mp4", 0, true},
-    {"SoundWithGapsFilledToMp4", fsSound, ".mp4", 1, true},
+    {"PictureToMp4", fsPicture, ".mp4", 0, true, "25", true},
+    {"PictureToMatroska", fsPicture, ".mkv", 0, true, "25", true},
+    {"LastPictureToMp4", fsLastPicture, ".mp4", 0, true, "25", true},
+    {"EncodedPictureToMp4", fsEncodedPicture, ".mp4", 0, false, "25", true},
+    {"WmvPictureToMp4", fsWmvPicture, ".mp4", 0, true, "25", true},
+    {"SoundToMp4", fsSound, ".mp4", 0, true, "25", true},
+    {"SoundWithGapsFilledToMp4", fsSound, ".mp4", 1, true, "25", true},
+    // 216,000 pictures at 60 a second, far below the limits: each picture at its time
+    // (Matroska keeps the pause as a step of the pictures' times).
+    {"HourPauseToMatroska", fsHourGap, ".mkv", 0, true, "60", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sources, FarTimeStampTest, ::testing::ValuesIn(FarTimeCases),

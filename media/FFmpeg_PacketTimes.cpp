@@ -1,0 +1,112 @@
+// The times of a packet read for a conversion, before it is decoded or copied: the input's
+// offset, a jump of the input's clock, and a picture's damaged presentation time.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#include "media/AVCodecAPI.h"
+#include "media/AVFormatAPI.h"
+#include "media/AVUtilAPI.h"
+#include "media/FFmpeg.h"
+#include "platform/rtl/Format.h"
+
+namespace vantrel::media {
+
+namespace {
+
+constexpr AVRational PacketTimesMicroTB{1, AV_TIME_BASE};
+// A change of a picture's presentation time against its decoding time that is a clock's
+// rounding, not a reordering (microseconds; the 90 kHz clock's tick is 11).
+constexpr Int64 LeadJitter = 1000;
+// The most pictures a decoder holds back to show them in order (H.264 keeps up to 16).
+constexpr Int64 MostReorderedPictures = 16;
+
+}  // namespace
+
+void TCustomFFmpeg::FollowPacketTimes(Integer AFile, Integer AIstIndex, AVPacket* APacket) {
+  TAVInputStream& ist = *Fist_table[AIstIndex];
+  const AVRational TB = ist.st->time_base;
+  const Int64 Offset = ff::av_rescale_q(Finput_files_ts_offset[AFile], PacketTimesMicroTB, TB);
+  if (APacket->dts != NoPTSValue) APacket->dts += Offset;
+  if (APacket->pts != NoPTSValue) APacket->pts += Offset;
+  if (APacket->stream_index < static_cast<Integer>(Finput_files_ts_scale[AFile].size())) {
+    const Double Scale = Finput_files_ts_scale[AFile][APacket->stream_index];
+    if (Scale != 0) {
+      if (APacket->pts != NoPTSValue) APacket->pts = std::llrint(static_cast<double>(APacket->pts) * Scale);
+      if (APacket->dts != NoPTSValue) APacket->dts = std::llrint(static_cast<double>(APacket->dts) * Scale);
+    }
+  }
+  FollowClockJump(AFile, AIstIndex, APacket);
+  MendDamagedPictureTime(ist, APacket);
+  if (APacket->dts != NoPTSValue)
+    ist.next_dts = ff::av_rescale_q(APacket->dts + std::max<Int64>(APacket->duration, 0), TB, PacketTimesMicroTB);
+}
+
+void TCustomFFmpeg::FollowClockJump(Integer AFile, Integer AIstIndex, AVPacket* APacket) {
+  TAVInputStream& ist = *Fist_table[AIstIndex];
+  const AVFormatContext* is = Finput_files[AFile];
+  if (APacket->dts == NoPTSValue || ist.next_pts == NoPTSValue || !(is->iformat->flags & AVFMT_TS_DISCONT) ||
+      Fcopy_ts)
+    return;
+  const AVRational TB = ist.st->time_base;
+  // Both sides in microseconds.
+  const Int64 pkt_dts = ff::av_rescale_q(APacket->dts, TB, PacketTimesMicroTB);
+  // Measured from the packets' own times: the decoded pictures' clock lags the packets
+  // read by the pictures the decoder holds, and a restart measured from it lands that
+  // many pictures early, over the last ones before it.
+  const Int64 delta = pkt_dts - (ist.next_dts != NoPTSValue ? ist.next_dts : ist.next_pts);
+  const Int64 Threshold = static_cast<Int64>(Fdts_delta_threshold * 1000000.0);
+  if (std::llabs(delta) <= Threshold && pkt_dts + 1 >= ist.pts) return;
+  if (delta > Threshold) {
+    // A stream that comes back where another stream of its input stands has paused (its
+    // pictures stopped while the sound went on): the input's clock has not jumped, and
+    // moving it would take the rest of the stream back to before the pause.
+    const TAVInputFile& F = Finput_file_table[AFile];
+    for (Integer i = F.ist_index; i < F.ist_index + F.nb_streams; ++i) {
+      const Int64 Other = Fist_table[i]->next_dts;
+      if (i != AIstIndex && Other != NoPTSValue && std::llabs(pkt_dts - Other) <= Threshold) return;
+    }
+  }
+  Finput_files_ts_offset[AFile] -= delta;
+  if (Fverbose >= 3)
+    Log(llVerbose, Format("timestamp discontinuity %d, new offset= %d", {delta, Finput_files_ts_offset[AFile]}));
+  const Int64 Shift = ff::av_rescale_q(delta, PacketTimesMicroTB, TB);
+  APacket->dts -= Shift;
+  if (APacket->pts != NoPTSValue) APacket->pts -= Shift;
+}
+
+void TCustomFFmpeg::MendDamagedPictureTime(TAVInputStream& ist, AVPacket* APacket) {
+  if (ist.st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO || APacket->dts == NoPTSValue ||
+      APacket->pts == NoPTSValue)
+    return;
+  const AVRational TB = ist.st->time_base;
+  const Int64 Lead = APacket->pts - APacket->dts;
+  const Int64 Change =
+      ist.pts_lead != NoPTSValue ? std::llabs(ff::av_rescale_q(Lead - ist.pts_lead, TB, PacketTimesMicroTB)) : 0;
+  // Pictures shown in the order they are decoded are shown a fixed time after it: one
+  // whose presentation time moves far from that is damaged (a broken header), while its
+  // decoding time agrees with the pictures about it. Left as it is, it would hold the
+  // picture before for hours or drop the rest of the stream, and the decoder, taking the
+  // pictures' times for faulty, would go over to the decoding times, a picture early.
+  // Reordered pictures are not judged so: an encoder's reordering across a pause of the
+  // pictures shows the first pictures after it the pause's length after they are decoded.
+  // Far is further for pictures seconds apart (a slideshow): beyond what a decoder holds back.
+  const Int64 End = ff::av_rescale_q(APacket->dts + std::max<Int64>(APacket->duration, 0), TB, PacketTimesMicroTB);
+  const Int64 Step = ist.next_dts != NoPTSValue ? std::max<Int64>(End - ist.next_dts, 0) : 0;
+  const Int64 Far = std::max(static_cast<Int64>(Fdts_delta_threshold * 1000000.0), MostReorderedPictures * Step);
+  if (ist.pts_lead_varies || Change <= Far) {
+    if (Change > LeadJitter) ist.pts_lead_varies = true;
+    ist.pts_lead = Lead;
+    return;
+  }
+  const Int64 LeadTime = ff::av_rescale_q(Lead, TB, PacketTimesMicroTB);
+  Log(llWarning, Format("Picture of input stream #%d.%d decoded at %0.3f s is to be shown %0.1f hours %s: its "
+                        "time is taken as damaged, it follows the picture before",
+                        {ist.file_index, ist.index,
+                         static_cast<double>(ff::av_rescale_q(APacket->dts, TB, PacketTimesMicroTB)) / AV_TIME_BASE,
+                         static_cast<double>(std::llabs(LeadTime)) / AV_TIME_BASE / 3600,
+                         String(LeadTime < 0 ? "before" : "later")}));
+  APacket->pts = APacket->dts + ist.pts_lead;
+}
+
+}  // namespace vantrel::media

@@ -1,0 +1,151 @@
+// A source whose pictures pause while its sound runs on (pictures from 0 to 10 s and again
+// from a later second to 90 s, a beep at each whole second throughout), converted whole
+// and in part: every picture of the source's span comes out in order at its own time, the
+// last one before the pause held over it, the output lasts as the span does, and each beep
+// keeps its place against the pictures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/media/TaskTestEngine.h"
+#include "tests/support/CommandOutput.h"
+#include "tests/support/MadeOnce.h"
+#include "tests/support/PicturesAtTheirTimes.h"
+#include "tests/support/TranscodeProbe.h"
+#include "tests/support/Watchdog.h"
+
+using namespace vantrel::media;
+using vantrel::test::MadeOnce;
+using vantrel::test::TNumberedPicture;
+
+namespace {
+
+// Twelve bars carry a picture's number (up to 4095; 2250 pictures in 90 s).
+constexpr int NumberBars = 12;
+constexpr double FrameTime = 1.0 / 25;
+constexpr double SourceLength = 90;
+
+// 90 s at 25 pictures a second, 192x108, numbered, keeping the pictures before 10 s and
+// from AResume s on, each at its own time; a 10 ms tone at each whole second and silence
+// between. H.264 with a key picture every 2 s and MP2 at 192 kbit/s in MPEG-TS (its times
+// start near 1.47 s), as a broadcast recording whose pictures stopped a while.
+std::string GapSource(int AResume) {
+  const std::string Resume = std::to_string(AResume);
+  return MadeOnce(
+      "ffmpeg -nostdin -v error -y -f lavfi -i \"color=c=black:size=192x108:rate=25:duration=90,format=yuv420p,"
+      "geq=lum='if(bitand(N\\,pow(2\\,floor(X*12/W)))\\,200\\,60)':cb=128:cr=128,select='lt(t\\,10)+gte(t\\," +
+          Resume +
+          ")'\" -f lavfi -i \"aevalsrc='if(lt(mod(t\\,1)\\,0.01)\\,0.8*sin(2*PI*1000*t)\\,0)':s=48000:d=90\" "
+          "-ac 2 -fps_mode vfr -c:v libx264 -pix_fmt yuv420p -g 50 -c:a mp2 -b:a 192k -f mpegts {out}",
+      ".ts");
+}
+
+// The same packets copied into Matroska with their times (ffmpeg moves its clock back over
+// the pause otherwise).
+std::string GapSourceInMatroska(int AResume) {
+  return MadeOnce("ffmpeg -nostdin -v error -y -copyts -i '" + GapSource(AResume) + "' -c copy {out}", ".mkv");
+}
+
+// The times (seconds from the file's start) at which ffmpeg's silence detector hears each
+// beep begin, the file's sound alone.
+std::vector<double> BeepTimes(const std::string& AFile) {
+  const std::string Log = vantrel::test::CommandOutput("ffmpeg -nostdin -hide_banner -i '" + AFile +
+                                                       "' -vn -af silencedetect=n=0.05:d=0.1 -f null - 2>&1");
+  std::vector<double> Times;
+  const std::regex End("silence_end: ([0-9.]+)");
+  for (std::sregex_iterator I(Log.begin(), Log.end(), End), E; I != E; ++I) Times.push_back(std::stod((*I)[1]));
+  return Times;
+}
+
+enum TGapSourceKind { gkTS, gkMatroska };
+
+struct TGapCase {
+  const char* Name;
+  TGapSourceKind Kind;
+  int Resume;    // second at which the pictures come back
+  double Start;  // the part, seconds from the file's start as Trim shows them; End 0: to the file's end
+  double End;
+  bool Copy;  // the packets copied into Matroska as they are, else converted
+};
+
+void PrintTo(const TGapCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
+
+class ConversionGapTest : public vantrel::test::TTaskTest, public testing::WithParamInterface<TGapCase> {};
+
+// Converted to H.264/AAC in MP4 as the job's "MP4 H.264/AAC" does (25 pictures a second, the
+// sound at 44.1 kHz, at the source's size), or copied into Matroska.
+TEST_P(ConversionGapTest, EveryPictureComesAtItsTimeAndTheSoundKeepsInStep) {
+  const TGapCase& C = GetParam();
+  const std::string Source = C.Kind == gkTS ? GapSource(C.Resume) : GapSourceInMatroska(C.Resume);
+  ASSERT_FALSE(Source.empty()) << "ffmpeg made no source";
+  const double End = C.End > 0 ? C.End : SourceLength;
+
+  TInputOptions I;
+  if (C.Start > 0) I.TimeStart = std::llround(C.Start * 1e6);
+  ASSERT_TRUE(T->OpenInput(Source, &I)) << T->LastErrMsg();
+  TOutputOptions O;
+  if (C.End > 0) O.TimeLength = std::llround((C.End - C.Start) * 1e6);
+  if (C.Copy) {
+    O.VideoCodec = O.AudioCodec = "copy";
+  } else {
+    O.VideoCodec = "libx264";
+    O.VideoPreset = "libx264-default";
+    O.VideoBitrate = 2000000;
+    O.FrameRate = "25";
+    O.AudioCodec = "aac";
+    O.AudioSampleRate = 44100;
+    O.AudioChannels = 2;
+    O.AudioBitrate = 128000;
+  }
+  const std::string Out = Dir.File(C.Copy ? "part.mkv" : "part.mp4");
+  ASSERT_TRUE(T->OpenOutput(Out, &O)) << T->LastErrMsg();
+  {
+    // A minute or so at most; a conversion that runs on is stopped there.
+    vantrel::test::TWatchdog Watch(std::string("the conversion of ") + C.Name, std::chrono::seconds(300),
+                                   [this] { T->Stop(false); });
+    T->StartConvert(false);
+  }
+  ASSERT_TRUE(T->Finished()) << T->FatalMessage();
+
+  // The source's own pictures over the span, as ffmpeg decodes them.
+  std::vector<TNumberedPicture> Want;
+  for (const TNumberedPicture& P : vantrel::test::TranscodeNumberedPictures(Source, NumberBars))
+    if (P.Time >= C.Start - 1e-3 && P.Time < End - 1e-3) Want.push_back(P);
+  ASSERT_GT(Want.size(), 200u);
+  vantrel::test::ExpectPicturesAtTheirTimes(Want, vantrel::test::TranscodeNumberedPictures(Out, NumberBars), C.Start,
+                                            End, FrameTime, !C.Copy);
+
+  // Every beep of the span at its time against the pictures.
+  const std::vector<double> SourceBeeps = BeepTimes(Source), Beeps = BeepTimes(Out);
+  ASSERT_GT(SourceBeeps.size(), 80u);
+  for (double B : SourceBeeps) {
+    if (B < C.Start + 0.1 || B > End - 0.5) continue;
+    const auto Near = std::min_element(Beeps.begin(), Beeps.end(), [&](double X, double Y) {
+      return std::fabs(X - (B - C.Start)) < std::fabs(Y - (B - C.Start));
+    });
+    ASSERT_NE(Near, Beeps.end());
+    EXPECT_NEAR(*Near, B - C.Start, 0.04) << "the beep at " << B << " s of the source";
+  }
+}
+
+// A minute without pictures, whole and a part from before it to 10 s after it; the same
+// copied; the source's packets in Matroska (no restarting clock there); a pause of 5 s.
+const TGapCase GapCases[] = {
+    {"Whole", gkTS, 70, 0, 0, false},
+    {"PartAcrossTheGap", gkTS, 70, 4.93, 80, false},
+    {"CopiedIntoMatroska", gkTS, 70, 0, 0, true},
+    {"FromMatroska", gkMatroska, 70, 4.93, 80, false},
+    {"FiveSecondGap", gkTS, 15, 0, 0, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sources, ConversionGapTest, testing::ValuesIn(GapCases),
+                         [](const testing::TestParamInfo<TGapCase>& AInfo) { return std::string(AInfo.param.Name); });
+
+}  // namespace
