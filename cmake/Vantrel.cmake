@@ -67,13 +67,14 @@ set_property(CACHE VANTREL_PASS PROPERTY STRINGS all sanitized thread optimised)
 # them: "Suite", "Suite/2", "Suite.Test") and a pass; the first row that matches decides.
 # Entries no row matches run in every pass that builds their program.
 set(VANTREL_ONE_PASS
-  # A damaged skin is hostile input read by the program: its place is under the sanitizers.
-  "^test_app_x11/UserDamagedSkin" sanitized
+  # A damaged skin or format catalogue is hostile input read by the program: its place is
+  # under the sanitizers. (A parameterised suite's entries are "<Instances>/<Suite>".)
+  "^test_app_x11/([A-Za-z]+/)?UserDamaged(Skin|Catalogue)([/.]|$)" sanitized
   # The user-level tests drive the built program on a desktop of their own in real time and
   # wait for it, the window manager and the X server about half their time; what they check
   # is what a user sees and gets, the same in both builds. The whole program driven headless
   # on the real clock is the same kind of test.
-  "^test_app_x11/(User|Program|X11UserInput)" optimised
+  "^test_app_x11/([A-Za-z]+/)?(User|Program)" optimised
   "^test_app_e2e/" optimised
   # The player played in real time: pictures against the clock and the sound, what shows
   # when after a seek, a pause, a step or a gap. At the sanitizers' pace the timing is not

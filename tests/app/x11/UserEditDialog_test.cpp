@@ -377,7 +377,7 @@ TEST_F(UserEditDialog, AtTheClipsEndEveryChangeShowsInBothPreviewsWithNothingLef
   // of the typed one left, the output showing the whole picture again.
   TypeField(1, "150");
   ASSERT_TRUE(WaitUntil([&] { return BoxChanged(C, Capture()); }, 30)) << "the typed top side did not show";
-  TCapture Typed = SteadyCapture(Dpy, Edit);
+  const TCapture Typed = SteadyCapture(Dpy, Edit);
   Click(EditResetX, EditActionY);
   C = CaptureWhen([&](const TCapture& D) {
     return BoxChanged(Typed, D) && LeftoverInPicture(D) == 0 && Columns(D, EditOutX, Row, eiGreen).size() >= 10 &&
@@ -390,7 +390,6 @@ TEST_F(UserEditDialog, AtTheClipsEndEveryChangeShowsInBothPreviewsWithNothingLef
 
   // The right side onto the blue quarter's edge: the frame moves there, the output loses
   // the blue and the yellow.
-  const TCapture Reset = C;
   const int Blue = DragRightSideOntoBlue(C);
   ASSERT_GT(Blue, 0) << "no right-middle handle or no blue";
   C = CaptureWhen([&](const TCapture& D) {
@@ -417,11 +416,13 @@ TEST_F(UserEditDialog, AtTheClipsEndEveryChangeShowsInBothPreviewsWithNothingLef
   // A typed left side, then Apply.
   TypeField(0, "200");
   ASSERT_TRUE(WaitUntil([&] { return BoxChanged(C, Capture()); }, 30)) << "the typed left side did not show";
-  Typed = SteadyCapture(Dpy, Edit);
+  SteadyCapture(Dpy, Edit);
   Click(EditApplyX, EditActionY);
-  C = CaptureWhen([&](const TCapture& D) {
-    return BoxChanged(Typed, D) && LeftoverInPicture(D) == 0 && Columns(D, EditOutX, Row, eiGreen).empty();
-  });
+  // Apply that works changes nothing on the screen: the dialog is read once it stands
+  // still after the click, where what a fault leaves behind stays.
+  SteadyCapture(Dpy, Edit);
+  C = CaptureWhen(
+      [&](const TCapture& D) { return LeftoverInPicture(D) == 0 && Columns(D, EditOutX, Row, eiGreen).empty(); });
   Save("x11-edit-end-apply.png");
   EXPECT_EQ(LeftoverInPicture(C), 0) << "an old frame stays drawn after Apply";
   EXPECT_TRUE(Columns(C, EditOutX, Row, eiGreen).empty()) << "the output preview shows the cropped-off left edge";
@@ -539,11 +540,13 @@ TEST_F(UserEditDialog, ApplyWhilePausedLeavesOnlyTheAppliedFrameDrawn) {
     Drag(HX, HY, HX + 40, HY);
     ASSERT_TRUE(WaitUntil([&] { return MiddleHandle(Capture(), false).first > HX + 20; }, 30))
         << "the left side did not follow the handle";
-    const TCapture Dragged = SteadyCapture(Dpy, Edit);
+    SteadyCapture(Dpy, Edit);
     Click(EditApplyX, EditActionY);
-    const TCapture C = CaptureWhen([&](const TCapture& D) {
-      return BoxChanged(Dragged, D) && FrameSides(D).size() == 2 && LeftoverInPicture(D) == 0;
-    });
+    // Apply that works changes nothing on the screen: the dialog is read once it stands
+    // still after the click, where what a fault leaves behind stays.
+    SteadyCapture(Dpy, Edit);
+    const TCapture C =
+        CaptureWhen([&](const TCapture& D) { return FrameSides(D).size() == 2 && LeftoverInPicture(D) == 0; });
     Save(Wide ? "x11-edit-paused-apply-wide.png" : "x11-edit-paused-apply-pal.png");
     EXPECT_EQ(FrameSides(C).size(), 2u) << "an old frame stays drawn after Apply";
     EXPECT_EQ(LeftoverInPicture(C), 0) << "an old frame stays drawn after Apply";

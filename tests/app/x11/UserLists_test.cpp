@@ -54,12 +54,8 @@ class UserLists : public MainWindowTest {
     ASSERT_TRUE(TypeText(Dpy, Path));
     // Open once the field shows what was typed.
     const auto [DW, DH] = WindowSize(Dpy, Dialog);
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-          return ChangedPixels(Untyped, CaptureWindow(Dpy, Dialog), Border + ListsNameFieldX - 40,
-                               BandTop + ListsNameFieldY - 10, DW / 2, 20) > 0;
-        },
-        ListsLimit))
+    ASSERT_TRUE(WaitForChange(Dpy, Dialog, Untyped, Border + ListsNameFieldX - 40, BandTop + ListsNameFieldY - 10,
+                              DW / 2, 20, ListsLimit))
         << "the typed name does not show";
     ClickAt(Dpy, Dialog, DW - Border - ListsOpenFromRight, BandTop + ListsOpenY);
     ASSERT_TRUE(WaitForUnmap(Dpy, Dialog, 20));

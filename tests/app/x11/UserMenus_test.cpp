@@ -80,12 +80,8 @@ class UserMenus : public UserLevelTest {
     const TCapture Untyped = CaptureWindow(Dpy, Dialog);
     ASSERT_TRUE(TypeText(Dpy, Source));
     // Open once the field shows what was typed.
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-          return ChangedPixels(Untyped, CaptureWindow(Dpy, Dialog), Border + MenusNameFieldX - 40,
-                               BandTop + MenusNameFieldY - 10, DW / 2, 20) > 0;
-        },
-        MenusLimit))
+    ASSERT_TRUE(WaitForChange(Dpy, Dialog, Untyped, Border + MenusNameFieldX - 40, BandTop + MenusNameFieldY - 10,
+                              DW / 2, 20, MenusLimit))
         << "the typed name does not show";
     ClickAt(Dpy, Dialog, OpenX, OpenY);
     ASSERT_TRUE(WaitForUnmap(Dpy, Dialog, 20));

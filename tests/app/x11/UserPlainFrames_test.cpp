@@ -238,12 +238,7 @@ TEST_F(UserPlainFrames, ATitleTypedUnderTheFrenchLayoutNamesTheOutput) {
   ASSERT_TRUE(French.Set()) << "the French layout did not take effect on the server";
   const TCapture NoEditor = CaptureWindow(Dpy, Main);
   ClickMain(PlainTitleX, PlainRowY);  // the title column opens the editor with its text selected
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        return ChangedPixels(NoEditor, CaptureWindow(Dpy, Main), Border + PlainTitleX - 30, ClientTop + PlainRowY - 8,
-                             60, 16) > 0;
-      },
-      30))
+  ASSERT_TRUE(WaitForChange(Dpy, Main, NoEditor, Border + PlainTitleX - 30, ClientTop + PlainRowY - 8, 60, 16, 30))
       << "the click on the title opened no editor";
   ASSERT_TRUE(TypeText(Dpy, Title));
   PressKeys(Dpy, "Return");
@@ -292,12 +287,8 @@ TEST_F(UserPlainFrames, TheErrorWindowAndTheBoxAfterItLeaveNoTrace) {
     const int CancelY = ReportClient.Top + PlainCancelY + PlainCancelH / 2;
     // The pointer rests on Cancel (its hover look shows), then clicks it.
     MovePointerTo(Dpy, Report, CancelX, CancelY);
-    WaitUntil(
-        [&] {
-          return ChangedPixels(Unhovered, CaptureWindow(Dpy, Report), CancelX - PlainCancelW / 2,
-                               CancelY - PlainCancelH / 2, PlainCancelW, PlainCancelH) > 0;
-        },
-        30);
+    WaitForChange(Dpy, Report, Unhovered, CancelX - PlainCancelW / 2, CancelY - PlainCancelH / 2, PlainCancelW,
+                  PlainCancelH, 30);
     ClickAt(Dpy, Report, CancelX, CancelY);
     ASSERT_TRUE(WaitForUnmap(Dpy, Report, 10)) << "Cancel left the report up";
 

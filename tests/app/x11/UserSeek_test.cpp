@@ -224,12 +224,7 @@ class UserSeek : public UserLevelTest {
     WaitForPaintedCaption(Dpy, Trim, 4);
     // It plays (its picture changes): the drag comes before its end.
     const TCapture Opened = CaptureWindow(Dpy, Trim);
-    WaitUntil(
-        [&] {
-          return ChangedPixels(Opened, CaptureWindow(Dpy, Trim), Border + TrimPanelX, ClientTop + TrimPanelY, TrimPanelW,
-                               TrimPanelH) > 0;
-        },
-        30);
+    WaitForChange(Dpy, Trim, Opened, Border + TrimPanelX, ClientTop + TrimPanelY, TrimPanelW, TrimPanelH, 30);
     return Trim;
   }
   // What the start field holds: selected whole (Ctrl+A) and copied to the clipboard. The

@@ -92,12 +92,7 @@ TEST_F(UserSnapshotName, ASnapshotOfAPausedClipWithAnotherRowSelectedIsNamedAfte
   // Bravo's row, then the snapshot button once the row shows selected.
   const TCapture FirstSelected = CaptureWindow(Dpy, Main);
   ClickMain(SnapRowX, SnapSecondRowY);
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        return ChangedPixels(FirstSelected, CaptureWindow(Dpy, Main), Border + SnapRowX - 40, ClientTop + SnapSecondRowY - 8,
-                             80, 16) > 0;
-      },
-      30))
+  ASSERT_TRUE(WaitForChange(Dpy, Main, FirstSelected, Border + SnapRowX - 40, ClientTop + SnapSecondRowY - 8, 80, 16, 30))
       << "bravo's row never showed selected";
   ClickMain(SnapButtonX, SnapPlayY);
   const std::string Folder = Program->Home().File("Documents/Quillmoor/Vantrel/Snapshots");

@@ -306,6 +306,10 @@ bool OpenMenuAt(Display* Dpy, Window W, int X, int Y, double ASeconds) {
                    ASeconds);
 }
 
+bool WaitForChange(Display* Dpy, Window W, const TCapture& ABefore, int AX, int AY, int AW, int AH, double ASeconds) {
+  return WaitUntil([&] { return ChangedPixels(ABefore, CaptureWindow(Dpy, W), AX, AY, AW, AH) > 0; }, ASeconds);
+}
+
 TCapture CaptureWhen(Display* Dpy, Window W, const std::function<bool(const TCapture&)>& AShows, double ASeconds) {
   TCapture C;
   WaitUntil([&] { return AShows(C = CaptureWindow(Dpy, W)); }, ASeconds);

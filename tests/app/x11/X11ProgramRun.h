@@ -280,6 +280,9 @@ bool PointShowsWindow(Display* Dpy, Window W, int X, int Y);
 bool WaitForPointShowing(Display* Dpy, Window W, int X, int Y, double ASeconds);
 // Calls ACondition every 50 ms until it holds (true) or ASeconds have passed (false).
 bool WaitUntil(const std::function<bool()>& ACondition, double ASeconds);
+// True once the area AX, AY, AW x AH of W differs from ABefore (a capture of W taken before
+// a step): what the step brings about shows there. False when it has not within ASeconds.
+bool WaitForChange(Display* Dpy, Window W, const TCapture& ABefore, int AX, int AY, int AW, int AH, double ASeconds);
 // W's capture once AShows holds for it, looked at every 50 ms for up to ASeconds; when it
 // never does, the last one taken: the checks made on it then fail on what W showed.
 TCapture CaptureWhen(Display* Dpy, Window W, const std::function<bool(const TCapture&)>& AShows, double ASeconds);
