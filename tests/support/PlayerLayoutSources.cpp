@@ -23,12 +23,6 @@ std::string PlNumbered(const std::string& ARate, int ASeconds, const std::string
          "/W)))\\,200\\,60)':cb=128:cr=128,scale=" + ASize + ":flags=neighbor\" ";
 }
 
-// A 50 ms beep at 1 kHz at each whole second, silence between.
-std::string PlBeeps(int ASeconds) {
-  return "-f lavfi -i \"aevalsrc='if(lt(mod(t\\,1)\\,0.05)\\,0.8*sin(2*PI*1000*t)\\,0)':s=48000:d=" +
-         std::to_string(ASeconds) + "\" ";
-}
-
 // The bytes a packet takes in the file: in a transport stream its payload takes 184 bytes
 // of each 188-byte packet, and its header and the stuffing of its last one at most one more.
 long long PlFileBytes(const TLayoutSource& ASource, const TLayoutPacket& APacket) {
@@ -53,19 +47,6 @@ std::string PlCopied(const std::string& AFrom, const std::string& AOptions, cons
 }
 
 }  // namespace
-
-std::string LayoutSlideshow() {
-  return MadeOnce(PlFFmpeg + PlNumbered("0.2", 40, "320:240", 10) + PlBeeps(40) +
-                      "-c:v libx264 -pix_fmt yuv420p -bf 0 -x264-params scenecut=0 -c:a aac -b:a 128k {out}",
-                  ".mp4");
-}
-
-std::string LayoutScreenRecordingWithStill() {
-  return MadeOnce(PlFFmpeg + PlNumbered("25", 20, "320:240", 10) + PlBeeps(20) +
-                      "-vf \"select='not(between(t,3,8))'\" -fps_mode vfr -c:v libx264 -pix_fmt yuv420p -g 1000 "
-                      "-bf 0 -x264-params scenecut=0 -c:a pcm_s16le {out}",
-                  ".mov");
-}
 
 std::string LayoutGapOneEncoding() {
   return MadeOnce(PlFFmpeg + PlNumbered("25", 70, "160:120", 11) + PlTone + "3600 " +
