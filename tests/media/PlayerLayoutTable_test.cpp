@@ -194,8 +194,9 @@ class PlayerLayoutTable : public vantrel::test::PlayerHeadlessTest, public testi
   }
 
   // Converts a part from AStart (seconds) into H.264/AAC MP4: the number its first picture
-  // carries (-1: no output).
-  int PartStartsWith(double AStart, const std::string& AName) {
+  // carries (-1: no picture; AWhy says why).
+  int PartStartsWith(double AStart, const std::string& AName, std::string& AWhy) {
+    AWhy = "the encoder's libraries did not load";
     if (!FFLoader().Load(EncoderLibraries)) return -1;
     int Number = -1;
     {
@@ -210,7 +211,12 @@ class PlayerLayoutTable : public vantrel::test::PlayerHeadlessTest, public testi
       if (Task->OpenInput(File, &In) && Task->OpenOutput(Part, &Out)) {
         Task->StartConvert(false);
         const std::vector<int> Numbers = vantrel::test::TranscodePictureNumbers(Part, vantrel::test::LayoutBars);
+        AWhy = !Task->Finished() ? "the conversion failed: " + Task->FatalMessage()
+               : Numbers.empty()  ? std::string("the part holds no picture")
+                                  : std::string();
         if (Task->Finished() && !Numbers.empty()) Number = Numbers.front();
+      } else {
+        AWhy = "the conversion did not open: " + Task->LastErrMsg();
       }
     }
     FFLoader().Unload(EncoderLibraries);
@@ -340,11 +346,12 @@ TEST_P(PlayerLayoutTable, OpenedPausedAndSoughtShowsThePictureAtEachTarget) {
     // picture on screen.
     const double Stored = Position();
     const int OnScreenNow = OnScreen();
-    const int First = PartStartsWith(Stored, T.Name);
-    std::printf("[ note ] %s part from %.3f s starts with picture %d (%d on screen)\n", Name.c_str(), Stored, First,
-                OnScreenNow);
+    std::string PartWhy;
+    const int First = PartStartsWith(Stored, T.Name, PartWhy);
+    std::printf("[ note ] %s part from %.3f s starts with picture %d (%d on screen) %s\n", Name.c_str(), Stored, First,
+                OnScreenNow, PartWhy.c_str());
     EXPECT_NEAR(Stored, T.Time, TbTargetNear) << "the position stored";
-    EXPECT_EQ(First, Expect.NumberAt(T.Time)) << "the part's first picture";
+    EXPECT_EQ(First, Expect.NumberAt(T.Time)) << "the part's first picture " << PartWhy;
     EXPECT_EQ(First, OnScreenNow) << "the part's first picture against the one on screen";
   }
   // A playing seek: the picture there shows, and the position runs on from the target.

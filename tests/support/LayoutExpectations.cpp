@@ -1,26 +1,55 @@
 #include "tests/support/LayoutExpectations.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <random>
+#include <sstream>
 
-#include "tests/support/LengthSources.h"
-#include "tests/support/TranscodeProbe.h"
 #include "tests/support/LayoutSources.h"
+#include "tests/support/LengthSources.h"
+#include "tests/support/MadeOnce.h"
+#include "tests/support/TranscodeProbe.h"
 
 namespace vantrel::test {
 
+namespace {
+
+// Where every picture packet lies after all the sound, the first 5 s ffprobe and ffmpeg
+// read by default hold no picture and leave its format unknown: they read on to the first.
+const std::string LeReadOn = " -probesize 100M -analyzeduration 100M ";
+
+}  // namespace
+
 TLayoutExpect LayoutExpectOf(const std::string& AFile) {
   TLayoutExpect E;
-  const std::vector<TNumberedPicture> Pictures = TranscodeNumberedPictures(AFile, LayoutBars);
   E.Source = LayoutSourceOf(AFile);
   E.End = FFProbeLastPacketEnd(AFile);
-  if (E.End <= 0) return E;
-  for (const TNumberedPicture& P : Pictures)
-    if (P.Number < 0) return E;
-  for (const TNumberedPicture& P : Pictures) {
-    E.Times.push_back(P.Time);
-    E.Numbers.push_back(P.Number);
+  const double Start =
+      std::atof(OutputOnce("ffprobe -v error -show_entries format=start_time -of csv=p=0 '" + AFile + "'").c_str());
+  // One line a picture (lines of side data between them hold no number).
+  std::vector<double> Times;
+  std::istringstream Lines(OutputOnce("ffprobe -v error" + LeReadOn +
+                                      "-select_streams v:0 -show_entries frame=best_effort_timestamp_time -of csv=p=0 '" +
+                                      AFile + "'"));
+  for (std::string Line; std::getline(Lines, Line);) {
+    char* End = nullptr;
+    const double Time = std::strtod(Line.c_str(), &End);
+    if (End != Line.c_str()) Times.push_back(Time - Start);
   }
+  TGreyPictures Grey;
+  Grey.Width = LayoutWidth;
+  Grey.Height = LayoutHeight;
+  const std::string Raw = OutputOnce("ffmpeg -nostdin -v error" + LeReadOn + "-i '" + AFile +
+                                     "' -map 0:v:0 -fps_mode passthrough -f rawvideo -pix_fmt gray -");
+  const size_t Bytes = size_t(LayoutWidth) * LayoutHeight;
+  for (size_t At = 0; At + Bytes <= Raw.size(); At += Bytes)
+    Grey.Pictures.emplace_back(Raw.begin() + std::ptrdiff_t(At), Raw.begin() + std::ptrdiff_t(At + Bytes));
+  const std::vector<int> Numbers = TranscodeCounterNumbers(Grey, LayoutBars);
+  if (E.End <= 0 || Times.empty() || Times.size() != Numbers.size()) return E;
+  for (const int N : Numbers)
+    if (N < 0) return E;
+  E.Times = Times;
+  E.Numbers = Numbers;
   return E;
 }
 
