@@ -17,7 +17,6 @@ struct TLsPictures {
   int Seconds;
   std::string Filter;  // empty: every picture at its time
   int SoundSeconds;
-  bool OnePicture = false;
 };
 
 TLsPictures LsPicturesOf(TLayoutPictures APictures, bool AStandardRate) {
@@ -34,7 +33,9 @@ TLsPictures LsPicturesOf(TLayoutPictures APictures, bool AStandardRate) {
     case P::Still12: return {"30", 15, "select='not(between(t\\,1.5\\,13.5))'", 15};
     case P::Gap20: return {"25", 4, "setpts='if(gte(N\\,50)\\,PTS+20/TB\\,PTS)'", 24};
     case P::EndsBeforeSound: return {"25", 2, "", 12};
-    case P::Cover: return {"25", 1, "", 8, true};
+    // One picture: its encoder's stream ends with it, the sound runs on (a frame limit
+    // would end the whole file there).
+    case P::Cover: return {"25", 1, "select='eq(n\\,0)'", 8};
     case P::BFramesStill: return {"25", 6, "select='not(between(t\\,1.5\\,4.5))'", 6};
   }
   return {};
@@ -110,7 +111,6 @@ std::string LsEncoded(const TLayoutCase& ACase) {
   std::string Cmd = LsFFmpeg + LsNumbered(P) + (Sound ? LsBeeps(P.SoundSeconds) : "");
   if (!P.Filter.empty()) Cmd += "-vf \"" + P.Filter + "\" -fps_mode passthrough ";
   Cmd += "-map 0:v " + std::string(Sound ? "-map 1:a " : "") + LsVideoCodec(ACase) + LsSoundCodec(ACase);
-  if (P.OnePicture) Cmd += "-frames:v 1 ";
   // The muxer writes what it has at once instead of waiting up to 10 s for the pictures
   // the encoder holds back.
   if (ACase.Writing == TLayoutWriting::AfterSound) Cmd += "-max_interleave_delta 1 ";
