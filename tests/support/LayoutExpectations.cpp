@@ -26,15 +26,19 @@ TLayoutExpect LayoutExpectOf(const std::string& AFile) {
   E.End = FFProbeLastPacketEnd(AFile);
   const double Start =
       std::atof(OutputOnce("ffprobe -v error -show_entries format=start_time -of csv=p=0 '" + AFile + "'").c_str());
-  // One line a picture (lines of side data between them hold no number).
+  // One line a picture, its time or N/A (lines of side data between them hold neither).
   std::vector<double> Times;
   std::istringstream Lines(OutputOnce("ffprobe -v error" + LeReadOn +
                                       "-select_streams v:0 -show_entries frame=best_effort_timestamp_time -of csv=p=0 '" +
                                       AFile + "'"));
+  const double Unknown = -1e9;
   for (std::string Line; std::getline(Lines, Line);) {
     char* End = nullptr;
     const double Time = std::strtod(Line.c_str(), &End);
-    if (End != Line.c_str()) Times.push_back(Time - Start);
+    if (End != Line.c_str())
+      Times.push_back(Time - Start);
+    else if (Line.rfind("N/A", 0) == 0)
+      Times.push_back(Unknown);
   }
   TGreyPictures Grey;
   Grey.Width = LayoutWidth;
@@ -48,8 +52,13 @@ TLayoutExpect LayoutExpectOf(const std::string& AFile) {
   if (E.End <= 0 || Times.empty() || Times.size() != Numbers.size()) return E;
   for (const int N : Numbers)
     if (N < 0) return E;
-  E.Times = Times;
-  E.Numbers = Numbers;
+  // A picture whose time ffprobe cannot tell (MPEG-PS's last) is no picture to expect at a
+  // time.
+  for (size_t I = 0; I < Times.size(); ++I)
+    if (Times[I] != Unknown) {
+      E.Times.push_back(Times[I]);
+      E.Numbers.push_back(Numbers[I]);
+    }
   return E;
 }
 
