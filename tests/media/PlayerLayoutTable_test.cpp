@@ -54,8 +54,9 @@ using vantrel::test::TLayoutTarget;
 
 namespace {
 
-// A seek or an opening that shows nothing by then never will.
-constexpr double TbSeekLimit = 60;
+// A seek or an opening that shows nothing by then never will: the sources are short, and a
+// seek in them ends within a second or two on a loaded machine.
+constexpr double TbSeekLimit = 30;
 // The pause an opening reports.
 constexpr double TbPauseLimit = 10;
 // A picture shows within this of its time by the clock, and the position keeps within
