@@ -1,0 +1,392 @@
+// The player on every layout of pictures and sound the axes of LayoutAxes.h make: ordinary
+// pictures, slideshows, stills, a gap, pictures ending before the sound, a cover, B-pictures
+// with a still; in every container and with every sound that fits; interleaved, written
+// after the sound, or copied. On each:
+//   - played from the start, each picture shows within 100 ms of its time by the clock and
+//     stays until the next one's, none is left out, the position keeps within 0.3 s of the
+//     clock, and the end comes within 0.5 s of the longest stream's end;
+//   - opened paused at a time, it reports its pause within 10 s and shows the picture at or
+//     before that time, its position the time;
+//   - paused seeks (to the start, inside a still or gap, just after one, half a picture past
+//     an ordinary picture, between the last picture and the end, two at random) each show
+//     the picture at or before their target, the position the target, reading at most 2 MiB
+//     beyond the packets the picture needs; a playing seek shows the picture there and plays
+//     on from its target; and from two of those places (inside a still, half a picture past
+//     an ordinary one) the position stored converts into a part that starts with the picture
+//     shown.
+// The clock: where a sound plays, the sound written to SDL's disk writer (its bytes since
+// Play, at the device's rate), which runs about twice as fast as real time and drives the
+// pictures as a sound card does; without a sound or a sound device, the system clock. The
+// expected pictures and times are ffprobe's and ffmpeg's reading of the source.
+//
+// The covering subset ("Covering/PlayerLayoutTable.*", optimised build only) runs in
+// `make test` when CMake's VANTREL_PLAYER_TABLE_CI is ON; VANTREL_LAYOUT_TABLE=covering
+// runs it in any build. The whole table:
+//   scripts/player-layout-table [-j N] [build folder] [gtest filter]
+// or VANTREL_LAYOUT_TABLE=whole build/dev/bin/test_player_table --gtest_filter='Whole/*'.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "media/FFEncode.h"
+#include "media/FFLoad.h"
+#include "media/FFPlay.h"
+#include "tests/media/PlayerTestFixture.h"
+#include "tests/media/TaskTestEngine.h"
+#include "tests/support/LayoutAxes.h"
+#include "tests/support/LayoutExpectations.h"
+#include "tests/support/LayoutSources.h"
+#include "tests/support/LengthSources.h"
+#include "tests/support/TranscodeProbe.h"
+
+using namespace vantrel::media;
+using vantrel::test::TLayoutCase;
+using vantrel::test::TLayoutTarget;
+
+namespace {
+
+// A seek or an opening that shows nothing by then never will: the sources are short, and a
+// seek in them ends within a second or two on a loaded machine.
+constexpr double TbSeekLimit = 30;
+// The pause an opening reports.
+constexpr double TbPauseLimit = 10;
+// A picture shows within this of its time by the clock, and the position keeps within
+// TbPositionNear of the clock; the end comes within TbEndNear of the longest stream's.
+constexpr double TbShowNear = 0.1;
+constexpr double TbPositionNear = 0.3;
+constexpr double TbEndNear = 0.5;
+// Paused, the position is the target (microseconds are what the player keeps).
+constexpr double TbTargetNear = 0.002;
+// What a seek reads beyond the packets of the pictures it decodes: the sound at its target,
+// the search for the pictures about it, the paused player's read-ahead.
+constexpr long long TbSeekBytes = 2 << 20;
+// SDL's disk writer waits this many milliseconds after each block of 1024 samples (21 ms
+// of sound at 48 kHz): the sound runs about twice as fast as real time, the pictures'
+// times still tell late from early at that pace.
+constexpr const char* TbDiskDelay = "10";
+// How long a part converted from a stored start runs (microseconds).
+constexpr long long TbPartLength = 1000000;
+
+// Which cases a run holds: the covering subset, unless the build leaves it out or the
+// environment asks for the whole table ("whole") or for the subset ("covering").
+std::vector<TLayoutCase> TbCases(bool AWhole) {
+  const char* Asked = std::getenv("VANTREL_LAYOUT_TABLE");
+  const std::string Run = Asked ? Asked : (VANTREL_PLAYER_TABLE_CI ? "covering" : "");
+  if (AWhole) return Run == "whole" ? vantrel::test::AllLayoutCases() : std::vector<TLayoutCase>();
+  return Run == "covering" ? vantrel::test::CoveringLayoutCases() : std::vector<TLayoutCase>();
+}
+
+struct TShown {
+  double Time;  // the picture's own time, seconds from the file's start
+  int Number;   // the number it carries (-1: unread)
+  double Clock; // the clock as it showed (NaN before Play)
+};
+
+class PlayerLayoutTable : public vantrel::test::PlayerHeadlessTest, public testing::WithParamInterface<TLayoutCase> {
+ protected:
+  void SetUp() override {
+    PlayerHeadlessTest::SetUp();
+    setenv("SDL_DISKAUDIODELAY", TbDiskDelay, 1);
+    File = vantrel::test::LayoutCaseSource(GetParam());
+    ASSERT_FALSE(File.empty()) << "ffmpeg made no source";
+    Expect = vantrel::test::LayoutExpectOf(File);
+    ASSERT_FALSE(Expect.Times.empty()) << "ffprobe and ffmpeg found no pictures, or disagree on them, in " << File;
+    Targets = vantrel::test::LayoutSeekTargets(Expect, vantrel::test::LayoutCaseName(GetParam()));
+    for (size_t I = 0; I < Expect.Numbers.size(); ++I) IndexOf.emplace(Expect.Numbers[I], I);
+    ASSERT_EQ(IndexOf.size(), Expect.Numbers.size()) << "the source's pictures do not carry numbers of their own";
+    Player->SetDisableAudio(vantrel::test::LayoutWithoutDevice(GetParam()));
+    Player->OnState = [this](TObject*, TPlayState AState) {
+      States.push_back(AState);
+      if (AState == psEnd && std::isnan(EndClock)) EndClock = ClockNow();
+    };
+    detail::SetPlayerShowHook(*Player, [this](double APts, Int64) {
+      const int Number = ShownNumber();
+      const double Clock = ClockNow();
+      std::lock_guard<std::mutex> G(Lock);
+      Shown.push_back({APts - StartTime, Number, Clock});
+    });
+  }
+  void TearDown() override {
+    Player->Stop(true);
+    detail::SetPlayerShowHook(*Player, nullptr);
+  }
+
+  // The number the picture on screen carries (in the show hook): the bars of its middle row.
+  int ShownNumber() {
+    vantrel::test::TGreyPictures Row;
+    Row.Width = vantrel::test::LayoutWidth;
+    Row.Height = 1;
+    Row.Pictures.emplace_back(Row.Width, 0);
+    for (int X = 0; X < Row.Width; ++X) {
+      uint8_t L = 0, U = 0, V = 0;
+      if (!detail::PlayerShownOverlayYUV(*Player, X, vantrel::test::LayoutHeight / 2, L, U, V)) return -1;
+      Row.Pictures[0][X] = L;
+    }
+    return vantrel::test::TranscodeCounterNumbers(Row, vantrel::test::LayoutBars)[0];
+  }
+
+  // The clock from Play on: the sound the device took since, or the system clock.
+  double ClockNow() {
+    std::lock_guard<std::mutex> G(ClockLock);
+    if (!Anchored) return std::numeric_limits<double>::quiet_NaN();
+    if (SoundClock) return AnchorTime + double(SoundBytes() - AnchorBytes) / BytesPerSecond;
+    return AnchorTime + std::chrono::duration<double>(std::chrono::steady_clock::now() - AnchorInstant).count();
+  }
+  long long SoundBytes() {
+    std::error_code Error;
+    const auto Size = std::filesystem::file_size(Dir.File("audio.raw"), Error);
+    return Error ? 0 : static_cast<long long>(Size);
+  }
+  // Play pressed at ATime (seconds from the file's start).
+  void PlayFrom(double ATime) {
+    {
+      std::lock_guard<std::mutex> G(ClockLock);
+      SoundClock = vantrel::test::LayoutSoundPlays(GetParam());
+      if (SoundClock) {
+        const TVideoState* S = Player->VideoState();
+        BytesPerSecond = 2.0 * S->audio_tgt_channels * S->audio_tgt_freq;
+      }
+      AnchorTime = ATime;
+      AnchorBytes = SoundBytes();
+      AnchorInstant = std::chrono::steady_clock::now();
+      Anchored = true;
+    }
+    Player->Resume();
+  }
+  void OpenPaused(double AAt) {
+    {
+      std::lock_guard<std::mutex> G(Lock);
+      Shown.clear();
+    }
+    States.clear();
+    Player->start_time = AAt > 0 ? std::llround(AAt * 1e6) : NoPTSValue;
+    ASSERT_TRUE(Player->Open(File, 0, true)) << Player->LastErrMsg();
+    ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, TbPauseLimit))
+        << "the opening reported no pause within " << TbPauseLimit << " s";
+    StartTime = Player->VideoState()->StartTime / 1e6;
+  }
+  int OnScreen() {
+    std::lock_guard<std::mutex> G(Lock);
+    return Shown.empty() ? -1 : Shown.back().Number;
+  }
+  double Position() const { return Player->CurrentPTS() / 1e6; }
+
+  // Waits until the picture at or before ATarget is on screen and the position stands at
+  // ATarget: false (with what was seen) when either is not so within the limit.
+  bool StandsAt(double ATarget, std::string& AWhy) {
+    const int Want = Expect.NumberAt(ATarget);
+    const bool Done = PumpUntil([&] {
+      return !Player->Seeking() && OnScreen() == Want && std::fabs(Position() - ATarget) <= TbTargetNear;
+    }, TbSeekLimit);
+    char Text[160];
+    std::snprintf(Text, sizeof Text, "picture %d wanted (%.3f s), %d on screen, position %.3f s%s", Want,
+                  Expect.TimeAt(ATarget), OnScreen(), Position(), Player->Seeking() ? ", still seeking" : "");
+    AWhy = Text;
+    return Done;
+  }
+
+  // Converts a part from AStart (seconds) into H.264/AAC MP4: the number its first picture
+  // carries (-1: no picture; AWhy says why).
+  int PartStartsWith(double AStart, const std::string& AName, std::string& AWhy) {
+    AWhy = "the encoder's libraries did not load";
+    if (!FFLoader().Load(EncoderLibraries)) return -1;
+    int Number = -1;
+    {
+      auto Task = CreateOwned<vantrel::test::TTestTask>(8);
+      TInputOptions In;
+      In.TimeStart = std::llround(AStart * 1e6);
+      TOutputOptions Out;
+      Out.TimeLength = TbPartLength;
+      Out.VideoCodec = "libx264";
+      if (GetParam().Sound != vantrel::test::TLayoutSound::None) Out.AudioCodec = "aac";
+      const std::string Part = Dir.File(AName + ".mp4");
+      if (Task->OpenInput(File, &In) && Task->OpenOutput(Part, &Out)) {
+        Task->StartConvert(false);
+        const std::vector<int> Numbers = vantrel::test::TranscodePictureNumbers(Part, vantrel::test::LayoutBars);
+        AWhy = !Task->Finished() ? "the conversion failed: " + Task->FatalMessage()
+               : Numbers.empty()  ? std::string("the part holds no picture")
+                                  : std::string();
+        if (Task->Finished() && !Numbers.empty()) Number = Numbers.front();
+      } else {
+        AWhy = "the conversion did not open: " + Task->LastErrMsg();
+      }
+    }
+    FFLoader().Unload(EncoderLibraries);
+    return Number;
+  }
+
+  std::string File;
+  vantrel::test::TLayoutExpect Expect;
+  std::vector<TLayoutTarget> Targets;
+  std::map<int, size_t> IndexOf;  // the source's picture carrying a number
+  double StartTime = 0;           // the file's start (seconds), the pictures' times counted from it
+  double EndClock = std::numeric_limits<double>::quiet_NaN();
+  std::mutex Lock;  // guards Shown
+  std::vector<TShown> Shown;
+  std::mutex ClockLock;  // guards the clock's anchor
+  bool Anchored = false, SoundClock = false;
+  double AnchorTime = 0, BytesPerSecond = 1;
+  long long AnchorBytes = 0;
+  std::chrono::steady_clock::time_point AnchorInstant;
+};
+
+}  // namespace
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(PlayerLayoutTable);
+
+TEST_P(PlayerLayoutTable, PlayedFromTheStartEachPictureShowsInItsTime) {
+  OpenPaused(0);
+  if (vantrel::test::LayoutSoundPlays(GetParam())) {
+    ASSERT_TRUE(Player->VideoState()->HasAudio()) << "the sound does not play";
+  }
+  PlayFrom(0);
+  // Each check while playing: the position against the clock.
+  double WorstPosition = 0, WorstAt = 0;
+  const double RealLimit = Expect.End + 60;
+  const bool Ended = PumpUntil([&] {
+    const double Clock = ClockNow(), At = Position();
+    if (!Has(psEnd) && std::fabs(At - Clock) > std::fabs(WorstPosition)) {
+      WorstPosition = At - Clock;
+      WorstAt = Clock;
+    }
+    return Has(psEnd) || Clock > Expect.End + 5;
+  }, RealLimit);
+  std::vector<TShown> Pictures;
+  {
+    std::lock_guard<std::mutex> G(Lock);
+    Pictures = Shown;
+  }
+  Player->Stop(true);
+  // Each picture played: shown within TbShowNear of the time it is due by the clock, and
+  // never while another is due; the first time each shows measures how late it came.
+  std::vector<double> Lateness(Expect.Times.size(), std::numeric_limits<double>::quiet_NaN());
+  std::string Wrong;
+  size_t WrongCount = 0, Right = 0;
+  for (const TShown& P : Pictures) {
+    const auto Found = IndexOf.find(P.Number);
+    if (std::isnan(P.Clock)) {
+      if (Found != IndexOf.end()) Lateness[Found->second] = 0;  // the opening's picture
+      continue;
+    }
+    bool Ok = Found != IndexOf.end();
+    if (Ok) {
+      const size_t I = Found->second;
+      if (std::isnan(Lateness[I])) Lateness[I] = P.Clock - Expect.Times[I];
+      Ok = Expect.Times[I] <= P.Clock + TbShowNear &&
+           (I + 1 == Expect.Times.size() || Expect.Times[I + 1] >= P.Clock - TbShowNear);
+    }
+    if (Ok) {
+      ++Right;
+    } else if (++WrongCount <= 5) {
+      char Text[120];
+      std::snprintf(Text, sizeof Text, " %d at %.3f s (%d due)", P.Number, P.Clock, Expect.NumberAt(P.Clock));
+      Wrong += Text;
+    }
+  }
+  std::string Missing;
+  size_t MissingCount = 0;
+  double Latest = 0;
+  for (size_t I = 0; I < Lateness.size(); ++I) {
+    if (std::isnan(Lateness[I])) {
+      if (++MissingCount <= 5) Missing += " " + std::to_string(Expect.Numbers[I]);
+    } else {
+      Latest = std::max(Latest, Lateness[I]);
+    }
+  }
+  std::printf("[ note ] %s played: %zu of %zu shows right, %zu of %zu pictures never shown, worst lateness %.3f s, "
+              "position off the clock by %.3f s at %.2f s, end at %.3f s by the clock (%.3f s wanted)\n",
+              vantrel::test::LayoutCaseName(GetParam()).c_str(), Right, Right + WrongCount, MissingCount,
+              Expect.Times.size(), Latest, WorstPosition, WorstAt, EndClock, Expect.End);
+  EXPECT_TRUE(Ended) << "no end within " << RealLimit << " s";
+  EXPECT_EQ(WrongCount, 0u) << "pictures shown out of their time (number at clock):" << Wrong;
+  EXPECT_EQ(MissingCount, 0u) << "pictures never shown:" << Missing;
+  EXPECT_LE(Latest, TbShowNear) << "a picture came late";
+  EXPECT_LE(std::fabs(WorstPosition), TbPositionNear) << "the position left the clock at " << WorstAt << " s";
+  EXPECT_NEAR(EndClock, Expect.End, TbEndNear) << "the end by the clock";
+}
+
+TEST_P(PlayerLayoutTable, OpenedPausedAndSoughtShowsThePictureAtEachTarget) {
+  const std::string Name = vantrel::test::LayoutCaseName(GetParam());
+  const TLayoutTarget* Still = vantrel::test::LayoutTargetNamed(Targets, "InStill");
+  const TLayoutTarget* HalfPast = vantrel::test::LayoutTargetNamed(Targets, "HalfPast");
+  const TLayoutTarget& OpenAt = Still ? *Still : HalfPast ? *HalfPast : Targets.back();
+  {
+    SCOPED_TRACE("opened paused at " + std::to_string(OpenAt.Time) + " s");
+    OpenPaused(OpenAt.Time);
+    std::string Why;
+    const bool Stands = StandsAt(OpenAt.Time, Why);
+    std::printf("[ note ] %s opened at %s %.3f s: %s\n", Name.c_str(), OpenAt.Name.c_str(), OpenAt.Time, Why.c_str());
+    EXPECT_TRUE(Stands) << Why;
+    Player->Stop(true);
+  }
+  OpenPaused(0);
+  for (const TLayoutTarget& T : Targets) {
+    SCOPED_TRACE("paused seek to " + T.Name + " " + std::to_string(T.Time) + " s");
+    const long long Before = vantrel::test::ProcessBytesRead();
+    Player->Seek(std::llround(T.Time * 1e6), {}, false);
+    std::string Why;
+    const bool Stands = StandsAt(T.Time, Why);
+    const long long Read = vantrel::test::ProcessBytesRead() - Before;
+    const long long Limit =
+        TbSeekBytes + vantrel::test::LayoutPacketBytes(Expect.Source, Expect.TimeAt(T.Time), 0);
+    std::printf("[ note ] %s paused seek to %s %.3f s: %s, %.2f MiB read (limit %.2f MiB)\n", Name.c_str(),
+                T.Name.c_str(), T.Time, Why.c_str(), Read / 1048576.0, Limit / 1048576.0);
+    EXPECT_TRUE(Stands) << Why;
+    EXPECT_LE(Read, Limit) << "bytes read";
+    if (T.Name != "InStill" && T.Name != "HalfPast") continue;
+    // "Set start" here: the position stored, and the part converted from it starts with the
+    // picture on screen.
+    const double Stored = Position();
+    const int OnScreenNow = OnScreen();
+    std::string PartWhy;
+    const int First = PartStartsWith(Stored, T.Name, PartWhy);
+    std::printf("[ note ] %s part from %.3f s starts with picture %d (%d on screen) %s\n", Name.c_str(), Stored, First,
+                OnScreenNow, PartWhy.c_str());
+    EXPECT_NEAR(Stored, T.Time, TbTargetNear) << "the position stored";
+    EXPECT_EQ(First, Expect.NumberAt(T.Time)) << "the part's first picture " << PartWhy;
+    EXPECT_EQ(First, OnScreenNow) << "the part's first picture against the one on screen";
+  }
+  // A playing seek: the picture there shows, and the position runs on from the target.
+  const TLayoutTarget& PlayingTo = Still ? *Still : Targets.back();
+  SCOPED_TRACE("playing seek to " + PlayingTo.Name + " " + std::to_string(PlayingTo.Time) + " s");
+  Player->Resume();
+  ASSERT_TRUE(PumpUntil([&] { return !Player->Paused(); }, TbPauseLimit)) << "Play did not play";
+  Player->Seek(std::llround(PlayingTo.Time * 1e6), {}, false);
+  const bool SeekEnded = PumpUntil([&] { return !Player->Seeking(); }, TbSeekLimit);
+  const double AtEnd = Position();
+  // Played on from the target, the picture on screen is the one at the position.
+  double Was = 0;
+  int Seen = -1, Due = -1;
+  const bool Follows = PumpUntil([&] {
+    Was = Position();
+    Seen = OnScreen();
+    Due = Expect.NumberAt(Was);
+    return Was >= PlayingTo.Time && Seen == Due;
+  }, TbSeekLimit);
+  std::printf("[ note ] %s playing seek to %s %.3f s: position %.3f s as it ended, then %.3f s with picture %d on "
+              "screen (%d due)\n",
+              Name.c_str(), PlayingTo.Name.c_str(), PlayingTo.Time, AtEnd, Was, Seen, Due);
+  EXPECT_TRUE(SeekEnded) << "the playing seek never ended";
+  EXPECT_GE(AtEnd, PlayingTo.Time - TbTargetNear) << "the position as the seek ended";
+  EXPECT_LE(AtEnd, PlayingTo.Time + 1) << "the position as the seek ended";
+  EXPECT_TRUE(Follows) << "picture " << Seen << " on screen at " << Was << " s, " << Due << " due";
+}
+
+INSTANTIATE_TEST_SUITE_P(Covering, PlayerLayoutTable, testing::ValuesIn(TbCases(false)),
+                         [](const testing::TestParamInfo<TLayoutCase>& I) {
+                           return vantrel::test::LayoutCaseName(I.param);
+                         });
+INSTANTIATE_TEST_SUITE_P(Whole, PlayerLayoutTable, testing::ValuesIn(TbCases(true)),
+                         [](const testing::TestParamInfo<TLayoutCase>& I) {
+                           return vantrel::test::LayoutCaseName(I.param);
+                         });
