@@ -54,6 +54,38 @@ TEST_P(JoinContinuingTest, EveryPictureOnceAndTheSoundInStep) {
   EXPECT_LE(vantrel::test::JoinLargestBeepOffset(Pictures, vantrel::test::JoinBeeps(Out), SourceRate), 0.02);
 }
 
+// A disc title cut where the probe of its first part lists a stream the whole title lacks
+// (one that never carries a packet): the parts are still read as one, their join holds the
+// pictures ffmpeg decodes of the two files put together byte for byte.
+class JoinCutTitleTest : public TTaskTest {};
+
+TEST_F(JoinCutTitleTest, ATitleCutWhereTheProbeSeesAStreamWithoutPacketsJoinsAsItsParts) {
+  const vantrel::test::TJoinSources S = vantrel::test::JoinSourcesNamed("probe-only-stream");
+  ASSERT_EQ(S.Files.size(), 2u);
+  // The stream the probe lists in the first part alone.
+  ASSERT_GT(vantrel::test::FFProbeEntries(S.Files[0], "stream=index").size(),
+            vantrel::test::FFProbeEntries(S.Files[1], "stream=index").size());
+  const std::vector<int> Expected = vantrel::test::JoinExpectedNumbers(S);
+  ASSERT_GT(Expected.size(), 400u);
+  for (const std::string& F : S.Files) ASSERT_TRUE(OpenInput(F)) << T->LastErrMsg();
+  TOutputOptions O;
+  O.VideoCodec = "libx264";
+  O.AudioCodec = "aac";
+  O.Join = true;
+  const std::string Out = Dir.File("joined.mp4");
+  ASSERT_TRUE(T->OpenOutput(Out, &O)) << T->LastErrMsg();
+  {
+    vantrel::test::TWatchdog Watch("the join of a title cut where the probe sees one more stream",
+                                   std::chrono::seconds(300));
+    T->StartConvert(false);
+  }
+  ASSERT_FALSE(T->FatalException()) << T->FatalMessage();
+  ASSERT_TRUE(T->Finished());
+  std::vector<int> Numbers;
+  for (const auto& P : vantrel::test::JoinPictures(Out)) Numbers.push_back(P.Number);
+  EXPECT_EQ(vantrel::test::JoinNumbersDiffer(Numbers, Expected), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Joins, JoinContinuingTest, testing::ValuesIn(vantrel::test::JoinRowNames),
                          [](const testing::TestParamInfo<const char*>& I) { return vantrel::test::JoinRowTestName(I.param); });
 
