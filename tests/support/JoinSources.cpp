@@ -224,13 +224,13 @@ TJoinSources JoinSourcesNamed(const std::string& AName) {
       {"stated-hours", [] { return TJoinSources{"stated-hours", {JoinStatingHours(), JoinRecordingTs()}, 0}; }},
       {"probe-only-stream",
        [] { return TJoinSources{"probe-only-stream", JoinTitleCutWithAProbeOnlyStream(), 2}; }},
-      // Three clips of a disc camera whose clock runs on over two pauses of 0.52 s: 0-4.2 s,
-      // 4.72-8.92 s and 9.44-13.64 s of the recording (no second's beep in a pause).
+      // Three clips of a disc camera whose clock runs on over two pauses of 0.52 s: 0-4.32 s,
+      // 4.84-8.28 s and 8.8-12.8 s of the recording (no second's beep in a pause).
       {"ps-gaps",
        [] {
          return TJoinSources{"ps-gaps",
-                             {JoinDiscTitle(0, "10", 4.2), JoinDiscTitle(118, "14.72", 4.2, "4.72"),
-                              JoinDiscTitle(236, "19.44", 4.2, "9.44")},
+                             {JoinDiscTitle(0, "10", 4.32), JoinDiscTitle(121, "14.84", 3.44, "4.84"),
+                              JoinDiscTitle(220, "18.8", 4, "8.8")},
                              3};
        }},
   };
