@@ -98,6 +98,24 @@ bool SameStream(const AVStream* A, const AVStream* B) {
   return true;
 }
 
+// Whether the probe of a file found what AStream holds: a stream it only saw named (bytes
+// inside another packet that look like a packet's start) has neither channels nor a
+// picture size, and no packet of it is ever read.
+bool CarriesPackets(const AVStream* AStream) {
+  const AVCodecParameters* P = AStream->codecpar;
+  if (P->codec_type == AVMEDIA_TYPE_VIDEO) return P->width > 0 && P->height > 0;
+  if (P->codec_type == AVMEDIA_TYPE_AUDIO) return P->sample_rate > 0 && P->ch_layout.nb_channels > 0;
+  return true;
+}
+
+// The streams of AContext that carry packets.
+std::vector<const AVStream*> StreamsWithPackets(const AVFormatContext* AContext) {
+  std::vector<const AVStream*> Streams;
+  for (unsigned I = 0; I < AContext->nb_streams; ++I)
+    if (CarriesPackets(AContext->streams[I])) Streams.push_back(AContext->streams[I]);
+  return Streams;
+}
+
 }  // namespace
 
 bool ReadsAsByteStream(const AVFormatContext* AContext) {
@@ -108,14 +126,13 @@ bool ReadsAsByteStream(const AVFormatContext* AContext) {
 
 bool ContinuesInput(const AVFormatContext* APrevious, const AVFormatContext* ANext) {
   if (!ReadsAsByteStream(APrevious) || APrevious->iformat != ANext->iformat) return false;
-  if (APrevious->nb_streams != ANext->nb_streams || APrevious->nb_streams == 0) return false;
+  const std::vector<const AVStream*> Previous = StreamsWithPackets(APrevious), Next = StreamsWithPackets(ANext);
+  if (Previous.size() != Next.size() || Previous.empty()) return false;
   // Streams are known by their identifiers: a part that starts inside a key interval
   // may meet them in another order.
-  for (unsigned I = 0; I < APrevious->nb_streams; ++I) {
+  for (const AVStream* P : Previous) {
     bool Found = false;
-    for (unsigned J = 0; J < ANext->nb_streams && !Found; ++J)
-      Found =
-          APrevious->streams[I]->id == ANext->streams[J]->id && SameStream(APrevious->streams[I], ANext->streams[J]);
+    for (size_t J = 0; J < Next.size() && !Found; ++J) Found = P->id == Next[J]->id && SameStream(P, Next[J]);
     if (!Found) return false;
   }
   const int64_t Gap = ContinuationGap(APrevious, ANext);

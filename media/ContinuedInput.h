@@ -17,7 +17,8 @@ namespace vantrel::media {
 // file may simply go on (MPEG program and transport streams).
 bool ReadsAsByteStream(const AVFormatContext* AContext);
 // Whether ANext continues APrevious: the same kind of file, the same streams with the same
-// codec parameters, and its times carry on from where APrevious ends, within a second.
+// codec parameters (streams the probe names but never finds a packet of do not count), and
+// its times carry on from where APrevious ends, within a second.
 bool ContinuesInput(const AVFormatContext* APrevious, const AVFormatContext* ANext);
 // How long after APrevious ends ANext starts (microseconds, below zero where it starts
 // earlier) on a clock that runs on across the wrap of its streams' times (an MPEG clock

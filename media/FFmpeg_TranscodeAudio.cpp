@@ -337,7 +337,8 @@ void TCustomFFmpeg::DoAudioOut(AVFormatContext* os, TAVOutputStream& ost, TAVInp
     std::vector<uint8_t*> Planes(static_cast<size_t>(ff::av_sample_fmt_is_planar(Fmt) ? DecChannels : 1));
     ff::av_samples_fill_arrays(Planes.data(), nullptr, Finput_tmp.data(), DecChannels, First, Fmt, 0);
     ff::av_samples_set_silence(Planes.data(), 0, First, DecChannels, Fmt);
-    for (Int64 Left = Silence; Left > 0; Left -= Block) {
+    // Hours of silence (a far time below the damaged limit) end with a stop as pictures do.
+    for (Int64 Left = Silence; Left > 0 && !FBroken; Left -= Block) {
       PushSamples(ost, Planes.data(), static_cast<Integer>(std::min(Left, Block)));
       EncodeAudioFifo(os, ost, false);
     }

@@ -2,11 +2,16 @@
 // 48 kHz, the volume step and silence for an input whose audio starts late, checked
 // with ffprobe and ffmpeg's volumedetect.
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "tests/media/TaskTestEngine.h"
+#include "tests/support/MadeOnce.h"
+#include "tests/support/PumpUntil.h"
+#include "tests/support/Watchdog.h"
 #include "tests/support/TranscodeProbe.h"
 
 using namespace vantrel::media;
@@ -209,6 +214,47 @@ TEST_F(AudioOutTest, AudioSyncCompensatesASmallDriftThroughTheResampler) {
   EXPECT_NEAR(Duration[0], 2.0, 0.001);
   EXPECT_GT(Duration[1], Duration[0] + 0.002);
   EXPECT_LT(Duration[1], Duration[0] + 2 * 100.0 / 48000 + 0.002);
+}
+
+// Sound whose times jump 20 hours ahead (a damaged time below the limit the engine takes
+// as damaged): the gap is filled with silence, which a stop ends as it ends the reading.
+// 20 hours of silence take minutes to encode; the conversion ends within seconds of the stop.
+TEST_F(AudioOutTest, AStopEndsTheSilenceOfAFarSoundTime) {
+  const std::string Source = vantrel::test::MadeOnce(
+      "ffmpeg -nostdin -v error -f lavfi -i sine=frequency=1000:sample_rate=48000:duration=4 -c:a aac -f matroska - "
+      "| ffmpeg -nostdin -v error -y -i - -c copy -bsf:a \"setts=pts=if(gte(N\\,50)\\,PTS+72000/TB\\,PTS)\" {out}",
+      ".mkv");
+  ASSERT_FALSE(Source.empty());
+  TOutputOptions O;
+  O.AudioCodec = "aac";
+  O.AudioSyncMethod = 1;  // gaps in the sound's times are filled with silence
+  O.DisableVideo = true;
+  // An output that writes nothing: no failing write ends the conversion for the stop.
+  O.ForceFormat = "null";
+  auto Task = CreateOwned<vantrel::test::TTestTask>(8);
+  ASSERT_TRUE(Task->OpenInput(Source, nullptr)) << Task->LastErrMsg();
+  ASSERT_TRUE(Task->OpenOutput(Dir.File("far.m4a"), &O)) << Task->LastErrMsg();
+  // The sound 20 hours on has reached the output (the silence before it follows at once).
+  std::atomic<bool> Far{false};
+  Task->OnAudioHook = [&](TObject*, Int64 APTS, Byte*, Integer, Integer, Integer, Integer) {
+    if (APTS > Int64{3600} * AV_TIME_BASE) Far = true;
+  };
+  TThread* Thread = Task->StartConvert(true);
+  ASSERT_NE(Thread, nullptr);
+  Thread->Start();
+  vantrel::testsupport::PumpUntil([&] { return Far.load() || Task->Terminated(); }, std::chrono::seconds(60));
+  ASSERT_TRUE(Far.load());
+  ASSERT_FALSE(Task->Terminated());
+  // A conversion that goes on writing the silence ends the test program, named, rather than
+  // holding up the run for the minutes it takes.
+  vantrel::test::TWatchdog Watch("the conversion stopped within 20 hours of silence", std::chrono::seconds(120));
+  const auto Stopped = std::chrono::steady_clock::now();
+  Task->Stop(false);
+  // A limit generous for a loaded machine, and far below the minutes the silence takes.
+  vantrel::testsupport::PumpUntil([&] { return Task->Terminated(); }, std::chrono::seconds(60));
+  EXPECT_LT(std::chrono::steady_clock::now() - Stopped, std::chrono::seconds(20));
+  Thread->WaitFor();
+  EXPECT_FALSE(Task->Finished());
 }
 
 TEST_F(AudioOutTest, AudioHookSeesInterleavedSamples) {

@@ -48,6 +48,7 @@ TEST_F(ContinuedInputTest, AFileContinuesTheOneBeforeOnlyWhereItsStreamsAndTimes
   const auto Gap = vantrel::test::JoinSourcesNamed("gap");
   const auto Overlap = vantrel::test::JoinSourcesNamed("overlap");
   const auto Wrap = vantrel::test::JoinSourcesNamed("wrap");
+  const auto ProbeOnly = vantrel::test::JoinSourcesNamed("probe-only-stream");
   ASSERT_EQ(Pal3.Files.size(), 3u);
   const struct {
     const char* Name;
@@ -63,6 +64,8 @@ TEST_F(ContinuedInputTest, AFileContinuesTheOneBeforeOnlyWhereItsStreamsAndTimes
       {"a camera's clips half a second apart", Gap.Files[0], Gap.Files[1], true},
       {"a camera's clips overlapping by half a second", Overlap.Files[0], Overlap.Files[1], true},
       {"a camera's two files about its clock's wrap", Wrap.Files[0], Wrap.Files[1], true},
+      {"a title's parts, the first's probe naming a stream without packets", ProbeOnly.Files[0], ProbeOnly.Files[1],
+       true},
       {"an NTSC title's part, then a PAL title's part", Ntsc.Files[0], Pal.Files[1], false},
       {"a title's first part twice", Pal.Files[0], Pal.Files[0], false},
       {"an MP4 file, then a transport stream", Recordings.Files[0], Recordings.Files[1], false},

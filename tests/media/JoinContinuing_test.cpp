@@ -15,7 +15,29 @@ using vantrel::test::TTaskTest;
 
 namespace {
 
-class JoinContinuingTest : public TTaskTest, public testing::WithParamInterface<const char*> {};
+class JoinTest : public TTaskTest {
+ protected:
+  // Joins the files of ASources through the engine into H.264/AAC MP4; the output's name.
+  void Join(const vantrel::test::TJoinSources& ASources, std::string& AOut) {
+    for (const std::string& F : ASources.Files) ASSERT_TRUE(OpenInput(F)) << T->LastErrMsg();
+    TOutputOptions O;
+    O.VideoCodec = "libx264";
+    O.AudioCodec = "aac";
+    O.Join = true;
+    AOut = Dir.File("joined.mp4");
+    ASSERT_TRUE(T->OpenOutput(AOut, &O)) << T->LastErrMsg();
+    {
+      // Far more than the seconds a join takes: a join that never ends (hours of silence
+      // after a file that states hours) ends the test program with the sources named.
+      vantrel::test::TWatchdog Watch(std::string("the join of ") + ASources.Name, std::chrono::seconds(300));
+      T->StartConvert(false);
+    }
+    ASSERT_FALSE(T->FatalException()) << T->FatalMessage();
+    ASSERT_TRUE(T->Finished());
+  }
+};
+
+class JoinContinuingTest : public JoinTest, public testing::WithParamInterface<const char*> {};
 
 // Through the engine's join at the sources' own picture rate: the pictures are those the
 // files give when read one after the other (files read as one: as they give them put
@@ -26,21 +48,8 @@ TEST_P(JoinContinuingTest, EveryPictureOnceAndTheSoundInStep) {
   ASSERT_FALSE(S.Files.empty());
   const std::vector<int> Expected = vantrel::test::JoinExpectedNumbers(S);
   ASSERT_GT(Expected.size(), 100u);
-  for (const std::string& F : S.Files) ASSERT_TRUE(OpenInput(F)) << T->LastErrMsg();
-  TOutputOptions O;
-  O.VideoCodec = "libx264";
-  O.AudioCodec = "aac";
-  O.Join = true;
-  const std::string Out = Dir.File("joined.mp4");
-  ASSERT_TRUE(T->OpenOutput(Out, &O)) << T->LastErrMsg();
-  {
-    // Far more than the seconds a row takes: a join that never ends (hours of silence after
-    // a file that states hours) ends the test program with the row named.
-    vantrel::test::TWatchdog Watch(std::string("the join of the row ") + GetParam(), std::chrono::seconds(300));
-    T->StartConvert(false);
-  }
-  ASSERT_FALSE(T->FatalException()) << T->FatalMessage();
-  ASSERT_TRUE(T->Finished());
+  std::string Out;
+  ASSERT_NO_FATAL_FAILURE(Join(S, Out));
 
   const auto Pictures = vantrel::test::JoinPictures(Out);
   std::vector<int> Numbers;
@@ -52,6 +61,26 @@ TEST_P(JoinContinuingTest, EveryPictureOnceAndTheSoundInStep) {
   const std::string Rate = vantrel::test::FFProbeEntries(S.Files[0], "stream=r_frame_rate", "v:0");
   const double SourceRate = Rate.rfind("30000/1001", 0) == 0 ? 30000.0 / 1001 : 25.0;
   EXPECT_LE(vantrel::test::JoinLargestBeepOffset(Pictures, vantrel::test::JoinBeeps(Out), SourceRate), 0.02);
+}
+
+// A disc title cut where the probe of its first part lists a stream the whole title lacks
+// (one that never carries a packet): the parts are still read as one, their join holds the
+// pictures ffmpeg decodes of the two files put together byte for byte.
+class JoinCutTitleTest : public JoinTest {};
+
+TEST_F(JoinCutTitleTest, ATitleCutWhereTheProbeSeesAStreamWithoutPacketsJoinsAsItsParts) {
+  const vantrel::test::TJoinSources S = vantrel::test::JoinSourcesNamed("probe-only-stream");
+  ASSERT_EQ(S.Files.size(), 2u);
+  // The stream the probe lists in the first part alone.
+  ASSERT_GT(vantrel::test::FFProbeEntries(S.Files[0], "stream=index").size(),
+            vantrel::test::FFProbeEntries(S.Files[1], "stream=index").size());
+  const std::vector<int> Expected = vantrel::test::JoinExpectedNumbers(S);
+  ASSERT_GT(Expected.size(), 400u);
+  std::string Out;
+  ASSERT_NO_FATAL_FAILURE(Join(S, Out));
+  std::vector<int> Numbers;
+  for (const auto& P : vantrel::test::JoinPictures(Out)) Numbers.push_back(P.Number);
+  EXPECT_EQ(vantrel::test::JoinNumbersDiffer(Numbers, Expected), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Joins, JoinContinuingTest, testing::ValuesIn(vantrel::test::JoinRowNames),

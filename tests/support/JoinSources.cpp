@@ -112,12 +112,39 @@ std::string JoinClip(double ASeconds, int AFirst, const std::string& AFrom, cons
 std::string JoinClipA() { return JoinClip(10.2, 0, "", "10"); }
 
 // A title of a disc whose pictures are numbered from AFirst and whose clock starts at
-// AClock.
-std::string JoinDiscTitle(int AFirst, const std::string& AClock) {
-  return JoinMade(JoinFFmpeg + JoinCounterSource("25", 4, "320:240", AFirst) + " " + JoinBeepSource(4) +
+// AClock; ASeconds long, its sound from AFrom seconds of the recording on.
+std::string JoinDiscTitle(int AFirst, const std::string& AClock, double ASeconds = 4, const std::string& AFrom = "") {
+  return JoinMade(JoinFFmpeg + JoinCounterSource("25", ASeconds, "320:240", AFirst) + " " +
+                      JoinBeepSource(ASeconds, AFrom) +
                       " -target pal-dvd -s 320x240 -aspect 16:9 -g 15 -bf 2 -f vob -output_ts_offset " + AClock +
                       " {out}",
                   ".vob");
+}
+
+// A full-size PAL title of 20 s whose sound carries a tone under its beeps (as a film's
+// sound does: its coded frames differ from each other; too loud for JoinBeeps), cut in
+// two 1,000 bytes into a pack (2,048 bytes) where the probe of the first part lists a
+// stream the whole title lacks: the probe reads the last quarter megabyte of a file for
+// its end time and there takes bytes inside a packet that look like the start of an MPEG
+// audio or video packet for one more stream, which never carries a packet. The cut
+// nearest the middle that does so.
+std::vector<std::string> JoinTitleCutWithAProbeOnlyStream() {
+  const std::string Title = JoinMade(
+      JoinFFmpeg + JoinCounterSource("25", 20, "720:576") +
+          " -f lavfi -i \"aevalsrc='if(lt(mod(t\\,1)\\,0.05)\\,0.8*sin(2*PI*1000*t)\\,0.3*sin(2*PI*440*t))':"
+          "s=48000:d=20\" -target pal-dvd -aspect 16:9 {out}",
+      ".vob");
+  const std::string Streams = "ffprobe -v error -show_entries stream=id -of csv=p=0";
+  const std::string First = JoinMade(
+      "f='" + Title + "'; s=$(stat -c %s \"$f\"); w=$(" + Streams + " \"$f\" | grep -c 0x); " +
+          "for o in $(LC_ALL=C grep -obUaP '\\x00\\x00\\x01[\\xc0-\\xef]' \"$f\" | cut -d: -f1 | "
+          "awk -v m=$((s / 2)) '{d = $1 - m; print (d < 0 ? -d : d), $1}' | sort -n | cut -d' ' -f2); do "
+          "n=$(( (o + 249000) / 2048 * 2048 + 1000 )); [ $n -lt $s ] || continue; head -c $n \"$f\" > {out}; "
+          "[ $(" + Streams + " {out} | grep -c 0x) -gt $w ] && exit 0; done; exit 1",
+      ".vob");
+  const std::string Second =
+      JoinMade("tail -c +$(( $(stat -c %s '" + First + "') + 1 )) '" + Title + "' > {out}", ".vob");
+  return {First, Second};
 }
 
 // A 4 s recording in Matroska whose header states 100 hours (a damaged file): its
@@ -195,6 +222,17 @@ TJoinSources JoinSourcesNamed(const std::string& AName) {
          return TJoinSources{"wrap-then", Files, 2};
        }},
       {"stated-hours", [] { return TJoinSources{"stated-hours", {JoinStatingHours(), JoinRecordingTs()}, 0}; }},
+      {"probe-only-stream",
+       [] { return TJoinSources{"probe-only-stream", JoinTitleCutWithAProbeOnlyStream(), 2}; }},
+      // Three clips of a disc camera whose clock runs on over two pauses of 0.52 s: 0-4.32 s,
+      // 4.84-8.28 s and 8.8-12.8 s of the recording (no second's beep in a pause).
+      {"ps-gaps",
+       [] {
+         return TJoinSources{"ps-gaps",
+                             {JoinDiscTitle(0, "10", 4.32), JoinDiscTitle(121, "14.84", 3.44, "4.84"),
+                              JoinDiscTitle(220, "18.8", 4, "8.8")},
+                             3};
+       }},
   };
   for (const auto& R : Rows)
     if (AName == R.Name) return R.Make();

@@ -30,7 +30,11 @@ struct TJoinSources {
 // the first ends, or 0.5 s before), "wrap" (a 30 s camcorder recording whose clock wraps
 // 70 s after its start, cut in two 50 s before the wrap), "wrap-then" (its two files, then
 // the transport stream of "recordings"), "stated-hours" (a 4 s H.264/MP2 Matroska
-// recording whose header states 100 hours, then that transport stream).
+// recording whose header states 100 hours, then that transport stream). Not in the table:
+// "probe-only-stream" (a 720x576 PAL title cut in two 1,000 bytes into a pack where the
+// probe of the first part lists a stream that never carries a packet; its sound has no
+// beeps to find) and "ps-gaps" (three PAL disc clips whose clock runs on over two pauses
+// of 0.52 s; joined, its beeps and pictures part by some 35 ms more at each pause).
 // The row named AName, its files made (once) as it asks for them.
 TJoinSources JoinSourcesNamed(const std::string& AName);
 // The rows' names, for a test run over every row, and a test's name made of one.
