@@ -277,6 +277,7 @@ struct TVideoState {
   double pause_started = 0;      // wall clock (seconds) when the pause began
   bool video_shown = false;      // a picture has been on screen
   double video_shown_pts = 0;    // the time of the picture on screen (seconds)
+  double video_shown_end = 0;    // and where it ends, as the file gives its duration
   String filename;
   String open_failure;  // why a stream of the file did not open, for the open's error
   Integer width = 0, height = 0, xleft = 0, ytop = 0;
@@ -318,6 +319,10 @@ struct TVideoState {
   std::mutex handover_lock;
   std::unique_ptr<TVideoHandover> video_handover;
   AVFrame* video_handed = nullptr;  // video thread: the handed decoder's first picture, not taken yet
+  // Video thread: the decoder was drained at a seek into a pause of the pictures; the
+  // pictures after the pause are decoded from their next key picture.
+  bool video_await_key = false;
+  bool video_pause_draining = false;  // giving what it holds for such a seek
   bool video_skipping = false;  // video thread: pictures before video_skip_to are dropped
   // Video thread: the latest time of a picture not past video_skip_to sent to the decoder.
   std::optional<double> video_sent_latest;

@@ -172,7 +172,15 @@ void TCustomPlayer::UpdatePosition(TVideoState* S) {
     ChangeState(psEnd);
   if (PlayTime != NoPTSValue) {
     const Int64 End = start_time != NoPTSValue ? PlayTime + start_time : PlayTime;
-    if (std::max(Pts, Played) >= End) {
+    // The pictures up to the play time have been shown: the picture at it, or one lasting
+    // past it, or all of them.
+    bool PicturesThere = !S->video_st || VideoShownToEnd(S);
+    if (!PicturesThere) {
+      std::lock_guard<std::mutex> C(S->clock_lock);
+      PicturesThere = S->video_shown && (std::llround(S->video_shown_pts * 1000000) - S->StartTime >= End - 1000 ||
+                                         std::llround(S->video_shown_end * 1000000) - S->StartTime > End + 1000);
+    }
+    if (std::max(Pts, Played) >= End && PicturesThere) {
       // Stop(False) itself would wait for the data lock this thread may hold: its quit
       // event is what ends the file.
       if (RepeatType == rtStop) PushUserEvent(S, PlayQuitEvent);

@@ -545,8 +545,10 @@ void TCustomPlayer::QueueLanded(TVideoState* S, TReadLanding& ARead, std::option
 void TCustomPlayer::FollowPacket(TVideoState* S, TReadLanding& ARead, TPacketPtr APacket) {
   // Play never depends on where the pictures pause or end: past a seek's target the
   // packets go on their queues as read, and the flow control reads on through a pause of
-  // the pictures to the pictures after it, or to the input's real end.
-  if (ARead.Follow.Settled()) {
+  // the pictures to the pictures after it, or to the input's real end. With no sound
+  // playing the pictures are still followed for where the file says they end (the end of
+  // the input then, see ReadThreadLoop).
+  if (ARead.Follow.Settled() && S->audio_stream >= 0) {
     QueuePacket(S, APacket.get());
     return;
   }
@@ -632,6 +634,10 @@ void TCustomPlayer::ReadThreadLoop(TVideoState* S, TReadLanding& ARead) {
       }
       return NextEndMark - Now;
     };
+    // With no sound playing, the pictures ended where the file says end the input: else
+    // a seek past the last picture of a transport stream whose unplayed sound runs on for
+    // half an hour reads the whole file (tens of MB) before the end comes.
+    if (ARead.Follow.Ended() && !EndOfInput && S->audio_stream < 0) EndOfInput = true;
     bool Enough;
     {
       // A stream switch changes the stream numbers meanwhile. Each stream's minimum, and

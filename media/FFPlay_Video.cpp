@@ -256,6 +256,14 @@ Integer TCustomPlayer::GetVideoFrame(TVideoState* S, AVFrame* AFrame, AVPacket* 
       ff::av_frame_unref(AFrame);
       continue;
     }
+    if (Ret == AVERROR_EOF && S->video_pause_draining) {
+      // It gave what it held for the seek: the pictures after the pause are decoded from
+      // their next key picture.
+      S->video_pause_draining = false;
+      ff::avcodec_flush_buffers(Ctx);
+      S->video_await_key = true;
+      return 2;
+    }
     bool Flush = false;
     TSeekMark Mark;
     if (S->videoq.Get(APacket, Flush, true, &Mark) < 0) return -1;
@@ -276,6 +284,8 @@ Integer TCustomPlayer::GetVideoFrame(TVideoState* S, AVFrame* AFrame, AVPacket* 
         ff::avcodec_flush_buffers(Ctx);
         if (S->video_handed) ff::av_frame_unref(S->video_handed);
       }
+      S->video_await_key = false;
+      S->video_pause_draining = false;
       S->video_sent_latest.reset();
       S->video_draining = false;
       S->video_drained.store(false);
@@ -306,9 +316,11 @@ Integer TCustomPlayer::GetVideoFrame(TVideoState* S, AVFrame* AFrame, AVPacket* 
       // A target a fraction of a tick before a picture lies before it.
       if (S->video_skipping) {
         const AVRational Tb = S->video_st->time_base;
-        Int64 Ticks = ff::av_rescale_q(Mark.Target, AVRational{1, AV_TIME_BASE}, Tb);
-        // Rounded down: the last tick at or before the target.
-        if (static_cast<__int128>(Ticks) * Tb.num * AV_TIME_BASE > static_cast<__int128>(Mark.Target) * Tb.den) --Ticks;
+        // Rounded down: the last tick at or before the target, which may lie a microsecond
+        // short of a picture's time where the file's start is no whole microsecond.
+        const Int64 At = Mark.Target + 1;
+        Int64 Ticks = ff::av_rescale_q(At, AVRational{1, AV_TIME_BASE}, Tb);
+        if (static_cast<__int128>(Ticks) * Tb.num * AV_TIME_BASE > static_cast<__int128>(At) * Tb.den) --Ticks;
         S->video_skip_ticks = Ticks;
       }
       S->video_flush_target = S->video_skipping ? std::optional<double>(S->video_skip_to) : std::nullopt;
@@ -322,11 +334,15 @@ Integer TCustomPlayer::GetVideoFrame(TVideoState* S, AVFrame* AFrame, AVPacket* 
       return 0;
     }
     if (IsPicturesPauseMark(APacket)) {
-      // The seek's pictures end before its target: the last one before it shows now. A
-      // decoder that holds pictures back to order them is not drained for it (that would
-      // lose its reference pictures): the pictures after the pause, read on, tell it.
-      if (!S->video_skipping || S->video_draining || Ctx->has_b_frames > 0) continue;
-      return 2;
+      // The seek's pictures end before its target: the last one before it shows now, once
+      // the decoder gave the pictures it holds back to order them (it is drained for that;
+      // a paused seek past the last picture of a transport stream whose sound runs on for
+      // half an hour waits for it). Its reference pictures stay where it holds none.
+      if (!S->video_skipping || S->video_draining) continue;
+      if (Ctx->has_b_frames <= 0) return 2;
+      S->video_pause_draining = true;
+      ff::avcodec_send_packet(Ctx, nullptr);
+      continue;
     }
     if (!APacket->data && APacket->size == 0) {
       // The end of the input: the decoder gives its delayed pictures once.
@@ -344,6 +360,13 @@ Integer TCustomPlayer::GetVideoFrame(TVideoState* S, AVFrame* AFrame, AVPacket* 
       ff::avcodec_flush_buffers(Ctx);
       S->video_draining = false;
       S->video_drained.store(false);
+    }
+    if (S->video_await_key) {
+      if (!(APacket->flags & AV_PKT_FLAG_KEY)) {
+        ff::av_packet_unref(APacket);
+        continue;
+      }
+      S->video_await_key = false;
     }
     // Pictures before a seek's target are dropped: those no other picture refers to need
     // not be decoded at all, once a later one not past the target is (it shows instead;
@@ -368,7 +391,9 @@ bool TCustomPlayer::SkipBeforeSeekTarget(TVideoState* S, AVFrame* AFrame, double
   // the stream's own ticks. One lasting over the target by the stream's rate shows at once;
   // others wait for the picture after them.
   const bool AtOrBefore = AFrame->pts <= S->video_skip_ticks;
-  if (AtOrBefore && APTS + S->frame_delay <= S->video_skip_to) {
+  // Its end by the rate, against the target with half a millisecond for the rounding of
+  // both in seconds: a picture ending right at the target is not the one lasting over it.
+  if (AtOrBefore && APTS + S->frame_delay <= S->video_skip_to + 0.0005) {
     if (!S->video_held) S->video_held = ff::av_frame_alloc();
     ff::av_frame_unref(S->video_held);
     ff::av_frame_move_ref(S->video_held, AFrame);
@@ -975,13 +1000,15 @@ void TCustomPlayer::VideoRefresh(TVideoState* S, bool ADequeue) {
   for (;;) {
     if (S->seek_done.load()) Late = true;
     Integer Size;
-    double Due = 0, NextDue = 0;
+    double Due = 0, NextPts = 0;
     {
       // A seek's flush clears the display times meanwhile.
       std::lock_guard<std::mutex> L(S->pictq_mutex);
       Size = S->pictq_size;
       Due = S->pictq[S->pictq_rindex].due_clock;
-      NextDue = S->pictq[(S->pictq_rindex + 1) % PictureQueueSize].due_clock;
+      // Where the picture read next ends: the next one's time, else its own end.
+      const TVideoPicture& First = S->pictq[S->pictq_rindex];
+      NextPts = Size > 1 ? S->pictq[(S->pictq_rindex + 1) % PictureQueueSize].pts : First.pts + First.duration;
     }
     if (Size == 0) {
       if (!ADequeue) VideoDisplay(S);
@@ -1034,15 +1061,12 @@ void TCustomPlayer::VideoRefresh(TVideoState* S, bool ADequeue) {
       S->seek_done.store(0);
       Late = false;
     }
-    double Next;
-    {
-      std::lock_guard<std::mutex> C(S->clock_lock);
-      Next = Size > 1 ? NextDue : Due + S->video_clock - VP.pts;
-    }
+    // How far the clock has passed the picture's end: a late picture.
+    const double Behind = Clock - NextPts;
     // Paused, the one picture to show is never too late: the one after it waits for the resume.
-    if ((framedrop && NowSec > Next && !S->IsDevice && !S->paused.load()) || Late) {
+    if ((framedrop && Started && Behind > 0 && !S->IsDevice && !S->paused.load()) || Late) {
       S->skip_frames.store(S->skip_frames.load() * 1.05f);
-      if (Size > 1 || NowSec > Next + 0.5 || Late) {
+      if (Size > 1 || Behind > 0.5 || Late) {
         // Too late to show: the display has passed it, as if it had been on screen.
         if (!Late) NoteSeekShown(VP.serial);
         // The read position moves with the count, under the queue's lock: the waiting
@@ -1067,6 +1091,7 @@ void TCustomPlayer::VideoRefresh(TVideoState* S, bool ADequeue) {
       std::lock_guard<std::mutex> C(S->clock_lock);
       S->video_shown = true;
       S->video_shown_pts = VP.pts;
+      S->video_shown_end = VP.pts + VP.duration;
     }
     VideoDisplay(S);
     if (FShowHook) FShowHook(VP.pts, Now());
