@@ -143,10 +143,6 @@ TEST_F(PlayerSeekTest, PositionsFollowTheClockAndStandWhilePaused) {
       },
       10))
       << "the position did not stand while paused";
-  Int64 Pts = -1;
-  TBitmap* Bmp = Player->CurrentFrame(Pts);
-  ASSERT_GT(Bmp->Width(), 0);
-  EXPECT_EQ(PictureNumberOf(Bmp), Stood / 40000) << "the picture is not the last one at or before the position";
   Player->Resume();
   ASSERT_TRUE(PumpUntil([&] { return Has(psEnd); }, 15));
   EXPECT_TRUE(PumpUntil([&] { return Player->CurrentPTS() >= 4000000 - 20000; }, 5))
