@@ -11,7 +11,10 @@ namespace vantrel::media {
 namespace {
 
 // Below this span of bytes a search for the last pictures stops: from its lower end the
-// landing reads the pictures there within a few seconds of sound.
+// landing reads the pictures there within a few seconds of sound. Half a MiB is 1-4 s of
+// an MPEG stream at its usual 1-4 Mb/s: read whole it stays well inside a seek's budget of
+// about 2 MiB beyond the pictures it needs, while each further halving costs a probe (a
+// seek, and a packet of each stream read) that saves less than it reads.
 constexpr Int64 LandingSmallSpan = 512 * 1024;
 
 }  // namespace

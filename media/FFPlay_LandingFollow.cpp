@@ -11,7 +11,10 @@ namespace vantrel::media {
 namespace {
 
 // The first span of the file's end read for the rest of the pictures; each further one
-// doubles, up to the last.
+// doubles, up to the last. An encoder's look-ahead holds back its last pictures, written
+// after the sound: a few pictures' worth of bytes, so 256 KiB finds them on most files in
+// one read; 8 MiB covers a look-ahead of 250 pictures at 250 kb each (a 1080p stream of
+// high rate) without reading the whole of a large file.
 constexpr Int64 FileEndFirstSpan = 256 * 1024;
 constexpr Int64 FileEndLastSpan = 8 * 1024 * 1024;
 // An encoder holds back at most this many pictures (its look-ahead, 250 at most for H.264,

@@ -11,7 +11,11 @@ namespace vantrel::media {
 
 namespace {
 
-// Packets a recovery point's picture is looked for before the decoder is asked instead.
+// Packets a recovery point's picture is looked for before the decoder is asked instead. An
+// encoder's recovery point lies within its longest key picture distance (250 pictures by
+// the common encoders' default, an intra refresh spans the same): 1000 covers four times
+// that, while a damaged count that names no picture stops before the landing holds more
+// packets than a few seconds of a high-rate stream.
 constexpr int ForesightLimit = 1000;
 
 }  // namespace
