@@ -54,6 +54,9 @@ enum TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest,
 enum TPostHook { phPreview, phBitmap, phHBITMAP };
 using TPostHooks = TSet<TPostHook>;
 
+// The most pictures a decoder holds back to show them in order (H.264 keeps up to 16).
+constexpr Integer MostReorderedPictures = 16;
+
 // Media types as FFmpeg numbers them (index of Fmax_frames and of the option templates).
 enum TMediaTypeIndex { mtVideo = 0, mtAudio = 1, mtData = 2, mtSubtitle = 3 };
 

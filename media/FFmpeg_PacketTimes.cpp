@@ -18,8 +18,6 @@ constexpr AVRational PacketTimesMicroTB{1, AV_TIME_BASE};
 // A change of a picture's presentation time against its decoding time that is a clock's
 // rounding, not a reordering (microseconds; the 90 kHz clock's tick is 11).
 constexpr Int64 LeadJitter = 1000;
-// The most pictures a decoder holds back to show them in order (H.264 keeps up to 16).
-constexpr Int64 MostReorderedPictures = 16;
 
 }  // namespace
 

@@ -18,8 +18,6 @@ namespace vantrel::media {
 namespace {
 
 constexpr AVRational LeadMicroTB{1, AV_TIME_BASE};
-// A decoder shows a picture at most this many pictures after the one read with it.
-constexpr Integer MostReorderedPictures = 16;
 // A picture on screen at the trim's start that began up to this long before it (microseconds)
 // still moves to the start with the pictures after it when the next one comes less than a
 // frame after the start: a variable rate's gaps or a source picture longer than the output's

@@ -15,7 +15,7 @@ using vantrel::test::TTaskTest;
 
 namespace {
 
-class JoinTest : public TTaskTest {
+class JoinThroughEngine : public TTaskTest {
  protected:
   // Joins the files of ASources through the engine into H.264/AAC MP4; the output's name.
   void Join(const vantrel::test::TJoinSources& ASources, std::string& AOut) {
@@ -37,7 +37,7 @@ class JoinTest : public TTaskTest {
   }
 };
 
-class JoinContinuingTest : public JoinTest, public testing::WithParamInterface<const char*> {};
+class JoinContinuingTest : public JoinThroughEngine, public testing::WithParamInterface<const char*> {};
 
 // Through the engine's join at the sources' own picture rate: the pictures are those the
 // files give when read one after the other (files read as one: as they give them put
@@ -66,7 +66,7 @@ TEST_P(JoinContinuingTest, EveryPictureOnceAndTheSoundInStep) {
 // A disc title cut where the probe of its first part lists a stream the whole title lacks
 // (one that never carries a packet): the parts are still read as one, their join holds the
 // pictures ffmpeg decodes of the two files put together byte for byte.
-class JoinCutTitleTest : public JoinTest {};
+class JoinCutTitleTest : public JoinThroughEngine {};
 
 TEST_F(JoinCutTitleTest, ATitleCutWhereTheProbeSeesAStreamWithoutPacketsJoinsAsItsParts) {
   const vantrel::test::TJoinSources S = vantrel::test::JoinSourcesNamed("probe-only-stream");

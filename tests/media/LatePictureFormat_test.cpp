@@ -38,7 +38,7 @@ std::string LateSlideshow(const std::string& AVideo, const std::string& AAudio, 
 // The source's pictures as ffprobe times them from the file's start, with the numbers
 // ffmpeg decodes (it reads far enough to learn what its probe cannot tell of MPEG-TS
 // pictures, and keeps them losslessly, each once).
-std::vector<TNumberedPicture> SourcePictures(const std::string& ASource) {
+std::vector<TNumberedPicture> LateSourcePictures(const std::string& ASource) {
   const std::vector<double> Times = vantrel::test::TranscodePictureTimes(ASource);
   const std::vector<int> Numbers = vantrel::test::TranscodePictureNumbers(
       MadeOnce("ffmpeg -nostdin -loglevel error -y -probesize 100M -analyzeduration 100M -i '" + ASource +
@@ -110,7 +110,7 @@ TEST_P(LatePictureFormatTest, ConvertsWithEveryPictureAtItsTime) {
   const TLateCase& C = GetParam();
   const std::string Source = LateSlideshow(C.Video, C.Audio, C.Ext);
   ASSERT_FALSE(Source.empty());
-  const std::vector<TNumberedPicture> Ours = SourcePictures(Source);
+  const std::vector<TNumberedPicture> Ours = LateSourcePictures(Source);
   ASSERT_EQ(Ours.size(), 10u) << Listed(Ours);
   // The sources are made 40 s long (an MPEG-TS states less: ffprobe finds no picture time
   // at its start).
