@@ -35,7 +35,10 @@ void TCustomFFmpeg::FollowPacketTimes(Integer AFile, Integer AIstIndex, AVPacket
     }
   }
   FollowClockJump(AFile, AIstIndex, APacket);
-  MendDamagedPictureTime(ist, APacket);
+  // Only the inputs whose clock restarts and runs round (transport and program streams)
+  // hide a damaged time from the far-time rule; elsewhere the demuxer makes up decoding
+  // times that a slideshow's held-back pictures lead by seconds.
+  if (Finput_files[AFile]->iformat->flags & AVFMT_TS_DISCONT) MendDamagedPictureTime(ist, APacket);
   if (APacket->dts != NoPTSValue)
     ist.next_dts = ff::av_rescale_q(APacket->dts + std::max<Int64>(APacket->duration, 0), TB, PacketTimesMicroTB);
 }

@@ -114,24 +114,35 @@ TEST_P(ConversionGapTest, EveryPictureComesAtItsTimeAndTheSoundKeepsInStep) {
   }
   ASSERT_TRUE(T->Finished()) << T->FatalMessage();
 
-  // The source's own pictures over the span, as ffmpeg decodes them.
+  // The source's own pictures over the span, as ffmpeg decodes them: the part starts with
+  // the picture on screen at its start, the last one at or before it.
   std::vector<TNumberedPicture> Want;
-  for (const TNumberedPicture& P : vantrel::test::TranscodeNumberedPictures(Source, NumberBars))
-    if (P.Time >= C.Start - 1e-3 && P.Time < End - 1e-3) Want.push_back(P);
+  for (const TNumberedPicture& P : vantrel::test::TranscodeNumberedPictures(Source, NumberBars)) {
+    if (P.Time >= End - 1e-3) break;
+    if (P.Time < C.Start - 1e-6) Want.assign(1, P);  // the one on screen so far
+    else if (P.Time <= C.Start + 1e-6) Want.assign(1, P);  // one starts right there
+    else Want.push_back(P);
+  }
   ASSERT_GT(Want.size(), 200u);
-  vantrel::test::ExpectPicturesAtTheirTimes(Want, vantrel::test::TranscodeNumberedPictures(Out, NumberBars), C.Start,
-                                            End, FrameTime, !C.Copy);
+  const std::vector<TNumberedPicture> Got = vantrel::test::TranscodeNumberedPictures(Out, NumberBars);
+  vantrel::test::ExpectPicturesAtTheirTimes(Want, Got, C.Start, End, FrameTime, !C.Copy);
 
-  // Every beep of the span at its time against the pictures.
+  // Every beep of the span at its time against the pictures: where the output puts the
+  // first picture after the start tells where it puts the source's start.
+  const auto After = std::find_if(Want.begin(), Want.end(), [&](const TNumberedPicture& P) { return P.Time > C.Start; });
+  ASSERT_NE(After, Want.end());
+  const auto Shown = std::find_if(Got.begin(), Got.end(), [&](const TNumberedPicture& P) { return P.Number == After->Number; });
+  ASSERT_NE(Shown, Got.end());
+  const double Origin = Shown->Time - (After->Time - C.Start);
   const std::vector<double> SourceBeeps = BeepTimes(Source), Beeps = BeepTimes(Out);
   ASSERT_GT(SourceBeeps.size(), 80u);
   for (double B : SourceBeeps) {
     if (B < C.Start + 0.1 || B > End - 0.5) continue;
-    const auto Near = std::min_element(Beeps.begin(), Beeps.end(), [&](double X, double Y) {
-      return std::fabs(X - (B - C.Start)) < std::fabs(Y - (B - C.Start));
-    });
+    const double Due = Origin + B - C.Start;
+    const auto Near = std::min_element(Beeps.begin(), Beeps.end(),
+                                       [&](double X, double Y) { return std::fabs(X - Due) < std::fabs(Y - Due); });
     ASSERT_NE(Near, Beeps.end());
-    EXPECT_NEAR(*Near, B - C.Start, 0.04) << "the beep at " << B << " s of the source";
+    EXPECT_NEAR(*Near, Due, 0.04) << "the beep at " << B << " s of the source";
   }
 }
 

@@ -127,17 +127,13 @@ TEST_P(LatePictureFormatTest, ConvertsWithEveryPictureAtItsTime) {
   }());
   ASSERT_FALSE(Pictures.empty());
 
-  // The source's pictures shown within the part: those from its start (within half an
-  // output frame) on, after the one shown at its start when none starts there.
+  // The source's pictures shown within the part: the one on screen at its start (the last
+  // one at or before it), then those after it.
   std::vector<TNumberedPicture> Expected;
   for (const TNumberedPicture& P : Ours) {
     const double At = P.Time - C.Start;
     if (At >= Length - Frame / 2) break;
-    if (At < -Frame / 2) {
-      Expected.assign(1, {0.0, P.Number});
-      continue;
-    }
-    if (At < Frame / 2) Expected.clear();
+    if (At <= 1e-6) Expected.clear();
     Expected.push_back({std::max(0.0, At), P.Number});
   }
   std::vector<TNumberedPicture> Firsts;

@@ -48,7 +48,11 @@ void ExpectPicturesAtTheirTimes(const std::vector<TNumberedPicture>& AWant, cons
   }
   for (; K < AGot.size(); ++K)
     ASSERT_EQ(AGot[K].Number, AWant.back().Number) << "after the span's last picture, at " << AGot[K].Time << " s";
-  EXPECT_NEAR(AGot.back().Time + AFrameTime, AEnd - AStart, AFrameTime + ClockSlack) << "the output's length";
+  // A part may begin up to a frame before its start: where the picture on screen at the
+  // start began less than a frame before it, the part keeps that picture's own start, so
+  // an ordinary video's pictures fall on the output's frames as they did.
+  EXPECT_NEAR(AGot.back().Time + AFrameTime, AEnd - AStart, (AStart > 0 ? 2 : 1) * AFrameTime + ClockSlack)
+      << "the output's length";
 }
 
 }  // namespace vantrel::test
