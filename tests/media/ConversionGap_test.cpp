@@ -91,19 +91,9 @@ TEST_P(ConversionGapTest, EveryPictureComesAtItsTimeAndTheSoundKeepsInStep) {
   if (C.Start > 0) I.TimeStart = std::llround(C.Start * 1e6);
   ASSERT_TRUE(T->OpenInput(Source, &I)) << T->LastErrMsg();
   TOutputOptions O;
+  if (C.Copy) O.VideoCodec = O.AudioCodec = "copy";
+  else O = Mp4H264AacOptions();
   if (C.End > 0) O.TimeLength = std::llround((C.End - C.Start) * 1e6);
-  if (C.Copy) {
-    O.VideoCodec = O.AudioCodec = "copy";
-  } else {
-    O.VideoCodec = "libx264";
-    O.VideoPreset = "libx264-default";
-    O.VideoBitrate = 2000000;
-    O.FrameRate = "25";
-    O.AudioCodec = "aac";
-    O.AudioSampleRate = 44100;
-    O.AudioChannels = 2;
-    O.AudioBitrate = 128000;
-  }
   const std::string Out = Dir.File(C.Copy ? "part.mkv" : "part.mp4");
   ASSERT_TRUE(T->OpenOutput(Out, &O)) << T->LastErrMsg();
   {

@@ -124,15 +124,7 @@ TEST_P(DamagedTimeTest, EveryPictureComesInItsPlace) {
   ASSERT_EQ(MakeDamaged(Clean, Source, C.Transport, 100, C.Count, C.Hours / 5 * FiveHours, C.Decoding), 200);
 
   ASSERT_TRUE(OpenInput(Source)) << T->LastErrMsg();
-  TOutputOptions O;
-  O.VideoCodec = "libx264";
-  O.VideoPreset = "libx264-default";
-  O.VideoBitrate = 2000000;
-  O.FrameRate = "25";
-  O.AudioCodec = "aac";
-  O.AudioSampleRate = 44100;
-  O.AudioChannels = 2;
-  O.AudioBitrate = 128000;
+  TOutputOptions O = Mp4H264AacOptions();
   const std::string Out = Dir.File("out.mp4");
   ASSERT_TRUE(T->OpenOutput(Out, &O)) << T->LastErrMsg();
   {

@@ -84,6 +84,20 @@ class TTaskTest : public TEngineTest {
     O.ExtOptions = AExt;
     return T->OpenInput(AFile, &O);
   }
+  // H.264 and AAC in MP4 as the job's "MP4 H.264/AAC" writes them: 25 pictures a second,
+  // the sound at 44.1 kHz in stereo.
+  static media::TOutputOptions Mp4H264AacOptions() {
+    media::TOutputOptions O;
+    O.VideoCodec = "libx264";
+    O.VideoPreset = "libx264-default";
+    O.VideoBitrate = 2000000;
+    O.FrameRate = "25";
+    O.AudioCodec = "aac";
+    O.AudioSampleRate = 44100;
+    O.AudioChannels = 2;
+    O.AudioBitrate = 128000;
+    return O;
+  }
   AVFormatContext* Output(int AIndex = 0) { return T->Foutput_files[AIndex]; }
   media::TAVOutputStream& Stream(int AFile, int AIndex) { return *T->Foutput_streams_for_file[AFile][AIndex]; }
 
