@@ -3,8 +3,7 @@
 // last ones listed lie past the file's end. Reading one of those, the demuxer ends the
 // input, though packets of the other streams listed after it still lie in the file (the
 // pictures of a fragment whose sound was cut off): it skips the lost one, so reading
-// again goes on with them, its place in the file moving to the next one listed. At the
-// real end a read ends again where the one before ended.
+// again goes on with them. At the real end every read ends again.
 #pragma once
 
 struct AVFormatContext;
@@ -12,8 +11,9 @@ struct AVPacket;
 
 namespace vantrel::media {
 
-// av_read_frame, read again while it ends with the input's byte position moved since the
-// read before, up to ReadOnLostInARow times in a row. Other results as av_read_frame's.
+// av_read_frame, read again while it ends, up to ReadOnLostInARow times in a row: the
+// input's end is taken only when no packet comes in that many reads. Other results as
+// av_read_frame's.
 int ReadFrameOn(AVFormatContext* AContext, AVPacket* APacket);
 
 // More lost packets in a row than a file's interleaving puts between two of its own.
