@@ -161,14 +161,15 @@ TEST_F(UserConvertFiles, ATrimTypedInTheTrimDialogGivesAnOutputOfTheSelection) {
   ASSERT_NE(Progress, 0u);
   ASSERT_TRUE(WaitForJobEnd(Dpy, Main, Progress, 150)) << "the conversion did not end";
   const std::string Out = Folder + "/tones.mp4";
-  // Four seconds, within one frame, from the picture of second 3 to that of second 6: above
-  // black (16), the last picture is twice as light as the first (black bars of the
-  // format's shape scale both alike).
-  EXPECT_NEAR(std::atof(vantrel::test::FFProbeEntries(Out, "format=duration").c_str()), 4.0, 0.04);
+  // From the picture of second 3 to the one on screen at 7 s, the picture of second 7, which
+  // lasts one frame (25 a second): four seconds and a frame, within one frame. Above black
+  // (16), the last picture is 7/3 as light as the first (black bars of the format's shape
+  // scale both alike).
+  EXPECT_NEAR(std::atof(vantrel::test::FFProbeEntries(Out, "format=duration").c_str()), 4.04, 0.04);
   const auto Luma = vantrel::test::TranscodeFrameStats(Out, "YAVG");
   ASSERT_FALSE(Luma.empty());
   ASSERT_GT(Luma.back().second, 20);
-  EXPECT_NEAR((Luma.front().second - 16) / (Luma.back().second - 16), 0.5, 0.05);
+  EXPECT_NEAR((Luma.front().second - 16) / (Luma.back().second - 16), 3.0 / 7.0, 0.05);
 }
 
 }  // namespace
