@@ -180,6 +180,9 @@ struct TAVInputStream {
   // Where the next packet's decoding time is due (microseconds), from the last packet read;
   // NoPTSValue before the first.
   Int64 next_dts = NoPTSValue;
+  // A sound stream that is not converted, whose times jumped on their own: its times tell
+  // nothing of the input's clock until that clock moves from this offset (microseconds).
+  Int64 unused_jumped_at_offset = NoPTSValue;
   // Pictures: how far the last packet's presentation time came after its decoding time
   // (in the stream's time base; NoPTSValue before the first), and whether that has varied
   // (the stream's pictures are reordered).
@@ -708,6 +711,7 @@ class TCustomFFmpeg : public TObject {
   // from its decoding time is mended (see FFmpeg_PacketTimes.cpp).
   void FollowPacketTimes(Integer AFile, Integer AIstIndex, AVPacket* APacket);
   void FollowClockJump(Integer AFile, Integer AIstIndex, AVPacket* APacket);
+  void NoteUnusedSoundTime(Integer AFile, Integer AIstIndex, const AVPacket* APacket);
   void MendDamagedPictureTime(TAVInputStream& ist, AVPacket* APacket);
   // The end of a finished conversion: each output closed and its part file moved to its
   // name (or the next free one).

@@ -76,6 +76,29 @@ void TCustomFFmpeg::FollowClockJump(Integer AFile, Integer AIstIndex, AVPacket* 
   if (APacket->pts != NoPTSValue) APacket->pts -= Shift;
 }
 
+// The sound of an input whose output is silent is still the input's clock: pictures that
+// come back after a pause find it standing there, so their jump is not taken for the
+// clock's. Its packets go no further. Where its own times jump, the pictures' jump may be
+// the same restart of the clock: it says nothing until the input's clock has moved.
+void TCustomFFmpeg::NoteUnusedSoundTime(Integer AFile, Integer AIstIndex, const AVPacket* APacket) {
+  TAVInputStream& ist = *Fist_table[AIstIndex];
+  if (ist.st->codecpar->codec_type != AVMEDIA_TYPE_AUDIO || APacket->dts == NoPTSValue) return;
+  const Int64 Offset = Finput_files_ts_offset[AFile];
+  if (ist.unused_jumped_at_offset != NoPTSValue) {
+    if (ist.unused_jumped_at_offset == Offset) return;
+    ist.unused_jumped_at_offset = NoPTSValue;
+  }
+  const Int64 Dts = ff::av_rescale_q(APacket->dts, ist.st->time_base, PacketTimesMicroTB) + Offset;
+  const Int64 Threshold = static_cast<Int64>(Fdts_delta_threshold * 1000000.0);
+  if (ist.next_dts != NoPTSValue && std::llabs(Dts - ist.next_dts) > Threshold) {
+    ist.unused_jumped_at_offset = Offset;
+    ist.next_dts = NoPTSValue;
+    return;
+  }
+  const Int64 Length = std::max<Int64>(APacket->duration, 0);
+  ist.next_dts = Dts + ff::av_rescale_q(Length, ist.st->time_base, PacketTimesMicroTB);
+}
+
 void TCustomFFmpeg::MendDamagedPictureTime(TAVInputStream& ist, AVPacket* APacket) {
   if (ist.st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO || APacket->dts == NoPTSValue ||
       APacket->pts == NoPTSValue)

@@ -347,7 +347,10 @@ void TCustomFFmpeg::TranscodeLoop() {
     bool Drop = pkt->stream_index < 0 || pkt->stream_index >= F.nb_streams;
     const Integer ist_index = F.ist_index + pkt->stream_index;
     TAVInputStream* ist = Drop ? nullptr : Fist_table[ist_index].get();
-    if (ist && ist->discard) Drop = true;
+    if (ist && ist->discard) {
+      NoteUnusedSoundTime(file_index, ist_index, pkt);
+      Drop = true;
+    }
     if (!Drop) {
       const AVRational TB = ist->st->time_base;
       FollowPacketTimes(file_index, ist_index, pkt);

@@ -18,6 +18,7 @@
 #include "tests/support/CommandOutput.h"
 #include "tests/support/MadeOnce.h"
 #include "tests/support/PicturesAtTheirTimes.h"
+#include "tests/support/ProbeFixtures.h"
 #include "tests/support/TranscodeProbe.h"
 #include "tests/support/Watchdog.h"
 
@@ -73,6 +74,7 @@ struct TGapCase {
   double Start;  // the part, seconds from the file's start as Trim shows them; End 0: to the file's end
   double End;
   bool Copy;  // the packets copied into Matroska as they are, else converted
+  bool Silent = false;  // the output without sound, as the job writes a single video file
 };
 
 void PrintTo(const TGapCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
@@ -93,6 +95,7 @@ TEST_P(ConversionGapTest, EveryPictureComesAtItsTimeAndTheSoundKeepsInStep) {
   TOutputOptions O;
   if (C.Copy) O.VideoCodec = O.AudioCodec = "copy";
   else O = Mp4H264AacOptions();
+  O.DisableAudio = C.Silent;
   if (C.End > 0) O.TimeLength = std::llround((C.End - C.Start) * 1e6);
   const std::string Out = Dir.File(C.Copy ? "part.mkv" : "part.mp4");
   ASSERT_TRUE(T->OpenOutput(Out, &O)) << T->LastErrMsg();
@@ -117,6 +120,7 @@ TEST_P(ConversionGapTest, EveryPictureComesAtItsTimeAndTheSoundKeepsInStep) {
   const std::vector<TNumberedPicture> Got = vantrel::test::TranscodeNumberedPictures(Out, NumberBars);
   vantrel::test::ExpectPicturesAtTheirTimes(Want, Got, C.Start, End, FrameTime, !C.Copy);
 
+  if (C.Silent) return;
   // Every beep of the span at its time against the pictures: where the output puts the
   // first picture after the start tells where it puts the source's start.
   const auto After = std::find_if(Want.begin(), Want.end(), [&](const TNumberedPicture& P) { return P.Time > C.Start; });
@@ -136,15 +140,62 @@ TEST_P(ConversionGapTest, EveryPictureComesAtItsTimeAndTheSoundKeepsInStep) {
   }
 }
 
-// A minute without pictures, whole and a part from before it to 10 s after it; the same
-// copied; the source's packets in Matroska (no restarting clock there); a pause of 5 s.
+// A minute without pictures, whole and a part from before it to 10 s after it (also with
+// no sound written); the same copied; the source's packets in Matroska (no restarting clock there); a pause of 5 s.
 const TGapCase GapCases[] = {
     {"Whole", gkTS, 70, 0, 0, false},
     {"PartAcrossTheGap", gkTS, 70, 4.93, 80, false},
     {"CopiedIntoMatroska", gkTS, 70, 0, 0, true},
     {"FromMatroska", gkMatroska, 70, 4.93, 80, false},
     {"FiveSecondGap", gkTS, 15, 0, 0, false},
+    // Without sound in the output the source's sound still tells the pause from a jump.
+    {"SilentPartAcrossTheGap", gkTS, 70, 4, 80, false, true},
 };
+
+// Two 5 s recordings of a transport stream one after the other, the second's clock 100 s
+// ahead: both streams jump together, a restart of the clock, not a pause of the pictures.
+std::string RestartedClockSource() {
+  // The second's pictures start half a second after its sound, so the sound's jump is read first.
+  const auto Piece = [](const std::string& APictureDelay, const std::string& AOffset) {
+    return MadeOnce("ffmpeg -nostdin -v error -y -itsoffset " + APictureDelay +
+                        " -f lavfi -i testsrc2=size=192x108:rate=25:duration=5 -f lavfi -i "
+                        "sine=frequency=1000:duration=5 -c:v libx264 -g 25 -c:a mp2 -b:a 128k -output_ts_offset " +
+                        AOffset + " -f mpegts {out}",
+                    ".ts");
+  };
+  const std::string First = Piece("0", "0"), Second = Piece("0.5", "100");
+  if (First.empty() || Second.empty()) return std::string();
+  return MadeOnce("cat '" + First + "' '" + Second + "' > {out}", ".ts");
+}
+
+class ConversionClockRestartTest : public vantrel::test::TTaskTest, public testing::WithParamInterface<bool> {};
+
+// With or without its sound written, the output runs on through the restart.
+TEST_P(ConversionClockRestartTest, TheRecordingsFollowEachOther) {
+  const std::string Source = RestartedClockSource();
+  ASSERT_FALSE(Source.empty()) << "ffmpeg made no source";
+  ASSERT_TRUE(T->OpenInput(Source, nullptr)) << T->LastErrMsg();
+  TOutputOptions O = Mp4H264AacOptions();
+  O.DisableAudio = GetParam();
+  const std::string Out = Dir.File("restart.mp4");
+  ASSERT_TRUE(T->OpenOutput(Out, &O)) << T->LastErrMsg();
+  {
+    vantrel::test::TWatchdog Watch("the conversion across a restart", std::chrono::seconds(300),
+                                   [this] { T->Stop(false); });
+    T->StartConvert(false);
+  }
+  ASSERT_TRUE(T->Finished()) << T->FatalMessage();
+  const double Length = std::atof(vantrel::test::FFProbeEntries(Out, "format=duration").c_str());
+  // Ten seconds of recordings, with the half second the pictures wait for at the restart
+  // held over or not (the plain ffmpeg command line gives 10.56 s with sound, 10.0 s without).
+  EXPECT_GE(Length, 9.9);
+  EXPECT_LE(Length, 10.7) << "the restart of the clock was taken for a pause of the pictures";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sound, ConversionClockRestartTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& AInfo) {
+                           return std::string(AInfo.param ? "Silent" : "WithSound");
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Sources, ConversionGapTest, testing::ValuesIn(GapCases),
                          [](const testing::TestParamInfo<TGapCase>& AInfo) { return std::string(AInfo.param.Name); });

@@ -1,7 +1,8 @@
 // Converting into a folder that already holds outputs, driven only by pointer and keys
 // under a window manager: a clip converted again keeps the earlier output byte for byte
 // and is written under the next free name, and a job cancelled while a long clip converts
-// leaves the folder with only complete files (the earlier ones as they were).
+// leaves the folder with only complete files (the earlier ones as they were); a part typed
+// in Trim gives the pictures of its span, across a minute without pictures too.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "tests/app/x11/X11ProgramRun.h"
+#include "tests/support/MadeOnce.h"
 #include "tests/support/ProbeFixtures.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
@@ -58,6 +60,40 @@ class UserConvertFiles : public MainWindowTest {
   // The convert button: the conversion window, or 0.
   Window Convert() {
     return ClickMainForWindow(ConvConvertX, ConvConvertY, "Conversion");
+  }
+
+  // "Trim", the two times typed as the digits of their fields (hours, minutes, seconds), each
+  // taken by the OK beside it, then the dialog's OK.
+  void TrimTyped(const std::string& AStart, const std::string& AEnd) {
+    ClickAt(Dpy, Main, Border + ConvTrimX, ClientTop + ConvTrimY);
+    const Window Trim = WaitForWindow(Dpy, "Trim", 20);
+    ASSERT_NE(Trim, 0u) << "\"Trim\" opened no dialog";
+    WaitForPaintedCaption(Dpy, Trim, 8);
+    ASSERT_TRUE(WaitUntil([&] { return CaptureWindow(Dpy, Trim).At(Border + ConvTrimOkX, ClientTop + ConvTrimOkY) != 0; }, 10));
+    // The dialog asks for the keyboard focus as it opens; a click into it while the window
+    // manager is still moving the focus there may have its keys go elsewhere.
+    ASSERT_TRUE(WaitForFocus(Dpy, Trim, 10)) << "the Trim dialog never took the keyboard focus";
+    // The pixels of a band of the dialog's client area, full width.
+    auto Band = [&](int Top, int Height) {
+      const TCapture C = CaptureWindow(Dpy, Trim);
+      return std::vector<uint32_t>(C.Pixels.begin() + static_cast<size_t>(ClientTop + Top) * C.Width,
+                                   C.Pixels.begin() + static_cast<size_t>(ClientTop + Top + Height) * C.Width);
+    };
+    for (const auto& [Y, Digits] : {std::pair{ConvStartY, AStart}, std::pair{ConvEndY, AEnd}}) {
+      SCOPED_TRACE(Digits);
+      const auto Field = Band(Y - 8, 16);
+      ClickAt(Dpy, Trim, Border + ConvTimeFieldX, ClientTop + Y);
+      PressKeys(Dpy, "Home");
+      ASSERT_TRUE(TypeText(Dpy, Digits));
+      ASSERT_TRUE(WaitUntil([&] { return Band(Y - 8, 16) != Field; }, 10)) << "the typed time does not show";
+      const auto Markers = Band(ConvMarkersY, ConvMarkersHeight);
+      ClickAt(Dpy, Trim, Border + ConvTimeOkX, ClientTop + Y);
+      ASSERT_TRUE(WaitUntil([&] { return Band(ConvMarkersY, ConvMarkersHeight) != Markers; }, 10))
+          << "OK beside the field moved no marker";
+    }
+    SaveCapture(CaptureWindow(Dpy, Trim), testing::TempDir() + "x11-trim-typed-" + AEnd + ".png");
+    ClickAt(Dpy, Trim, Border + ConvTrimOkX, ClientTop + ConvTrimOkY);
+    ASSERT_TRUE(WaitForUnmap(Dpy, Trim, 20)) << "OK left the Trim dialog up";
   }
 
   std::string Folder;
@@ -127,35 +163,8 @@ TEST_F(UserConvertFiles, ATrimTypedInTheTrimDialogGivesAnOutputOfTheSelection) {
   vantrel::test::CopyMediaFile(vantrel::test::FixturePath("trim-tones.mp4"), Source);
   ASSERT_TRUE(AddThroughOpenDialog(Dpy, Main, Source));
 
-  ClickAt(Dpy, Main, Border + ConvTrimX, ClientTop + ConvTrimY);
-  const Window Trim = WaitForWindow(Dpy, "Trim", 20);
-  ASSERT_NE(Trim, 0u) << "\"Trim\" opened no dialog";
-  WaitForPaintedCaption(Dpy, Trim, 8);
-  ASSERT_TRUE(WaitUntil([&] { return CaptureWindow(Dpy, Trim).At(Border + ConvTrimOkX, ClientTop + ConvTrimOkY) != 0; }, 10));
-  // The dialog asks for the keyboard focus as it opens; a click into it while the window
-  // manager is still moving the focus there may have its keys go elsewhere.
-  ASSERT_TRUE(WaitForFocus(Dpy, Trim, 10)) << "the Trim dialog never took the keyboard focus";
-  // The pixels of a band of the dialog's client area, full width.
-  auto Band = [&](int Top, int Height) {
-    const TCapture C = CaptureWindow(Dpy, Trim);
-    return std::vector<uint32_t>(C.Pixels.begin() + static_cast<size_t>(ClientTop + Top) * C.Width,
-                                 C.Pixels.begin() + static_cast<size_t>(ClientTop + Top + Height) * C.Width);
-  };
-  for (const auto& [Y, Digits] : {std::pair{ConvStartY, "000003"}, std::pair{ConvEndY, "000007"}}) {
-    SCOPED_TRACE(Digits);
-    const auto Field = Band(Y - 8, 16);
-    ClickAt(Dpy, Trim, Border + ConvTimeFieldX, ClientTop + Y);
-    PressKeys(Dpy, "Home");
-    ASSERT_TRUE(TypeText(Dpy, Digits));
-    ASSERT_TRUE(WaitUntil([&] { return Band(Y - 8, 16) != Field; }, 10)) << "the typed time does not show";
-    const auto Markers = Band(ConvMarkersY, ConvMarkersHeight);
-    ClickAt(Dpy, Trim, Border + ConvTimeOkX, ClientTop + Y);
-    ASSERT_TRUE(WaitUntil([&] { return Band(ConvMarkersY, ConvMarkersHeight) != Markers; }, 10))
-        << "OK beside the field moved no marker";
-  }
-  SaveCapture(CaptureWindow(Dpy, Trim), testing::TempDir() + "x11-trim-typed.png");
-  ClickAt(Dpy, Trim, Border + ConvTrimOkX, ClientTop + ConvTrimOkY);
-  ASSERT_TRUE(WaitForUnmap(Dpy, Trim, 20)) << "OK left the Trim dialog up";
+  TrimTyped("000003", "000007");
+  if (HasFatalFailure()) return;
 
   const Window Progress = Convert();
   ASSERT_NE(Progress, 0u);
@@ -170,6 +179,29 @@ TEST_F(UserConvertFiles, ATrimTypedInTheTrimDialogGivesAnOutputOfTheSelection) {
   ASSERT_FALSE(Luma.empty());
   ASSERT_GT(Luma.back().second, 20);
   EXPECT_NEAR((Luma.front().second - 16) / (Luma.back().second - 16), 3.0 / 7.0, 0.05);
+}
+
+TEST_F(UserConvertFiles, APartAcrossAMinuteWithoutPicturesKeepsItsEnd) {
+  // A broadcast recording whose pictures stop at 10 s and come back at 70 s while its sound
+  // runs on to 90 s (MPEG-TS, H.264 reordered across the pause, MP2).
+  const std::string Source = Program->Home().File("gap.ts");
+  ASSERT_TRUE(vantrel::test::MadeOnceAs(
+      "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=192x108:rate=25:duration=90 -f lavfi -i "
+      "sine=frequency=1000:duration=90 -vf \"select='lt(t,10)+gte(t,70)'\" -fps_mode vfr -c:v libx264 -g 50 "
+      "-c:a mp2 -b:a 192k -f mpegts {out}",
+      Source));
+  ASSERT_TRUE(AddThroughOpenDialog(Dpy, Main, Source));
+  TrimTyped("000004", "000120");
+  if (HasFatalFailure()) return;
+  const Window Progress = Convert();
+  ASSERT_NE(Progress, 0u);
+  ASSERT_TRUE(WaitForJobEnd(Dpy, Main, Progress, 300)) << "the conversion did not end";
+  // The job writes a single video file without sound; the part runs from 4 s to 80 s, the
+  // last picture before the pause held over it and the ten seconds after it kept: 76 s
+  // within a picture (the picture on screen at 80 s lasts one frame).
+  const std::string Out = Folder + "/gap.mp4";
+  EXPECT_NEAR(std::atof(vantrel::test::FFProbeEntries(Out, "format=duration").c_str()), 76.04, 0.05)
+      << "the pictures after the pause were lost";
 }
 
 }  // namespace
