@@ -50,6 +50,16 @@ void SetBig32(std::string& ABytes, size_t AAt, uint32_t AValue) {
   for (int I = 0; I < 4; ++I) ABytes[AAt + I] = static_cast<char>(AValue >> (24 - 8 * I));
 }
 
+// 4 s of pictures (25 a second, a key picture each second, AOptions for their encoder)
+// and sound, the index first.
+std::string FourSeconds(const std::string& AOptions) {
+  return vantrel::test::MadeOnce(
+      "ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=160x120:rate=25:duration=4 -f lavfi -i "
+      "sine=frequency=1000:sample_rate=48000:duration=4 -c:v libx264 -pix_fmt yuv420p " + AOptions +
+          "-g 25 -c:a aac -movflags +faststart {out}",
+      ".mp4");
+}
+
 class PlayerDamagedEnd : public vantrel::test::PlayerShownTest {
  protected:
   // Opens AFile paused and seeks to each target: every seek ends, past ALast on the
@@ -83,11 +93,7 @@ class PlayerDamagedEnd : public vantrel::test::PlayerShownTest {
 };
 
 TEST_F(PlayerDamagedEnd, EverySeekPastThePicturesThatDecodeEndsOnTheLastOfThem) {
-  const std::string Whole = vantrel::test::MadeOnce(
-      "ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=160x120:rate=25:duration=4 -f lavfi -i "
-      "sine=frequency=1000:sample_rate=48000:duration=4 -c:v libx264 -pix_fmt yuv420p -g 25 -c:a aac -movflags "
-      "+faststart {out}",
-      ".mp4");
+  const std::string Whole = FourSeconds("");
   ASSERT_FALSE(Whole.empty()) << "ffmpeg made no clip";
   // The first 70 % of its bytes: the index and the pictures up to about 2.9 s.
   const std::string Bytes = vantrel::test::ReadFileBytes(Whole);
@@ -102,11 +108,8 @@ TEST_F(PlayerDamagedEnd, EverySeekPastThePicturesThatDecodeEndsOnTheLastOfThem) 
 // The sound's index states 4 s, but past its first 9 packets it points past the file's end;
 // the pictures' bytes past 2.88 s are zeros.
 TEST_F(PlayerDamagedEnd, EverySeekPastDamagedPicturesEndsWhileTheSoundIsLost) {
-  const std::string Whole = vantrel::test::MadeOnce(
-      "ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=160x120:rate=25:duration=4 -f lavfi -i "
-      "sine=frequency=1000:sample_rate=48000:duration=4 -c:v libx264 -pix_fmt yuv420p -bf 0 -g 25 -c:a aac "
-      "-movflags +faststart {out}",
-      ".mp4");
+  // Without B-pictures no picture before 2.88 s needs a damaged one.
+  const std::string Whole = FourSeconds("-bf 0 ");
   ASSERT_FALSE(Whole.empty()) << "ffmpeg made no clip";
   std::string Bytes = vantrel::test::ReadFileBytes(Whole);
   const std::vector<TProbedPacket> Sound = ProbedPackets(Whole, "a:0"), Pictures = ProbedPackets(Whole, "v:0");
