@@ -57,18 +57,6 @@ class PlayerHeadlessTest : public ::testing::Test {
       return Player->CurrentFrame(Pts)->Width() > 0 && Pts >= 0;
     }, ASeconds, [] { return std::string("no picture on screen"); });
   }
-  // The player's time and the wall clock over a play of ASeconds or more (a loaded machine
-  // gives more): a check of how the time runs compares the two.
-  struct TClockRun {
-    double From, To, Wall;  // seconds
-  };
-  TClockRun PlayFor(double ASeconds) {
-    const auto T0 = std::chrono::steady_clock::now();
-    const double From = Player->CurrentPTS() / 1e6;
-    PumpFor(ASeconds);
-    const double To = Player->CurrentPTS() / 1e6;
-    return {From, To, std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count()};
-  }
   bool Has(media::TPlayState AState) const {
     for (media::TPlayState S : States)
       if (S == AState) return true;
