@@ -82,7 +82,8 @@ TEST_F(PlayerDisplayTest, APictureTheDeinterlacerRefusesIsShownAsDecoded) {
   Player->SetDeinterlace(true);
   ASSERT_TRUE(Player->Open(FixturePath("play-stripes-318.nut"), 0, true)) << Player->LastErrMsg();
   ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, 10));
-  EXPECT_TRUE(PumpUntil([&] { return Log.Has(llError, "deinterlacing failed."); }, 10));
+  EXPECT_TRUE(PumpUntil([&] { return Log.Has(llError, "deinterlacing failed."); }, 10,
+                        [] { return "not logged"; }));
   EXPECT_FALSE(Player->Deinterlace());
   ASSERT_TRUE(WaitForPicture());
   Int64 Pts = -1;
@@ -252,7 +253,7 @@ TEST_F(PlayerDisplayTest, ASeekWhilePausedShowsOnePicture) {
     return Shown.size();
   };
   // The paused start shows its first picture.
-  ASSERT_TRUE(PumpUntil([&] { return Count() > 0; }, 10, [] { return "no picture shown"; }));
+  EXPECT_TRUE(PumpUntil([&] { return Count() > 0; }, 10, [] { return "no picture shown"; }));
   const size_t Before = Count();
   Player->Seek(1000000, {}, true);
   EXPECT_TRUE(PumpUntil([&] { return Count() > Before; }, 10, [] { return "the seek showed nothing"; }));

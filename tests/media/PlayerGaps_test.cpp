@@ -127,7 +127,7 @@ TEST_F(PlayerGapsTest, FilteredPicturesTakeTheFilterOutputTime) {
   Player->SetVideoFilters("setpts=PTS+1/TB");
   ASSERT_TRUE(Player->Open(FixturePath("v.mp4"), 0, true)) << Player->LastErrMsg();
   ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, 10));
-  ASSERT_TRUE(PumpUntil([&] {
+  EXPECT_TRUE(PumpUntil([&] {
     std::lock_guard<std::mutex> G(Lock);
     return !Shown.empty();
   }, 10, [] { return "no picture shown"; }));

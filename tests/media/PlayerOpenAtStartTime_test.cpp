@@ -53,7 +53,7 @@ TEST_F(PlayerOpenAtStartTimeTest, InASlideshowThePausedOpeningStandsAtItsStartTi
   ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, 30)) << "the opening never paused";
   EXPECT_TRUE(PumpUntil([&] { return std::fabs(Player->CurrentPTS() / 1e6 - 12) <= 0.05; }, 10,
                         [&] { return "the time at " + std::to_string(Player->CurrentPTS() / 1e6) + " s"; }));
-  ASSERT_TRUE(PumpUntil([&] {
+  EXPECT_TRUE(PumpUntil([&] {
     std::lock_guard<std::mutex> G(Lock);
     return !Shown.empty();
   }, 10, [] { return "no picture shown"; }));
