@@ -58,6 +58,10 @@ namespace {
 // A seek or an opening that shows nothing by then never will: the sources are short, and a
 // seek in them ends within a second or two on a loaded machine.
 constexpr double TbSeekLimit = 30;
+// Once a paused seek has shown its picture, the picture and the position it stands at
+// come within a refresh; this is the time a loaded machine gets for it before the seek
+// counts as ended elsewhere.
+constexpr double TbSettleLimit = 5;
 // The pause an opening reports.
 constexpr double TbPauseLimit = 10;
 // A picture shows within this of its time by the clock, and the position keeps within
@@ -163,17 +167,23 @@ class PlayerLayoutTable : public vantrel::test::PlayerHeadlessTest, public testi
     }
     Player->Resume();
   }
-  void OpenPaused(double AAt) {
+  // Opens the source paused at AAt: false (a failure recorded) when it does not open or
+  // reports no pause within the limit.
+  bool OpenPaused(double AAt) {
     {
       std::lock_guard<std::mutex> G(Lock);
       Shown.clear();
     }
     States.clear();
     Player->start_time = AAt > 0 ? std::llround(AAt * 1e6) : NoPTSValue;
-    ASSERT_TRUE(Player->Open(File, 0, true)) << Player->LastErrMsg();
-    ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, TbPauseLimit))
-        << "the opening reported no pause within " << TbPauseLimit << " s";
+    if (!Player->Open(File, 0, true)) {
+      ADD_FAILURE() << "the source did not open: " << Player->LastErrMsg();
+      return false;
+    }
+    const bool Paused = PumpUntil([&] { return Has(psPause); }, TbPauseLimit);
     StartTime = Player->VideoState()->StartTime / 1e6;
+    if (!Paused) ADD_FAILURE() << "the opening reported no pause within " << TbPauseLimit << " s";
+    return Paused;
   }
   int OnScreen() {
     std::lock_guard<std::mutex> G(Lock);
@@ -182,12 +192,23 @@ class PlayerLayoutTable : public vantrel::test::PlayerHeadlessTest, public testi
   double Position() const { return Player->CurrentPTS() / 1e6; }
 
   // Waits until the picture at or before ATarget is on screen and the position stands at
-  // ATarget: false (with what was seen) when either is not so within the limit.
+  // ATarget: false (with what was seen) when either is not so within the limit, or within
+  // TbSettleLimit of the seek's end (a paused player that has shown its seek's picture
+  // shows no other).
   bool StandsAt(double ATarget, std::string& AWhy) {
     const int Want = Expect.NumberAt(ATarget);
-    const bool Done = PumpUntil([&] {
-      return !Player->Seeking() && OnScreen() == Want && std::fabs(Position() - ATarget) <= TbTargetNear;
-    }, TbSeekLimit);
+    const auto Start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point Ended{};
+    bool Done = false;
+    PumpUntil([&] {
+      Done = !Player->Seeking() && OnScreen() == Want && std::fabs(Position() - ATarget) <= TbTargetNear;
+      const auto Now = std::chrono::steady_clock::now();
+      if (Player->Seeking()) Ended = {};
+      else if (Ended == std::chrono::steady_clock::time_point{}) Ended = Now;
+      const bool Settled = Ended != std::chrono::steady_clock::time_point{} &&
+                           std::chrono::duration<double>(Now - Ended).count() > TbSettleLimit;
+      return Done || Settled || std::chrono::duration<double>(Now - Start).count() > TbSeekLimit;
+    }, TbSeekLimit + 1);
     char Text[160];
     std::snprintf(Text, sizeof Text, "picture %d wanted (%.3f s), %d on screen, position %.3f s%s", Want,
                   Expect.TimeAt(ATarget), OnScreen(), Position(), Player->Seeking() ? ", still seeking" : "");
@@ -245,7 +266,10 @@ class PlayerLayoutTable : public vantrel::test::PlayerHeadlessTest, public testi
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(PlayerLayoutTable);
 
 TEST_P(PlayerLayoutTable, PlayedFromTheStartEachPictureShowsInItsTime) {
-  OpenPaused(0);
+  // Played on even where the opening reported no pause: what the play shows is told apart.
+  if (!OpenPaused(0)) {
+    ASSERT_NE(Player->VideoState(), nullptr);
+  }
   if (vantrel::test::LayoutSoundPlays(GetParam())) {
     ASSERT_TRUE(Player->VideoState()->HasAudio()) << "the sound does not play";
   }
@@ -322,14 +346,16 @@ TEST_P(PlayerLayoutTable, OpenedPausedAndSoughtShowsThePictureAtEachTarget) {
   const TLayoutTarget& OpenAt = Still ? *Still : HalfPast ? *HalfPast : Targets.back();
   {
     SCOPED_TRACE("opened paused at " + std::to_string(OpenAt.Time) + " s");
-    OpenPaused(OpenAt.Time);
-    std::string Why;
-    const bool Stands = StandsAt(OpenAt.Time, Why);
+    std::string Why = "no pause reported";
+    if (OpenPaused(OpenAt.Time)) {
+      EXPECT_TRUE(StandsAt(OpenAt.Time, Why)) << Why;
+    }
     std::printf("[ note ] %s opened at %s %.3f s: %s\n", Name.c_str(), OpenAt.Name.c_str(), OpenAt.Time, Why.c_str());
-    EXPECT_TRUE(Stands) << Why;
     Player->Stop(true);
   }
-  OpenPaused(0);
+  if (!OpenPaused(0)) {
+    ASSERT_NE(Player->VideoState(), nullptr);
+  }
   for (const TLayoutTarget& T : Targets) {
     SCOPED_TRACE("paused seek to " + T.Name + " " + std::to_string(T.Time) + " s");
     const long long Before = vantrel::test::ProcessBytesRead();
@@ -343,6 +369,9 @@ TEST_P(PlayerLayoutTable, OpenedPausedAndSoughtShowsThePictureAtEachTarget) {
                 T.Name.c_str(), T.Time, Why.c_str(), Read / 1048576.0, Limit / 1048576.0);
     EXPECT_TRUE(Stands) << Why;
     EXPECT_LE(Read, Limit) << "bytes read";
+    // A seek still under way by the limit holds the player: the targets after it would
+    // each wait out their limit behind it.
+    if (Player->Seeking()) FAIL() << "the seek to " << T.Name << " never ended: the targets after it were not tried";
     if (T.Name != "InStill" && T.Name != "HalfPast") continue;
     // "Set start" here: the position stored, and the part converted from it starts with the
     // picture on screen.
@@ -363,23 +392,29 @@ TEST_P(PlayerLayoutTable, OpenedPausedAndSoughtShowsThePictureAtEachTarget) {
   ASSERT_TRUE(PumpUntil([&] { return !Player->Paused(); }, TbPauseLimit)) << "Play did not play";
   Player->Seek(std::llround(PlayingTo.Time * 1e6), {}, false);
   const bool SeekEnded = PumpUntil([&] { return !Player->Seeking(); }, TbSeekLimit);
+  ASSERT_TRUE(SeekEnded) << "the playing seek never ended";
   const double AtEnd = Position();
-  // Played on from the target, the picture on screen is the one at the position.
+  // Played on from the target, the time runs (a second, or half-way to the end where that
+  // is nearer) and the picture on screen is the one at the position; at the end nothing
+  // changes any more.
+  const double RunsTo = PlayingTo.Time + std::min(1.0, (Expect.End - PlayingTo.Time) / 2);
   double Was = 0;
   int Seen = -1, Due = -1;
-  const bool Follows = PumpUntil([&] {
+  bool Follows = false;
+  PumpUntil([&] {
     Was = Position();
     Seen = OnScreen();
     Due = Expect.NumberAt(Was);
-    return Was >= PlayingTo.Time && Seen == Due;
+    Follows = Was >= RunsTo && Seen == Due;
+    return Follows || Has(psEnd);
   }, TbSeekLimit);
   std::printf("[ note ] %s playing seek to %s %.3f s: position %.3f s as it ended, then %.3f s with picture %d on "
               "screen (%d due)\n",
               Name.c_str(), PlayingTo.Name.c_str(), PlayingTo.Time, AtEnd, Was, Seen, Due);
-  EXPECT_TRUE(SeekEnded) << "the playing seek never ended";
   EXPECT_GE(AtEnd, PlayingTo.Time - TbTargetNear) << "the position as the seek ended";
   EXPECT_LE(AtEnd, PlayingTo.Time + 1) << "the position as the seek ended";
-  EXPECT_TRUE(Follows) << "picture " << Seen << " on screen at " << Was << " s, " << Due << " due";
+  EXPECT_TRUE(Follows) << "picture " << Seen << " on screen at " << Was << " s, " << Due << " due, the time to run on to "
+                       << RunsTo << " s";
 }
 
 INSTANTIATE_TEST_SUITE_P(Covering, PlayerLayoutTable, testing::ValuesIn(TbCases(false)),
