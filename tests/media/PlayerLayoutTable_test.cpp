@@ -43,6 +43,7 @@
 #include "media/FFPlay.h"
 #include "tests/media/PlayerTestFixture.h"
 #include "tests/media/TaskTestEngine.h"
+#include "tests/support/CommandOutput.h"
 #include "tests/support/LayoutAxes.h"
 #include "tests/support/LayoutExpectations.h"
 #include "tests/support/LayoutSources.h"
@@ -209,11 +210,29 @@ class PlayerLayoutTable : public vantrel::test::PlayerHeadlessTest, public testi
                            std::chrono::duration<double>(Now - Ended).count() > TbSettleLimit;
       return Done || Settled || std::chrono::duration<double>(Now - Start).count() > TbSeekLimit;
     }, TbSeekLimit + 1);
-    char Text[160];
-    std::snprintf(Text, sizeof Text, "picture %d wanted (%.3f s), %d on screen, position %.3f s%s", Want,
-                  Expect.TimeAt(ATarget), OnScreen(), Position(), Player->Seeking() ? ", still seeking" : "");
+    char Text[200];
+    std::snprintf(Text, sizeof Text, "picture %d wanted (%.3f s), %d on screen, position %.3f s%s after %.2f s", Want,
+                  Expect.TimeAt(ATarget), OnScreen(), Position(), Player->Seeking() ? ", still seeking" : "",
+                  std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
     AWhy = Text;
     return Done;
+  }
+
+  // The number the first picture of AFile carries, by ffmpeg's decoding (-1: none); only
+  // the first is decoded, however many pictures the part holds.
+  static int FirstPictureNumber(const std::string& AFile) {
+    vantrel::test::TGreyPictures Grey;
+    Grey.Width = vantrel::test::LayoutWidth;
+    Grey.Height = vantrel::test::LayoutHeight;
+    std::string Raw;
+    if (!vantrel::test::RunCommand("ffmpeg -nostdin -v error -i '" + AFile + "' -map 0:v:0 -frames:v 1 -vf scale=" +
+                                       std::to_string(Grey.Width) + ":" + std::to_string(Grey.Height) +
+                                       ":flags=neighbor -f rawvideo -pix_fmt gray -",
+                                   Raw) ||
+        Raw.size() < size_t(Grey.Width) * Grey.Height)
+      return -1;
+    Grey.Pictures.emplace_back(Raw.begin(), Raw.begin() + std::ptrdiff_t(Grey.Width) * Grey.Height);
+    return vantrel::test::TranscodeCounterNumbers(Grey, vantrel::test::LayoutBars)[0];
   }
 
   // Converts a part from AStart (seconds) into H.264/AAC MP4: the number its first picture
@@ -233,11 +252,11 @@ class PlayerLayoutTable : public vantrel::test::PlayerHeadlessTest, public testi
       const std::string Part = Dir.File(AName + ".mp4");
       if (Task->OpenInput(File, &In) && Task->OpenOutput(Part, &Out)) {
         Task->StartConvert(false);
-        const std::vector<int> Numbers = vantrel::test::TranscodePictureNumbers(Part, vantrel::test::LayoutBars);
+        const int First = FirstPictureNumber(Part);
         AWhy = !Task->Finished() ? "the conversion failed: " + Task->FatalMessage()
-               : Numbers.empty()  ? std::string("the part holds no picture")
+               : First < 0        ? std::string("the part holds no picture carrying a number")
                                   : std::string();
-        if (Task->Finished() && !Numbers.empty()) Number = Numbers.front();
+        if (Task->Finished()) Number = First;
       } else {
         AWhy = "the conversion did not open: " + Task->LastErrMsg();
       }
