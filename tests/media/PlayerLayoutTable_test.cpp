@@ -104,6 +104,7 @@ class PlayerLayoutTable : public vantrel::test::PlayerHeadlessTest, public testi
     setenv("SDL_DISKAUDIODELAY", TbDiskDelay, 1);
     File = vantrel::test::LayoutCaseSource(GetParam());
     ASSERT_FALSE(File.empty()) << "ffmpeg made no source";
+    std::printf("[ note ] %s source %s\n", vantrel::test::LayoutCaseName(GetParam()).c_str(), File.c_str());
     Expect = vantrel::test::LayoutExpectOf(File);
     ASSERT_FALSE(Expect.Times.empty()) << "ffprobe and ffmpeg found no pictures, or disagree on them, in " << File;
     Targets = vantrel::test::LayoutSeekTargets(Expect, vantrel::test::LayoutCaseName(GetParam()));
@@ -322,7 +323,10 @@ TEST_P(PlayerLayoutTable, PlayedFromTheStartEachPictureShowsInItsTime) {
       continue;
     }
     bool Ok = Found != IndexOf.end();
-    if (Ok) {
+    // A picture without a time shows once the one decoded before it is due.
+    if (const auto Untimed = Expect.Untimed.find(P.Number); !Ok && Untimed != Expect.Untimed.end())
+      Ok = Untimed->second <= P.Clock + TbShowNear;
+    else if (Ok) {
       const size_t I = Found->second;
       if (std::isnan(Lateness[I])) Lateness[I] = P.Clock - Expect.Times[I];
       Ok = Expect.Times[I] <= P.Clock + TbShowNear &&

@@ -1,12 +1,13 @@
 #include "tests/support/LayoutExpectations.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <sstream>
 
 #include "tests/support/LayoutSources.h"
-#include "tests/support/LengthSources.h"
 #include "tests/support/MadeOnce.h"
 #include "tests/support/TranscodeProbe.h"
 
@@ -23,9 +24,19 @@ const std::string LeReadOn = " -probesize 100M -analyzeduration 100M ";
 TLayoutExpect LayoutExpectOf(const std::string& AFile) {
   TLayoutExpect E;
   E.Source = LayoutSourceOf(AFile);
-  E.End = FFProbeLastPacketEnd(AFile);
   const double Start =
       std::atof(OutputOnce("ffprobe -v error -show_entries format=start_time -of csv=p=0 '" + AFile + "'").c_str());
+  // Where the longest stream ends: its last packet's time (the decoding time where the
+  // file gives no other, as AVI's pictures) plus its duration.
+  std::istringstream Packets(
+      OutputOnce("ffprobe -v error -show_entries packet=pts_time,dts_time,duration_time -of csv=p=0 '" + AFile + "'"));
+  for (std::string Line; std::getline(Packets, Line);) {
+    char Pts[64] = {}, Dts[64] = {}, Duration[64] = {};
+    if (std::sscanf(Line.c_str(), "%63[^,],%63[^,],%63s", Pts, Dts, Duration) != 3) continue;
+    const char* At = std::strcmp(Pts, "N/A") != 0 ? Pts : Dts;
+    if (std::strcmp(At, "N/A") == 0) continue;
+    E.End = std::max(E.End, std::atof(At) + (std::strcmp(Duration, "N/A") != 0 ? std::atof(Duration) : 0) - Start);
+  }
   // One line a picture, its time or N/A (lines of side data between them hold neither).
   std::vector<double> Times;
   std::istringstream Lines(OutputOnce("ffprobe -v error" + LeReadOn +
@@ -58,6 +69,8 @@ TLayoutExpect LayoutExpectOf(const std::string& AFile) {
     if (Times[I] != Unknown) {
       E.Times.push_back(Times[I]);
       E.Numbers.push_back(Numbers[I]);
+    } else {
+      E.Untimed[Numbers[I]] = E.Times.empty() ? 0 : E.Times.back();
     }
   return E;
 }
