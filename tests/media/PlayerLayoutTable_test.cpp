@@ -202,8 +202,15 @@ class PlayerLayoutTable : public vantrel::test::PlayerHeadlessTest, public testi
     const auto Start = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point Ended{};
     bool Done = false;
+    // Past the last picture whose time ffprobe tells, a picture without a time that
+    // follows it (MPEG-PS's last) is as right.
+    const auto Right = [&](int AShown) {
+      const auto Untimed = Expect.Untimed.find(AShown);
+      return AShown == Want || (Untimed != Expect.Untimed.end() && ATarget > Expect.Times.back() &&
+                                Untimed->second == Expect.Times.back());
+    };
     PumpUntil([&] {
-      Done = !Player->Seeking() && OnScreen() == Want && std::fabs(Position() - ATarget) <= TbTargetNear;
+      Done = !Player->Seeking() && Right(OnScreen()) && std::fabs(Position() - ATarget) <= TbTargetNear;
       const auto Now = std::chrono::steady_clock::now();
       if (Player->Seeking()) Ended = {};
       else if (Ended == std::chrono::steady_clock::time_point{}) Ended = Now;
