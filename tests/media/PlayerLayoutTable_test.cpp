@@ -77,7 +77,8 @@ constexpr double TbTargetNear = 0.002;
 constexpr long long TbSeekBytes = 2 << 20;
 // SDL's disk writer waits this many milliseconds after each block of 1024 samples (21 ms
 // of sound at 48 kHz): the sound runs about twice as fast as real time, the pictures'
-// times still tell late from early at that pace.
+// times still tell late from early at that pace. At 5 ms (about four times) the player's
+// refresh, a picture at a time, falls behind 30 pictures a second by up to half a second.
 constexpr const char* TbDiskDelay = "10";
 // How long a part converted from a stored start runs (microseconds).
 constexpr long long TbPartLength = 1000000;
