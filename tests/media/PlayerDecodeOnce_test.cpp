@@ -91,8 +91,23 @@ TEST_P(PlayerDecodeOnceTargets, APausedSeekDecodesEachPictureFromTheRecoveryPoin
   });
   ASSERT_TRUE(Player->Open(Clip, 0, true)) << Player->LastErrMsg();
   ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, 20));
-  // The opening's decoding stops once its queue is full: nothing tells when, so a wait.
-  PumpFor(0.5);
+  // The opening decodes on until its queue is full: settled once half a second went by
+  // without a picture decoded (a busy machine decodes it late).
+  size_t Counted = SIZE_MAX;
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        size_t Now;
+        {
+          std::lock_guard<std::mutex> G(Lock);
+          Now = Order.size();
+        }
+        const bool Settled = Now == Counted;
+        Counted = Now;
+        if (!Settled) PumpFor(0.5);
+        return Settled;
+      },
+      30))
+      << "the opening went on decoding";
   {
     std::lock_guard<std::mutex> G(Lock);
     Order.clear();
