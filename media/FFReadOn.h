@@ -3,7 +3,9 @@
 // last ones listed lie past the file's end. Reading one of those, the demuxer ends the
 // input, though packets of the other streams listed after it still lie in the file (the
 // pictures of a fragment whose sound was cut off): it skips the lost one, so reading
-// again goes on with them. At the real end every read ends again.
+// again goes on with them. At the real end every read ends again; a demuxer that reads
+// the input in order (a transport or program stream) asks the input again at each, so its
+// end is taken once a read ends where the one before ended.
 #pragma once
 
 struct AVFormatContext;
@@ -12,8 +14,9 @@ struct AVPacket;
 namespace vantrel::media {
 
 // av_read_frame, read again while it ends, up to ReadOnLostInARow times in a row: the
-// input's end is taken only when no packet comes in that many reads. Other results as
-// av_read_frame's.
+// input's end is taken when no packet comes in that many reads, or, for a demuxer that
+// reads the input in order, when a read ends without the input's byte position moving.
+// Other results as av_read_frame's.
 int ReadFrameOn(AVFormatContext* AContext, AVPacket* APacket);
 
 // More lost packets in a row than a file's interleaving puts between two of its own.
