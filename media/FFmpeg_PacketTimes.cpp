@@ -18,6 +18,11 @@ constexpr AVRational PacketTimesMicroTB{1, AV_TIME_BASE};
 // A change of a picture's presentation time against its decoding time that is a clock's
 // rounding, not a reordering (microseconds; the 90 kHz clock's tick is 11).
 constexpr Int64 LeadJitter = 1000;
+// How far a packet's decoding time may lie behind the pictures already decoded before the
+// input's clock counts as restarted (microseconds): a program stream's demuxer times an
+// intra picture after a pause a few pictures early, from the packet it starts in; taken
+// for a restart, it would move every later picture of the input as much later.
+constexpr Int64 DecodingTimeLag = AV_TIME_BASE / 10;
 
 }  // namespace
 
@@ -57,7 +62,7 @@ void TCustomFFmpeg::FollowClockJump(Integer AFile, Integer AIstIndex, AVPacket* 
   // many pictures early, over the last ones before it.
   const Int64 delta = pkt_dts - (ist.next_dts != NoPTSValue ? ist.next_dts : ist.next_pts);
   const Int64 Threshold = static_cast<Int64>(Fdts_delta_threshold * 1000000.0);
-  if (std::llabs(delta) <= Threshold && pkt_dts + 1 >= ist.pts) return;
+  if (std::llabs(delta) <= Threshold && pkt_dts + DecodingTimeLag >= ist.pts) return;
   if (delta > Threshold) {
     // A stream that comes back where another stream of its input stands has paused (its
     // pictures stopped while the sound went on): the input's clock has not jumped, and

@@ -4,6 +4,7 @@
 // without sound, sound-only outputs with it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "platform/rtl/NumConv.h"
 #include "tests/support/MadeOnce.h"
 #include "tests/support/PlayerLayoutSources.h"
+#include "tests/support/ProbeFixtures.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
 
@@ -259,13 +261,29 @@ TEST(CatalogueFormats, EveryVideoFormatKeepsTheLastPictureLength) {
     const vantrel::app::TFormat& F = Video[K % Video.size()];
     SCOPED_TRACE(std::string(Src.Name) + " as " + F.Title);
     EXPECT_TRUE(Ends[K].Finished) << Ends[K].ExceptionMsg;
-    // The length ffprobe states leaves out the last few pictures of MPEG-PS and Ogg files
-    // (ffmpeg's own VOB of the slideshow reads 11.88 s): a quarter of a second is allowed,
-    // against seconds lost when the last still is cut short.
+    // Within one frame of the output's rate.
+    const double Frame = 1000.0 / StrToInt(F.FrameRate);
     const std::map<std::string, std::string> Facts = ProbedFacts(Outputs[K]);
     const auto Duration = Facts.find("format.duration");
     ASSERT_NE(Duration, Facts.end());
-    EXPECT_NEAR(std::strtod(Duration->second.c_str(), nullptr), Src.Length, 0.25);
+    const double Stated = std::strtod(Duration->second.c_str(), nullptr);
+    EXPECT_LE(Stated, Src.Length + Frame + 1e-3);
+    if (Facts.at("format.format_name") == "mpeg" || Facts.at("format.format_name") == "vob") {
+      // A program stream times a packet only where a picture starts in it, and ffprobe
+      // states its length from the last time: the last small pictures of a still, several
+      // to a packet, go untimed (ffmpeg's own VOB of the slideshow states 11.92 s). Its
+      // pictures, one a frame, make the length.
+      const std::string Packets = vantrel::test::FFProbeEntries(Outputs[K], "packet=dts_time", "v:0");
+      const double Pictures = static_cast<double>(std::count(Packets.begin(), Packets.end(), '\n'));
+      EXPECT_NEAR(Pictures * Frame, Src.Length, Frame + 1e-3);
+    } else if (Facts.at("format.format_name") == "ogg") {
+      // Theora codes a picture the same as the one before as an empty packet, and the Ogg
+      // stream's length ends with the last packet that holds one: a still at the end counts
+      // from its last key picture on (ffmpeg's own OGV of the screen part states 5.96 s).
+      EXPECT_NEAR(Stated, Src.Length, 0.25);
+    } else {
+      EXPECT_NEAR(Stated, Src.Length, Frame + 1e-3);
+    }
   }
   vantrel::media::FFLoader().Unload(vantrel::media::EncoderLibraries);
 }

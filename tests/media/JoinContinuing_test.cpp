@@ -85,5 +85,9 @@ TEST_F(JoinCutTitleTest, ATitleCutWhereTheProbeSeesAStreamWithoutPacketsJoinsAsI
 
 INSTANTIATE_TEST_SUITE_P(Joins, JoinContinuingTest, testing::ValuesIn(vantrel::test::JoinRowNames),
                          [](const testing::TestParamInfo<const char*>& I) { return vantrel::test::JoinRowTestName(I.param); });
+// Disc clips whose clock pauses between them, read as one: an intra picture the demuxer
+// times a few pictures early moves no later picture, the silence fills each pause.
+INSTANTIATE_TEST_SUITE_P(PausingDiscClips, JoinContinuingTest, testing::Values("ps-gaps"),
+                         [](const testing::TestParamInfo<const char*>& I) { return vantrel::test::JoinRowTestName(I.param); });
 
 }  // namespace

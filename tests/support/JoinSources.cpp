@@ -263,9 +263,14 @@ std::vector<int> JoinExpectedNumbers(const TJoinSources& ASources) {
     for (size_t I = 1; I < Times.size(); ++I) Steps.push_back(Times[I] - Times[I - 1]);
     std::nth_element(Steps.begin(), Steps.begin() + static_cast<std::ptrdiff_t>(Steps.size() / 2), Steps.end());
     const double Length = Steps.empty() ? 1 : Steps[Steps.size() / 2];  // a picture's
+    // A picture timed before the one it follows (a program stream's intra picture takes
+    // the time of the packet it starts in, a few pictures early) is shown a picture's
+    // length after it, as a constant-rate output shows it: it holds no picture longer.
+    std::vector<double> Shown(Times);
+    for (size_t I = 1; I < Shown.size(); ++I) Shown[I] = std::max(Shown[I], Shown[I - 1] + Length - 1e-3);
     for (size_t I = 0; I < Numbers.size(); ++I) {
-      const long Shown = I + 1 < Times.size() ? std::max(1L, std::lround((Times[I + 1] - Times[I]) / Length)) : 1;
-      All.insert(All.end(), static_cast<size_t>(Shown), Numbers[I]);
+      const long Count = I + 1 < Shown.size() ? std::max(1L, std::lround((Shown[I + 1] - Shown[I]) / Length)) : 1;
+      All.insert(All.end(), static_cast<size_t>(Count), Numbers[I]);
     }
   }
   for (; Next < ASources.Files.size(); ++Next) {

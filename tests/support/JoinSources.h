@@ -34,7 +34,8 @@ struct TJoinSources {
 // "probe-only-stream" (a 720x576 PAL title cut in two 1,000 bytes into a pack where the
 // probe of the first part lists a stream that never carries a packet; its sound has no
 // beeps to find) and "ps-gaps" (three PAL disc clips whose clock runs on over two pauses
-// of 0.52 s; joined, its beeps and pictures part by some 35 ms more at each pause).
+// of 0.52 s; the demuxer times one intra picture of the second 80 ms early, and the last
+// picture of each clip before a pause has no time of its own).
 // The row named AName, its files made (once) as it asks for them.
 TJoinSources JoinSourcesNamed(const std::string& AName);
 // The rows' names, for a test run over every row, and a test's name made of one.
