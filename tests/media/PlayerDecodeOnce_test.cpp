@@ -91,6 +91,7 @@ TEST_P(PlayerDecodeOnceTargets, APausedSeekDecodesEachPictureFromTheRecoveryPoin
   });
   ASSERT_TRUE(Player->Open(Clip, 0, true)) << Player->LastErrMsg();
   ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, 20));
+  // The opening's decoding stops once its queue is full: nothing tells when, so a wait.
   PumpFor(0.5);
   {
     std::lock_guard<std::mutex> G(Lock);
@@ -98,6 +99,7 @@ TEST_P(PlayerDecodeOnceTargets, APausedSeekDecodesEachPictureFromTheRecoveryPoin
   }
   Player->Seek(std::llround(Target * 1e6), {}, false);
   EXPECT_TRUE(PumpUntil([&] { return !Player->Seeking(); }, 60)) << "the seek never ended";
+  // A picture decoded again after the end must not come: nothing to wait for but time.
   PumpFor(0.5);
   const Int64 Start = Player->VideoState()->StartTime;
   Player->Stop(true);

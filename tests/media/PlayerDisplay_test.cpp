@@ -61,7 +61,7 @@ TEST_F(PlayerDisplayTest, DeinterlacingBlendsTheOddRows) {
     Player->SetDeinterlace(On);
     ASSERT_TRUE(Player->Open(FixturePath("play-stripes.nut"), 0, true)) << Player->LastErrMsg();
     ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, 10));
-    PumpFor(0.2);
+    ASSERT_TRUE(WaitForPicture());
     Int64 Pts = -1;
     TBitmap* Bmp = Player->CurrentFrame(Pts);
     ASSERT_EQ(Bmp->Width(), 320);
@@ -82,9 +82,10 @@ TEST_F(PlayerDisplayTest, APictureTheDeinterlacerRefusesIsShownAsDecoded) {
   Player->SetDeinterlace(true);
   ASSERT_TRUE(Player->Open(FixturePath("play-stripes-318.nut"), 0, true)) << Player->LastErrMsg();
   ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, 10));
-  PumpFor(0.2);
-  EXPECT_TRUE(Log.Has(llError, "deinterlacing failed."));
+  EXPECT_TRUE(PumpUntil([&] { return Log.Has(llError, "deinterlacing failed."); }, 10,
+                        [] { return "not logged"; }));
   EXPECT_FALSE(Player->Deinterlace());
+  ASSERT_TRUE(WaitForPicture());
   Int64 Pts = -1;
   TBitmap* Bmp = Player->CurrentFrame(Pts);
   ASSERT_EQ(Bmp->Width(), 318);
@@ -133,13 +134,18 @@ TEST_F(PlayerDisplayTest, TogglingTheAudioDisplayCyclesAndClears) {
   EXPECT_EQ(Player->VideoState()->show_audio, saRDFT);
   Player->ToggleAudioDisplay();
   EXPECT_EQ(Player->VideoState()->show_audio, saNone);
-  // Nothing draws over the cleared area now.
+  auto Lit = [&] {
+    std::string Rows;
+    for (Integer Y : {10, 60, 120, 200}) {
+      uint8_t R = 1, G = 1, B = 1;
+      if (!detail::PlayerSurfacePixel(*Player, 100, Y, R, G, B) || R + G + B > 0) Rows += " " + std::to_string(Y);
+    }
+    return Rows;
+  };
+  EXPECT_TRUE(PumpUntil([&] { return Lit().empty(); }, 5, [&] { return "rows lit:" + Lit(); }));
+  // Nothing draws over the cleared area now: nothing to wait for, it must not happen.
   PumpFor(0.2);
-  for (Integer Y : {10, 60, 120, 200}) {
-    uint8_t R = 1, G = 1, B = 1;
-    ASSERT_TRUE(detail::PlayerSurfacePixel(*Player, 100, Y, R, G, B));
-    EXPECT_EQ(R + G + B, 0) << Y;
-  }
+  EXPECT_EQ(Lit(), "");
   Player->ToggleAudioDisplay();
   EXPECT_EQ(Player->VideoState()->show_audio, saWave);
   Player->Stop(true);
@@ -164,6 +170,7 @@ TEST_F(PlayerDisplayTest, APausedPictureIsDrawnAgainWhenTheHostRepaints) {
     ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, 10));
     // The paused start's picture is shown; the one decoded after it waits for a resume.
     ASSERT_TRUE(PumpUntil(Lit, 5));
+    // A draw under way ends, and none may follow while paused: nothing to see but time.
     PumpFor(0.1);
     detail::PlayerClearSurface(*Player);
     PumpFor(0.1);
@@ -186,7 +193,7 @@ TEST_F(PlayerDisplayTest, VerticalFlipMirrorsTheCurrentFrame) {
   Player->SetVerticalFlip(true);
   ASSERT_TRUE(Player->Open(FixturePath("v.mp4"), 0, true)) << Player->LastErrMsg();
   ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, 10));
-  PumpFor(0.2);
+  ASSERT_TRUE(WaitForPicture());
   Int64 Pts = -1;
   TBitmap* Bmp = Player->CurrentFrame(Pts);
   ASSERT_EQ(Bmp->Height(), 240);
@@ -241,14 +248,17 @@ TEST_F(PlayerDisplayTest, ASeekWhilePausedShowsOnePicture) {
   });
   ASSERT_TRUE(Player->Open(FixturePath("v.mp4"), 0, true)) << Player->LastErrMsg();
   ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, 10));
-  PumpFor(0.3);
-  size_t Before;
-  {
+  auto Count = [&] {
     std::lock_guard<std::mutex> G(Lock);
-    Before = Shown.size();
-  }
+    return Shown.size();
+  };
+  // The paused start shows its first picture.
+  EXPECT_TRUE(PumpUntil([&] { return Count() > 0; }, 10, [] { return "no picture shown"; }));
+  const size_t Before = Count();
   Player->Seek(1000000, {}, true);
-  PumpFor(0.5);
+  EXPECT_TRUE(PumpUntil([&] { return Count() > Before; }, 10, [] { return "the seek showed nothing"; }));
+  // A second picture must not follow: nothing to wait for.
+  PumpFor(0.3);
   {
     std::lock_guard<std::mutex> G(Lock);
     ASSERT_EQ(Shown.size(), Before + 1);
@@ -323,7 +333,7 @@ TEST_F(PlayerDisplayTest, TheSoundDisplayOverAVideoTicksAtItsOwnPace) {
   detail::SetPlayerEventGate(*Player, [&] { ++Events; });
   ASSERT_TRUE(Player->Open(FixturePath("sync.mp4"), 0, false)) << Player->LastErrMsg();
   Player->SetShowAudio(saWave);
-  PumpFor(0.3);
+  ASSERT_TRUE(PumpUntil([&] { return Player->CurrentPTS() > 0; }, 10, [] { return "the time never ran"; }));
   const int Before = Events.load();
   const auto T0 = std::chrono::steady_clock::now();
   PumpFor(1.5);

@@ -80,20 +80,33 @@ class PlayerFilteredFramesTest : public vantrel::test::PlayerHeadlessTest {
     std::lock_guard<std::mutex> G(Lock);
     return LastPts;
   }
-  // A paused seek to APts, waited for until a picture has shown after it and the seek has
-  // ended.
+  // What the player shows and gives as its time, for a failure.
+  std::string Seen() {
+    Int64 Pts = -1;
+    Player->CurrentFrame(Pts);
+    return std::to_string(Shown()) + " pictures shown, the last " + std::to_string(LastShownPicture()) +
+           ", the time " + std::to_string(Pts) + " us" + (Player->Seeking() ? ", seeking" : "");
+  }
+  // The picture at APts is on screen and its time the player's.
+  bool Stands(Int64 APts) {
+    Int64 Pts = -1;
+    Player->CurrentFrame(Pts);
+    return LastShownPicture() * PictureMicro == APts && Pts == APts;
+  }
+  // A paused seek to APts (a picture's time), waited for until a picture has shown after
+  // it, the seek has ended and the picture of that time stands.
   void SeekAndWaitForThePicture(Int64 APts) {
     const int Before = Shown();
     Player->Seek(APts, {}, true);
-    ASSERT_TRUE(PumpUntil([&] { return Shown() > Before && !Player->Seeking(); }, 10));
-    PumpFor(0.3);
+    EXPECT_TRUE(PumpUntil([&] { return Shown() > Before && !Player->Seeking() && Stands(APts); }, 10,
+                          [&] { return Seen(); }));
   }
   // Plays the clip from its start to its end: the last picture stays on screen, and the
   // player gives that picture's time.
   void ExpectPlayedToTheLastPicture() {
     ASSERT_TRUE(Player->Open(Clip, 0, false)) << Player->LastErrMsg();
     ASSERT_TRUE(PumpUntil([&] { return Has(psEnd); }, 20));
-    PumpFor(0.5);
+    EXPECT_TRUE(PumpUntil([&] { return Stands((Pictures - 1) * PictureMicro); }, 10, [&] { return Seen(); }));
     EXPECT_EQ(LastShownPicture(), Pictures - 1);
     Int64 Pts = -1;
     Player->CurrentFrame(Pts);
@@ -142,8 +155,10 @@ TEST_F(PlayerFilteredFramesTest, APausedPlayerGivesTheTimeOfThePictureOnScreen) 
   Player->Pause();
   Int64 Pts = -1;
   Player->CurrentFrame(Pts);
-  PumpFor(1.0);
-  // What stands on screen after the pause is the picture the time was given for.
+  // What stands on screen after the pause is the picture the time was given for, and no
+  // other follows (that must not happen: a fixed wait).
+  EXPECT_TRUE(PumpUntil([&] { return LastShownPicture() * PictureMicro == Pts; }, 10, [&] { return Seen(); }));
+  PumpFor(0.5);
   const int OnScreen = LastShownPicture();
   ASSERT_GE(OnScreen, 0);
   EXPECT_EQ(Pts, OnScreen * PictureMicro);

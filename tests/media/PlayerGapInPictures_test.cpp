@@ -47,7 +47,9 @@ TEST_F(PlayerGapInPicturesTest, OpenedPausedInTheGapTheLastPictureBeforeItStaysA
   Player->start_time = static_cast<Int64>(GapTarget * 1000000);
   ASSERT_TRUE(Player->Open(Clip, 0, true)) << Player->LastErrMsg();
   ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, 30)) << "the opening never paused";
-  PumpFor(1);
+  EXPECT_TRUE(PumpUntil([&] { return ShownCount() > 0 && std::fabs(Player->CurrentPTS() / 1e6 - GapTarget) <= 0.05; },
+                        10, [&] { return std::to_string(ShownCount()) + " shown, the time at " +
+                                         std::to_string(Player->CurrentPTS() / 1e6) + " s"; }));
   EXPECT_NEAR(Player->CurrentPTS() / 1e6, GapTarget, 0.05);
   const std::vector<double> Seen = ShownSince(0);
   ASSERT_FALSE(Seen.empty());
@@ -57,13 +59,15 @@ TEST_F(PlayerGapInPicturesTest, OpenedPausedInTheGapTheLastPictureBeforeItStaysA
 
 TEST_F(PlayerGapInPicturesTest, PlayingASeekIntoTheGapKeepsTheLastPictureBeforeIt) {
   ASSERT_TRUE(Player->Open(Clip, 0, false)) << Player->LastErrMsg();
-  ASSERT_TRUE(PumpUntil([&] { return Player->CurrentPTS() >= 0; }, 20));
-  PumpFor(0.5);
+  ASSERT_TRUE(PumpUntil([&] { return Player->CurrentPTS() >= 500000; }, 20));
   const size_t Since = ShownCount();
   Player->Seek(static_cast<Int64>(GapTarget * 1000000), {}, false);
   ASSERT_TRUE(PumpUntil([&] { return !Player->Seeking(); }, 30)) << "the seek never ended";
-  PumpFor(0.1);
+  // The position follows the picture shown.
+  EXPECT_TRUE(PumpUntil([&] { return Player->CurrentPTS() / 1e6 >= GapTarget - 0.05; }, 10,
+                        [&] { return "the time at " + std::to_string(Player->CurrentPTS() / 1e6) + " s"; }));
   const double AtEnd = Player->CurrentPTS() / 1e6;
+  // The span of play is what the time is checked over.
   PumpFor(2);
   const double Later = Player->CurrentPTS() / 1e6;
   EXPECT_GE(AtEnd, GapTarget - 0.05);

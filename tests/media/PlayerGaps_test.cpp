@@ -127,7 +127,10 @@ TEST_F(PlayerGapsTest, FilteredPicturesTakeTheFilterOutputTime) {
   Player->SetVideoFilters("setpts=PTS+1/TB");
   ASSERT_TRUE(Player->Open(FixturePath("v.mp4"), 0, true)) << Player->LastErrMsg();
   ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, 10));
-  PumpFor(0.2);
+  EXPECT_TRUE(PumpUntil([&] {
+    std::lock_guard<std::mutex> G(Lock);
+    return !Shown.empty();
+  }, 10, [] { return "no picture shown"; }));
   const double Start = Player->VideoState()->StartTime / 1e6;
   Player->Stop(true);
   detail::SetPlayerShowHook(*Player, nullptr);

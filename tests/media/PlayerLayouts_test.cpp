@@ -309,6 +309,7 @@ class PlayerLayouts : public vantrel::test::PlayerHeadlessTest, public testing::
   void OpenPaused() {
     ASSERT_TRUE(Player->Open(File, 0, true)) << Player->LastErrMsg();
     ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, 20));
+    // The opening's reading ahead ends unseen: a wait, so a seek's count holds none of it.
     PumpFor(1);
   }
   // Seeks to AWant.At and checks the picture the seek shows, where it stands (paused: its
@@ -325,9 +326,13 @@ class PlayerLayouts : public vantrel::test::PlayerHeadlessTest, public testing::
     const double Took = std::chrono::duration<double>(std::chrono::steady_clock::now() - Asked).count();
     const TLayoutShot Got = SeekShown(Since);
     // The position follows the picture shown.
-    PumpFor(0.1);
+    PumpUntil([&] {
+      const double Now = Player->CurrentPTS() / 1e6;
+      return Now >= AWant.Time - LayoutTimeNear && Now <= AWant.At + 0.6;
+    }, 5);
     const double EndTime = Player->CurrentPTS() / 1e6;
-    PumpFor(0.9);
+    // The second after the seek is part of what is counted.
+    PumpFor(1);
     const long long Read = vantrel::test::ProcessBytesRead() - Before;
     const double Time = APaused ? Player->CurrentPTS() / 1e6 : EndTime;
     Note(How, AWant.At, AWant, Got, Time, Read, AWant.Limit, Took);
@@ -351,9 +356,11 @@ class PlayerLayouts : public vantrel::test::PlayerHeadlessTest, public testing::
     Reading = TLayoutRead::Sampled;
     if (Player->Paused()) Player->Resume();
     const double From = Player->CurrentPTS() / 1e6;
+    // The span played is what the time is checked over.
     PumpFor(2);
     const double Playing = Player->CurrentPTS() / 1e6;
     Player->Pause();
+    // The pause must not move the time afterwards: nothing to wait for but time.
     PumpFor(0.5);
     const double Time = Player->CurrentPTS() / 1e6;
     const TLayoutShot Got = OnScreen();
@@ -403,6 +410,7 @@ TEST_P(PlayerLayouts, PlayingSeeksShowThePictureAtTheirTargets) {
   Reading = TLayoutRead::Number;
   ASSERT_TRUE(Player->Open(File, 0, false)) << Player->LastErrMsg();
   ASSERT_TRUE(PumpUntil([&] { return Player->CurrentPTS() >= 0; }, 20));
+  // Played a moment before the seeks, as a user does (over a still the time stands).
   PumpFor(1);
   for (const TLayoutWant& W : Wants) {
     // From the last seek on, every picture is read (every few pixels): the one on screen
@@ -432,6 +440,7 @@ TEST_P(PlayerLayouts, AnOpeningAtAStartTimeShowsThePictureThere) {
     }, LayoutSeekLimit);
     const double Took = std::chrono::duration<double>(std::chrono::steady_clock::now() - Asked).count();
     EXPECT_TRUE(PumpUntil([&] { return Has(psPause); }, 20)) << "the opening never paused";
+    // The second after the opening is part of what is counted.
     PumpFor(1);
     const long long Read = vantrel::test::ProcessBytesRead() - Before;
     const double Time = Player->CurrentPTS() / 1e6;
@@ -489,7 +498,11 @@ TEST_P(PlayerLayoutsPlayed, PlayedFromTheStartEachPictureShowsInItsTime) {
     const bool Reached = PumpUntil([&] { return Player->CurrentPTS() >= std::llround(R.PlayTo * 1e6) || Has(psEnd); },
                                    R.PlayTo + 40);
     if (!Has(psEnd)) Player->Pause();
-    PumpFor(0.5);
+    // The picture shown as the pause came is the one on screen.
+    PumpUntil([&] {
+      std::lock_guard<std::mutex> G(Lock);
+      return !Shown.empty() && Shown.back().second == NumberAt(Player->CurrentPTS() / 1e6);
+    }, 5);
     const double Time = Player->CurrentPTS() / 1e6;
     std::vector<std::pair<double, int>> Pictures;
     {

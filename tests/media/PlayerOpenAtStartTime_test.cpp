@@ -4,6 +4,7 @@
 // time stands where playing took it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -50,8 +51,12 @@ TEST_F(PlayerOpenAtStartTimeTest, InASlideshowThePausedOpeningStandsAtItsStartTi
   Player->start_time = 12 * 1000000LL;
   ASSERT_TRUE(Player->Open(Clip, 0, true)) << Player->LastErrMsg();
   ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, 30)) << "the opening never paused";
-  PumpFor(1);
-  EXPECT_NEAR(Player->CurrentPTS() / 1e6, 12, 0.05);
+  EXPECT_TRUE(PumpUntil([&] { return std::fabs(Player->CurrentPTS() / 1e6 - 12) <= 0.05; }, 10,
+                        [&] { return "the time at " + std::to_string(Player->CurrentPTS() / 1e6) + " s"; }));
+  EXPECT_TRUE(PumpUntil([&] {
+    std::lock_guard<std::mutex> G(Lock);
+    return !Shown.empty();
+  }, 10, [] { return "no picture shown"; }));
   Player->Stop(true);
   detail::SetPlayerShowHook(*Player, nullptr);
   std::lock_guard<std::mutex> G(Lock);
@@ -67,15 +72,18 @@ TEST_F(PlayerOpenAtStartTimeTest, PastTheLastPictureThePausedOpeningStandsThereA
   Player->start_time = 600 * 1000000LL;
   ASSERT_TRUE(Player->Open(Clip, 0, true)) << Player->LastErrMsg();
   ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, 60)) << "the opening never paused";
-  PumpFor(0.5);
-  EXPECT_NEAR(Player->CurrentPTS() / 1e6, 600, 0.05);
+  EXPECT_TRUE(PumpUntil([&] { return std::fabs(Player->CurrentPTS() / 1e6 - 600) <= 0.05; }, 10,
+                        [&] { return "the time at " + std::to_string(Player->CurrentPTS() / 1e6) + " s"; }));
   // FFmpeg's probe of the streams reads up to 5,000,000 bytes, the file's end a little for
   // its length; the landing the sound at the start time and the last pictures.
   EXPECT_LE(vantrel::test::ProcessBytesRead() - Before, 8 << 20);
   Player->Resume();
-  PumpFor(2);
+  // Played until the time ran on 1.5 s, however slowly the machine gets there.
+  EXPECT_TRUE(PumpUntil([&] { return Player->CurrentPTS() >= 601500000; }, 20,
+                        [&] { return "the time at " + std::to_string(Player->CurrentPTS() / 1e6) + " s"; }));
   Player->Pause();
-  PumpFor(0.5);
+  // The pause must not take the time back afterwards: nothing to wait for but time.
+  PumpFor(0.3);
   const double Paused = Player->CurrentPTS() / 1e6;
   EXPECT_GE(Paused, 601) << "the pause took the time back";
   EXPECT_LE(Paused, 603);

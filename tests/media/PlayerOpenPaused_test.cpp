@@ -30,6 +30,7 @@ TEST_F(PlayerOpenPausedTest, StandsOnThePictureAtItsStartTimeUntilResumed) {
     Player->start_time = C.Start;
     ASSERT_TRUE(Player->Open(Clip, 0, true)) << Player->LastErrMsg();
     ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, 30)) << "the opening never paused";
+    ASSERT_TRUE(PumpUntil([&] { return ShownCount() > Before; }, 10, [] { return "no picture shown"; }));
     // Long past the second picture's time: it is queued, and must not come on screen.
     PumpFor(0.5);
     const std::vector<double> Shown = ShownSince(Before);

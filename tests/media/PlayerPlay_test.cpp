@@ -12,47 +12,25 @@
 
 #include "media/AVFormatAPI.h"
 #include "media/FFPlay.h"
-#include "tests/media/PlayerTestKit.h"
+#include "tests/media/PlayerTestFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
 
 using namespace vantrel::media;
-using vantrel::test::CopyMediaFile;
 using vantrel::test::FixturePath;
-using vantrel::test::SystemSDLFile;
-using vantrel::test::TTempDir;
 
 namespace {
 
-class PlayerPlayTest : public ::testing::Test {
+class PlayerPlayTest : public vantrel::test::PlayerHeadlessTest {
  protected:
   void SetUp() override {
-    vantrel::test::UseHeadlessSDL(Dir.File("audio.raw"));
-    CopyMediaFile(SystemSDLFile(), Dir.File("libSDL-1.2.so.0"));
-    ASSERT_TRUE(Player->LoadAVLib(Dir.Path(), true)) << Player->LastErrMsg();
+    PlayerHeadlessTest::SetUp();
     Player->OnState = [this](TObject*, TPlayState AState) {
       EXPECT_TRUE(IsMainThread());
       States.push_back(AState);
     };
     Player->OnPosition = [this](TObject*, Int64 APTS) { Positions.push_back(APTS); };
   }
-  // Serves main-thread calls until APred holds or ASeconds passed.
-  bool PumpUntil(const std::function<bool()>& APred, double ASeconds = 20) {
-    const auto End = std::chrono::steady_clock::now() + std::chrono::duration<double>(ASeconds);
-    while (!APred()) {
-      if (std::chrono::steady_clock::now() > End) return false;
-      CheckSynchronize(10);
-    }
-    return true;
-  }
-  bool Has(TPlayState AState) const {
-    for (TPlayState S : States)
-      if (S == AState) return true;
-    return false;
-  }
-  TTempDir Dir;
-  TOwned<TCustomPlayer> Player = CreateOwned<TDODodeve>(nullptr);
-  std::vector<TPlayState> States;
   std::vector<Int64> Positions;
 };
 
@@ -76,7 +54,8 @@ TEST_F(PlayerPlayTest, PlaysToTheEndWithEvents) {
   // ffprobe; the file lasts 2 s).
   EXPECT_EQ(OpenDuration, 2000000);
   ASSERT_TRUE(PumpUntil([&] { return !Positions.empty() && Positions.back() == 1960000; }, 5));
-  PumpUntil([] { return false; }, 0.3);
+  // None may follow: nothing to wait for but time.
+  PumpFor(0.3);
   EXPECT_EQ(Positions.back(), 1960000);
   // Steps over 10 ms, but for the end position, which is always reported. A picture
   // shown late (a loaded machine) may set the clock back a little once in a while, but
@@ -114,7 +93,9 @@ TEST_F(PlayerPlayTest, APauseRightAfterOpenStaysPaused) {
     States.clear();
     ASSERT_TRUE(Player->Open(FixturePath("v.mp4"), 0, false)) << Player->LastErrMsg();
     Player->Pause();
-    PumpUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, 5));
+    // The playing thread must not report playing over it: nothing to wait for but time.
+    PumpFor(0.3);
     EXPECT_EQ(Player->PlayState(), psPause) << Round;
     ASSERT_FALSE(States.empty());
     EXPECT_EQ(States.back(), psPause) << Round;
@@ -125,7 +106,8 @@ TEST_F(PlayerPlayTest, APauseRightAfterOpenStaysPaused) {
 TEST_F(PlayerPlayTest, AudioOnlyEndsOnceAndAgainAfterASeek) {
   ASSERT_TRUE(Player->Open(FixturePath("task-c.wav"), 0, false)) << Player->LastErrMsg();
   ASSERT_TRUE(PumpUntil([&] { return Has(psEnd); }));
-  PumpUntil([] { return false; }, 0.3);
+  // A second end must not follow: nothing to wait for but time.
+  PumpFor(0.3);
   int Ends = 0;
   for (TPlayState S : States) Ends += S == psEnd;
   EXPECT_EQ(Ends, 1);
@@ -199,10 +181,10 @@ TEST_F(PlayerPlayTest, AFourThreePictureOnAWideSurfaceHasBlackColumns) {
   ASSERT_EQ(W, 320);
   ASSERT_EQ(H, 180);
   // The pause comes once the first pictures are decoded; the display shows one soon after.
-  PumpUntil([&] {
+  ASSERT_TRUE(PumpUntil([&] {
     uint8_t R = 0, G = 0, B = 0;
     return detail::PlayerSurfacePixel(*Player, 160, 90, R, G, B) && R + G + B > 30;
-  }, 10);
+  }, 10, [] { return "nothing drawn"; }));
   int Lit = 0;
   for (Integer X = 0; X < 320; ++X) {
     uint8_t R = 0, G = 0, B = 0;
@@ -278,7 +260,7 @@ TEST_F(PlayerPlayTest, CurrentFrameIsTheShownPicture) {
   EXPECT_EQ(Pts, -1);
   ASSERT_TRUE(Player->Open(FixturePath("v.mp4"), 0, true)) << Player->LastErrMsg();
   ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, 10));
-  PumpUntil([] { return false; }, 0.2);
+  ASSERT_TRUE(WaitForPicture());
   TBitmap* Bmp = Player->CurrentFrame(Pts);
   ASSERT_EQ(Bmp->Width(), 320);
   ASSERT_EQ(Bmp->Height(), 240);
@@ -323,8 +305,12 @@ TEST_F(PlayerPlayTest, AnInvertingHookInvertsTheSurfaceUnlessItSaysNo) {
     };
     ASSERT_TRUE(Player->Open(FixturePath("hook-light.avi"), 0, true)) << Player->LastErrMsg();
     ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, 10));
-    PumpUntil([] { return false; }, 0.2);
+    // The paused start's pictures have been through the hook, the last one drawn as it
+    // says (inverted: dark).
     uint8_t R = 0, G = 0, B = 0;
+    EXPECT_TRUE(PumpUntil([&] {
+      return Calls >= 2 && detail::PlayerSurfacePixel(*Player, 80, 60, R, G, B) && (Update ? R < 80 : R > 170);
+    }, 10, [&] { return std::to_string(Calls) + " calls, red " + std::to_string(R); }));
     ASSERT_TRUE(detail::PlayerSurfacePixel(*Player, 80, 60, R, G, B));
     EXPECT_GE(Calls, 2);
     EXPECT_EQ(Unlocked, 0);
@@ -447,7 +433,8 @@ TEST_F(PlayerPlayTest, StopWaitingWhileAReadStallsReturnsSoon) {
   Player->SetForceFormat("mpegts");
   ASSERT_TRUE(Player->Open(Server.Url(), 0, false)) << Player->LastErrMsg();
   ASSERT_TRUE(PumpUntil([&] { return Player->VideoState() && Player->VideoState()->Reading.load() && Has(psPlay); }, 10));
-  PumpUntil([] { return false; }, 0.3);
+  // The read stalls inside the server's socket, unseen: a wait for it to get there.
+  PumpFor(0.3);
   const auto Start = std::chrono::steady_clock::now();
   Player->Stop(true);
   EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(2));
@@ -471,7 +458,7 @@ TEST_F(PlayerPlayTest, AFilterChainSizesThePictures) {
   Player->SetVideoFilters("scale=160:120");
   ASSERT_TRUE(Player->Open(FixturePath("v.mp4"), 0, true)) << Player->LastErrMsg();
   ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, 10));
-  PumpUntil([] { return false; }, 0.2);
+  ASSERT_TRUE(WaitForPicture());
   Int64 Pts = -1;
   TBitmap* Bmp = Player->CurrentFrame(Pts);
   EXPECT_EQ(Bmp->Width(), 160);
@@ -505,19 +492,24 @@ TEST_F(PlayerPlayTest, StereoWaveDisplayHasTwoBandsAndASeparator) {
   Player->SetScreenWidth(320);
   Player->SetScreenHeight(240);
   ASSERT_TRUE(Player->Open(FixturePath("play-10s.wav"), 0, false)) << Player->LastErrMsg();
-  PumpUntil([] { return false; }, 0.5);
+  ASSERT_TRUE(PumpUntil([&] { return Player->CurrentPTS() >= 500000; }, 10));
   Player->Pause();
-  PumpUntil([] { return false; }, 0.1);
   auto White = [&](Integer X, Integer Y) {
     uint8_t R = 0, G = 0, B = 0;
     return detail::PlayerSurfacePixel(*Player, X, Y, R, G, B) && R == 255 && G == 255 && B == 255;
   };
   int Separator = 0, Upper = 0, Lower = 0;
-  for (Integer X = 0; X < 320; ++X) {
-    Separator += White(X, 120);
-    for (Integer Y = 0; Y < 120; ++Y) Upper += White(X, Y);
-    for (Integer Y = 121; Y < 240; ++Y) Lower += White(X, Y);
-  }
+  auto Count = [&] {
+    Separator = Upper = Lower = 0;
+    for (Integer X = 0; X < 320; ++X) {
+      Separator += White(X, 120);
+      for (Integer Y = 0; Y < 120; ++Y) Upper += White(X, Y);
+      for (Integer Y = 121; Y < 240; ++Y) Lower += White(X, Y);
+    }
+    return Separator == 320 && Upper > 320 && Lower > 320;
+  };
+  // The wave drawn last as the pause came.
+  PumpUntil(Count, 5);
   EXPECT_EQ(Separator, 320);
   EXPECT_GT(Upper, 320);
   EXPECT_GT(Lower, 320);
@@ -558,7 +550,7 @@ TEST_F(PlayerPlayTest, ATurnedClipIsShownUpright) {
   EXPECT_EQ(FrameW, 120);
   EXPECT_EQ(FrameH, 160);
   ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, 10));
-  PumpUntil([] { return false; }, 0.2);
+  ASSERT_TRUE(WaitForPicture());
   Integer W = 0, H = 0;
   detail::PlayerSurfaceSize(*Player, W, H);
   EXPECT_EQ(W, 120);
@@ -595,7 +587,7 @@ TEST_F(PlayerPlayTest, FiltersOfATurnedClipSeeTheUprightPicture) {
   Player->SetVideoFilters("crop=100:150:0:0");
   ASSERT_TRUE(Player->Open(FixturePath("rotate-90.mp4"), 0, true)) << Player->LastErrMsg();
   ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, 10));
-  PumpUntil([] { return false; }, 0.2);
+  ASSERT_TRUE(WaitForPicture());
   Int64 Pts = -1;
   TBitmap* Bmp = Player->CurrentFrame(Pts);
   EXPECT_EQ(Bmp->Width(), 100);
@@ -734,7 +726,10 @@ TEST_F(PlayerPlayTest, OurOwnFilterStepsChangeTheShownPicture) {
     P->SetVideoFilters(AFilters);
     EXPECT_TRUE(P->Open(FixturePath("v.mp4"), 0, true)) << P->LastErrMsg();
     EXPECT_TRUE(PumpUntil([&] { return Paused; }, 10));
-    PumpUntil([] { return false; }, 0.2);
+    EXPECT_TRUE(PumpUntil([&] {
+      Int64 Shown = -1;
+      return P->CurrentFrame(Shown)->Width() > 0 && Shown >= 0;
+    }, 10, [] { return "no picture on screen"; }));
     Int64 Pts = -1;
     const PictureStats St = Measure(P->CurrentFrame(Pts));
     EXPECT_GE(Pts, 0);
@@ -773,7 +768,7 @@ int PlayerProcessThreads() {
 TEST_F(PlayerPlayTest, WithoutHandlersStopEndsEveryPlayerThread) {
   auto Round = [&](TCustomPlayer& P) {
     ASSERT_TRUE(P.Open(FixturePath("v.mp4"), 0, false)) << P.LastErrMsg();
-    PumpUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(PumpUntil([&] { return P.CurrentPTS() > 0; }, 10)) << "it never played";
     P.Stop(true);
   };
   Round(*Player);

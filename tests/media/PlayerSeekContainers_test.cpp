@@ -176,7 +176,10 @@ class PlayerSeekContainers : public vantrel::test::PlayerHeadlessTest,
     ASSERT_EQ(Source.Pictures.size(), Source.Times.size());
     ASSERT_TRUE(Player->Open(Clip, 0, APaused && APlayFirst <= 0)) << Player->LastErrMsg();
     if (APaused && APlayFirst > 0) {
-      PumpFor(APlayFirst);
+      Int64 From = -1;
+      ASSERT_TRUE(PumpUntil([&] { return (From = Player->CurrentPTS()) >= 0; }, 20, [] { return "the time never ran"; }));
+      ASSERT_TRUE(PumpUntil([&] { return Player->CurrentPTS() - From >= std::llround(APlayFirst * 1e6); }, 20,
+                            [&] { return "the time at " + std::to_string(Player->CurrentPTS() / 1e6) + " s"; }));
       Player->TogglePause();
     }
     if (APaused) {
@@ -186,7 +189,8 @@ class PlayerSeekContainers : public vantrel::test::PlayerHeadlessTest,
       SCOPED_TRACE(std::string(C.Name) + (APaused ? ", paused" : ", playing") + ", seek to " + std::to_string(Target));
       ExpectPictureAt(Source, SeekShows(Target), Target);
       if (APaused && Target <= Source.Times.back()) {
-        // The picture stays, paused: a seek short of the last picture ends nothing.
+        // The picture stays, paused: a seek short of the last picture ends nothing (that
+        // must not happen: a fixed wait).
         PumpFor(0.5);
         EXPECT_FALSE(Has(psEnd)) << "the player ended after a paused seek to " << Target << " s";
         EXPECT_EQ(Player->PlayState(), psPause);

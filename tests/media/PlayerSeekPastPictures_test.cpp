@@ -44,6 +44,7 @@ class PlayerSeekPastPictures : public vantrel::test::PlayerHeadlessTest,
     ASSERT_FALSE(File.empty()) << "ffmpeg made no file";
     ASSERT_TRUE(Player->Open(File, 0, true)) << Player->LastErrMsg();
     ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, 20));
+    // The opening's reading ahead ends unseen: a wait, so the seek's count holds none of it.
     PumpFor(1);
   }
   // Seeks to ASeconds, expects the seek to end and to read little, the second after it
@@ -52,6 +53,7 @@ class PlayerSeekPastPictures : public vantrel::test::PlayerHeadlessTest,
     const long long Before = vantrel::test::ProcessBytesRead();
     Player->Seek(std::llround(ASeconds * 1e6), {}, false);
     EXPECT_TRUE(PumpUntil([&] { return !Player->Seeking(); }, 60)) << "the seek never ended";
+    // The second after the seek is part of what is counted.
     PumpFor(1);
     const long long Read = vantrel::test::ProcessBytesRead() - Before;
     std::printf("[ note ] %s%s: seek to %.0f s: %.2f MiB read\n", GetParam().Name, AHow, ASeconds, Read / 1048576.0);

@@ -40,6 +40,17 @@ class PlayerSeekTest : public vantrel::test::PlayerShownTest {
     ASSERT_FALSE(Clip.empty());
     Player->OnPosition = [this](TObject*, Int64 APTS) { Positions.push_back(APTS); };
   }
+  // The picture on screen, -1 for none.
+  int OnScreen() {
+    Int64 Pts = -1;
+    TBitmap* Bmp = Player->CurrentFrame(Pts);
+    return Bmp->Width() > 0 ? PictureNumberOf(Bmp) : -1;
+  }
+  // The picture on screen and the last position reported, for a failure.
+  std::string Seen() {
+    return "picture " + std::to_string(OnScreen()) + " on screen, " + std::to_string(ShownCount()) +
+           " shown, the last position " + (Positions.empty() ? "none" : std::to_string(Positions.back()));
+  }
   std::string Clip;
   std::vector<Int64> Positions;
   std::mutex SoundLock;
@@ -59,12 +70,16 @@ TEST_F(PlayerSeekTest, APausedSeekShowsThePictureAtTheTarget) {
   ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, 10));
   // The pause comes once the first pictures are decoded; the first is on screen soon after.
   ASSERT_TRUE(PumpUntil([&] { return ShownCount() > 0; }, 10));
+  // A second picture of the paused start must not come: nothing to wait for.
   PumpFor(0.2);
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Target);
     const size_t Before = ShownCount();
     Player->Seek(C.Target, {}, true);
     ASSERT_TRUE(PumpUntil([&] { return ShownCount() > Before; }, 10));
+    EXPECT_TRUE(PumpUntil([&] { return !Positions.empty() && Positions.back() == C.Picture * 40000; }, 10,
+                          [&] { return Seen(); }));
+    // Nor a second picture after the seek's.
     PumpFor(0.2);
     const std::vector<double> After = ShownSince(Before);
     ASSERT_EQ(After.size(), 1u);
@@ -132,7 +147,9 @@ TEST_F(PlayerSeekTest, PositionsAreTheTimesOfThePicturesOnScreen) {
   ASSERT_TRUE(Player->Open(Clip, 0, false)) << Player->LastErrMsg();
   ASSERT_TRUE(PumpUntil([&] { return !Positions.empty() && Positions.back() >= 1000000; }, 10));
   Player->Pause();
-  PumpFor(0.3);
+  // The position reported catches up with the picture that stays.
+  EXPECT_TRUE(PumpUntil([&] { return OnScreen() >= 0 && Positions.back() == Int64{OnScreen()} * 40000; }, 10,
+                        [&] { return Seen(); }));
   Int64 Pts = -1;
   TBitmap* Bmp = Player->CurrentFrame(Pts);
   ASSERT_GT(Bmp->Width(), 0);
@@ -140,7 +157,8 @@ TEST_F(PlayerSeekTest, PositionsAreTheTimesOfThePicturesOnScreen) {
   EXPECT_EQ(Positions.back(), Int64{Paused} * 40000);
   Player->Resume();
   ASSERT_TRUE(PumpUntil([&] { return Has(psEnd); }, 15));
-  // The clock runs on past the last picture for a while yet.
+  // The clock runs on past the last picture for a while yet; the position must not follow
+  // it (nothing to wait for but time).
   PumpFor(0.3);
   EXPECT_EQ(Positions.back(), 99 * 40000);
   EXPECT_EQ(Player->CurrentPTS(), 99 * 40000);
@@ -170,6 +188,7 @@ TEST_F(PlayerSeekTest, SoundPastTheLastPictureTakesThePositionToTheEnd) {
   vantrel::test::UseHeadlessSDL();
   ASSERT_TRUE(Player->Open(Longer, 0, false)) << Player->LastErrMsg();
   ASSERT_TRUE(PumpUntil([&] { return !Positions.empty() && Positions.back() == End; }, 15));
+  // Nor may it go past the end: nothing to wait for but time.
   PumpFor(0.3);
   EXPECT_EQ(Positions.back(), End);
   EXPECT_TRUE(std::any_of(Positions.begin(), Positions.end(), [](Int64 P) { return P > 1200000 && P < 1900000; }));
@@ -214,7 +233,8 @@ TEST_F(PlayerSeekTest, TheLastOfSeeksAskedInARowWins) {
       ASSERT_TRUE(PumpUntil([&] { return !Player->Seeking(); }, 10));
     }
     if (C.Paused) {
-      PumpFor(0.3);
+      EXPECT_TRUE(PumpUntil([&] { return OnScreen() == 62 && !Positions.empty() && Positions.back() == 62 * 40000; },
+                            10, [&] { return Seen(); }));
       Int64 Pts = -1;
       TBitmap* Bmp = Player->CurrentFrame(Pts);
       ASSERT_GT(Bmp->Width(), 0);
@@ -223,8 +243,14 @@ TEST_F(PlayerSeekTest, TheLastOfSeeksAskedInARowWins) {
       EXPECT_EQ(Positions.back(), 62 * 40000);
       EXPECT_TRUE(Player->Paused());
     } else {
-      // Playing on from the target: no picture from before it shows after it.
-      PumpFor(0.3);
+      // Playing on from the target: no picture from before it shows after it (a few
+      // pictures on).
+      const auto PlayedOn = [&] {
+        const std::vector<double> Now = ShownSince(Before);
+        const auto At = std::find_if(Now.begin(), Now.end(), [](double P) { return std::fabs(P - 2.48) < 0.001; });
+        return At != Now.end() && Now.end() - At > 5;
+      };
+      EXPECT_TRUE(PumpUntil(PlayedOn, 10, [&] { return Seen(); }));
       const std::vector<double> Now = ShownSince(Before);
       const auto At = std::find_if(Now.begin(), Now.end(), [](double P) { return std::fabs(P - 2.48) < 0.001; });
       ASSERT_NE(At, Now.end());
@@ -243,7 +269,8 @@ TEST_F(PlayerSeekTest, AWaitingSeekRightAfterAStepShowsItsPicture) {
     for (int Gap : GapsMs) {
       SCOPED_TRACE("round " + std::to_string(Round) + ", " + std::to_string(Gap) + " ms between");
       ASSERT_TRUE(Player->Open(Clip, 0, false)) << Player->LastErrMsg();
-      PumpFor(0.16);
+      // A few pictures into the play.
+      ASSERT_TRUE(PumpUntil([&] { return Player->CurrentPTS() >= 120000; }, 10, [&] { return Seen(); }));
       Player->StepToNextFrame();
       if (Gap > 0) std::this_thread::sleep_for(std::chrono::milliseconds(Gap));
       {
@@ -252,7 +279,7 @@ TEST_F(PlayerSeekTest, AWaitingSeekRightAfterAStepShowsItsPicture) {
         Player->Seek(Int64{350000}, {}, true);
       }
       EXPECT_FALSE(Player->Seeking());
-      PumpFor(0.1);
+      EXPECT_TRUE(PumpUntil([&] { return OnScreen() == 8 && Player->Paused(); }, 10, [&] { return Seen(); }));
       Int64 Pts = -1;
       TBitmap* Bmp = Player->CurrentFrame(Pts);
       ASSERT_GT(Bmp->Width(), 0);
@@ -282,7 +309,7 @@ TEST_F(PlayerSeekTest, ARelativeSeekMovesFromThePictureOnScreen) {
     const size_t Before = ShownCount();
     Player->Seek(C.Delta, {}, true);
     ASSERT_TRUE(PumpUntil([&] { return ShownCount() > Before; }, 10));
-    PumpFor(0.2);
+    EXPECT_TRUE(PumpUntil([&] { return OnScreen() == C.Picture; }, 10, [&] { return Seen(); }));
     Int64 Pts = -1;
     TBitmap* Bmp = Player->CurrentFrame(Pts);
     ASSERT_GT(Bmp->Width(), 0);
@@ -323,13 +350,9 @@ TEST_F(PlayerSeekTest, ByteSeeksPastEitherEnd) {
   Player->set_av_sync_type(AV_SYNC_VIDEO_MASTER);
   ASSERT_TRUE(Player->Open(Ts, 0, true)) << Player->LastErrMsg();
   ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, 10));
-  Player->Seek(2000000, {}, true);
-  PumpFor(0.2);
-  for (double Delta : {1000.0, -1000.0}) {
-    SCOPED_TRACE(Delta);
-    Player->Seek(Delta, TSeekFlags{sfByte}, true);  // returns: the seek ended
-    PumpFor(0.3);
-  }
+  Player->Seek(2000000, {}, true);  // each seek returns when it ended
+  for (double Delta : {1000.0, -1000.0}) Player->Seek(Delta, TSeekFlags{sfByte}, true);
+  EXPECT_TRUE(PumpUntil([&] { return OnScreen() == 0; }, 10, [&] { return Seen(); }));
   Int64 Pts = -1;
   TBitmap* Bmp = Player->CurrentFrame(Pts);
   ASSERT_GT(Bmp->Width(), 0);

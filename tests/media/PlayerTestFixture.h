@@ -31,17 +31,31 @@ class PlayerHeadlessTest : public ::testing::Test {
     ASSERT_TRUE(Player->LoadAVLib(Dir.Path(), true)) << Player->LastErrMsg();
     Player->OnState = [this](TObject*, media::TPlayState AState) { States.push_back(AState); };
   }
-  // Serves main-thread calls until APred holds or ASeconds passed.
-  bool PumpUntil(const std::function<bool()>& APred, double ASeconds = 20) {
+  // Serves main-thread calls until APred holds, returning as soon as it does; still false
+  // after ASeconds (generous: a loaded machine is slow), a failure telling what ASeen
+  // describes of what was seen last.
+  ::testing::AssertionResult PumpUntil(const std::function<bool()>& APred, double ASeconds = 20,
+                                       const std::function<std::string()>& ASeen = {}) {
     const auto End = std::chrono::steady_clock::now() + std::chrono::duration<double>(ASeconds);
     while (!APred()) {
-      if (std::chrono::steady_clock::now() > End) return false;
+      if (std::chrono::steady_clock::now() > End)
+        return ::testing::AssertionFailure() << "still not so after " << ASeconds << " s"
+                                             << (ASeen ? ": " + ASeen() : std::string());
       CheckSynchronize(10);
     }
-    return true;
+    return ::testing::AssertionSuccess();
   }
+  // Serves main-thread calls for ASeconds: only where what a test waits for cannot be seen
+  // (something that must not happen), or where the span itself is what is measured.
   void PumpFor(double ASeconds) {
     PumpUntil([] { return false; }, ASeconds);
+  }
+  // Waits until the player has a picture on screen.
+  ::testing::AssertionResult WaitForPicture(double ASeconds = 10) {
+    return PumpUntil([&] {
+      Int64 Pts = -1;
+      return Player->CurrentFrame(Pts)->Width() > 0 && Pts >= 0;
+    }, ASeconds, [] { return std::string("no picture on screen"); });
   }
   bool Has(media::TPlayState AState) const {
     for (media::TPlayState S : States)
