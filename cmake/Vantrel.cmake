@@ -88,6 +88,9 @@ set(VANTREL_ONE_PASS
   "^test_media/(PlayerLandingTest|PreviewTest|PictureCost/PlayerLoopTest|Files/PlayerKnownLength)([/.]|$)" optimised
   "^test_media/((Containers|FarFromKey)/PlayerSeekContainers|NoSound/PlayerSeekWithNoSound)([/.]|$)" optimised
   "^test_media/(Layouts/PlayerSeekPastPictures|Seeks/PlayerDecodeOnceTargets)([/.]|$)" optimised
+  # The layouts converted as parts: what they check is the output's pictures and sound, the
+  # same in every build; they convert and measure with ffmpeg, cheapest optimised.
+  "^test_layout_parts/" optimised
   )
 # Reports inside the libraries we load but do not build (each entry says why).
 set(VANTREL_TSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/tsan.supp)

@@ -1,6 +1,7 @@
 // Learning a picture stream's facts from its first decoded picture (see FFFirstPictureFacts.h).
 #include "media/FFFirstPictureFacts.h"
 
+#include <utility>
 #include <vector>
 
 #include "media/AVCodecAPI.h"
@@ -63,24 +64,27 @@ bool Decode(TLearner& ALearner, const AVPacket* APacket, AVFrame* AFrame) {
 
 }  // namespace
 
+TCodecContextPtr OpenPictureDecoder(const AVStream* AStream) {
+  const AVCodec* Codec = ff::avcodec_find_decoder(AStream->codecpar->codec_id);
+  if (!Codec) return nullptr;
+  TCodecContextPtr Dec(ff::avcodec_alloc_context3(Codec));
+  if (!Dec || ff::avcodec_parameters_to_context(Dec.get(), AStream->codecpar) < 0) return nullptr;
+  Dec->thread_count = 1;
+  Dec->pkt_timebase = AStream->time_base;
+  int R;
+  {
+    TCodecLockGuard G;
+    R = ff::avcodec_open2(Dec.get(), Codec, nullptr);
+  }
+  return R >= 0 ? std::move(Dec) : nullptr;
+}
+
 Integer LearnFirstPictureFacts(AVFormatContext* AContext, const String& AFileName) {
   std::vector<TLearner> Learners;
   for (unsigned I = 0; I < AContext->nb_streams; ++I) {
     AVStream* St = AContext->streams[I];
     if (!LacksPictureFacts(St)) continue;
-    const AVCodec* Codec = ff::avcodec_find_decoder(St->codecpar->codec_id);
-    if (!Codec) continue;
-    TCodecContextPtr Dec(ff::avcodec_alloc_context3(Codec));
-    if (!Dec || ff::avcodec_parameters_to_context(Dec.get(), St->codecpar) < 0) continue;
-    // One thread: the first picture comes out as soon as the decoder can show it.
-    Dec->thread_count = 1;
-    Dec->pkt_timebase = St->time_base;
-    int R;
-    {
-      TCodecLockGuard G;
-      R = ff::avcodec_open2(Dec.get(), Codec, nullptr);
-    }
-    if (R >= 0) Learners.push_back(TLearner{St, std::move(Dec)});
+    if (TCodecContextPtr Dec = OpenPictureDecoder(St)) Learners.push_back(TLearner{St, std::move(Dec)});
   }
   if (Learners.empty()) return 0;
 

@@ -4,11 +4,17 @@
 // decoder gives tells the format, size, aspect and colours the conversion is set up for.
 #pragma once
 
+#include "media/FFmpeg.h"
 #include "platform/rtl/Types.h"
 
 struct AVFormatContext;
+struct AVStream;
 
 namespace vantrel::media {
+
+// A decoder of AStream's pictures of its own, on one thread: each picture comes out as soon
+// as the decoder can show it. Nil when none opens.
+TCodecContextPtr OpenPictureDecoder(const AVStream* AStream);
 
 // For each used video stream of AContext (the probed input opened from AFileName) whose
 // picture format or size the probe left unknown: the file is read again from its start,

@@ -713,6 +713,9 @@ class TCustomFFmpeg : public TObject {
   void FollowClockJump(Integer AFile, Integer AIstIndex, AVPacket* APacket);
   void NoteUnusedSoundTime(Integer AFile, Integer AIstIndex, const AVPacket* APacket);
   void MendDamagedPictureTime(TAVInputStream& ist, AVPacket* APacket);
+  // What the input's offset loses when it is added to a packet in the stream's ticks
+  // (microseconds): added back to the times taken from the packets and pictures.
+  Int64 OffsetRounding(const TAVInputStream& ist) const;
   // The end of a finished conversion: each output closed and its part file moved to its
   // name (or the next free one).
   void CommitOutputFiles();

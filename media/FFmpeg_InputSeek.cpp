@@ -75,6 +75,19 @@ int TCustomFFmpeg::SeekToStart(AVFormatContext* ic, Int64 ATimestamp, std::deque
     // sound when an encoder held its pictures to its end. A stream of transport packets
     // is read again from any byte: there its first byte is the start.
     if ((ic->iformat->flags & AVFMT_TS_DISCONT) && ff::av_seek_frame(ic, -1, 0, AVSEEK_FLAG_BYTE) >= 0) return 0;
+    // An index that lists only the pictures (Matroska's) sends such a seek past all the
+    // sound too: the sound is sought, which a demuxer without an index of it does by
+    // reading from its first packet.
+    for (unsigned I = 0; I < ic->nb_streams; ++I) {
+      const AVStream* st = ic->streams[I];
+      if (st->codecpar->codec_type != AVMEDIA_TYPE_AUDIO || st->discard >= AVDISCARD_ALL) continue;
+      StampReadTimeout();
+      if (ff::av_seek_frame(ic, static_cast<int>(I),
+                            ff::av_rescale_q(FileStart - FromStartMargin, SeekMicroTB, st->time_base),
+                            AVSEEK_FLAG_BACKWARD) >= 0)
+        return 0;
+      break;
+    }
     int R = ff::av_seek_frame(ic, -1, FileStart - FromStartMargin, AVSEEK_FLAG_BACKWARD);
     if (R < 0) {
       StampReadTimeout();
@@ -143,9 +156,13 @@ bool TCustomFFmpeg::StartShownInTime(AVFormatContext* ic, Int64 ATimestamp, std:
     const int R = ff::av_read_frame(ic, Pkt.get());
     if (R == AVERROR(EAGAIN)) break;  // a live input: taken as it is
     if (R < 0) {
-      // The end of the input: the pictures the decoders still hold.
-      for (TStartProbe& P : Probes)
+      // The end of the input: the pictures the decoders still hold. A sound that started
+      // before the start and has no packet from here on lies before the landing (an index
+      // of the pictures only, all held back behind the sound): sought further back.
+      for (TStartProbe& P : Probes) {
         if (!P.Judged && P.Pictures && P.KeySeen) JudgeFirstPicture(P, nullptr);
+        if (!P.Judged && !P.Pictures && !P.PacketSeen && R == AVERROR_EOF) return false;
+      }
       break;
     }
     const AVPacket* A = Pkt.get();

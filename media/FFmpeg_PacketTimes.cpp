@@ -48,6 +48,15 @@ void TCustomFFmpeg::FollowPacketTimes(Integer AFile, Integer AIstIndex, AVPacket
     ist.next_dts = ff::av_rescale_q(APacket->dts + std::max<Int64>(APacket->duration, 0), TB, PacketTimesMicroTB);
 }
 
+Int64 TCustomFFmpeg::OffsetRounding(const TAVInputStream& ist) const {
+  // A coarse clock (AVI's, a picture a tick) would otherwise move a trimmed input's
+  // pictures by up to half a picture against its start: the picture on screen there would
+  // seem to start at it, or the one after it to end the part.
+  const Int64 Offset = Finput_files_ts_offset[ist.file_index];
+  const AVRational TB = ist.st->time_base;
+  return Offset - ff::av_rescale_q(ff::av_rescale_q(Offset, PacketTimesMicroTB, TB), TB, PacketTimesMicroTB);
+}
+
 void TCustomFFmpeg::FollowClockJump(Integer AFile, Integer AIstIndex, AVPacket* APacket) {
   TAVInputStream& ist = *Fist_table[AIstIndex];
   const AVFormatContext* is = Finput_files[AFile];

@@ -71,7 +71,7 @@ Integer TCustomFFmpeg::OutputPacket(TAVInputStream& ist, Integer ist_index, cons
   const AVMediaType Type = ist.st->codecpar->codec_type;
   if (ist.next_pts == NoPTSValue) ist.next_pts = ist.pts;
   if (APacket && APacket->dts != NoPTSValue)
-    ist.next_pts = ist.pts = ff::av_rescale_q(APacket->dts, ist.st->time_base, PacketsMicroTB);
+    ist.next_pts = ist.pts = ff::av_rescale_q(APacket->dts, ist.st->time_base, PacketsMicroTB) + OffsetRounding(ist);
   if (!APacket && (!ist.decoding_needed || ist.decoder_flushed)) return 0;
   // Packets before the output's start are decoded (the clock moves) but not output.
   const bool StartReached = Fstart_time == 0 || ist.pts >= Fstart_time;
@@ -112,7 +112,8 @@ Integer TCustomFFmpeg::OutputPacket(TAVInputStream& ist, Integer ist_index, cons
         // The frame's time from the decoder's best guess, else where the clock stands.
         ist.pts = ist.next_pts;
         if (Frame->best_effort_timestamp != NoPTSValue)
-          ist.pts = ff::av_rescale_q(Frame->best_effort_timestamp, ist.st->time_base, PacketsMicroTB);
+          ist.pts = ff::av_rescale_q(Frame->best_effort_timestamp, ist.st->time_base, PacketsMicroTB) +
+                    OffsetRounding(ist);
         if (Type == AVMEDIA_TYPE_VIDEO) {
           ist.next_pts = ist.pts + PictureDuration(ist, Frame->pkt_duration, ist.st->time_base, Frame->repeat_pict);
           ist.quality = static_cast<Single>(Frame->quality);
@@ -276,11 +277,10 @@ bool TCustomFFmpeg::FitToWindow(TAVInputStream& ist, AVFrame*& AFrame, TFramePtr
                              JoinSegmentEnd(ist.file_index));
   if (ist.st->codecpar->codec_type != AVMEDIA_TYPE_AUDIO) {
     // The picture on screen at a trim's start begins before it and opens the part; the one
-    // on screen at the part's end closes it, also one that begins right there, which the
-    // input's clock, moved in the stream's own ticks, may put up to half a tick past it.
+    // on screen at the part's end closes it, also one that begins right there (a
+    // microsecond's rounding after it).
     if (Start != NoPTSValue && ist.trim_picture_behind != NoPTSValue) Start -= ist.trim_picture_behind;
-    const Int64 HalfTick = ff::av_rescale_q(1, ist.st->time_base, PacketsMicroTB) / 2 + 1;
-    const Int64 PartEnd = Frecording_time != INT64_MAX ? Fstart_time + Frecording_time + HalfTick : INT64_MAX;
+    const Int64 PartEnd = Frecording_time != INT64_MAX ? Fstart_time + Frecording_time + 1 : INT64_MAX;
     return (Start == NoPTSValue || ist.pts >= Start) && ist.pts <= PartEnd && ist.pts < JoinSegmentEnd(ist.file_index);
   }
   const Int64 Rate = AFrame->sample_rate;

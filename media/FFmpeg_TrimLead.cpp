@@ -6,11 +6,13 @@
 // after it was read, later than the sound that belongs with it is written.
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "media/AVCodecAPI.h"
 #include "media/AVFormatAPI.h"
 #include "media/AVUtilAPI.h"
+#include "media/FFFirstPictureFacts.h"
 #include "media/FFmpeg.h"
 
 namespace vantrel::media {
@@ -29,46 +31,84 @@ constexpr Int64 LongestMovedLead = AV_TIME_BASE / 4;
 constexpr size_t LeadPacketsLimit = 4096;
 constexpr Int64 LeadBytesLimit = Int64{64} << 20;
 
-// What the packets of one decoded picture stream of a trimmed input tell so far.
+// What the pictures of one decoded picture stream of a trimmed input tell so far: their
+// packets' times, or where the packets carry none (AVI's, most of an MPEG program
+// stream's), the times a decoder of its own gives the pictures, as the conversion's will.
 struct TFirstPictureSearch {
   TAVInputStream* ist = nullptr;
-  Int64 Offset = 0;  // the input's clock against the stream's own, in the stream's ticks
+  Int64 Offset = 0;  // the input's clock against the stream's own (microseconds)
   Int64 First = INT64_MAX;  // the earliest picture at or after the start (microseconds)
   Int64 Last = INT64_MIN;   // the latest picture before the start (microseconds)
-  Int64 LastEnd = INT64_MIN;  // where that picture ends by its packet's length (or the stream's rate)
   Integer Later = 0;  // pictures read after the earliest one
   bool Done = false;
-  bool Untimed = false;  // a picture without a time: the packets cannot tell
+  bool Untimed = false;  // a picture without a time: neither the packets nor a decoder can tell
+  TCodecContextPtr Decoder;          // taken up at the first packet without a presentation time
+  std::vector<const AVPacket*> Read;  // the stream's packets before that, decoded then
+  TFramePtr Picture;
 
   // A packet of the stream, in decoding order, against the trim's start AStart.
   void Take(const AVPacket* APacket, Int64 AStart) {
     if (Done) return;
-    if (APacket->pts == NoPTSValue) {
-      Done = Untimed = true;
+    if (!Decoder && APacket->pts == NoPTSValue) {
+      Decoder = OpenPictureDecoder(ist->st);
+      Picture.reset(ff::av_frame_alloc());
+      if (!Decoder || !Picture) {
+        Done = Untimed = true;
+        return;
+      }
+      First = INT64_MAX;
+      Last = INT64_MIN;
+      Later = 0;
+      Read.push_back(APacket);
+      for (const AVPacket* P : Read)
+        if (Decode(P, AStart)) break;
+      Read.clear();
       return;
     }
-    const AVRational TB = ist->st->time_base;
-    // The time its picture gets in the conversion, rounded as there.
-    const Int64 T = ff::av_rescale_q(APacket->pts + Offset, TB, LeadMicroTB);
-    if (T < AStart) {
-      if (T > Last) {
-        Last = T;
-        const AVRational Rate = ist->st->avg_frame_rate;
-        const Int64 Length = APacket->duration > 0 ? ff::av_rescale_q(APacket->duration, TB, LeadMicroTB)
-                             : Rate.num > 0 && Rate.den > 0
-                                 ? ff::av_rescale_q(1, AVRational{Rate.den, Rate.num}, LeadMicroTB)
-                                 : 0;
-        LastEnd = T + Length;
-      }
-    } else if (T < First) {
-      First = T;
-    } else {
-      ++Later;
+    if (Decoder) {
+      Decode(APacket, AStart);
+      return;
     }
+    Read.push_back(APacket);
+    // The time its picture gets in the conversion.
+    const AVRational TB = ist->st->time_base;
+    Place(ff::av_rescale_q(APacket->pts, TB, LeadMicroTB) + Offset, AStart);
     if (First == INT64_MAX) return;
     // The packets after this one are decoded later, and no picture shows before it is decoded.
-    Done = (APacket->dts != NoPTSValue && ff::av_rescale_q(APacket->dts + Offset, TB, LeadMicroTB) >= First) ||
+    Done = (APacket->dts != NoPTSValue && ff::av_rescale_q(APacket->dts, TB, LeadMicroTB) + Offset >= First) ||
            Later >= MostReorderedPictures;
+  }
+  // The input's end: what the decoder still holds comes out.
+  void End(Int64 AStart) {
+    if (Decoder && !Done) Decode(nullptr, AStart);
+  }
+
+ private:
+  void Place(Int64 ATime, Int64 AStart) {
+    if (ATime < AStart)
+      Last = std::max(Last, ATime);
+    else if (ATime < First)
+      First = ATime;
+    else
+      ++Later;
+  }
+  // Decodes APacket (nil: the end); true once done. The decoder gives its pictures in the
+  // order they show: the first at or after the start tells every one before it.
+  bool Decode(const AVPacket* APacket, Int64 AStart) {
+    AVCodecContext* Dec = Decoder.get();
+    // A packet the decoder refuses (damaged) is passed over, as the conversion's does.
+    ff::avcodec_send_packet(Dec, APacket);
+    while (!Done && ff::avcodec_receive_frame(Dec, Picture.get()) >= 0) {
+      const Int64 Time = Picture->best_effort_timestamp;
+      ff::av_frame_unref(Picture.get());
+      if (Time == NoPTSValue) {
+        Done = Untimed = true;
+        break;
+      }
+      Place(ff::av_rescale_q(Time, ist->st->time_base, LeadMicroTB) + Offset, AStart);
+      Done = First != INT64_MAX;
+    }
+    return Done;
   }
 };
 
@@ -85,8 +125,8 @@ void TCustomFFmpeg::FindTrimFirstPictures() {
       if (!ist.decoding_needed || ist.st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO) continue;
       TFirstPictureSearch S;
       S.ist = &ist;
-      S.Offset = ff::av_rescale_q(Finput_files_ts_offset[k], LeadMicroTB, ist.st->time_base);
-      Searches.push_back(S);
+      S.Offset = Finput_files_ts_offset[k];
+      Searches.push_back(std::move(S));
     }
     if (Searches.empty()) continue;
     const auto Take = [&](const AVPacket* APacket) {
@@ -117,14 +157,15 @@ void TCustomFFmpeg::FindTrimFirstPictures() {
       Ahead.push_back(std::move(Pkt));
     }
     for (TFirstPictureSearch& S : Searches) {
+      if (Ended) S.End(Start);
       // Every picture shown before the first one at or after the start is decoded before
       // it: read by then. Pictures that end before the start are all read at the input's end.
       if (S.Untimed || !(S.Done || Ended)) continue;
       if (S.First != INT64_MAX) S.ist->trim_first_picture = S.First - Start;
-      // A picture at the start is the one on screen there: none before it opens the part,
-      // nor one that ended before the start with no picture after it (the pictures ended).
-      const bool LastsOver = S.First != INT64_MAX ? S.First > Start : S.LastEnd > Start;
-      if (S.Last != INT64_MIN && LastsOver) S.ist->trim_picture_behind = Start - S.Last;
+      // A picture at the start is the one on screen there: none before it opens the part.
+      // The last picture before the start stays on screen however long ago it began (a
+      // cover, pictures that end before their sound): it opens the part too.
+      if (S.Last != INT64_MIN && S.First != Start) S.ist->trim_picture_behind = Start - S.Last;
     }
   }
 }

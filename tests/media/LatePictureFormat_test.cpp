@@ -57,17 +57,16 @@ struct TLateCase {
   const char* Ext;
   double Start;   // seconds; 0: the whole file
   double Length;  // seconds of the part; 0: the whole file
-  // Matroska's index lists the pictures only: a seek, to the file's start too, lands on
-  // the first picture, after all the sound, as ffmpeg's own does; such a part keeps only
-  // the sound read after it.
+  // The whole sound of the part is kept (Matroska's index lists the pictures only, all of
+  // them after the sound: the part is read from the sound's start).
   bool SoundKept;
 };
 
 // libx264 and libvpx-vp9 at their defaults look ahead past the ten pictures.
 const TLateCase LateCases[] = {
     {"MatroskaOpusWhole", "-c:v libx264", "-c:a libopus -b:a 96k", ".mkv", 0, 0, true},
-    {"MatroskaOpusPart", "-c:v libx264", "-c:a libopus -b:a 96k", ".mkv", 8, 22, false},
-    {"MatroskaVorbisPart", "-c:v libx264", "-c:a libvorbis", ".mkv", 8, 22, false},
+    {"MatroskaOpusPart", "-c:v libx264", "-c:a libopus -b:a 96k", ".mkv", 8, 22, true},
+    {"MatroskaVorbisPart", "-c:v libx264", "-c:a libvorbis", ".mkv", 8, 22, true},
     {"TransportAacWhole", "-c:v libx264", "-c:a aac", ".ts", 0, 0, true},
     {"TransportMp2Part", "-c:v libx264", "-c:a mp2", ".ts", 8, 22, true},
     {"WebmOpusWhole", "-c:v libvpx-vp9", "-c:a libopus", ".webm", 0, 0, true},

@@ -44,16 +44,17 @@ TEST_F(NothingWrittenTest, ConversionWithoutPacketsFailsAndLeavesNoOutput) {
 }
 
 // A part of the input where one of the output's streams has nothing: the output would lack
-// it, so the conversion fails, names the stream and leaves no file.
+// it, so the conversion fails, names the stream and leaves no file. (Pictures that end
+// before the part do not leave it without a picture: the last one is still on screen at
+// its start and opens it.)
 TEST_F(NothingWrittenTest, OutputLackingAStreamItWasSetUpToWriteFails) {
-  // 2 s of pictures and 4 s of sound, and the reverse.
+  // 4 s of pictures and 2 s of sound.
   const struct {
     const char* Name;
     const char* PictureSeconds;
     const char* SoundSeconds;
     const char* Message;
   } Cases[] = {
-      {"no-pictures.mkv", "2", "4", "Nothing was written to output stream #0.0 (Video)"},
       {"no-sound.mkv", "4", "2", "Nothing was written to output stream #0.1 (Audio)"},
   };
   for (const auto& C : Cases) {

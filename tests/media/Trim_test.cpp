@@ -149,8 +149,8 @@ struct TTrimRow {
   const char* Rate;  // of the output; empty: the source's
   bool Sound;
   // The packets carry their pictures' times. Where they do not (MPEG-2 in a program stream,
-  // MPEG-4 with B-pictures in AVI) the picture before the start is not found before the
-  // decoders run: the part still opens with the first picture at or after its start.
+  // MPEG-4 with B-pictures in AVI) the decoder guesses them, and may put the picture after
+  // the end right at it.
   bool PacketTimes = true;
 };
 
@@ -192,10 +192,7 @@ TEST_P(TrimPicturesTest, OutputsHoldExactlyThePicturesOfTheSelection) {
   // of a program or transport stream, rounded to whole microseconds, is that far off ffprobe's.
   constexpr double StartHair = 1e-4;
   size_t First = 0;
-  if (R.PacketTimes)
-    while (First + 1 < SourceTimes.size() && SourceTimes[First + 1] <= R.Start + StartHair) ++First;
-  else
-    while (First < SourceTimes.size() && SourceTimes[First] < R.Start - StartHair) ++First;
+  while (First + 1 < SourceTimes.size() && SourceTimes[First + 1] <= R.Start + StartHair) ++First;
   ASSERT_LT(First, SourceTimes.size());
   const int Expected = static_cast<int>(std::floor((R.End - SourceTimes[First]) / Frame + 1e-6)) + 1;
 
@@ -217,8 +214,6 @@ TEST_P(TrimPicturesTest, OutputsHoldExactlyThePicturesOfTheSelection) {
   const auto Numbers = vantrel::test::TranscodeCounterNumbers(Grey, R.Bars);
   ASSERT_FALSE(Numbers.empty());
   EXPECT_EQ(Numbers.front(), SourceNumbers[First]);
-  // A stream without picture times in its packets has its pictures' times guessed by the
-  // decoder, which may put the picture after the end right at it.
   EXPECT_GE(static_cast<int>(Numbers.size()), Expected);
   EXPECT_LE(static_cast<int>(Numbers.size()), Expected + (R.PacketTimes ? 0 : 1));
   for (size_t K = 0; K < Numbers.size(); ++K) {
