@@ -297,7 +297,7 @@ struct TVideoState {
   std::atomic<Integer> Reading{0};
   // Opened paused: 1 until its first picture is queued (the one shown), 2 until the
   // second is (it waits for a resume), then 0 with the pause reported.
-  Integer open_paused = 0;
+  std::atomic<Integer> open_paused{0};
   // A seek was asked while paused: decoding goes on until its first picture.
   std::atomic<Integer> seek_paused{0};
   // The seek whose picture is still to come (its number; 0: none): the pictures go on

@@ -52,7 +52,11 @@ void TCustomPlayer::AudioCallback(TVideoState* S, uint8_t* AStream, Integer ALen
     }
     if (S->audio_buf_index >= static_cast<Integer>(S->audio_buf_size)) {
       double PTS = 0;
+      const Int64 Serial = S->audio_serial.load();
       Integer Size = AudioDecodeFrame(S, PTS);
+      // The sound played so far in this call came from before the seek whose mark the
+      // decoder took now: it does not set the seek's clock.
+      if (S->audio_serial.load() != Serial) Played = false;
       if (S->audioq.Aborted()) return;
       Cardinal BufSize = SilenceBlockSize;
       if (Size < 0) {
@@ -99,9 +103,11 @@ void TCustomPlayer::AudioCallback(TVideoState* S, uint8_t* AStream, Integer ALen
   }
   // While sound plays the clock is the sound's: the system clock is set from it, and goes
   // on from there where the sound pauses or ends.
-  if (Played && !S->paused.load() && S->audio_serial.load() == S->seek_serial_done.load()) {
+  if (Played && !S->paused.load()) {
     const double Sound = GetAudioClock(S);
     std::lock_guard<std::mutex> C(S->clock_lock);
+    // Under the clock's lock: a seek carried out meanwhile sets the clock after this.
+    if (S->audio_serial.load() != S->seek_serial_done.load()) return;
     S->video_current_pts = Sound;
     S->video_current_pts_drift = Sound - Now() / 1000000.0;
     if (S->video_current_pts_drift == 0) S->video_current_pts_drift = 1e-9;

@@ -13,6 +13,7 @@
 #include "media/FFPlay_Landing.h"
 #include "media/FFPlay_LandingFollow.h"
 #include "media/FFPlay_LandingInput.h"
+#include "media/FFPlay_ReadAhead.h"
 #include "media/FFReadOn.h"
 #include "media/FFUtils.h"
 #include "media/SWResampleAPI.h"
@@ -62,14 +63,17 @@ const char PicturesPauseMarkText[] = "PAUSE";
 }  // namespace
 
 // The read thread's landing: the demuxer it reads through, the pictures followed in what it
-// reads, and the file's sound while it is read for a seek alone (no sound plays).
+// reads, the file's sound while it is read though none plays (no sound device), and how far
+// reading went ahead of the clock.
 struct TReadLanding {
   explicit TReadLanding(TVideoState& AState) : Input(AState), Follow(Input) {}
   ~TReadLanding() { ReadSoundForSeek(nullptr); }
   TReadLanding(const TReadLanding&) = delete;
   TReadLanding& operator=(const TReadLanding&) = delete;
   // Reads AStream's packets, left unread while nothing plays them (nil: the one read
-  // before is left unread again).
+  // before is left unread again). Read, its times tell how far reading went past the clock
+  // (a demuxer skipping it would read on through it to the next picture, to the file's end
+  // past the last picture).
   void ReadSoundForSeek(AVStream* AStream) {
     if (AStream == SoundForSeek) return;
     if (SoundForSeek) SoundForSeek->discard = AVDISCARD_ALL;
@@ -80,6 +84,7 @@ struct TReadLanding {
   TPicturesFollow Follow;
   TPicturesFollow::TSetup Setup;  // the pictures and the sound followed
   AVStream* SoundForSeek = nullptr;
+  TReadAhead Ahead;
 };
 
 // What a seek's landing read and judged.
@@ -526,7 +531,6 @@ bool TCustomPlayer::PutVideoFlush(TVideoState* S, const TSeekMark& AMark, std::u
 }
 
 void TCustomPlayer::QueueLanded(TVideoState* S, TReadLanding& ARead, std::optional<Int64> APos, TLanded& ALanded) {
-  if (!APos) ARead.ReadSoundForSeek(nullptr);
   ARead.Follow.Start(ARead.Setup, APos, ALanded.Searched);
   for (TLandedPacket& P : ALanded.Packets) {
     // Its times, for a packet the demuxer held back and gives again later.
@@ -539,7 +543,6 @@ void TCustomPlayer::QueueLanded(TVideoState* S, TReadLanding& ARead, std::option
     else FollowPacket(S, ARead, std::move(P.Packet));
     if (P.HeldBack) ARead.Follow.ReadAgainLater(&Times);
   }
-  if (!ARead.Follow.Following()) ARead.ReadSoundForSeek(nullptr);
 }
 
 void TCustomPlayer::FollowPacket(TVideoState* S, TReadLanding& ARead, TPacketPtr APacket) {
@@ -550,6 +553,11 @@ void TCustomPlayer::FollowPacket(TVideoState* S, TReadLanding& ARead, TPacketPtr
   // the input then, see ReadThreadLoop).
   if (ARead.Follow.Settled() && S->audio_stream >= 0) {
     QueuePacket(S, APacket.get());
+    return;
+  }
+  // The sound read though none plays, past what a seek follows: taken off at the clock's pace.
+  if (ARead.SoundForSeek && APacket->stream_index == ARead.SoundForSeek->index && !ARead.Follow.Following()) {
+    ARead.Ahead.NoteUnplayed(ARead.Input.PacketTime(APacket.get(), false), APacket->size);
     return;
   }
   const bool Picture = APacket->stream_index == S->video_stream;
@@ -582,7 +590,6 @@ void TCustomPlayer::PicturesPause(TVideoState* S, TReadLanding& ARead, TPacketPt
     }
   }
   for (TPacketPtr& P : Pause.After) QueuePacket(S, P.get());
-  if (!ARead.Follow.Following()) ARead.ReadSoundForSeek(nullptr);
 }
 
 void TCustomPlayer::QueuePacket(TVideoState* S, AVPacket* APacket) {
@@ -616,6 +623,7 @@ void TCustomPlayer::ReadThreadLoop(TVideoState* S, TReadLanding& ARead) {
       if (!HandleSeek(S, ARead)) break;
       EndOfInput = false;
       NextEndMark = {};
+      ARead.Ahead.Restart();
     }
     if (S->abort_request.load()) break;
     const auto PutEndMark = [&] {
@@ -647,9 +655,20 @@ void TCustomPlayer::ReadThreadLoop(TVideoState* S, TReadLanding& ARead) {
       const bool AudioEnough = S->audio_stream < 0 || S->audioq.size() > PlayMinAudioBytes;
       const bool VideoEnough = S->video_stream < 0 || S->videoq.nb_packets() > PlayMinFrames;
       const bool SubEnough = S->subtitle_stream < 0 || S->subtitleq.nb_packets() > PlayMinFrames;
-      Enough = S->audioq.size() + S->videoq.size() + S->subtitleq.size() > PlayMaxQueueSize ||
+      Enough = S->audioq.size() + S->videoq.size() + S->subtitleq.size() + ARead.Ahead.UnplayedBytes() > PlayMaxQueueSize ||
                (AudioEnough && VideoEnough && SubEnough);
     }
+    // Paused, nothing is consumed: reading goes only a window past the position (Play
+    // resumes it). A picture still to come paused (the opening's second, a seek's, the
+    // next one asked for) is read for whenever the decoder has no packet left. Without
+    // this a paused seek or opening past the last picture of a long recording reads up to
+    // the queues' whole limit (PlayerOpenAtStartTime, PlayerSeekPastPictures).
+    const Int64 Clock = std::llround(GetMasterClock(S) * 1000000);
+    ARead.Ahead.ConsumeTo(Clock);
+    const bool PictureAwaited =
+        S->open_paused.load() || S->seek_awaited.load() || S->peek_wanted.load() || S->step.load();
+    if (!Enough && S->paused.load() && (!PictureAwaited || S->videoq.nb_packets() > 0))
+      Enough = ARead.Ahead.PausedReadEnough(Clock);
     if (Enough) {
       // Woken when a consumer takes a packet or a seek, a pause or the end comes.
       S->read_wake.WaitFor(10);
@@ -707,6 +726,7 @@ void TCustomPlayer::ReadThreadLoop(TVideoState* S, TReadLanding& ARead) {
       continue;
     }
     ff::av_packet_move_ref(Read.get(), Pkt);
+    ARead.Ahead.NoteRead(ARead.Input.PacketTime(Read.get(), false));
     FollowPacket(S, ARead, std::move(Read));
   }
   ff::av_packet_free(&Pkt);

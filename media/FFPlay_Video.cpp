@@ -1026,11 +1026,13 @@ void TCustomPlayer::VideoRefresh(TVideoState* S, bool ADequeue) {
     // only once the queue has room.
     const bool Stale = S->seek_done.load() && !S->seek_flushed.load();
     if (Stale) Late = true;
-    // Paused, the picture on screen stays: one played on to waits for the resume. The ones
-    // from before a seek still go, also those a seek's flush has cleared (no display time).
+    // Paused, the picture on screen stays: one played on to waits for the resume, unless
+    // the clock had reached its time as it paused (the picture on screen is the one at the
+    // position). The ones from before a seek still go, also those a seek's flush has
+    // cleared (no display time).
     if (!Late && S->paused.load() && !VP.shows_paused) {
-      if (Due != 0) break;
-      Late = true;
+      if (Due == 0) Late = true;
+      else if (VP.pts > GetMasterClock(S) + 0.0005) break;
     }
     // Playing, a picture shows when the clock reaches its time, told in the stream's
     // own terms: the clock, not the time the picture was queued at, decides.
