@@ -341,7 +341,9 @@ class PlayerLayouts : public vantrel::test::PlayerHeadlessTest, public testing::
       EXPECT_GE(Time, AWant.Time - LayoutTimeNear);
       EXPECT_LE(Time, AWant.At + 0.6);
     }
-    if (APaused) EXPECT_LE(Read, AWant.Limit);
+    if (APaused) {
+      EXPECT_LE(Read, AWant.Limit);
+    }
   }
   // Plays on for two seconds from where the player stands, pauses, and checks that the
   // time ran on, the pause kept it there, and the picture on screen is the one at that time.
