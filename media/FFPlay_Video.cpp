@@ -472,6 +472,9 @@ void TCustomPlayer::VideoThread(TVideoState* S) {
           S->video_drained.store(true);
           // The input ended with no picture for the seek: it ends without one.
           if (S->video_since_flush == 0) NoteSeekShown(S->video_serial);
+          // Opened paused on pictures that end before a second one (a song's cover): no
+          // second picture comes to wait for the resume, the opening is over.
+          if (S->open_paused.exchange(0) != 0) ChangeState(psPause);
         }
         continue;
       }
