@@ -1009,9 +1009,11 @@ void TCustomPlayer::VideoRefresh(TVideoState* S, bool ADequeue) {
       std::lock_guard<std::mutex> L(S->pictq_mutex);
       Size = S->pictq_size;
       Due = S->pictq[S->pictq_rindex].due_clock;
-      // Where the picture read next ends: the next one's time, else its own end.
+      // Where the picture read next ends: the next one's time, else its own end. An empty
+      // queue's read slot is the one the video thread fills meanwhile.
       const TVideoPicture& First = S->pictq[S->pictq_rindex];
-      NextPts = Size > 1 ? S->pictq[(S->pictq_rindex + 1) % PictureQueueSize].pts : First.pts + First.duration;
+      if (Size > 0)
+        NextPts = Size > 1 ? S->pictq[(S->pictq_rindex + 1) % PictureQueueSize].pts : First.pts + First.duration;
     }
     if (Size == 0) {
       if (!ADequeue) VideoDisplay(S);
