@@ -43,6 +43,7 @@
 #include "media/FFPlay.h"
 #include "tests/media/PlayerTestFixture.h"
 #include "tests/media/TaskTestEngine.h"
+#include "tests/support/CommandOutput.h"
 #include "tests/support/LayoutAxes.h"
 #include "tests/support/LayoutExpectations.h"
 #include "tests/support/LayoutSources.h"
@@ -58,6 +59,10 @@ namespace {
 // A seek or an opening that shows nothing by then never will: the sources are short, and a
 // seek in them ends within a second or two on a loaded machine.
 constexpr double TbSeekLimit = 30;
+// Once a paused seek has shown its picture, the picture and the position it stands at
+// come within a refresh; this is the time a loaded machine gets for it before the seek
+// counts as ended elsewhere.
+constexpr double TbSettleLimit = 5;
 // The pause an opening reports.
 constexpr double TbPauseLimit = 10;
 // A picture shows within this of its time by the clock, and the position keeps within
@@ -72,7 +77,8 @@ constexpr double TbTargetNear = 0.002;
 constexpr long long TbSeekBytes = 2 << 20;
 // SDL's disk writer waits this many milliseconds after each block of 1024 samples (21 ms
 // of sound at 48 kHz): the sound runs about twice as fast as real time, the pictures'
-// times still tell late from early at that pace.
+// times still tell late from early at that pace. At 5 ms (about four times) the player's
+// refresh, a picture at a time, falls behind 30 pictures a second by up to half a second.
 constexpr const char* TbDiskDelay = "10";
 // How long a part converted from a stored start runs (microseconds).
 constexpr long long TbPartLength = 1000000;
@@ -99,6 +105,7 @@ class PlayerLayoutTable : public vantrel::test::PlayerHeadlessTest, public testi
     setenv("SDL_DISKAUDIODELAY", TbDiskDelay, 1);
     File = vantrel::test::LayoutCaseSource(GetParam());
     ASSERT_FALSE(File.empty()) << "ffmpeg made no source";
+    std::printf("[ note ] %s source %s\n", vantrel::test::LayoutCaseName(GetParam()).c_str(), File.c_str());
     Expect = vantrel::test::LayoutExpectOf(File);
     ASSERT_FALSE(Expect.Times.empty()) << "ffprobe and ffmpeg found no pictures, or disagree on them, in " << File;
     Targets = vantrel::test::LayoutSeekTargets(Expect, vantrel::test::LayoutCaseName(GetParam()));
@@ -163,17 +170,23 @@ class PlayerLayoutTable : public vantrel::test::PlayerHeadlessTest, public testi
     }
     Player->Resume();
   }
-  void OpenPaused(double AAt) {
+  // Opens the source paused at AAt: false (a failure recorded) when it does not open or
+  // reports no pause within the limit.
+  bool OpenPaused(double AAt) {
     {
       std::lock_guard<std::mutex> G(Lock);
       Shown.clear();
     }
     States.clear();
     Player->start_time = AAt > 0 ? std::llround(AAt * 1e6) : NoPTSValue;
-    ASSERT_TRUE(Player->Open(File, 0, true)) << Player->LastErrMsg();
-    ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, TbPauseLimit))
-        << "the opening reported no pause within " << TbPauseLimit << " s";
+    if (!Player->Open(File, 0, true)) {
+      ADD_FAILURE() << "the source did not open: " << Player->LastErrMsg();
+      return false;
+    }
+    const bool Paused = PumpUntil([&] { return Has(psPause); }, TbPauseLimit);
     StartTime = Player->VideoState()->StartTime / 1e6;
+    if (!Paused) ADD_FAILURE() << "the opening reported no pause within " << TbPauseLimit << " s";
+    return Paused;
   }
   int OnScreen() {
     std::lock_guard<std::mutex> G(Lock);
@@ -182,17 +195,53 @@ class PlayerLayoutTable : public vantrel::test::PlayerHeadlessTest, public testi
   double Position() const { return Player->CurrentPTS() / 1e6; }
 
   // Waits until the picture at or before ATarget is on screen and the position stands at
-  // ATarget: false (with what was seen) when either is not so within the limit.
+  // ATarget: false (with what was seen) when either is not so within the limit, or within
+  // TbSettleLimit of the seek's end (a paused player that has shown its seek's picture
+  // shows no other).
   bool StandsAt(double ATarget, std::string& AWhy) {
     const int Want = Expect.NumberAt(ATarget);
-    const bool Done = PumpUntil([&] {
-      return !Player->Seeking() && OnScreen() == Want && std::fabs(Position() - ATarget) <= TbTargetNear;
-    }, TbSeekLimit);
-    char Text[160];
-    std::snprintf(Text, sizeof Text, "picture %d wanted (%.3f s), %d on screen, position %.3f s%s", Want,
-                  Expect.TimeAt(ATarget), OnScreen(), Position(), Player->Seeking() ? ", still seeking" : "");
+    const auto Start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point Ended{};
+    bool Done = false;
+    // Past the last picture whose time ffprobe tells, a picture without a time that
+    // follows it (MPEG-PS's last) is as right.
+    const auto Right = [&](int AShown) {
+      const auto Untimed = Expect.Untimed.find(AShown);
+      return AShown == Want || (Untimed != Expect.Untimed.end() && ATarget > Expect.Times.back() &&
+                                Untimed->second == Expect.Times.back());
+    };
+    PumpUntil([&] {
+      Done = !Player->Seeking() && Right(OnScreen()) && std::fabs(Position() - ATarget) <= TbTargetNear;
+      const auto Now = std::chrono::steady_clock::now();
+      if (Player->Seeking()) Ended = {};
+      else if (Ended == std::chrono::steady_clock::time_point{}) Ended = Now;
+      const bool Settled = Ended != std::chrono::steady_clock::time_point{} &&
+                           std::chrono::duration<double>(Now - Ended).count() > TbSettleLimit;
+      return Done || Settled || std::chrono::duration<double>(Now - Start).count() > TbSeekLimit;
+    }, TbSeekLimit + 1);
+    char Text[200];
+    std::snprintf(Text, sizeof Text, "picture %d wanted (%.3f s), %d on screen, position %.3f s%s after %.2f s", Want,
+                  Expect.TimeAt(ATarget), OnScreen(), Position(), Player->Seeking() ? ", still seeking" : "",
+                  std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
     AWhy = Text;
     return Done;
+  }
+
+  // The number the first picture of AFile carries, by ffmpeg's decoding (-1: none); only
+  // the first is decoded, however many pictures the part holds.
+  static int FirstPictureNumber(const std::string& AFile) {
+    vantrel::test::TGreyPictures Grey;
+    Grey.Width = vantrel::test::LayoutWidth;
+    Grey.Height = vantrel::test::LayoutHeight;
+    std::string Raw;
+    if (!vantrel::test::RunCommand("ffmpeg -nostdin -v error -i '" + AFile + "' -map 0:v:0 -frames:v 1 -vf scale=" +
+                                       std::to_string(Grey.Width) + ":" + std::to_string(Grey.Height) +
+                                       ":flags=neighbor -f rawvideo -pix_fmt gray -",
+                                   Raw) ||
+        Raw.size() < size_t(Grey.Width) * Grey.Height)
+      return -1;
+    Grey.Pictures.emplace_back(Raw.begin(), Raw.begin() + std::ptrdiff_t(Grey.Width) * Grey.Height);
+    return vantrel::test::TranscodeCounterNumbers(Grey, vantrel::test::LayoutBars)[0];
   }
 
   // Converts a part from AStart (seconds) into H.264/AAC MP4: the number its first picture
@@ -212,11 +261,11 @@ class PlayerLayoutTable : public vantrel::test::PlayerHeadlessTest, public testi
       const std::string Part = Dir.File(AName + ".mp4");
       if (Task->OpenInput(File, &In) && Task->OpenOutput(Part, &Out)) {
         Task->StartConvert(false);
-        const std::vector<int> Numbers = vantrel::test::TranscodePictureNumbers(Part, vantrel::test::LayoutBars);
+        const int First = FirstPictureNumber(Part);
         AWhy = !Task->Finished() ? "the conversion failed: " + Task->FatalMessage()
-               : Numbers.empty()  ? std::string("the part holds no picture")
+               : First < 0        ? std::string("the part holds no picture carrying a number")
                                   : std::string();
-        if (Task->Finished() && !Numbers.empty()) Number = Numbers.front();
+        if (Task->Finished()) Number = First;
       } else {
         AWhy = "the conversion did not open: " + Task->LastErrMsg();
       }
@@ -245,7 +294,10 @@ class PlayerLayoutTable : public vantrel::test::PlayerHeadlessTest, public testi
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(PlayerLayoutTable);
 
 TEST_P(PlayerLayoutTable, PlayedFromTheStartEachPictureShowsInItsTime) {
-  OpenPaused(0);
+  // Played on even where the opening reported no pause: what the play shows is told apart.
+  if (!OpenPaused(0)) {
+    ASSERT_NE(Player->VideoState(), nullptr);
+  }
   if (vantrel::test::LayoutSoundPlays(GetParam())) {
     ASSERT_TRUE(Player->VideoState()->HasAudio()) << "the sound does not play";
   }
@@ -279,7 +331,10 @@ TEST_P(PlayerLayoutTable, PlayedFromTheStartEachPictureShowsInItsTime) {
       continue;
     }
     bool Ok = Found != IndexOf.end();
-    if (Ok) {
+    // A picture without a time shows once the one decoded before it is due.
+    if (const auto Untimed = Expect.Untimed.find(P.Number); !Ok && Untimed != Expect.Untimed.end())
+      Ok = Untimed->second <= P.Clock + TbShowNear;
+    else if (Ok) {
       const size_t I = Found->second;
       if (std::isnan(Lateness[I])) Lateness[I] = P.Clock - Expect.Times[I];
       Ok = Expect.Times[I] <= P.Clock + TbShowNear &&
@@ -322,14 +377,16 @@ TEST_P(PlayerLayoutTable, OpenedPausedAndSoughtShowsThePictureAtEachTarget) {
   const TLayoutTarget& OpenAt = Still ? *Still : HalfPast ? *HalfPast : Targets.back();
   {
     SCOPED_TRACE("opened paused at " + std::to_string(OpenAt.Time) + " s");
-    OpenPaused(OpenAt.Time);
-    std::string Why;
-    const bool Stands = StandsAt(OpenAt.Time, Why);
+    std::string Why = "no pause reported";
+    if (OpenPaused(OpenAt.Time)) {
+      EXPECT_TRUE(StandsAt(OpenAt.Time, Why)) << Why;
+    }
     std::printf("[ note ] %s opened at %s %.3f s: %s\n", Name.c_str(), OpenAt.Name.c_str(), OpenAt.Time, Why.c_str());
-    EXPECT_TRUE(Stands) << Why;
     Player->Stop(true);
   }
-  OpenPaused(0);
+  if (!OpenPaused(0)) {
+    ASSERT_NE(Player->VideoState(), nullptr);
+  }
   for (const TLayoutTarget& T : Targets) {
     SCOPED_TRACE("paused seek to " + T.Name + " " + std::to_string(T.Time) + " s");
     const long long Before = vantrel::test::ProcessBytesRead();
@@ -343,6 +400,9 @@ TEST_P(PlayerLayoutTable, OpenedPausedAndSoughtShowsThePictureAtEachTarget) {
                 T.Name.c_str(), T.Time, Why.c_str(), Read / 1048576.0, Limit / 1048576.0);
     EXPECT_TRUE(Stands) << Why;
     EXPECT_LE(Read, Limit) << "bytes read";
+    // A seek still under way by the limit holds the player: the targets after it would
+    // each wait out their limit behind it.
+    if (Player->Seeking()) FAIL() << "the seek to " << T.Name << " never ended: the targets after it were not tried";
     if (T.Name != "InStill" && T.Name != "HalfPast") continue;
     // "Set start" here: the position stored, and the part converted from it starts with the
     // picture on screen.
@@ -363,23 +423,29 @@ TEST_P(PlayerLayoutTable, OpenedPausedAndSoughtShowsThePictureAtEachTarget) {
   ASSERT_TRUE(PumpUntil([&] { return !Player->Paused(); }, TbPauseLimit)) << "Play did not play";
   Player->Seek(std::llround(PlayingTo.Time * 1e6), {}, false);
   const bool SeekEnded = PumpUntil([&] { return !Player->Seeking(); }, TbSeekLimit);
+  ASSERT_TRUE(SeekEnded) << "the playing seek never ended";
   const double AtEnd = Position();
-  // Played on from the target, the picture on screen is the one at the position.
+  // Played on from the target, the time runs (a second, or half-way to the end where that
+  // is nearer) and the picture on screen is the one at the position; at the end nothing
+  // changes any more.
+  const double RunsTo = PlayingTo.Time + std::min(1.0, (Expect.End - PlayingTo.Time) / 2);
   double Was = 0;
   int Seen = -1, Due = -1;
-  const bool Follows = PumpUntil([&] {
+  bool Follows = false;
+  PumpUntil([&] {
     Was = Position();
     Seen = OnScreen();
     Due = Expect.NumberAt(Was);
-    return Was >= PlayingTo.Time && Seen == Due;
+    Follows = Was >= RunsTo && Seen == Due;
+    return Follows || Has(psEnd);
   }, TbSeekLimit);
   std::printf("[ note ] %s playing seek to %s %.3f s: position %.3f s as it ended, then %.3f s with picture %d on "
               "screen (%d due)\n",
               Name.c_str(), PlayingTo.Name.c_str(), PlayingTo.Time, AtEnd, Was, Seen, Due);
-  EXPECT_TRUE(SeekEnded) << "the playing seek never ended";
   EXPECT_GE(AtEnd, PlayingTo.Time - TbTargetNear) << "the position as the seek ended";
   EXPECT_LE(AtEnd, PlayingTo.Time + 1) << "the position as the seek ended";
-  EXPECT_TRUE(Follows) << "picture " << Seen << " on screen at " << Was << " s, " << Due << " due";
+  EXPECT_TRUE(Follows) << "picture " << Seen << " on screen at " << Was << " s, " << Due << " due, the time to run on to "
+                       << RunsTo << " s";
 }
 
 INSTANTIATE_TEST_SUITE_P(Covering, PlayerLayoutTable, testing::ValuesIn(TbCases(false)),

@@ -103,6 +103,13 @@ bool LayoutCaseAllowed(const TLayoutCase& ACase) {
   // VP9 has no B-pictures.
   if (ACase.Pictures == TLayoutPictures::BFramesStill && LaVp9(ACase.Container)) return false;
   if (!LaSoundFits(ACase.Container, ACase.Sound)) return false;
+  // MPEG-2 pictures follow each other at the stream's rate: the encoder stamps a slideshow's
+  // pictures one frame apart (and the first with the second's time), so MPEG-PS holds no
+  // slideshow. A still or a gap keeps its times: the picture after it starts a packet with
+  // its own time.
+  if (ACase.Container == TLayoutContainer::MpegPs &&
+      (ACase.Pictures == TLayoutPictures::SlidesEvery3 || ACase.Pictures == TLayoutPictures::SlidesEvery12))
+    return false;
   if (ACase.Writing == TLayoutWriting::AfterSound) {
     // MPEG-2's encoder holds no picture back; without a sound nothing comes before them.
     if (ACase.Container == TLayoutContainer::MpegPs || ACase.Sound == TLayoutSound::None) return false;

@@ -1,12 +1,13 @@
 #include "tests/support/LayoutExpectations.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <random>
 #include <sstream>
 
 #include "tests/support/LayoutSources.h"
-#include "tests/support/LengthSources.h"
 #include "tests/support/MadeOnce.h"
 #include "tests/support/TranscodeProbe.h"
 
@@ -18,27 +19,80 @@ namespace {
 // read by default hold no picture and leave its format unknown: they read on to the first.
 const std::string LeReadOn = " -probesize 100M -analyzeduration 100M ";
 
+// A line of ffprobe's compact output: "packet|stream_index=0|pts_time=0.04|...".
+struct TLeEntry {
+  std::string Section;
+  std::map<std::string, std::string> Values;
+  std::string Get(const std::string& AKey) const {
+    const auto Found = Values.find(AKey);
+    return Found == Values.end() ? std::string() : Found->second;
+  }
+};
+
+TLeEntry LeEntryOf(const std::string& ALine) {
+  TLeEntry E;
+  std::istringstream Fields(ALine);
+  std::getline(Fields, E.Section, '|');
+  for (std::string Field; std::getline(Fields, Field, '|');)
+    if (const size_t Eq = Field.find('='); Eq != std::string::npos) E.Values[Field.substr(0, Eq)] = Field.substr(Eq + 1);
+  return E;
+}
+
+// A number ffprobe wrote, or AOtherwise where it wrote none ("N/A", or nothing).
+double LeNumber(const std::string& AText, double AOtherwise) {
+  char* End = nullptr;
+  const double Value = std::strtod(AText.c_str(), &End);
+  return End == AText.c_str() ? AOtherwise : Value;
+}
+
 }  // namespace
 
 TLayoutExpect LayoutExpectOf(const std::string& AFile) {
   TLayoutExpect E;
-  E.Source = LayoutSourceOf(AFile);
-  E.End = FFProbeLastPacketEnd(AFile);
-  const double Start =
-      std::atof(OutputOnce("ffprobe -v error -show_entries format=start_time -of csv=p=0 '" + AFile + "'").c_str());
-  // One line a picture, its time or N/A (lines of side data between them hold neither).
-  std::vector<double> Times;
-  std::istringstream Lines(OutputOnce("ffprobe -v error" + LeReadOn +
-                                      "-select_streams v:0 -show_entries frame=best_effort_timestamp_time -of csv=p=0 '" +
-                                      AFile + "'"));
+  // One reading of the whole file gives every packet, the first video stream's pictures,
+  // the streams and the format: each ffprobe costs more to start than to read these
+  // sources.
+  std::vector<TLeEntry> Entries;
+  std::istringstream Lines(OutputOnce(
+      "ffprobe -v error" + LeReadOn +
+      "-show_entries format=start_time,format_name:stream=index,codec_type,r_frame_rate:packet=stream_index,pts_time,"
+      "dts_time,duration_time,size,pos,flags:frame=stream_index,best_effort_timestamp_time -of compact '" +
+      AFile + "'"));
+  for (std::string Line; std::getline(Lines, Line);)
+    if (!Line.empty()) Entries.push_back(LeEntryOf(Line));
+  double Start = 0;
+  std::string Video;  // the first video stream's index
+  for (const TLeEntry& En : Entries) {
+    if (En.Section == "format") {
+      Start = LeNumber(En.Get("start_time"), 0);
+      E.Source.Transport = En.Get("format_name").rfind("mpegts", 0) == 0;
+    } else if (En.Section == "stream" && Video.empty() && En.Get("codec_type") == "video") {
+      Video = En.Get("index");
+      int Num = 0, Den = 0;
+      if (std::sscanf(En.Get("r_frame_rate").c_str(), "%d/%d", &Num, &Den) == 2 && Num > 0)
+        E.Source.FrameDuration = static_cast<double>(Den) / Num;
+    }
+  }
+  // Each picture's time, or Unknown where ffprobe cannot tell it.
   const double Unknown = -1e9;
-  for (std::string Line; std::getline(Lines, Line);) {
-    char* End = nullptr;
-    const double Time = std::strtod(Line.c_str(), &End);
-    if (End != Line.c_str())
-      Times.push_back(Time - Start);
-    else if (Line.rfind("N/A", 0) == 0)
-      Times.push_back(Unknown);
+  std::vector<double> Times;
+  for (const TLeEntry& En : Entries) {
+    // A packet's time is its presentation time, else its decoding time (AVI gives no other).
+    const double At = LeNumber(En.Get("pts_time"), LeNumber(En.Get("dts_time"), Unknown));
+    if (En.Section == "packet" && At != Unknown) {
+      // Where the longest stream ends: its last packet's time plus its duration.
+      E.End = std::max(E.End, At + LeNumber(En.Get("duration_time"), 0) - Start);
+    }
+    if (En.Get("stream_index") != Video) continue;
+    if (En.Section == "packet") {
+      E.Source.Packets.push_back({At == Unknown ? -1 : At - Start, std::atoll(En.Get("size").c_str()),
+                                  LeNumber(En.Get("pos"), -1) < 0 ? -1 : std::atoll(En.Get("pos").c_str()),
+                                  En.Get("flags").rfind("K", 0) == 0});
+    } else if (En.Section == "frame") {
+      const double Time = LeNumber(En.Get("best_effort_timestamp_time"), Unknown);
+      Times.push_back(Time == Unknown ? Unknown : Time - Start);
+      if (Time != Unknown) E.Source.Times.push_back(Time - Start);
+    }
   }
   TGreyPictures Grey;
   Grey.Width = LayoutWidth;
@@ -58,6 +112,8 @@ TLayoutExpect LayoutExpectOf(const std::string& AFile) {
     if (Times[I] != Unknown) {
       E.Times.push_back(Times[I]);
       E.Numbers.push_back(Numbers[I]);
+    } else {
+      E.Untimed[Numbers[I]] = E.Times.empty() ? 0 : E.Times.back();
     }
   return E;
 }

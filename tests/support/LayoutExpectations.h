@@ -3,6 +3,7 @@
 // and the seek targets its layout calls for.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct TLayoutExpect {
   std::vector<int> Numbers;   // the number each carries (ffmpeg's decoding)
   double End = 0;             // where the longest stream ends: its last packet's time plus duration
   TLayoutSource Source;       // the pictures' packets
+  // The pictures ffprobe gives no time (MPEG-PS's last), by their number: the time of the
+  // picture decoded before each, after which it may show.
+  std::map<int, double> Untimed;
   // The number of the last picture at or before ATime (the first when none is).
   int NumberAt(double ATime) const { return Numbers[PictureAtOrBefore(Times, ATime)]; }
   double TimeAt(double ATime) const { return Times[PictureAtOrBefore(Times, ATime)]; }

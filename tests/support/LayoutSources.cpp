@@ -19,16 +19,12 @@ struct TLsPictures {
   int SoundSeconds;
 };
 
-TLsPictures LsPicturesOf(TLayoutPictures APictures, bool AStandardRate) {
+TLsPictures LsPicturesOf(TLayoutPictures APictures) {
   using P = TLayoutPictures;
   switch (APictures) {
     case P::Ordinary: return {"25", 4, "", 4};
-    // MPEG-2 knows only the rates of television: its slideshow is the pictures of one
-    // second in 75 (300) at 25 a second, each keeping its time.
-    case P::SlidesEvery3: return AStandardRate ? TLsPictures{"25", 12, "select='not(mod(n\\,75))'", 12}
-                                               : TLsPictures{"1/3", 12, "", 12};
-    case P::SlidesEvery12: return AStandardRate ? TLsPictures{"25", 24, "select='not(mod(n\\,300))'", 24}
-                                                : TLsPictures{"1/12", 24, "", 24};
+    case P::SlidesEvery3: return {"1/3", 12, "", 12};
+    case P::SlidesEvery12: return {"1/12", 24, "", 24};
     case P::Still1_5: return {"30", 5, "select='not(between(t\\,1.5\\,3))'", 5};
     case P::Still12: return {"30", 15, "select='not(between(t\\,1.5\\,13.5))'", 15};
     case P::Gap20: return {"25", 4, "setpts='if(gte(N\\,50)\\,PTS+20/TB\\,PTS)'", 24};
@@ -105,7 +101,7 @@ std::pair<std::string, std::string> LsFormat(TLayoutContainer A) {
 }
 
 std::string LsEncoded(const TLayoutCase& ACase) {
-  const TLsPictures P = LsPicturesOf(ACase.Pictures, ACase.Container == TLayoutContainer::MpegPs);
+  const TLsPictures P = LsPicturesOf(ACase.Pictures);
   const bool Sound = ACase.Sound != TLayoutSound::None;
   const auto [Format, Ext] = LsFormat(ACase.Container);
   std::string Cmd = LsFFmpeg + LsNumbered(P) + (Sound ? LsBeeps(P.SoundSeconds) : "");
