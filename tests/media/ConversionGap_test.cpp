@@ -10,12 +10,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <ostream>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "tests/media/TaskTestEngine.h"
-#include "tests/support/CommandOutput.h"
+#include "tests/support/HeardBeeps.h"
 #include "tests/support/MadeOnce.h"
 #include "tests/support/PicturesAtTheirTimes.h"
 #include "tests/support/ProbeFixtures.h"
@@ -52,17 +51,6 @@ std::string GapSource(int AResume) {
 // the pause otherwise).
 std::string GapSourceInMatroska(int AResume) {
   return MadeOnce("ffmpeg -nostdin -v error -y -copyts -i '" + GapSource(AResume) + "' -c copy {out}", ".mkv");
-}
-
-// The times (seconds from the file's start) at which ffmpeg's silence detector hears each
-// beep begin, the file's sound alone.
-std::vector<double> BeepTimes(const std::string& AFile) {
-  const std::string Log = vantrel::test::CommandOutput("ffmpeg -nostdin -hide_banner -i '" + AFile +
-                                                       "' -vn -af silencedetect=n=0.05:d=0.1 -f null - 2>&1");
-  std::vector<double> Times;
-  const std::regex End("silence_end: ([0-9.]+)");
-  for (std::sregex_iterator I(Log.begin(), Log.end(), End), E; I != E; ++I) Times.push_back(std::stod((*I)[1]));
-  return Times;
 }
 
 enum TGapSourceKind { gkTS, gkMatroska };
@@ -128,7 +116,7 @@ TEST_P(ConversionGapTest, EveryPictureComesAtItsTimeAndTheSoundKeepsInStep) {
   const auto Shown = std::find_if(Got.begin(), Got.end(), [&](const TNumberedPicture& P) { return P.Number == After->Number; });
   ASSERT_NE(Shown, Got.end());
   const double Origin = Shown->Time - (After->Time - C.Start);
-  const std::vector<double> SourceBeeps = BeepTimes(Source), Beeps = BeepTimes(Out);
+  const std::vector<double> SourceBeeps = vantrel::test::HeardBeeps(Source, true), Beeps = vantrel::test::HeardBeeps(Out);
   ASSERT_GT(SourceBeeps.size(), 80u);
   for (double B : SourceBeeps) {
     if (B < C.Start + 0.1 || B > End - 0.5) continue;

@@ -77,7 +77,7 @@ TEST_F(PlayerSeekTest, APausedSeekShowsThePictureAtTheTarget) {
     const size_t Before = ShownCount();
     Player->Seek(C.Target, {}, true);
     ASSERT_TRUE(PumpUntil([&] { return ShownCount() > Before; }, 10));
-    EXPECT_TRUE(PumpUntil([&] { return !Positions.empty() && Positions.back() == C.Picture * 40000; }, 10,
+    EXPECT_TRUE(PumpUntil([&] { return !Positions.empty() && std::llabs(Positions.back() - C.Target) <= 1000; }, 10,
                           [&] { return Seen(); }));
     // Nor a second picture after the seek's.
     PumpFor(0.2);
@@ -229,8 +229,8 @@ TEST_F(PlayerSeekTest, TheLastOfSeeksAskedInARowWins) {
       ASSERT_TRUE(PumpUntil([&] { return !Player->Seeking(); }, 10));
     }
     if (C.Paused) {
-      EXPECT_TRUE(PumpUntil([&] { return OnScreen() == 62 && !Positions.empty() && Positions.back() == 62 * 40000; },
-                            10, [&] { return Seen(); }));
+      EXPECT_TRUE(PumpUntil([&] { return OnScreen() == 62 && !Positions.empty() && Positions.back() == 2500000; }, 10,
+                            [&] { return Seen(); }));
       Int64 Pts = -1;
       TBitmap* Bmp = Player->CurrentFrame(Pts);
       ASSERT_GT(Bmp->Width(), 0);

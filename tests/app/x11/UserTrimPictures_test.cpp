@@ -90,17 +90,14 @@ int PictureAt(const std::string& AFixture, double ASeconds, int ABars) {
   return Shown;
 }
 
-// The number of the first picture at ASeconds or later: where a program stream's packets
-// carry no picture times, the part still opens with it.
-int PictureFrom(const std::string& AFixture, double ASeconds, int ABars) {
-  for (const auto& P : vantrel::test::TranscodeNumberedPictures(vantrel::test::FixturePath(AFixture), ABars))
-    if (P.Time >= ASeconds - 1e-4) return P.Number;
-  return -1;
-}
-
-TEST_F(UserTrimPictures, ADvdClipTrimmedFrom2sTo5sStartsWithThePictureAt2s) {
-  // 8 s of 720x480 pictures at 29.97 fps that carry their number, with AC-3 sound.
-  const int First = PictureFrom("counter-dvd.vob", 2, 8);
+TEST_F(UserTrimPictures, ADvdClipTrimmedFrom2sTo5sStartsWithThePictureOnScreenAt2s) {
+  // 8 s of 720x480 pictures at 29.97 fps that carry their number, with AC-3 sound. At 2 s
+  // the picture on screen began less than a frame before (60 starts at 2.002 s): the part
+  // opens at its start.
+  double Began = -1;
+  int First = -1;
+  for (const auto& P : vantrel::test::TranscodeNumberedPictures(vantrel::test::FixturePath("counter-dvd.vob"), 8))
+    if (P.Time <= 2 + 1e-4) First = P.Number, Began = P.Time;
   ASSERT_GE(First, 0) << "the clip's pictures could not be read";
   const std::string Out = TrimAndConvert("counter-dvd.vob", "dvd.vob", "000002", "000005");
   ASSERT_FALSE(Out.empty());
@@ -109,8 +106,8 @@ TEST_F(UserTrimPictures, ADvdClipTrimmedFrom2sTo5sStartsWithThePictureAt2s) {
   EXPECT_EQ(Numbers.front(), First);
   EXPECT_NEAR(std::atof(vantrel::test::FFProbeEntries(Out, "stream=start_time", "v:0").c_str()), 0, 0.0005);
   EXPECT_NEAR(std::atof(vantrel::test::FFProbeEntries(Out, "frame=pts_time", "v:0").c_str()), 0, 0.0005);
-  // Three seconds, within a frame.
-  EXPECT_NEAR(std::atof(vantrel::test::FFProbeEntries(Out, "format=duration").c_str()), 3.0, 0.04);
+  // Three seconds and the time the first picture was on screen before 2 s, within a frame.
+  EXPECT_NEAR(std::atof(vantrel::test::FFProbeEntries(Out, "format=duration").c_str()), 3.0 + (2 - Began), 0.04);
 }
 
 // A ten-bar counter clip trimmed from 3 s to 7 s in the Trim dialog and converted: the
