@@ -128,9 +128,10 @@ class TPacketQueue {
 // One slot of the picture queue.
 struct TVideoPicture {
   double pts = 0;
-  // The time the picture stands for on the clock: its own, or the target of a seek that
-  // lies in a pause of the pictures or past their end, shown by the last picture before it.
-  double stands_for = 0;
+  // The first picture of a seek or an opening at T starts the clock at T (its own time for
+  // an opening at the start) unless the sound started it already.
+  std::optional<double> clock_from;
+  double duration = 0;  // how long it lasts as the file gives it (seconds)
   double due_clock = 0;
   Int64 pos = -1;
   ::SDL_Overlay* bmp = nullptr;
@@ -217,6 +218,15 @@ struct TVideoState {
   double audio_diff_avg_coef = 0;
   double audio_diff_threshold = 0;
   Integer audio_diff_avg_count = 0;
+  // Where the sound decoded so far ends (seconds, under audio_lock); 0: none decoded.
+  double audio_end = 0;
+  // The decoded sound in audio_buf starts later than the clock stands (the sound starts
+  // late, or pauses): silence plays until the clock reaches audio_wait_pts (audio thread).
+  bool audio_waiting = false;
+  double audio_wait_pts = 0;
+  bool audio_silent = true;  // the device got silence last: the sound did not play (audio thread)
+  // The seek whose flush mark the sound decoder took last (audio thread).
+  std::atomic<Int64> audio_serial{0};
   AVStream* audio_st = nullptr;
   AVCodecContext* audio_ctx = nullptr;
   TPacketQueue audioq;
@@ -245,14 +255,17 @@ struct TVideoState {
   AVStream* subtitle_st = nullptr;
   AVCodecContext* subtitle_ctx = nullptr;
   TPacketQueue subtitleq;
-  // The picture clock: frame_timer (the video thread's schedule) and video_current_*
-  // (what the event loop shows) change under it; pause and open adjust them too.
+  // The clock: video_current_pts, and video_current_pts_drift while it runs (the system
+  // clock, set from the sound while sound plays), change under it; frame_timer (the video
+  // thread's schedule) too. A seek sets it to its target, standing until the sound or its
+  // first picture starts it (clock_started).
   mutable std::mutex clock_lock;
   double frame_timer = 0;
   double frame_last_pts = 0;
   double frame_last_delay = 0;
-  // The picture queued last stood for a seek's target past its own time (video thread).
-  bool frame_last_stood_in = false;
+  bool clock_started = false;
+  // Where the pictures shown so far end (seconds): the last one's time plus its duration.
+  double video_last_end = 0;
   double video_clock = 0;
   Integer video_stream = -1;
   AVStream* video_st = nullptr;
@@ -264,6 +277,7 @@ struct TVideoState {
   double pause_started = 0;      // wall clock (seconds) when the pause began
   bool video_shown = false;      // a picture has been on screen
   double video_shown_pts = 0;    // the time of the picture on screen (seconds)
+  double video_shown_end = 0;    // and where it ends, as the file gives its duration
   String filename;
   String open_failure;  // why a stream of the file did not open, for the open's error
   Integer width = 0, height = 0, xleft = 0, ytop = 0;
@@ -283,7 +297,7 @@ struct TVideoState {
   std::atomic<Integer> Reading{0};
   // Opened paused: 1 until its first picture is queued (the one shown), 2 until the
   // second is (it waits for a resume), then 0 with the pause reported.
-  Integer open_paused = 0;
+  std::atomic<Integer> open_paused{0};
   // A seek was asked while paused: decoding goes on until its first picture.
   std::atomic<Integer> seek_paused{0};
   // The seek whose picture is still to come (its number; 0: none): the pictures go on
@@ -313,14 +327,12 @@ struct TVideoState {
   // Video thread: the latest time of a picture not past video_skip_to sent to the decoder.
   std::optional<double> video_sent_latest;
   double video_skip_to = 0;
+  Int64 video_skip_ticks = 0;  // the same in the stream's ticks, rounded down
+  // Video thread: the time the first picture after the last flush starts the clock at
+  // (its seek's target), nullopt: its own.
+  std::optional<double> video_flush_target;
   AVFrame* video_held = nullptr;  // the last picture dropped, shown when the input ends first
   double video_held_pts = 0;
-  // Video thread: the clock time the next picture queued stands for, when a seek's target
-  // past it (shown by it) and not its own.
-  std::optional<double> video_stands_for;
-  // The picture shown for a seek standing for a later time (its own time), under
-  // clock_lock: while it is on screen the position follows the clock.
-  std::optional<double> video_standing_pts;
   AVFrame* video_pending = nullptr;  // decoded past the target, shown after the held one
   double video_pending_pts = 0;
   // Asked for the time of the picture after the one on screen (NextPictureTime): a paused
@@ -613,6 +625,9 @@ class TCustomPlayer : public TFFBaseComponent {
   double GetVideoClock(TVideoState* AState) const;
   double GetExternalClock(TVideoState* AState) const;
   double GetMasterClock(TVideoState* AState) const;
+  // Sets the clock to ATime (seconds of the file's clock), standing until the sound or the
+  // next picture shown starts it.
+  void ResetClock(TVideoState* AState, double ATime);
   // Ends playing; with no file open, cancels an Open that is still opening.
   void Stop(bool AWaitForStop);
   // Pauses or resumes the open file. False when the state open as it began has been freed
@@ -782,9 +797,6 @@ class TCustomPlayer : public TFFBaseComponent {
   // the held one swapped in (APTS its time) when AFrame starts after the target.
   bool SkipBeforeSeekTarget(TVideoState* AState, AVFrame* AFrame, double& APTS);
   void EndSeekSkipping(TVideoState* AState);
-  // The time a picture at APTS shown for the last seek stands for when that seek's target
-  // lies more than a picture past it (in a pause of the pictures, or past their end).
-  std::optional<double> SeekTargetStoodFor(const TVideoState* AState, double APTS) const;
   Integer QueuePicture(TVideoState* AState, AVFrame* AFrame, double APTS, Int64 APos);
   // Runs the picture through the filter chain and queues what comes out: 0, -1 to end.
   Integer FilterAndQueue(TVideoState* AState, AVFrame* AFrame, AVFrame* AOut);
@@ -799,8 +811,6 @@ class TCustomPlayer : public TFFBaseComponent {
   // The shape (width / height) a picture of AWidth x AHeight with AFrame's sample shape is
   // drawn in: the set aspect ratio, the screen's shape when it is below 0.
   double DisplayAspect(const TVideoState* AState, const AVFrame* AFrame, Integer AWidth, Integer AHeight) const;
-  // The delay of a picture after one that stood for a seek's target, nullopt after others.
-  std::optional<double> DelayPastStandIn(const TVideoState* AState, double APTS) const;
   double ComputeTargetTime(TVideoState* AState, double APTS);
   // False (with LastErrMsg) when the picture's overlay cannot be made.
   bool AllocPicture(TVideoState* AState);

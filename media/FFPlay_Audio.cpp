@@ -25,16 +25,56 @@ constexpr Integer PlayAudioDiffAvgCount = 20;
 
 void TCustomPlayer::AudioCallback(TVideoState* S, uint8_t* AStream, Integer ALen) {
   Faudio_callback_time.store(Now());
+  const double BytesPerSecond = 2.0 * S->audio_tgt_channels * S->audio_tgt_freq;
+  bool Played = false;  // sound, not silence, went to the device
   while (ALen > 0) {
+    if (S->audio_waiting) {
+      if (S->audio_serial.load() != S->seek_serial_done.load()) {
+        // A seek came meanwhile: the sound waiting goes, the decoder takes the seek's mark.
+        S->audio_waiting = false;
+        std::lock_guard<std::mutex> L(S->audio_lock);
+        S->audio_buf_index = static_cast<Integer>(S->audio_buf_size);
+        continue;
+      }
+      // The sound starts later than the clock stands: silence until the clock reaches it.
+      const double Left = S->audio_wait_pts - GetVideoClock(S);
+      if (S->paused.load() || Left > 0.005) {
+        const Integer Frame = 2 * S->audio_tgt_channels;
+        const Integer Bytes = S->paused.load() ? ALen : static_cast<Integer>(Left * BytesPerSecond) / Frame * Frame;
+        const Integer N = std::min<Integer>(ALen, std::max<Integer>(Bytes, Frame));
+        std::memset(AStream, 0, N);
+        AStream += N;
+        ALen -= N;
+        S->audio_silent = true;
+        continue;
+      }
+      S->audio_waiting = false;
+    }
     if (S->audio_buf_index >= static_cast<Integer>(S->audio_buf_size)) {
       double PTS = 0;
+      const Int64 Serial = S->audio_serial.load();
       Integer Size = AudioDecodeFrame(S, PTS);
+      // The sound played so far in this call came from before the seek whose mark the
+      // decoder took now: it does not set the seek's clock.
+      if (S->audio_serial.load() != Serial) Played = false;
       if (S->audioq.Aborted()) return;
       Cardinal BufSize = SilenceBlockSize;
       if (Size < 0) {
         S->audio_buf = S->audio_buf1.data();
         std::memset(S->audio_buf, 0, SilenceBlockSize);
       } else {
+        bool Started;
+        {
+          std::lock_guard<std::mutex> C(S->clock_lock);
+          Started = S->clock_started;
+        }
+        // Sound after a pause of the sound (or its late start) waits for the clock: the
+        // clock goes on without a jump. Sound that plays on sets the clock itself.
+        if (Started && S->audio_silent && S->audio_serial.load() == S->seek_serial_done.load() &&
+            PTS > GetVideoClock(S) + 0.04) {
+          S->audio_waiting = true;
+          S->audio_wait_pts = PTS;
+        }
         DoAudioHook(S, S->audio_buf, Size, PTS);
         if (S->show_audio.load()) UpdateSampleDisplay(S, S->audio_buf, Size);
         BufSize = static_cast<Cardinal>(SynchronizeAudio(S, S->audio_buf, Size, PTS));
@@ -43,7 +83,10 @@ void TCustomPlayer::AudioCallback(TVideoState* S, uint8_t* AStream, Integer ALen
       S->audio_buf_size = BufSize;
       S->audio_buf_index = 0;
     }
+    if (S->audio_waiting) continue;
     const Integer N = std::min<Integer>(ALen, static_cast<Integer>(S->audio_buf_size) - S->audio_buf_index);
+    S->audio_silent = S->audio_buf == S->audio_buf1.data();  // silence plays from audio_buf1
+    if (!S->audio_silent) Played = true;
     const Integer Volume = FAudioVolume.load();
     if (FMute.load() || Volume == 0) std::memset(AStream, 0, N);
     else if (Volume >= SDL_MIX_MAXVOLUME) std::memcpy(AStream, S->audio_buf + S->audio_buf_index, N);
@@ -57,6 +100,18 @@ void TCustomPlayer::AudioCallback(TVideoState* S, uint8_t* AStream, Integer ALen
     }
     AStream += N;
     ALen -= N;
+  }
+  // While sound plays the clock is the sound's: the system clock is set from it, and goes
+  // on from there where the sound pauses or ends.
+  if (Played && !S->paused.load()) {
+    const double Sound = GetAudioClock(S);
+    std::lock_guard<std::mutex> C(S->clock_lock);
+    // Under the clock's lock: a seek carried out meanwhile sets the clock after this.
+    if (S->audio_serial.load() != S->seek_serial_done.load()) return;
+    S->video_current_pts = Sound;
+    S->video_current_pts_drift = Sound - Now() / 1000000.0;
+    if (S->video_current_pts_drift == 0) S->video_current_pts_drift = 1e-9;
+    S->clock_started = true;
   }
 }
 
@@ -81,6 +136,7 @@ Integer TCustomPlayer::AudioDecodeFrame(TVideoState* S, double& APTS) {
         APTS = S->audio_clock;
         std::lock_guard<std::mutex> L(S->audio_lock);
         S->audio_clock += double(Size) / (2.0 * S->audio_tgt_channels * S->audio_tgt_freq);
+        S->audio_end = std::max(S->audio_end, S->audio_clock);
         return Size;
       }
       S->audio_need_packet = true;
@@ -93,6 +149,8 @@ Integer TCustomPlayer::AudioDecodeFrame(TVideoState* S, double& APTS) {
     if (S->audioq.Get(S->audio_pkt, Flush, false, &Mark) <= 0) return -1;
     if (Flush) {
       ff::avcodec_flush_buffers(Ctx);
+      S->audio_serial.store(Mark.Serial);
+      S->audio_waiting = false;
       S->audio_skipping = Mark.Target != NoPTSValue;
       S->audio_skip_to = Mark.Target / 1000000.0;
       continue;
@@ -233,10 +291,18 @@ double TCustomPlayer::GetAudioClock(TVideoState* S) const {
 }
 
 double TCustomPlayer::GetVideoClock(TVideoState* S) const {
+  // The clock on the system clock: it stands while paused and until it starts.
   std::lock_guard<std::mutex> C(S->clock_lock);
   if (S->paused.load()) return S->video_current_pts;
   if (S->video_current_pts_drift != 0) return S->video_current_pts_drift + Now() / 1000000.0;
-  return S->StartTime / 1000000.0;
+  return S->video_current_pts;
+}
+
+void TCustomPlayer::ResetClock(TVideoState* S, double ATime) {
+  std::lock_guard<std::mutex> C(S->clock_lock);
+  S->video_current_pts = ATime;
+  S->video_current_pts_drift = 0;
+  S->clock_started = false;
 }
 
 double TCustomPlayer::GetExternalClock(TVideoState* S) const {
@@ -245,10 +311,11 @@ double TCustomPlayer::GetExternalClock(TVideoState* S) const {
 
 double TCustomPlayer::GetMasterClock(TVideoState* S) const {
   if (FTestMasterClock) return FTestMasterClock();
-  const bool HasAudio = S->HasAudio();
   switch (S->av_sync_type) {
     case AV_SYNC_VIDEO_MASTER: return S->video_st ? GetVideoClock(S) : GetAudioClock(S);
-    case AV_SYNC_AUDIO_MASTER: return HasAudio ? GetAudioClock(S) : GetVideoClock(S);
+    // The sound sets the clock while it plays (AudioCallback); before it starts, where it
+    // pauses and after it ends the clock runs on from there on the system clock.
+    case AV_SYNC_AUDIO_MASTER: return GetVideoClock(S);
     case AV_SYNC_EXTERNAL_CLOCK: break;
   }
   return GetExternalClock(S);

@@ -118,19 +118,16 @@ bool VideoShownToEnd(TVideoState* S) {
   return S->pictq_size == 0;
 }
 
-// Once the last picture (shown at ALast, seconds of the file's clock) is on screen: the
-// file goes on for more than a picture past that picture's end, its sound lasting longer
-// than its pictures.
-bool SoundOutlastsPictures(TVideoState* S, double ALast) {
-  if (!S->HasAudio() || S->Duration <= 0) return false;
-  double LastEnd;
+// Where the longest stream ends (seconds of the file's clock): the end of the last picture
+// shown, as the file gives its duration, or of the sound decoded.
+double PlayedStreamsEnd(TVideoState* S) {
+  double End;
   {
-    // The time predicted for the picture after the last: where the last one ends.
     std::lock_guard<std::mutex> C(S->clock_lock);
-    LastEnd = std::max(S->video_clock, ALast);
+    End = S->video_last_end;
   }
-  const double End = double(S->StartTime + S->Duration) / 1000000;
-  return End > LastEnd + (LastEnd - ALast) + 0.0005;
+  std::lock_guard<std::mutex> L(S->audio_lock);
+  return std::max(End, S->audio_end);
 }
 
 }  // namespace
@@ -142,40 +139,18 @@ void TCustomPlayer::UpdatePosition(TVideoState* S) {
   const Int64 Seeks = FSeekAsked.load();
   const bool Landed = FSeekShown.load() >= Seeks;
   Int64 Pts;
-  Int64 Played;  // how far playing went, for the play time's end
   if (S->video_st) {
-    // The time of the picture on screen, not the clock running between two pictures: a
-    // position taken from a report ("Set start") is that picture's, the last picture's
-    // too. Once every picture has been on screen the clock runs on to the end of the
-    // file; the position follows it only where sound goes on past the last picture.
-    bool FromPicture;
-    double Shown;
-    bool StandsLater;  // shown for a seek whose target lies past it: the clock stands there
-    {
-      std::lock_guard<std::mutex> C(S->clock_lock);
-      FromPicture = S->video_shown;
-      Shown = S->video_shown_pts;
-      StandsLater = S->video_standing_pts && *S->video_standing_pts == Shown;
-    }
-    double Clock = FromPicture ? Shown : GetVideoClock(S);
-    double Ran = Clock;
-    if (FromPicture && StandsLater) {
-      // The clock stands at the target and runs on from there with the sound, while the
-      // picture shows.
-      Clock = Ran = std::max(Shown, GetVideoClock(S));
-    } else if (FromPicture && VideoShownToEnd(S)) {
-      Ran = std::max(Shown, GetVideoClock(S));
-      if (SoundOutlastsPictures(S, Shown)) Clock = Ran;
-    }
-    Pts = std::llround(Clock * 1000000) - S->StartTime;
-    Played = std::llround(Ran * 1000000) - S->StartTime;
+    // The position is the clock, not the time of the picture on screen: it runs on
+    // through a still, a gap of the pictures and past the last picture, stands while
+    // paused, and reads a seek's target once it landed.
+    Pts = std::llround(GetMasterClock(S) * 1000000) - S->StartTime;
   } else if (S->audio_st) {
     Pts = std::llround(GetAudioClock(S) * 1000000) - S->StartTime;
     if (S->AudioDuration > 0 && Pts >= S->AudioDuration && Pts < S->Duration) Pts = S->Duration;
-    Played = Pts;
   } else {
     return;
   }
+  const Int64 Played = Pts;  // how far playing went, for the play time's end
   FCurrentPTS.store(Pts);
   if (S->Duration > 0 && Pts >= S->Duration) {
     Pts = S->Duration;
@@ -189,10 +164,23 @@ void TCustomPlayer::UpdatePosition(TVideoState* S) {
   }
   // The end is reported once per arrival there, also without video: repeated at every
   // refresh it would flood the handlers until the player stops.
-  if (!S->IsDevice && S->ReachEOF.load() && VideoShownToEnd(S) && !S->EventEOF.exchange(1)) ChangeState(psEnd);
+  // Playing ends where the longest stream ends, once the input's real end was read: a
+  // pause of the pictures, however long, ends nothing.
+  if (!S->IsDevice && S->ReachEOF.load() && VideoShownToEnd(S) &&
+      (!S->video_st || Played >= std::llround(PlayedStreamsEnd(S) * 1000000) - S->StartTime - 1000) &&
+      !S->EventEOF.exchange(1))
+    ChangeState(psEnd);
   if (PlayTime != NoPTSValue) {
     const Int64 End = start_time != NoPTSValue ? PlayTime + start_time : PlayTime;
-    if (std::max(Pts, Played) >= End) {
+    // The pictures up to the play time have been shown: the picture at it, or one lasting
+    // past it, or all of them.
+    bool PicturesThere = !S->video_st || VideoShownToEnd(S);
+    if (!PicturesThere) {
+      std::lock_guard<std::mutex> C(S->clock_lock);
+      PicturesThere = S->video_shown && (std::llround(S->video_shown_pts * 1000000) - S->StartTime >= End - 1000 ||
+                                         std::llround(S->video_shown_end * 1000000) - S->StartTime > End + 1000);
+    }
+    if (std::max(Pts, Played) >= End && PicturesThere) {
       // Stop(False) itself would wait for the data lock this thread may hold: its quit
       // event is what ends the file.
       if (RepeatType == rtStop) PushUserEvent(S, PlayQuitEvent);
@@ -487,9 +475,9 @@ void TCustomPlayer::Seek(Int64 APTS, TSeekFlags ASeekFlags, bool AWaitForSeekEnd
     StreamSeek(S, SeekFlagsToInt(ASeekFlags), AWaitForSeekEnd, 0, APTS);
     return;
   }
+  // A target past the length the file states goes there too: a file may hold more than it
+  // states (a browser's recording), and past the last picture the last one shows.
   Int64 Target = APTS;
-  // Only a known duration bounds the target.
-  if (S->Duration > 0 && Target > S->Duration) Target = S->Duration;
   if (S->ic && S->ic->start_time != AV_NOPTS_VALUE) Target += S->ic->start_time;
   StreamSeek(S, SeekFlagsToInt(ASeekFlags), AWaitForSeekEnd, APTS <= 0 ? 1 : 0, Target);
 }

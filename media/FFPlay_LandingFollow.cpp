@@ -39,6 +39,11 @@ void TPicturesFollow::Start(const TSetup& ASetup, std::optional<Int64> ATarget, 
   F.LastRead.resize(F.ReadAgainTo.size());
 }
 
+bool TPicturesFollow::Settled() const {
+  return !F.Target && F.Ahead.empty() && F.Taken.empty() &&
+         std::none_of(F.ReadAgainTo.begin(), F.ReadAgainTo.end(), [](const std::optional<Int64>& T) { return T.has_value(); });
+}
+
 bool TPicturesFollow::Paused() const {
   // The next picture is due a picture's duration after the last one: only sound well past
   // that is a pause (a slideshow's pictures lie seconds apart).

@@ -37,6 +37,9 @@ class TPicturesFollow {
   void Start(const TSetup& ASetup, std::optional<Int64> ATarget, bool ASearched = false);
   // The seek's target still lies ahead of the pictures read.
   bool Following() const { return F.Target.has_value(); }
+  // Nothing is followed: no seek's target lies ahead, and nothing read is to be read again
+  // or was taken ahead. Packets then go on their queues as read.
+  bool Settled() const;
   // The pictures pause in what was read: the read-ahead waits for no picture packets.
   bool Paused() const;
   // The pictures ended where the file says they end (until a picture comes again).

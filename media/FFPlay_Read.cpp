@@ -13,6 +13,7 @@
 #include "media/FFPlay_Landing.h"
 #include "media/FFPlay_LandingFollow.h"
 #include "media/FFPlay_LandingInput.h"
+#include "media/FFPlay_ReadAhead.h"
 #include "media/FFReadOn.h"
 #include "media/FFUtils.h"
 #include "media/SWResampleAPI.h"
@@ -62,14 +63,17 @@ const char PicturesPauseMarkText[] = "PAUSE";
 }  // namespace
 
 // The read thread's landing: the demuxer it reads through, the pictures followed in what it
-// reads, and the file's sound while it is read for a seek alone (no sound plays).
+// reads, the file's sound while it is read though none plays (no sound device), and how far
+// reading went ahead of the clock.
 struct TReadLanding {
   explicit TReadLanding(TVideoState& AState) : Input(AState), Follow(Input) {}
   ~TReadLanding() { ReadSoundForSeek(nullptr); }
   TReadLanding(const TReadLanding&) = delete;
   TReadLanding& operator=(const TReadLanding&) = delete;
   // Reads AStream's packets, left unread while nothing plays them (nil: the one read
-  // before is left unread again).
+  // before is left unread again). Read, its times tell how far reading went past the clock
+  // (a demuxer skipping it would read on through it to the next picture, to the file's end
+  // past the last picture).
   void ReadSoundForSeek(AVStream* AStream) {
     if (AStream == SoundForSeek) return;
     if (SoundForSeek) SoundForSeek->discard = AVDISCARD_ALL;
@@ -80,9 +84,7 @@ struct TReadLanding {
   TPicturesFollow Follow;
   TPicturesFollow::TSetup Setup;  // the pictures and the sound followed
   AVStream* SoundForSeek = nullptr;
-  // Nothing more of the input plays: no sound plays, and no picture comes before a seek's
-  // target or after it.
-  bool InputEnds = false;
+  TReadAhead Ahead;
 };
 
 // What a seek's landing read and judged.
@@ -290,6 +292,8 @@ Integer TCustomPlayer::ReadThreadOpen(TVideoState* S) {
   // reads the file again at each of its steps where they pause or end long before the sound.
   if (start_time != NoPTSValue)
     S->seek_target.store(start_time + (S->ic->start_time != AV_NOPTS_VALUE ? S->ic->start_time : 0));
+  // The clock stands at where the file is opened until the sound or the first picture starts it.
+  ResetClock(S, double(S->seek_target.load() != NoPTSValue ? S->seek_target.load() : S->StartTime) / 1000000);
   FLastRead.store(INT64_MAX);
   InterruptCB().Remove(Tid, this, DecodeInterruptCallback);
   FVideoStateCB.store(S);
@@ -363,6 +367,9 @@ bool TCustomPlayer::HandleSeek(TVideoState* S, TReadLanding& ARead) {
     // The display learns of the seek before its flush can reach the decoder: the
     // pictures still queued from before it are dropped, never shown as due.
     S->seek_done.store(1);
+    // The clock reads the target from now on, and runs from there once the sound or the
+    // seek's picture starts it.
+    ResetClock(S, Mark.Target != NoPTSValue ? double(Mark.Target) / 1000000 : GetMasterClock(S));
     if (S->audio_stream >= 0) {
       S->audioq.Flush();
       S->audioq.PutFlush(Mark);
@@ -422,6 +429,8 @@ void TCustomPlayer::LandOpening(TVideoState* S, TReadLanding& ARead) {
     std::lock_guard<std::mutex> L(S->seek_lock);
     Serial = S->seek_serial;
   }
+  // The sound, too, starts at the target: not at the key picture the landing reads from.
+  if (S->audio_stream >= 0) S->audioq.PutFlush({S->seek_serial_done.load(), Target});
   TPlayerLanding Landing(ARead.Input, LandingStreams(S, ARead, Target), LandingJudges(S));
   // Where the seek fails the landing reads from the start.
   const TPlayerLanding::TFirstSeek First = Landing.FirstSeek(Target);
@@ -470,8 +479,10 @@ TLandingStreams TCustomPlayer::LandingStreams(TVideoState* S, TReadLanding& ARea
   // The pictures are followed against the sound, whatever the seeks go by.
   ARead.Setup.Streams = L;
   ARead.Setup.Streams.Sound = Sound;
-  const AVRational Rate = Video->r_frame_rate.num > 0 && Video->r_frame_rate.den > 0 ? Video->r_frame_rate
-                                                                                     : Video->avg_frame_rate;
+  // The average rate: the lowest common rate (r_frame_rate) of a stream whose pictures are
+  // spaced unevenly is the stream's tick (1/90000 s in a transport stream).
+  const AVRational Rate = Video->avg_frame_rate.num > 0 && Video->avg_frame_rate.den > 0 ? Video->avg_frame_rate
+                                                                                         : Video->r_frame_rate;
   ARead.Setup.PictureDuration = Rate.num > 0 && Rate.den > 0 ? ff::av_rescale_q(1, AVRational{Rate.den, Rate.num},
                                                                                 AVRational{1, AV_TIME_BASE})
                                                              : AV_TIME_BASE / 25;
@@ -520,9 +531,7 @@ bool TCustomPlayer::PutVideoFlush(TVideoState* S, const TSeekMark& AMark, std::u
 }
 
 void TCustomPlayer::QueueLanded(TVideoState* S, TReadLanding& ARead, std::optional<Int64> APos, TLanded& ALanded) {
-  if (!APos) ARead.ReadSoundForSeek(nullptr);
   ARead.Follow.Start(ARead.Setup, APos, ALanded.Searched);
-  ARead.InputEnds = false;
   for (TLandedPacket& P : ALanded.Packets) {
     // Its times, for a packet the demuxer held back and gives again later.
     AVPacket Times{};
@@ -534,10 +543,23 @@ void TCustomPlayer::QueueLanded(TVideoState* S, TReadLanding& ARead, std::option
     else FollowPacket(S, ARead, std::move(P.Packet));
     if (P.HeldBack) ARead.Follow.ReadAgainLater(&Times);
   }
-  if (!ARead.Follow.Following()) ARead.ReadSoundForSeek(nullptr);
 }
 
 void TCustomPlayer::FollowPacket(TVideoState* S, TReadLanding& ARead, TPacketPtr APacket) {
+  // Play never depends on where the pictures pause or end: past a seek's target the
+  // packets go on their queues as read, and the flow control reads on through a pause of
+  // the pictures to the pictures after it, or to the input's real end. With no sound
+  // playing the pictures are still followed for where the file says they end (the end of
+  // the input then, see ReadThreadLoop).
+  if (ARead.Follow.Settled() && S->audio_stream >= 0) {
+    QueuePacket(S, APacket.get());
+    return;
+  }
+  // The sound read though none plays, past what a seek follows: taken off at the clock's pace.
+  if (ARead.SoundForSeek && APacket->stream_index == ARead.SoundForSeek->index && !ARead.Follow.Following()) {
+    ARead.Ahead.NoteUnplayed(ARead.Input.PacketTime(APacket.get(), false), APacket->size);
+    return;
+  }
   const bool Picture = APacket->stream_index == S->video_stream;
   switch (ARead.Follow.Note(APacket.get())) {
     case TPicturesFollow::fvDrop: return;
@@ -566,12 +588,8 @@ void TCustomPlayer::PicturesPause(TVideoState* S, TReadLanding& ARead, TPacketPt
       S->videoq.Put(Mark.get());
       FPictEvent.SetEvent();
     }
-    // With no sound playing nothing plays after the last picture before the target
-    // unless pictures come again: the input ends there.
-    if (S->audio_stream < 0 && Pause.After.empty() && !ARead.Follow.HasAhead()) ARead.InputEnds = true;
   }
   for (TPacketPtr& P : Pause.After) QueuePacket(S, P.get());
-  if (!ARead.Follow.Following()) ARead.ReadSoundForSeek(nullptr);
 }
 
 void TCustomPlayer::QueuePacket(TVideoState* S, AVPacket* APacket) {
@@ -605,6 +623,7 @@ void TCustomPlayer::ReadThreadLoop(TVideoState* S, TReadLanding& ARead) {
       if (!HandleSeek(S, ARead)) break;
       EndOfInput = false;
       NextEndMark = {};
+      ARead.Ahead.Restart();
     }
     if (S->abort_request.load()) break;
     const auto PutEndMark = [&] {
@@ -623,28 +642,33 @@ void TCustomPlayer::ReadThreadLoop(TVideoState* S, TReadLanding& ARead) {
       }
       return NextEndMark - Now;
     };
-    // The pictures ended where the file says while the sound runs on: their end is marked
-    // as at the input's end, so that the last picture shows and the position follows the
-    // sound. With no sound playing, nothing more of the input plays: it ends here, as it
-    // does after the last picture before a seek's target when no pictures come again.
-    if (ARead.InputEnds) EndOfInput = true;
-    if (ARead.Follow.Ended() && !EndOfInput) {
-      if (S->audio_stream < 0) EndOfInput = true;
-      else if (S->videoq.nb_packets() == 0) PutEndMark();
-    }
+    // With no sound playing, the pictures ended where the file says end the input: else
+    // a seek past the last picture of a transport stream whose unplayed sound runs on for
+    // half an hour reads the whole file (tens of MB) before the end comes.
+    if (ARead.Follow.Ended() && !EndOfInput && S->audio_stream < 0) EndOfInput = true;
     bool Enough;
     {
-      // A stream switch changes the stream numbers meanwhile.
+      // A stream switch changes the stream numbers meanwhile. Each stream's minimum, and
+      // the whole's limit: where the pictures pause or end the sound is read on up to the
+      // limit (the pictures after a pause come in their turn, and the input's real end).
       std::lock_guard<std::mutex> Route(S->route_lock);
       const bool AudioEnough = S->audio_stream < 0 || S->audioq.size() > PlayMinAudioBytes;
-      // While the pictures pause, the sound alone counts; not while they are read on to a
-      // seek's target.
-      const bool VideoEnough = S->video_stream < 0 || S->videoq.nb_packets() > PlayMinFrames ||
-                               (ARead.Follow.Paused() && !ARead.Follow.Following() && S->audio_stream >= 0);
+      const bool VideoEnough = S->video_stream < 0 || S->videoq.nb_packets() > PlayMinFrames;
       const bool SubEnough = S->subtitle_stream < 0 || S->subtitleq.nb_packets() > PlayMinFrames;
-      Enough = S->audioq.size() + S->videoq.size() + S->subtitleq.size() > PlayMaxQueueSize ||
+      Enough = S->audioq.size() + S->videoq.size() + S->subtitleq.size() + ARead.Ahead.UnplayedBytes() > PlayMaxQueueSize ||
                (AudioEnough && VideoEnough && SubEnough);
     }
+    // Paused, nothing is consumed: reading goes only a window past the position (Play
+    // resumes it). A picture still to come paused (the opening's second, a seek's, the
+    // next one asked for) is read for whenever the decoder has no packet left. Without
+    // this a paused seek or opening past the last picture of a long recording reads up to
+    // the queues' whole limit (PlayerOpenAtStartTime, PlayerSeekPastPictures).
+    const Int64 Clock = std::llround(GetMasterClock(S) * 1000000);
+    ARead.Ahead.ConsumeTo(Clock);
+    const bool PictureAwaited =
+        S->open_paused.load() || S->seek_awaited.load() || S->peek_wanted.load() || S->step.load();
+    if (!Enough && S->paused.load() && (!PictureAwaited || S->videoq.nb_packets() > 0))
+      Enough = ARead.Ahead.PausedReadEnough(Clock);
     if (Enough) {
       // Woken when a consumer takes a packet or a seek, a pause or the end comes.
       S->read_wake.WaitFor(10);
@@ -702,6 +726,7 @@ void TCustomPlayer::ReadThreadLoop(TVideoState* S, TReadLanding& ARead) {
       continue;
     }
     ff::av_packet_move_ref(Read.get(), Pkt);
+    ARead.Ahead.NoteRead(ARead.Input.PacketTime(Read.get(), false));
     FollowPacket(S, ARead, std::move(Read));
   }
   ff::av_packet_free(&Pkt);

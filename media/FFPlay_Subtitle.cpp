@@ -138,8 +138,10 @@ void TCustomPlayer::ExpireSubtitles(TVideoState* S) {
   if (Size == 0) return;
   TSubPicture& SP = S->subpq[S->subpq_rindex];
   const TSubPicture* Next = Size > 1 ? &S->subpq[(S->subpq_rindex + 1) % SubPictureQueueSize] : nullptr;
-  const bool Over = SP.pts + SP.sub->end_display_time / 1000.0 < S->video_current_pts;
-  const bool Replaced = Next && Next->pts + Next->sub->start_display_time / 1000.0 < S->video_current_pts;
+  // By the clock, which the pictures show by.
+  const double Clock = GetMasterClock(S);
+  const bool Over = SP.pts + SP.sub->end_display_time / 1000.0 < Clock;
+  const bool Replaced = Next && Next->pts + Next->sub->start_display_time / 1000.0 < Clock;
   if (!Over && !Replaced) return;
   FreeSubPicture(SP);
   S->subpq_rindex = (S->subpq_rindex + 1) % SubPictureQueueSize;

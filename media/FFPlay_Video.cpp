@@ -18,12 +18,11 @@ namespace vantrel::media {
 
 namespace {
 
-constexpr double PlayAVSyncThreshold = 0.01;
+// A picture this far before the clock is a jump of the file's times (a stream whose times
+// start again), not a late picture: it shows at once and, with no sound playing, the clock
+// goes on from its time. A picture far after the one before it is none: it waits for the
+// clock however far it lies (a still, a slideshow, a gap of the pictures).
 constexpr double PlayAVNoSyncThreshold = 10.0;
-// How far the display times may fall behind the clock before they start again from now.
-constexpr double PlayLateTimerLimit = 0.1;
-// How far past a long-lasting picture a seek's target makes it stand for the target.
-constexpr double PlayStandsForAfter = 1.0;
 constexpr Integer PlayAllocEvent = SDL_USEREVENT;
 constexpr Integer PlayRefreshEvent = SDL_USEREVENT + 1;
 
@@ -209,35 +208,14 @@ void TCustomPlayer::ShownVideoSize(const TVideoState* S, Integer& AWidth, Intege
   UprightSize(S->upright, AWidth, AHeight);
 }
 
-std::optional<double> TCustomPlayer::DelayPastStandIn(const TVideoState* S, double APTS) const {
-  // The picture before stood for a seek's target in a gap of the pictures: the next one is
-  // due as far after that target as it lies, however far. Its time lies after the gap, no
-  // jump of the times, and the sound plays through the gap meanwhile.
-  if (!S->frame_last_stood_in || APTS <= S->frame_last_pts) return std::nullopt;
-  return APTS - S->frame_last_pts;
-}
-
 double TCustomPlayer::ComputeTargetTime(TVideoState* S, double APTS) {
-  double Delay = APTS - S->frame_last_pts;
-  if (Delay <= 0 || Delay >= PlayAVNoSyncThreshold) Delay = DelayPastStandIn(S, APTS).value_or(S->frame_last_delay);
-  else S->frame_last_delay = Delay;
+  // The picture is due when the clock reaches its time; until the clock starts (right after
+  // a seek or an opening) it stands at where it starts, and the picture counts from there.
+  const double Clock = GetMasterClock(S);
   S->frame_last_pts = APTS;
-  if ((S->av_sync_type == AV_SYNC_AUDIO_MASTER && S->HasAudio()) || S->av_sync_type == AV_SYNC_EXTERNAL_CLOCK) {
-    const double Diff = GetVideoClock(S) - GetMasterClock(S);
-    const double Threshold = std::max(PlayAVSyncThreshold, Delay);
-    if (std::fabs(Diff) < PlayAVNoSyncThreshold) {
-      if (Diff <= -Threshold) Delay = 0;
-      else if (Diff >= Threshold) Delay = 2 * Delay;
-    }
-  }
   std::lock_guard<std::mutex> C(S->clock_lock);
-  S->frame_timer += Delay;
-  // Pictures that came late (a slow start, a stall) leave the display times behind the
-  // clock; once the pictures keep their pace again, times counted on from there would make
-  // every next picture due at once, shown back to back ahead of the sound until the times
-  // caught up. While paused the resume moves them on.
   const double NowSec = Now() / 1000000.0;
-  if (Delay > 0 && !S->paused.load() && NowSec - S->frame_timer > PlayLateTimerLimit) S->frame_timer = NowSec;
+  S->frame_timer = APTS < Clock - PlayAVNoSyncThreshold ? NowSec : NowSec + std::max(0.0, APTS - Clock);
   return S->frame_timer;
 }
 
@@ -319,7 +297,6 @@ Integer TCustomPlayer::GetVideoFrame(TVideoState* S, AVFrame* AFrame, AVPacket* 
       InitPtsCorrection(S->pts_ctx);
       S->frame_last_pts = static_cast<double>(AV_NOPTS_VALUE);
       S->frame_last_delay = 0;
-      S->frame_last_stood_in = false;
       {
         std::lock_guard<std::mutex> C(S->clock_lock);
         S->video_current_pos = -1;
@@ -336,23 +313,31 @@ Integer TCustomPlayer::GetVideoFrame(TVideoState* S, AVFrame* AFrame, AVPacket* 
       S->video_since_flush = 0;
       S->video_skipping = Mark.Target != NoPTSValue;
       S->video_skip_to = Mark.Target / 1000000.0;
+      // A target a fraction of a tick before a picture lies before it.
+      if (S->video_skipping) {
+        const AVRational Tb = S->video_st->time_base;
+        // Rounded down: the last tick at or before the target, which may lie a microsecond
+        // short of a picture's time where the file's start is no whole microsecond.
+        const Int64 At = Mark.Target + 1;
+        Int64 Ticks = ff::av_rescale_q(At, AVRational{1, AV_TIME_BASE}, Tb);
+        if (static_cast<__int128>(Ticks) * Tb.num * AV_TIME_BASE > static_cast<__int128>(At) * Tb.den) --Ticks;
+        S->video_skip_ticks = Ticks;
+      }
+      S->video_flush_target = S->video_skipping ? std::optional<double>(S->video_skip_to) : std::nullopt;
       if (S->video_held) ff::av_frame_unref(S->video_held);
       if (S->video_pending) ff::av_frame_unref(S->video_pending);
       {
         std::lock_guard<std::mutex> L(S->pictq_mutex);
         S->peeked_pts.reset();
       }
-      {
-        std::lock_guard<std::mutex> C(S->clock_lock);
-        S->video_standing_pts.reset();
-      }
       S->seek_flushed.store(1);
       return 0;
     }
     if (IsPicturesPauseMark(APacket)) {
-      // The seek's pictures end before its target: the last one before it shows now,
-      // once the decoder gave the pictures it holds back to order them (it is drained for
-      // that). Its reference pictures stay where it holds none.
+      // The seek's pictures end before its target: the last one before it shows now, once
+      // the decoder gave the pictures it holds back to order them (it is drained for that;
+      // a paused seek past the last picture of a transport stream whose sound runs on for
+      // half an hour waits for it). Its reference pictures stay where it holds none.
       if (!S->video_skipping || S->video_draining) continue;
       if (Ctx->has_b_frames <= 0) return 2;
       S->video_pause_draining = true;
@@ -402,16 +387,20 @@ Integer TCustomPlayer::GetVideoFrame(TVideoState* S, AVFrame* AFrame, AVPacket* 
 
 bool TCustomPlayer::SkipBeforeSeekTarget(TVideoState* S, AVFrame* AFrame, double& APTS) {
   if (!S->video_skipping) return false;
-  // The picture on screen at the target is the last one starting at or before it.
-  const double Target = S->video_skip_to + 0.0005;
-  if (APTS + S->frame_delay <= Target) {
+  // The picture on screen at the target is the last one starting at or before it, told in
+  // the stream's own ticks. One lasting over the target by the stream's rate shows at once;
+  // others wait for the picture after them.
+  const bool AtOrBefore = AFrame->pts <= S->video_skip_ticks;
+  // Its end by the rate, against the target with half a millisecond for the rounding of
+  // both in seconds: a picture ending right at the target is not the one lasting over it.
+  if (AtOrBefore && APTS + S->frame_delay <= S->video_skip_to + 0.0005) {
     if (!S->video_held) S->video_held = ff::av_frame_alloc();
     ff::av_frame_unref(S->video_held);
     ff::av_frame_move_ref(S->video_held, AFrame);
     S->video_held_pts = APTS;
     return true;
   }
-  if (APTS > Target && S->video_held && S->video_held->data[0]) {
+  if (!AtOrBefore && S->video_held && S->video_held->data[0]) {
     // Past the target: the held picture goes first, this one next.
     if (!S->video_pending) S->video_pending = ff::av_frame_alloc();
     ff::av_frame_unref(S->video_pending);
@@ -419,21 +408,9 @@ bool TCustomPlayer::SkipBeforeSeekTarget(TVideoState* S, AVFrame* AFrame, double
     S->video_pending_pts = APTS;
     ff::av_frame_move_ref(AFrame, S->video_held);
     APTS = S->video_held_pts;
-    S->video_stands_for = SeekTargetStoodFor(S, APTS);
-  } else if (APTS <= Target) {
-    // The picture lasting over the target: a long-lasting one stands for it.
-    S->video_stands_for = SeekTargetStoodFor(S, APTS);
   }
   EndSeekSkipping(S);
   return false;
-}
-
-std::optional<double> TCustomPlayer::SeekTargetStoodFor(const TVideoState* S, double APTS) const {
-  // A target past the picture's own time by more than a picture lies in a pause of the
-  // pictures (or past their end): the picture stands for it. So does one a second past a
-  // picture lasting longer (a slideshow's): the time is where the seek went.
-  if (S->video_skip_to > APTS + std::min(2 * S->frame_delay, PlayStandsForAfter)) return S->video_skip_to;
-  return std::nullopt;
 }
 
 void TCustomPlayer::EndSeekSkipping(TVideoState* S) {
@@ -495,6 +472,9 @@ void TCustomPlayer::VideoThread(TVideoState* S) {
           S->video_drained.store(true);
           // The input ended with no picture for the seek: it ends without one.
           if (S->video_since_flush == 0) NoteSeekShown(S->video_serial);
+          // Opened paused on pictures that end before a second one (a song's cover): no
+          // second picture comes to wait for the resume, the opening is over.
+          if (S->open_paused.exchange(0) != 0) ChangeState(psPause);
         }
         continue;
       }
@@ -502,7 +482,6 @@ void TCustomPlayer::VideoThread(TVideoState* S) {
       // standing for the target on the clock (the sound plays from there).
       ff::av_frame_move_ref(Frame, S->video_held);
       PTS = S->video_held_pts;
-      S->video_stands_for = SeekTargetStoodFor(S, PTS);
       EndSeekSkipping(S);
       LastOfInput = true;
     } else if (Ret == 2) {
@@ -511,7 +490,6 @@ void TCustomPlayer::VideoThread(TVideoState* S) {
       if (Held) {
         ff::av_frame_move_ref(Frame, S->video_held);
         PTS = S->video_held_pts;
-        S->video_stands_for = SeekTargetStoodFor(S, PTS);
         LastBeforeTarget = true;
       }
       EndSeekSkipping(S);
@@ -741,12 +719,14 @@ Integer TCustomPlayer::QueuePicture(TVideoState* S, AVFrame* F, double APTS, Int
   }
   FSDL->SDL_UnlockYUVOverlay(VP.bmp);
   VP.pts = APTS;
-  VP.stands_for = S->video_stands_for.value_or(APTS);
-  if (S->video_stands_for) {
-    std::lock_guard<std::mutex> C(S->clock_lock);
-    S->video_standing_pts = APTS;
-  }
-  S->video_stands_for.reset();
+  VP.clock_from.reset();
+  if (S->video_since_flush == 0) VP.clock_from = S->video_flush_target.value_or(APTS);
+  // How long the picture lasts as the file gives it: its packet's duration, else the
+  // stream's average rate, else the rate the decoder goes by.
+  const AVRational Rate = S->video_st->avg_frame_rate;
+  VP.duration = F->pkt_duration > 0 ? F->pkt_duration * av_q2d(S->video_st->time_base)
+                : Rate.num > 0 && Rate.den > 0 ? av_q2d(AVRational{Rate.den, Rate.num})
+                                               : S->frame_delay;
   VP.pos = APos;
   VP.sub_blended = 0;
   VP.shows_paused = S->seek_awaited || S->open_paused == 1 || S->step.load();
@@ -756,10 +736,7 @@ Integer TCustomPlayer::QueuePicture(TVideoState* S, AVFrame* F, double APTS, Int
   bool DisplayIdle;
   {
     std::lock_guard<std::mutex> L(S->pictq_mutex);
-    // Due at the time it stands for: the picture after one standing for a seek's target is
-    // due as far after that target as it lies.
-    VP.due_clock = ComputeTargetTime(S, VP.stands_for);
-    S->frame_last_stood_in = VP.stands_for > VP.pts;
+    VP.due_clock = ComputeTargetTime(S, VP.pts);
     DisplayIdle = ++S->pictq_size == 1;
   }
   // The display looks at once when it had nothing to show or the picture is to show while
@@ -1023,18 +1000,20 @@ void TCustomPlayer::VideoRefresh(TVideoState* S, bool ADequeue) {
     return;
   }
   bool Late = S->seek_done.load() != 0;
-  bool NoDrop = true;
-  bool ShownNow = false;  // a picture came on screen in this refresh
   for (;;) {
     if (S->seek_done.load()) Late = true;
     Integer Size;
-    double Due = 0, NextDue = 0;
+    double Due = 0, NextPts = 0;
     {
       // A seek's flush clears the display times meanwhile.
       std::lock_guard<std::mutex> L(S->pictq_mutex);
       Size = S->pictq_size;
       Due = S->pictq[S->pictq_rindex].due_clock;
-      NextDue = S->pictq[(S->pictq_rindex + 1) % PictureQueueSize].due_clock;
+      // Where the picture read next ends: the next one's time, else its own end. An empty
+      // queue's read slot is the one the video thread fills meanwhile.
+      const TVideoPicture& First = S->pictq[S->pictq_rindex];
+      if (Size > 0)
+        NextPts = Size > 1 ? S->pictq[(S->pictq_rindex + 1) % PictureQueueSize].pts : First.pts + First.duration;
     }
     if (Size == 0) {
       if (!ADequeue) VideoDisplay(S);
@@ -1052,32 +1031,49 @@ void TCustomPlayer::VideoRefresh(TVideoState* S, bool ADequeue) {
     // only once the queue has room.
     const bool Stale = S->seek_done.load() && !S->seek_flushed.load();
     if (Stale) Late = true;
-    // Paused, the picture on screen stays: one played on to waits for the resume. The ones
-    // from before a seek still go, also those a seek's flush has cleared (no display time).
+    // Paused, the picture on screen stays: one played on to waits for the resume, unless
+    // the clock had reached its time as it paused (the picture on screen is the one at the
+    // position). The ones from before a seek still go, also those a seek's flush has
+    // cleared (no display time).
     if (!Late && S->paused.load() && !VP.shows_paused) {
-      if (Due != 0) return;
-      Late = true;
+      if (Due == 0) Late = true;
+      else if (VP.pts > GetMasterClock(S) + 0.0005) break;
     }
-    if (NowSec < Due && !Stale) return;
+    // Playing, a picture shows when the clock reaches its time, told in the stream's
+    // own terms: the clock, not the time the picture was queued at, decides.
+    bool Started;
     {
       std::lock_guard<std::mutex> C(S->clock_lock);
-      S->video_current_pts = std::max(VP.pts, VP.stands_for);
-      S->video_current_pts_drift = S->video_current_pts - NowSec;
+      Started = S->clock_started;
+    }
+    const double Clock = GetMasterClock(S);
+    if (!Stale && !Late && Started && !S->paused.load() && VP.pts > Clock + 0.0005 && Due != 0) break;
+    {
+      std::lock_guard<std::mutex> C(S->clock_lock);
       S->video_current_pos = VP.pos;
+      // The first picture of a seek or an opening starts the clock where it goes (the
+      // target), unless the sound started it already. A picture far before the clock is
+      // a jump of the file's times: with no sound playing the clock goes on from it.
+      if (VP.serial == S->seek_serial_done.load() && VP.clock_from && !S->clock_started) {
+        S->video_current_pts = *VP.clock_from;
+        S->video_current_pts_drift = S->video_current_pts - NowSec;
+        S->clock_started = true;
+      } else if (S->clock_started && VP.pts < Clock - PlayAVNoSyncThreshold && !S->HasAudio()) {
+        S->video_current_pts = VP.pts;
+        S->video_current_pts_drift = VP.pts - NowSec;
+      }
+      S->video_last_end = std::max(S->video_last_end, VP.pts + VP.duration);
     }
     if (S->seek_done.load() && S->seek_flushed.load()) {
       S->seek_done.store(0);
       Late = false;
     }
-    double Next;
-    {
-      std::lock_guard<std::mutex> C(S->clock_lock);
-      Next = Size > 1 ? NextDue : Due + S->video_clock - VP.pts;
-    }
+    // How far the clock has passed the picture's end: a late picture.
+    const double Behind = Clock - NextPts;
     // Paused, the one picture to show is never too late: the one after it waits for the resume.
-    if ((framedrop && NowSec > Next && !S->IsDevice && !S->paused.load()) || Late) {
+    if ((framedrop && Started && Behind > 0 && !S->IsDevice && !S->paused.load()) || Late) {
       S->skip_frames.store(S->skip_frames.load() * 1.05f);
-      if (Size > 1 || NowSec > Next + 0.5 || Late) {
+      if (Size > 1 || Behind > 0.5 || Late) {
         // Too late to show: the display has passed it, as if it had been on screen.
         if (!Late) NoteSeekShown(VP.serial);
         // The read position moves with the count, under the queue's lock: the waiting
@@ -1086,7 +1082,6 @@ void TCustomPlayer::VideoRefresh(TVideoState* S, bool ADequeue) {
         S->pictq_rindex = (S->pictq_rindex + 1) % PictureQueueSize;
         --S->pictq_size;
         S->pictq_cond.notify_all();
-        NoDrop = false;
         continue;
       }
     }
@@ -1103,9 +1098,9 @@ void TCustomPlayer::VideoRefresh(TVideoState* S, bool ADequeue) {
       std::lock_guard<std::mutex> C(S->clock_lock);
       S->video_shown = true;
       S->video_shown_pts = VP.pts;
+      S->video_shown_end = VP.pts + VP.duration;
     }
     VideoDisplay(S);
-    ShownNow = true;
     if (FShowHook) FShowHook(VP.pts, Now());
     NoteSeekShown(VP.serial);
     std::lock_guard<std::mutex> L(S->pictq_mutex);
@@ -1114,9 +1109,9 @@ void TCustomPlayer::VideoRefresh(TVideoState* S, bool ADequeue) {
     S->pictq_cond.notify_all();
     break;
   }
-  // A picture shown after the ones dropped before it (a seek's) is the place: the next
-  // refreshes may wait for the picture after it, seconds later on a still.
-  if (NoDrop || ShownNow) UpdatePosition(S);
+  // The position is the clock's: it runs on also while a picture waits for its time,
+  // seconds on a still.
+  UpdatePosition(S);
 }
 
 }  // namespace vantrel::media

@@ -1,11 +1,12 @@
 // A file from one encoding whose pictures pause for two minutes while the sound runs on
 // (pictures 0-10 s and 130-140 s): the encoder reorders pictures, so packets of pictures
 // after the gap come right after the last one before it. Opened paused or sought to while
-// playing in the gap, the last picture before it stays and the time stands at the target:
-// the picture after the gap waits until it is due.
+// playing in the gap, the last picture before it stays; the time reads the target, and
+// runs on from there while playing: the picture after the gap waits until it is due.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <mutex>
 #include <string>
@@ -33,8 +34,10 @@ constexpr double GapTarget = 60;  // seconds from the file's start, in the gap
 constexpr double GapLastBefore = 11.44;
 constexpr double GapFirstAfter = 131.48;
 
+// The sound plays in real time: the time runs on with it as a user hears it.
 class PlayerGapInPicturesTest : public vantrel::test::PlayerShownTest {
  protected:
+  PlayerGapInPicturesTest() : PlayerShownTest(true) {}
   void SetUp() override {
     PlayerShownTest::SetUp();
     Clip = GapInPicturesClip();
@@ -47,10 +50,8 @@ TEST_F(PlayerGapInPicturesTest, OpenedPausedInTheGapTheLastPictureBeforeItStaysA
   Player->start_time = static_cast<Int64>(GapTarget * 1000000);
   ASSERT_TRUE(Player->Open(Clip, 0, true)) << Player->LastErrMsg();
   ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, 30)) << "the opening never paused";
-  EXPECT_TRUE(PumpUntil([&] { return ShownCount() > 0 && std::fabs(Player->CurrentPTS() / 1e6 - GapTarget) <= 0.05; },
-                        10, [&] { return std::to_string(ShownCount()) + " shown, the time at " +
-                                         std::to_string(Player->CurrentPTS() / 1e6) + " s"; }));
-  EXPECT_NEAR(Player->CurrentPTS() / 1e6, GapTarget, 0.05);
+  EXPECT_TRUE(PumpUntil([&] { return std::fabs(Player->CurrentPTS() / 1e6 - GapTarget) <= 0.05 && ShownCount() > 0; }, 20))
+      << "the time read " << Player->CurrentPTS() / 1e6;
   const std::vector<double> Seen = ShownSince(0);
   ASSERT_FALSE(Seen.empty());
   EXPECT_NEAR(Seen.front(), GapLastBefore, 0.001);
@@ -63,18 +64,15 @@ TEST_F(PlayerGapInPicturesTest, PlayingASeekIntoTheGapKeepsTheLastPictureBeforeI
   const size_t Since = ShownCount();
   Player->Seek(static_cast<Int64>(GapTarget * 1000000), {}, false);
   ASSERT_TRUE(PumpUntil([&] { return !Player->Seeking(); }, 30)) << "the seek never ended";
-  // The position follows the picture shown.
-  EXPECT_TRUE(PumpUntil([&] { return Player->CurrentPTS() / 1e6 >= GapTarget - 0.05; }, 10,
-                        [&] { return "the time at " + std::to_string(Player->CurrentPTS() / 1e6) + " s"; }));
+  const auto Landed = std::chrono::steady_clock::now();
   const double AtEnd = Player->CurrentPTS() / 1e6;
-  // The span of play is what the time is checked over.
-  PumpFor(2);
-  const double Later = Player->CurrentPTS() / 1e6;
   EXPECT_GE(AtEnd, GapTarget - 0.05);
   EXPECT_LE(AtEnd, GapTarget + 0.6);
-  // No picture from after the gap takes the time there.
-  EXPECT_GE(Later, AtEnd - 0.05);
-  EXPECT_LE(Later, AtEnd + 3);
+  // The time runs on through the gap with the sound: two seconds on, about two seconds later.
+  const bool Ran = PumpUntil([&] { return Player->CurrentPTS() / 1e6 >= GapTarget + 2; }, 20);
+  const double Took = std::chrono::duration<double>(std::chrono::steady_clock::now() - Landed).count();
+  EXPECT_TRUE(Ran) << "the time stood at " << Player->CurrentPTS() / 1e6;
+  EXPECT_NEAR(Took, 2, 0.6) << "the time did not run with the clock";
   // Pictures from before the seek may still show while it is under way.
   const std::vector<double> Seen = ShownSince(Since);
   EXPECT_TRUE(std::any_of(Seen.begin(), Seen.end(), [](double T) { return std::fabs(T - GapLastBefore) < 0.001; }))

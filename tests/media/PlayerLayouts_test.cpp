@@ -313,8 +313,9 @@ class PlayerLayouts : public vantrel::test::PlayerHeadlessTest, public testing::
     PumpFor(1);
   }
   // Seeks to AWant.At and checks the picture the seek shows, where it stands (paused: its
-  // time then; playing: its time as the seek ends) and what it read, the second after it
-  // (what the player reads ahead from there) counted too.
+  // time then; playing: its time as the seek ends) and, paused, what it read, the second
+  // after it (what the paused player reads ahead from there) counted too. Playing, what is
+  // read is only noted: play reads ahead meanwhile, as far as the queues take.
   void SeekChecked(const TLayoutWant& AWant, bool APaused) {
     const char* How = APaused ? "paused seek to" : "playing seek to";
     SCOPED_TRACE(std::string(How) + " " + std::to_string(AWant.At) + " s");
@@ -345,7 +346,9 @@ class PlayerLayouts : public vantrel::test::PlayerHeadlessTest, public testing::
       EXPECT_GE(Time, AWant.Time - LayoutTimeNear);
       EXPECT_LE(Time, AWant.At + 0.6);
     }
-    EXPECT_LE(Read, AWant.Limit);
+    if (APaused) {
+      EXPECT_LE(Read, AWant.Limit);
+    }
   }
   // Plays on for two seconds from where the player stands, pauses, and checks that the
   // time ran on, the pause kept it there, and the picture on screen is the one at that time.

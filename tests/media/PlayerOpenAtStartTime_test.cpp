@@ -35,7 +35,11 @@ std::string OpenAtStartSlideshow() {
                                  ".mp4");
 }
 
-using PlayerOpenAtStartTimeTest = vantrel::test::PlayerHeadlessTest;
+// The sound in real time: the time played on is the sound's clock.
+class PlayerOpenAtStartTimeTest : public vantrel::test::PlayerHeadlessTest {
+ protected:
+  PlayerOpenAtStartTimeTest() : PlayerHeadlessTest(true) {}
+};
 
 // Opened paused 2 s into the picture at 10 s, which lasts 5 s: that picture shows and the
 // time stands at the start time, not at the picture's.

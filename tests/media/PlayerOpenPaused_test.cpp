@@ -8,6 +8,7 @@
 
 #include "media/FFPlay.h"
 #include "tests/media/PlayerTestFixture.h"
+#include "tests/support/MadeOnce.h"
 
 using namespace vantrel::media;
 
@@ -41,6 +42,29 @@ TEST_F(PlayerOpenPausedTest, StandsOnThePictureAtItsStartTimeUntilResumed) {
     ASSERT_TRUE(PumpUntil([&] { return ShownCount() >= Before + 3; }, 10)) << "played on without pictures";
     const std::vector<double> Played = ShownSince(Before);
     EXPECT_NEAR(Played[1], (C.Picture + 1) * 0.04, 0.001) << "the picture after the first was lost";
+    Player->Stop(true);
+    States.clear();
+  }
+}
+
+// A song with its cover: one picture and 8 s of sound, in the containers that keep it
+// differently. Opened paused, no second picture comes to wait for the resume: the pause is
+// reported once the input ends, with the cover on screen.
+TEST_F(PlayerOpenPausedTest, AFileOfOnePictureReportsItsPauseWithThePictureShown) {
+  const char* const Formats[][2] = {{"-c:a ac3 -f matroska", ".mkv"}, {"-c:a aac -f mp4", ".mp4"},
+                                    {"-c:a mp2 -f mpegts", ".ts"}};
+  for (const auto& F : Formats) {
+    SCOPED_TRACE(F[1]);
+    const std::string Clip = vantrel::test::MadeOnce(
+        std::string("ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=160x120:rate=25:duration=1 -f lavfi "
+                    "-i sine=frequency=440:sample_rate=48000:duration=8 -frames:v 1 -c:v libx264 -pix_fmt yuv420p ") +
+            F[0] + " {out}",
+        F[1]);
+    ASSERT_FALSE(Clip.empty()) << "ffmpeg made no clip";
+    const size_t Before = ShownCount();
+    ASSERT_TRUE(Player->Open(Clip, 0, true)) << Player->LastErrMsg();
+    EXPECT_TRUE(PumpUntil([&] { return Has(psPause); }, 20)) << "the opening never reported its pause";
+    EXPECT_EQ(ShownSince(Before).size(), 1u) << "the cover is not on screen";
     Player->Stop(true);
     States.clear();
   }

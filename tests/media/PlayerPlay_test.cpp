@@ -50,13 +50,10 @@ TEST_F(PlayerPlayTest, PlaysToTheEndWithEvents) {
   EXPECT_EQ(FrameH, 240);
   ASSERT_TRUE(PumpUntil([&] { return Has(psEnd); })) << "no end";
   EXPECT_EQ(States.front(), psPlay);
-  // Positions go on to the last picture, whose own time is the last one reported (1.96 s,
-  // ffprobe; the file lasts 2 s).
+  // Positions go on with the clock past the last picture (1.96 s, ffprobe) to its end, the
+  // file's (2 s), and stop there.
   EXPECT_EQ(OpenDuration, 2000000);
-  ASSERT_TRUE(PumpUntil([&] { return !Positions.empty() && Positions.back() == 1960000; }, 5));
-  // None may follow: nothing to wait for but time.
-  PumpFor(0.3);
-  EXPECT_EQ(Positions.back(), 1960000);
+  ASSERT_TRUE(PumpUntil([&] { return !Positions.empty() && Positions.back() == 2000000; }, 5));
   // Steps over 10 ms, but for the end position, which is always reported. A picture
   // shown late (a loaded machine) may set the clock back a little once in a while, but
   // the positions as a whole run forwards.

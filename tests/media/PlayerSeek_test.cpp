@@ -57,8 +57,8 @@ class PlayerSeekTest : public vantrel::test::PlayerShownTest {
   std::vector<Int64> Sound;  // the times of the decoded sound blocks
 };
 
-// Paused, a seek shows the picture at the target and reports its time; past the last
-// picture, the last one.
+// Paused, a seek shows the picture at the target (past the last picture, the last one)
+// and its position reads the target.
 TEST_F(PlayerSeekTest, APausedSeekShowsThePictureAtTheTarget) {
   struct TCase {
     Int64 Target;    // microseconds
@@ -77,7 +77,7 @@ TEST_F(PlayerSeekTest, APausedSeekShowsThePictureAtTheTarget) {
     const size_t Before = ShownCount();
     Player->Seek(C.Target, {}, true);
     ASSERT_TRUE(PumpUntil([&] { return ShownCount() > Before; }, 10));
-    EXPECT_TRUE(PumpUntil([&] { return !Positions.empty() && Positions.back() == C.Picture * 40000; }, 10,
+    EXPECT_TRUE(PumpUntil([&] { return !Positions.empty() && std::llabs(Positions.back() - C.Target) <= 1000; }, 10,
                           [&] { return Seen(); }));
     // Nor a second picture after the seek's.
     PumpFor(0.2);
@@ -90,7 +90,7 @@ TEST_F(PlayerSeekTest, APausedSeekShowsThePictureAtTheTarget) {
     EXPECT_EQ(PictureNumberOf(Bmp), C.Picture);
     EXPECT_NEAR(double(Pts), C.Picture * 40000.0, 1000);
     ASSERT_FALSE(Positions.empty());
-    EXPECT_NEAR(double(Positions.back()), C.Picture * 40000.0, 1000);
+    EXPECT_NEAR(double(Positions.back()), double(C.Target), 1000);
     EXPECT_TRUE(Player->Paused());
     EXPECT_FALSE(Player->Seeking());
   }
@@ -139,36 +139,32 @@ TEST_F(PlayerSeekTest, APlayingSeekStartsPictureAndSoundAtTheTarget) {
 
 namespace {
 
-// The position reported is the time of the picture on screen, not of the clock running
-// between two pictures: playing, each position is a picture's time (and that picture has
-// been shown); paused, the last one is the picture that stays. The last picture (99, at
-// 3.96 s) too: the positions end on its time, never after it.
-TEST_F(PlayerSeekTest, PositionsAreTheTimesOfThePicturesOnScreen) {
+// The position reported is the clock, not the time of the picture on screen: paused it
+// stands, and the picture on screen is the last one at or before it; playing on, it runs
+// past the last picture (99, at 3.96 s) to that picture's end (4 s, ffprobe's length).
+TEST_F(PlayerSeekTest, PositionsFollowTheClockAndStandWhilePaused) {
   ASSERT_TRUE(Player->Open(Clip, 0, false)) << Player->LastErrMsg();
   ASSERT_TRUE(PumpUntil([&] { return !Positions.empty() && Positions.back() >= 1000000; }, 10));
   Player->Pause();
-  // The position reported catches up with the picture that stays.
-  EXPECT_TRUE(PumpUntil([&] { return OnScreen() >= 0 && Positions.back() == Int64{OnScreen()} * 40000; }, 10,
-                        [&] { return Seen(); }));
-  Int64 Pts = -1;
-  TBitmap* Bmp = Player->CurrentFrame(Pts);
-  ASSERT_GT(Bmp->Width(), 0);
-  const int Paused = PictureNumberOf(Bmp);
-  EXPECT_EQ(Positions.back(), Int64{Paused} * 40000);
+  // Paused: two looks a little apart read the same, once the pause took hold.
+  Int64 Stood = -1;
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        const Int64 Now = Player->CurrentPTS();
+        const bool Same = Now == Stood;
+        Stood = Now;
+        if (!Same) PumpFor(0.1);
+        return Same;
+      },
+      10))
+      << "the position did not stand while paused";
   Player->Resume();
   ASSERT_TRUE(PumpUntil([&] { return Has(psEnd); }, 15));
-  // The clock runs on past the last picture for a while yet; the position must not follow
-  // it (nothing to wait for but time).
-  PumpFor(0.3);
-  EXPECT_EQ(Positions.back(), 99 * 40000);
-  EXPECT_EQ(Player->CurrentPTS(), 99 * 40000);
-  const std::vector<double> Pictures = ShownSince(0);
-  for (size_t I = 0; I < Positions.size(); ++I) {
-    SCOPED_TRACE(Positions[I]);
-    EXPECT_EQ(Positions[I] % 40000, 0);
-    EXPECT_TRUE(std::any_of(Pictures.begin(), Pictures.end(),
-                            [&](double P) { return std::llround(P * 1000000) == Positions[I]; }));
-  }
+  EXPECT_TRUE(PumpUntil([&] { return Player->CurrentPTS() >= 4000000 - 20000; }, 5))
+      << "the position stood at " << Player->CurrentPTS();
+  EXPECT_LE(Positions.back(), 4000000) << "a position past the file's end";
+  // Playing, the positions only grew.
+  for (size_t I = 1; I < Positions.size(); ++I) EXPECT_GE(Positions[I], Positions[I - 1] - 1000) << I;
 }
 
 // Sound that goes on a second past the last picture: the position follows it from the
@@ -233,14 +229,14 @@ TEST_F(PlayerSeekTest, TheLastOfSeeksAskedInARowWins) {
       ASSERT_TRUE(PumpUntil([&] { return !Player->Seeking(); }, 10));
     }
     if (C.Paused) {
-      EXPECT_TRUE(PumpUntil([&] { return OnScreen() == 62 && !Positions.empty() && Positions.back() == 62 * 40000; },
-                            10, [&] { return Seen(); }));
+      EXPECT_TRUE(PumpUntil([&] { return OnScreen() == 62 && !Positions.empty() && Positions.back() == 2500000; }, 10,
+                            [&] { return Seen(); }));
       Int64 Pts = -1;
       TBitmap* Bmp = Player->CurrentFrame(Pts);
       ASSERT_GT(Bmp->Width(), 0);
       EXPECT_EQ(PictureNumberOf(Bmp), 62);
       ASSERT_FALSE(Positions.empty());
-      EXPECT_EQ(Positions.back(), 62 * 40000);
+      EXPECT_EQ(Positions.back(), 2500000);
       EXPECT_TRUE(Player->Paused());
     } else {
       // Playing on from the target: no picture from before it shows after it (a few

@@ -43,32 +43,23 @@ class TimingClock {
 
 constexpr double TimingNoPts = static_cast<double>(INT64_MIN);  // AV_NOPTS_VALUE as a Double
 
+// A queued picture is due when the clock (the master clock, standing at MasterClock) reaches
+// its time, however far that lies: the player's own clock stands at 100 s.
 struct TargetCase {
   const char* Name;
-  Tav_sync_type Sync;
-  bool AudioStream;
-  double LastPts, LastDelay, Pts;
-  double VideoClock, MasterClock;
-  double WantTarget, WantLastDelay;
+  bool Paused;
+  double Pts, MasterClock;
+  double WantTarget;
 };
 
-// The frame timer starts at 100 s in every case.
 const TargetCase TargetCases[] = {
-    {"first picture takes the last delay", AV_SYNC_AUDIO_MASTER, false, TimingNoPts, 0.04, 0.0, 0, 0, 100.04, 0.04},
-    {"a step of the PTS is the delay", AV_SYNC_VIDEO_MASTER, false, 1.0, 0.1, 1.04, 0, 0, 100.04, 0.04},
-    {"a PTS going back keeps the last delay", AV_SYNC_VIDEO_MASTER, false, 2.0, 0.04, 1.96, 0, 0, 100.04, 0.04},
-    {"an equal PTS keeps the last delay", AV_SYNC_VIDEO_MASTER, false, 2.0, 0.04, 2.0, 0, 0, 100.04, 0.04},
-    {"a jump of 10 s keeps the last delay", AV_SYNC_VIDEO_MASTER, false, 1.0, 0.04, 11.0, 0, 0, 100.04, 0.04},
-    {"video behind the sound: at once", AV_SYNC_AUDIO_MASTER, true, 1.0, 0.04, 1.04, 5.0, 5.1, 100.0, 0.04},
-    {"video ahead of the sound: twice the delay", AV_SYNC_AUDIO_MASTER, true, 1.0, 0.04, 1.04, 5.1, 5.0, 100.08, 0.04},
-    {"inside the threshold: unchanged", AV_SYNC_AUDIO_MASTER, true, 1.0, 0.04, 1.04, 5.02, 5.0, 100.04, 0.04},
-    {"behind by exactly the delay: at once", AV_SYNC_AUDIO_MASTER, true, 1.0, 0.04, 1.04, 5.0, 5.04, 100.0, 0.04},
-    {"the threshold is at least 10 ms", AV_SYNC_AUDIO_MASTER, true, 1.0, 0.04, 1.005, 5.012, 5.0, 100.01, 0.005},
-    {"below 10 ms: unchanged", AV_SYNC_AUDIO_MASTER, true, 1.0, 0.04, 1.005, 5.008, 5.0, 100.005, 0.005},
-    {"10 s apart: no correction", AV_SYNC_AUDIO_MASTER, true, 1.0, 0.04, 1.04, 20.0, 5.0, 100.04, 0.04},
-    {"external master corrects too", AV_SYNC_EXTERNAL_CLOCK, false, 1.0, 0.04, 1.04, 5.0, 5.1, 100.0, 0.04},
-    {"audio master without sound: no correction", AV_SYNC_AUDIO_MASTER, false, 1.0, 0.04, 1.04, 5.0, 5.1, 100.04, 0.04},
-    {"video master: no correction", AV_SYNC_VIDEO_MASTER, true, 1.0, 0.04, 1.04, 5.0, 5.1, 100.04, 0.04},
+    {"a picture ahead of the clock is due when the clock reaches it", false, 1.04, 1.0, 100.04},
+    {"a picture 11 s ahead waits 11 s: a long step is no jump of the times", false, 12.0, 1.0, 111.0},
+    {"a picture 300 s ahead (a gap of the pictures) waits for the clock", false, 310.0, 10.0, 400.0},
+    {"a picture at the clock is due now", false, 5.0, 5.0, 100.0},
+    {"a late picture is due now", false, 1.0, 1.5, 100.0},
+    {"far before the clock (the times started again): now", false, 1.0, 20.0, 100.0},
+    {"paused, the clock stands: counted from where it stands", true, 5.5, 5.0, 100.5},
 };
 
 class PlayerTimingTable : public ::testing::TestWithParam<TargetCase> {};
@@ -78,76 +69,24 @@ TEST_P(PlayerTimingTable, ComputeTargetTime) {
   SCOPED_TRACE(C.Name);
   TOwned<TCustomPlayer> Player = CreateOwned<TDODodeve>(nullptr);
   TimingClock Clock(100);
-  AVStream Audio{};
   TVideoState S;
-  S.av_sync_type = C.Sync;
-  S.audio_st = C.AudioStream ? &Audio : nullptr;
-  S.frame_timer = 100;
-  S.frame_last_pts = C.LastPts;
-  S.frame_last_delay = C.LastDelay;
-  S.paused.store(1);  // the video clock stands at the picture shown last
-  S.video_current_pts = C.VideoClock;
+  S.paused.store(C.Paused ? 1 : 0);
   const double Master = C.MasterClock;
   detail::SetPlayerMasterClock(*Player, [Master] { return Master; });
   EXPECT_NEAR(detail::PlayerComputeTargetTime(*Player, S, C.Pts), C.WantTarget, 1e-9);
-  EXPECT_NEAR(S.frame_timer, C.WantTarget, 1e-9);
-  EXPECT_NEAR(S.frame_last_delay, C.WantLastDelay, 1e-9);
   EXPECT_EQ(S.frame_last_pts, C.Pts);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlayerTimingTable, ::testing::ValuesIn(TargetCases),
                          [](const ::testing::TestParamInfo<TargetCase>& I) { return "Case" + std::to_string(I.index); });
 
-// Display times left behind the clock (frame timer at 100 s) by pictures that came late:
-// a picture in step with the sound again is due now, not at once like every one after it
-// until the times caught up. A lag of a picture, a picture still catching up with the
-// sound and a paused player keep the times counted on.
-struct LateTimerCase {
-  const char* Name;
-  double Now;
-  bool Paused;
-  double MasterClock;  // the picture on screen stands at 1.0 s, the next comes at 1.04 s
-  double WantTarget;
-};
-
-const LateTimerCase LateTimerCases[] = {
-    {"half a second behind, in step: due now", 100.5, false, 1.0, 100.5},
-    {"a picture behind: counted on", 100.06, false, 1.0, 100.04},
-    {"behind the sound: at once, the times stay", 100.5, false, 1.2, 100.0},
-    {"paused: counted on", 100.5, true, 1.0, 100.04},
-};
-
-class PlayerLateTimer : public ::testing::TestWithParam<LateTimerCase> {};
-
-TEST_P(PlayerLateTimer, ComputeTargetTime) {
-  const LateTimerCase& C = GetParam();
-  SCOPED_TRACE(C.Name);
-  TOwned<TCustomPlayer> Player = CreateOwned<TDODodeve>(nullptr);
-  TimingClock Clock(C.Now);
-  AVStream Audio{};
-  TVideoState S;
-  S.av_sync_type = AV_SYNC_AUDIO_MASTER;
-  S.audio_st = &Audio;
-  S.frame_timer = 100;
-  S.frame_last_pts = 1.0;
-  S.frame_last_delay = 0.04;
-  S.paused.store(C.Paused ? 1 : 0);
-  S.video_current_pts = 1.0;
-  S.video_current_pts_drift = 1.0 - C.Now;
-  const double Master = C.MasterClock;
-  detail::SetPlayerMasterClock(*Player, [Master] { return Master; });
-  EXPECT_NEAR(detail::PlayerComputeTargetTime(*Player, S, 1.04), C.WantTarget, 1e-9);
-  EXPECT_NEAR(S.frame_timer, C.WantTarget, 1e-9);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, PlayerLateTimer, ::testing::ValuesIn(LateTimerCases),
-                         [](const ::testing::TestParamInfo<LateTimerCase>& I) { return "Case" + std::to_string(I.index); });
-
 struct RefreshCase {
   const char* Name;
   double Now;
   Integer Queued;                     // pictures at slots 0 and 1, read position 0
   double Due[2], Pts[2];
+  double Clock;                       // the master clock; below 0: not started yet
+  double ClockFrom;                   // slot 0 starts the clock here (below 0: it does not)
   Integer SeekDone, SeekFlushed, FrameDrop;
   bool Dequeue;
   Integer WantQueued, WantReadIndex;  // after the step
@@ -158,18 +97,24 @@ struct RefreshCase {
 };
 
 const RefreshCase RefreshCases[] = {
-    {"a future picture stays queued", 50, 1, {50.5, 0}, {3.0, 0}, 0, 0, 0, true, 1, 0, -1, -1, 0, 1.0},
-    {"a due picture is shown", 50, 1, {49.99, 0}, {3.0, 0}, 0, 0, 0, true, 0, 1, 3.0, 0, 0, 1.0},
-    {"late pictures show one per refresh", 50, 2, {49.0, 49.04}, {3.0, 3.04}, 0, 0, 0, true, 1, 1, 3.0, 0, 0, 1.0},
-    {"frame dropping drops a late one behind another", 49.1, 2, {49.0, 49.04}, {3.0, 3.04}, 0, 0, 1, true, 0, 0, 3.04, 1, 0, 1.05 * 1.05},
-    {"a late one alone shows, and counts", 49.1, 1, {49.0, 0}, {3.0, 0}, 0, 0, 1, true, 0, 1, 3.0, 0, 0, 1.05},
-    {"stale pictures drop after a seek", 50, 2, {0, 0}, {3.0, 3.04}, 1, 0, 0, true, 0, 0, 3.04, -1, 1, 1.05 * 1.05},
+    {"a picture ahead of the clock stays queued", 50, 1, {50.5, 0}, {3.0, 0}, 2.5, -1, 0, 0, 0, true, 1, 0, -1, -1, 0, 1.0},
+    // Its display time passed, but the clock (the sound's) has not reached it yet.
+    {"the clock, not the display time, decides", 50, 1, {49.0, 0}, {3.0, 0}, 2.9, -1, 0, 0, 0, true, 1, 0, -1, -1, 0, 1.0},
+    {"a picture the clock reached is shown", 50, 1, {50.5, 0}, {3.0, 0}, 3.0, -1, 0, 0, 0, true, 0, 1, -1, 0, 0, 1.0},
+    {"late pictures show one per refresh", 50, 2, {49.0, 49.04}, {3.0, 3.04}, 3.2, -1, 0, 0, 0, true, 1, 1, -1, 0, 0, 1.0},
+    {"frame dropping drops a late one behind another", 49.1, 2, {49.0, 49.04}, {3.0, 3.04}, 3.1, -1, 0, 0, 1, true, 0, 0, -1, 1, 0,
+     1.05 * 1.05},
+    {"a late one alone shows, and counts", 49.1, 1, {49.0, 0}, {3.0, 0}, 3.1, -1, 0, 0, 1, true, 0, 1, -1, 0, 0, 1.05},
+    {"stale pictures drop after a seek", 50, 2, {0, 0}, {3.0, 3.04}, 3.1, -1, 1, 0, 0, true, 0, 0, -1, -1, 1, 1.05 * 1.05},
     // The flush clears display times only once the decoder reaches it, which needs room
     // in the queue: stale pictures due far off go at once all the same.
-    {"stale pictures not due yet drop after a seek", 50, 2, {3050, 3050.04}, {3.0, 3.04}, 1, 0, 0, true, 0, 0, 3.04, -1, 1,
+    {"stale pictures not due yet drop after a seek", 50, 2, {3050, 3050.04}, {3.0, 3.04}, 0, -1, 1, 0, 0, true, 0, 0, -1, -1, 1,
      1.05 * 1.05},
-    {"the first picture after the seek shows", 50, 1, {0, 0}, {8.0, 0}, 1, 1, 0, true, 0, 1, 8.0, 0, 0, 1.0},
-    {"a repaint leaves the queue", 50, 1, {49.0, 0}, {3.0, 0}, 0, 0, 0, false, 1, 0, -1, -1, 0, 1.0},
+    // A seek into a still: the clock starts at the target, not at the picture's own time.
+    {"the first picture after the seek starts the clock at the target", 50, 1, {0, 0}, {8.0, 0}, -1, 9.5, 1, 1, 0, true, 0, 1,
+     9.5, 0, 0, 1.0},
+    {"the clock not started: the picture shows at once", 50, 1, {50.5, 0}, {8.0, 0}, -1, -1, 0, 0, 0, true, 0, 1, -1, 0, 0, 1.0},
+    {"a repaint leaves the queue", 50, 1, {49.0, 0}, {3.0, 0}, 3.1, -1, 0, 0, 0, false, 1, 0, -1, -1, 0, 1.0},
 };
 
 class PlayerRefreshTable : public ::testing::TestWithParam<RefreshCase> {};
@@ -184,11 +129,15 @@ TEST_P(PlayerRefreshTable, VideoRefresh) {
   TVideoState S;
   S.video_st = &Video;
   S.video_current_pts = -1;
+  S.clock_started = C.Clock >= 0;
+  const double Master = C.Clock;
+  detail::SetPlayerMasterClock(*Player, [Master] { return Master; });
   S.pictq_size = C.Queued;
   for (int I = 0; I < 2; ++I) {
     S.pictq[I].due_clock = C.Due[I];
     S.pictq[I].pts = C.Pts[I];
   }
+  if (C.ClockFrom >= 0) S.pictq[0].clock_from = C.ClockFrom;
   S.video_clock = C.Pts[C.Queued - 1] + 0.04;
   S.seek_done.store(C.SeekDone);
   S.seek_flushed.store(C.SeekFlushed);
@@ -199,9 +148,10 @@ TEST_P(PlayerRefreshTable, VideoRefresh) {
   EXPECT_EQ(S.pictq_shown, C.WantShown);
   EXPECT_EQ(S.seek_done.load(), C.WantSeekDone);
   EXPECT_NEAR(S.skip_frames.load(), C.WantSkip, 1e-5);
-  if (C.WantShown >= 0) {
-    // The clock runs on from the shown picture.
-    EXPECT_NEAR(S.video_current_pts_drift, C.WantCurrentPts - C.Now, 1e-9);
+  if (C.ClockFrom >= 0) {
+    // The clock runs on from the target.
+    EXPECT_TRUE(S.clock_started);
+    EXPECT_NEAR(S.video_current_pts_drift, C.ClockFrom - C.Now, 1e-9);
   }
 }
 
