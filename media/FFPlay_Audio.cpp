@@ -20,6 +20,9 @@ namespace {
 constexpr double PlayNoSyncThreshold = 10.0;
 constexpr Integer PlaySampleCorrectionPercent = 10;
 constexpr Integer PlayAudioDiffAvgCount = 20;
+// How far the sound's time may fall behind the clock between two calls of the device for
+// the beat of the calls alone (seconds): a few of its buffers.
+constexpr double SoundClockJitter = 0.1;
 
 }  // namespace
 
@@ -109,8 +112,17 @@ void TCustomPlayer::AudioCallback(TVideoState* S, uint8_t* AStream, Integer ALen
     // Under the clock's lock: a seek carried out meanwhile sets the clock after this, and a
     // pause meanwhile has set where the clock stands, the time the picture shown goes by.
     if (S->audio_serial.load() != S->seek_serial_done.load() || S->paused.load()) return;
+    // The device takes the sound at its own beat, a little early or late: a clock set back a
+    // few milliseconds from where it ran to would stand before the picture already shown
+    // against it (and a pause there would keep that). It runs on and meets the sound at the
+    // next call; a larger step back is the sound's own time and is taken.
+    const double NowSec = Now() / 1000000.0;
+    if (S->clock_started && S->video_current_pts_drift != 0) {
+      const double Running = S->video_current_pts_drift + NowSec;
+      if (Sound < Running && Running - Sound < SoundClockJitter) return;
+    }
     S->video_current_pts = Sound;
-    S->video_current_pts_drift = Sound - Now() / 1000000.0;
+    S->video_current_pts_drift = Sound - NowSec;
     if (S->video_current_pts_drift == 0) S->video_current_pts_drift = 1e-9;
     S->clock_started = true;
   }

@@ -581,7 +581,10 @@ void TCustomPlayer::FollowPacket(TVideoState* S, TReadLanding& ARead, TPacketPtr
 void TCustomPlayer::PicturesPause(TVideoState* S, TReadLanding& ARead, TPacketPtr APicture) {
   TPicturesFollow::TPause Pause = ARead.Follow.Pause(std::move(APicture));
   for (TPacketPtr& P : Pause.Pictures) QueuePacket(S, P.get());
-  if (Pause.Kind == TPicturesFollow::TPause::pkBeforeTarget && S->video_stream >= 0) {
+  // The mark has the decoder give the pictures it holds back at once, which ends its stream:
+  // the pictures after it then wait for a key picture (a slideshow's next may lie minutes on).
+  // Where a picture after the pause is queued with it, decoding that one gives them anyway.
+  if (Pause.Kind == TPicturesFollow::TPause::pkBeforeTarget && S->video_stream >= 0 && Pause.After.empty()) {
     TPacketPtr Mark(ff::av_packet_alloc());
     if (Mark) {
       MakePicturesPauseMark(Mark.get(), S->video_stream);

@@ -42,6 +42,12 @@ const OneClockSource OneClockSources[] = {
      "-b:v 100k -f webm",
      ".webm"},
     // 25/s pictures for a second, none for 10 s, then 25/s for 2 s.
+    // A slideshow of a picture every 4 s with sound, the encoder's look-ahead writing every
+    // picture after the sound, in Matroska (the sound is not played here).
+    {"H264SlideshowAfterSoundMkv",
+     "-f lavfi -i testsrc2=size=160x120:rate=1/4:duration=16 -f lavfi -i sine=duration=16 -c:v libx264 -pix_fmt "
+     "yuv420p -c:a libopus -f matroska",
+     ".mkv"},
     {"H264StepOf10sMp4",
      "-f lavfi -i testsrc2=size=160x120:rate=25:duration=13 -vf \"select='lt(t,1)+gte(t,11)'\" -fps_mode "
      "passthrough -c:v libx264 -pix_fmt yuv420p -g 25 -f mp4",
@@ -180,7 +186,7 @@ TEST_P(PlayerOneClock, APausedSeekShowsTheLastPictureAtOrBeforeItsTargetAndTheTi
   }
 }
 
-TEST_P(PlayerOneClock, PlayingOnFromASeekInsideAStillTheTimeRunsFromTheTargetAndTheNextPictureComesAtItsTime) {
+TEST_P(PlayerOneClock, PlayingOnFromASeekInsideAStillTheTimeRunsFromTheTargetAndEachPictureComesAtItsTime) {
   // The longest still of the source, and a target a second into it.
   size_t At = 0;
   for (size_t I = 1; I < Times.Pictures.size(); ++I)
@@ -195,18 +201,20 @@ TEST_P(PlayerOneClock, PlayingOnFromASeekInsideAStillTheTimeRunsFromTheTargetAnd
   const bool Ran = PumpUntil([&] { return Player->CurrentPTS() / 1e6 >= Target + 0.9; }, 10);
   EXPECT_TRUE(Ran) << "the time stood at " << Player->CurrentPTS() / 1e6;
   EXPECT_NEAR(TimeNow() - Landed, 0.9, 0.4) << "the time did not run with the clock";
-  // The next picture comes when the clock reaches it.
-  ASSERT_TRUE(PumpUntil(
-      [&] {
-        const std::vector<TShow> Seen = ShownCopy();
-        return std::any_of(Seen.begin(), Seen.end(), [Next](const TShow& S) { return std::fabs(S.Pts - Next) < 0.001; });
-      },
-      Next - Target + 20))
-      << "the picture after the still never came";
-  for (const TShow& S : ShownCopy())
-    if (std::fabs(S.Pts - Next) < 0.001) {
-      EXPECT_NEAR(Target + S.At - Landed, Next, 0.3) << "it came away from its time";
+  // Every picture after the still comes when the clock reaches it, and the end at the last
+  // one's end.
+  ASSERT_TRUE(PumpUntil([&] { return Has(psEnd) || Has(psStop); }, Times.End - Target + 20)) << "the end never came";
+  EXPECT_NEAR(Target + TimeNow() - Landed, Times.End, 0.5) << "the end came away from the last picture's end";
+  const std::vector<TShow> Seen = ShownCopy();
+  for (const double T : Times.Pictures) {
+    if (T < Next - 0.001) continue;
+    const auto It = std::find_if(Seen.begin(), Seen.end(), [T](const TShow& S) { return std::fabs(S.Pts - T) < 0.001; });
+    if (It == Seen.end()) {
+      ADD_FAILURE() << "picture " << T << " never showed";
+      continue;
     }
+    EXPECT_NEAR(Target + It->At - Landed, T, 0.3) << "picture " << T << " came away from its time";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, PlayerOneClock, ::testing::ValuesIn(OneClockSources),
