@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -63,6 +64,7 @@ std::string OneClockFile(const OneClockSource& ASource) {
 struct OneClockTimes {
   std::vector<double> Pictures;
   double End = 0;
+  double Start = 0;  // the file's start: the player's times count from it
 };
 
 OneClockTimes ProbedTimes(const std::string& AFile) {
@@ -82,6 +84,7 @@ OneClockTimes ProbedTimes(const std::string& AFile) {
     }
   }
   std::sort(T.Pictures.begin(), T.Pictures.end());
+  T.Start = std::strtod(vantrel::test::FFProbeEntries(AFile, "format=start_time").c_str(), nullptr);
   if (!T.Pictures.empty()) T.End = LastPts + LastDuration;
   return T;
 }
@@ -142,7 +145,7 @@ TEST_P(PlayerOneClock, PlayedFromTheStartEachPictureShowsAtItsTimeAndThePosition
       [&] {
         if (Has(psEnd) || Has(psStop)) return true;
         const double Clock = First.Pts + TimeNow() - First.At;
-        const double Position = Player->CurrentPTS() / 1e6;
+        const double Position = Times.Start + Player->CurrentPTS() / 1e6;
         if (Clock > First.Pts + 0.3 && std::fabs(Position - Clock) > WorstPosition) {
           WorstPosition = std::fabs(Position - Clock);
           WorstAt = Clock;
@@ -173,13 +176,13 @@ TEST_P(PlayerOneClock, APausedSeekShowsTheLastPictureAtOrBeforeItsTargetAndTheTi
   // Inside a still, just after a picture, past the last one, and before the first.
   for (const double Target : {Inside, Times.Pictures[1] + 0.001, Last + 0.5, Times.Pictures[2], 0.0}) {
     SCOPED_TRACE("seek to " + std::to_string(Target));
-    Player->Seek(static_cast<Int64>(std::llround(Target * 1e6)), {}, false);
+    Player->Seek(static_cast<Int64>(std::llround((Target - Times.Start) * 1e6)), {}, false);
     const double Want = PictureAt(Target);
     double Pts = -1;
     const bool Stood = PumpUntil(
         [&] {
           return !Player->Seeking() && LastShown(Pts) && std::fabs(Pts - Want) < 0.001 &&
-                 std::fabs(Player->CurrentPTS() / 1e6 - Target) < 0.01;
+                 std::fabs(Times.Start + Player->CurrentPTS() / 1e6 - Target) < 0.01;
         },
         20);
     EXPECT_TRUE(Stood) << "shown " << Pts << " (want " << Want << "), time " << Player->CurrentPTS() / 1e6;
@@ -194,11 +197,11 @@ TEST_P(PlayerOneClock, PlayingOnFromASeekInsideAStillTheTimeRunsFromTheTargetAnd
   const double Target = Times.Pictures[At] + 1.0, Next = Times.Pictures[At + 1];
   ASSERT_TRUE(Player->Open(File, 0, false)) << Player->LastErrMsg();
   ASSERT_TRUE(PumpUntil([&] { return !ShownCopy().empty(); }, 20)) << "no picture came";
-  Player->Seek(static_cast<Int64>(std::llround(Target * 1e6)), {}, false);
+  Player->Seek(static_cast<Int64>(std::llround((Target - Times.Start) * 1e6)), {}, false);
   ASSERT_TRUE(PumpUntil([&] { return !Player->Seeking(); }, 20)) << "the seek never ended";
   const double Landed = TimeNow();
   // The time runs on from the target, with the clock.
-  const bool Ran = PumpUntil([&] { return Player->CurrentPTS() / 1e6 >= Target + 0.9; }, 10);
+  const bool Ran = PumpUntil([&] { return Times.Start + Player->CurrentPTS() / 1e6 >= Target + 0.9; }, 10);
   EXPECT_TRUE(Ran) << "the time stood at " << Player->CurrentPTS() / 1e6;
   EXPECT_NEAR(TimeNow() - Landed, 0.9, 0.4) << "the time did not run with the clock";
   // Every picture after the still comes when the clock reaches it, and the end at the last
