@@ -162,6 +162,53 @@ TEST_F(UserPreview, PlayPauseResumeAndStopOnOnePlace) {
   EXPECT_EQ(FindWindow(Dpy, "Error!"), 0u);
 }
 
+// A slideshow of a picture every 4 s whose pictures all follow their sound in the file (an
+// encoder's look-ahead), played in the preview: the thumb dragged while it plays to a second
+// into the second picture; each picture after it then shows in its turn.
+TEST_F(UserPreview, AThumbDraggedWhilePlayingASlideshowShowsEveryPictureAfterIt) {
+  // Picture n a flat grey of luma 40 + 50n.
+  const std::string Clip = MakeClip("slides.mkv",
+                                    "-f lavfi -i color=c=black:size=320x240:rate=1/4:duration=16,format=yuv420p,"
+                                    "geq=lum=40+50*N:cb=128:cr=128 -f lavfi -i sine=duration=16 -c:v libx264 "
+                                    "-c:a libopus -f matroska");
+  ASSERT_TRUE(AddThroughOpenDialog(Dpy, Main, Clip));
+  Click(PreviewRowX, PreviewRowY);
+  // The picture in the panel's middle: the grey whose luma lies nearest (-1: none within 12).
+  const auto Picture = [&] {
+    const auto P = Part(PreviewPanelX + PreviewPanelW / 2, PreviewPanelY + PreviewPanelH / 2, 1, 1);
+    if (P.empty()) return -1;
+    const int G = static_cast<int>((P[0] >> 8) & 0xFF);
+    for (int N = 0; N < 4; ++N)
+      if (std::abs(G - ((40 + 50 * N) - 16) * 255 / 219) <= 12) return N;
+    return -1;
+  };
+  Click(PreviewPlayX, PreviewPlayY);
+  ASSERT_TRUE(WaitUntil([&] { return Picture() == 0; }, 30)) << "the slideshow does not play";
+  // The thumb: the track's blue part on the bar's middle row.
+  constexpr int BarX = 530, BarW = 250, BarRow = 277 + 10;
+  const auto ThumbX = [&] {
+    const auto Row = Part(BarX, BarRow, BarW, 1);
+    int First = -1, Last = -1;
+    for (int X = 0; X < static_cast<int>(Row.size()); ++X) {
+      const int R = static_cast<int>((Row[X] >> 16) & 0xFF), B = static_cast<int>(Row[X] & 0xFF);
+      if (B > R + 60) {
+        if (First < 0) First = X;
+        Last = X;
+      }
+    }
+    return First < 0 ? -1 : BarX + (First + Last) / 2;
+  };
+  int From = -1;
+  ASSERT_TRUE(WaitUntil([&] { return (From = ThumbX()) >= 0; }, 10)) << "no thumb on the bar";
+  // 5 s of 16: 5/16 of the thumb's way, which ends half a thumb inside each end.
+  const int To = BarX + 8 + (BarW - 16) * 5 / 16;
+  DragAtHandPace(Dpy, Main, Border + From, ClientTop + BarRow, Border + To, ClientTop + BarRow);
+  SaveCapture(CaptureWindow(Dpy, Main), testing::TempDir() + "x11-preview-slides-dragged.png");
+  EXPECT_TRUE(WaitUntil([&] { return Picture() == 2; }, 20)) << "picture 2 (at 8 s) never showed";
+  EXPECT_TRUE(WaitUntil([&] { return Picture() == 3; }, 20)) << "picture 3 (at 12 s) never showed";
+  Click(PreviewStopX, PreviewStopY);
+}
+
 // The preview on a display whose overlays SDL converts itself (the virtual X server has
 // no hardware ones): a clip of black, white and red bars shows them as themselves, each
 // within 4 levels of its colour.
