@@ -87,7 +87,7 @@ set(VANTREL_ONE_PASS
   "^test_media/(PlayerNextPicture|PlayerSeekExactTest|PlayerRepeatTest|PlayerSubtitleTest|PlayerHostTest)([/.]|$)" optimised
   "^test_media/(PlayerLandingTest|PreviewTest|PictureCost/PlayerLoopTest|Files/PlayerKnownLength)([/.]|$)" optimised
   "^test_media/((Containers|FarFromKey)/PlayerSeekContainers|NoSound/PlayerSeekWithNoSound)([/.]|$)" optimised
-  "^test_media/(Layouts/PlayerSeekPastPictures|Seeks/PlayerDecodeOnceTargets)([/.]|$)" optimised
+  "^test_media/(Layouts/PlayerSeekPastPictures|Seeks/PlayerDecodeOnceTargets|Sources/PlayerOneClock)([/.]|$)" optimised
   # The layouts converted as parts: what they check is the output's pictures and sound, the
   # same in every build; they convert and measure with ffmpeg, cheapest optimised.
   "^test_layout_parts/" optimised
