@@ -77,10 +77,24 @@ void TCustomFFmpeg::FollowClockJump(Integer AFile, Integer AIstIndex, AVPacket* 
     // pictures stopped while the sound went on): the input's clock has not jumped, and
     // moving it would take the rest of the stream back to before the pause.
     const TAVInputFile& F = Finput_file_table[AFile];
+    bool Lone = true;
     for (Integer i = F.ist_index; i < F.ist_index + F.nb_streams; ++i) {
-      const Int64 Other = Fist_table[i]->next_dts;
-      if (i != AIstIndex && Other != NoPTSValue && std::llabs(pkt_dts - Other) <= Threshold) return;
+      if (i == AIstIndex) continue;
+      const TAVInputStream& Other = *Fist_table[i];
+      const AVMediaType Type = Other.st->codecpar->codec_type;
+      if (Type == AVMEDIA_TYPE_VIDEO || Type == AVMEDIA_TYPE_AUDIO) Lone = false;
+      if (Other.next_dts != NoPTSValue && std::llabs(pkt_dts - Other.next_dts) <= Threshold) return;
     }
+    // Pictures alone in their input that come back later have paused too: nothing else
+    // runs to tell a pause from a restart, and the transport's own clock (its reference
+    // times) jumps with them either way. A restart shows where the times go back; a
+    // forward jump keeps the pictures at their times, as the preview shows them. On a
+    // clock that runs round, the demuxer reads a time more than a minute back as one a
+    // whole round later: a jump forward past half a round is such a step back.
+    if (Lone && ist.st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+        (ist.st->pts_wrap_bits >= 63 ||
+         delta < ff::av_rescale_q(Int64{1} << (ist.st->pts_wrap_bits - 1), TB, PacketTimesMicroTB)))
+      return;
   }
   Finput_files_ts_offset[AFile] -= delta;
   if (Fverbose >= 3)

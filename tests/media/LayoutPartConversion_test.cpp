@@ -107,9 +107,6 @@ struct TLpLeft {
   const char* Why;
 };
 const TLpLeft LpLeft[] = {
-    {"Gap20_MpegTs_None_Interleaved",
-     "a transport stream's lone picture stream that jumps 20 s is taken for a restart of its clock: every picture "
-     "after the gap is moved back before the part's start and lost"},
     {"Ordinary_MpegPs_None_Interleaved",
      "where only some packets carry a presentation time the decoder's times for the others are their decoding "
      "times: a picture comes out a frame early and the next one takes its frame"},
