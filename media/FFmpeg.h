@@ -763,6 +763,10 @@ class TCustomFFmpeg : public TObject {
   // Whether what ic reads from where it stands shows every stream's first picture or
   // sound at or before ATimestamp; the packets it read are appended to AReadAhead.
   bool StartShownInTime(AVFormatContext* ic, Int64 ATimestamp, std::deque<TPacketPtr>& AReadAhead);
+  // After a landing: the made-up times of the picture packets read before each picture
+  // stream's second packet with a time of its own, counted back from that one (reading on
+  // into AReadAhead until it comes).
+  void MendMadeUpTimes(AVFormatContext* ic, std::deque<TPacketPtr>& AReadAhead);
   // The next packet of input file AFile: the ones read ahead at its start first.
   int ReadInputPacket(Integer AFile, AVPacket* APacket);
   // The read-timeout check around a blocking open (armed: registered for this thread).

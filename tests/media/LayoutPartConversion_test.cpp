@@ -107,9 +107,6 @@ struct TLpLeft {
   const char* Why;
 };
 const TLpLeft LpLeft[] = {
-    {"Ordinary_MpegPs_None_Interleaved",
-     "where only some packets carry a presentation time the decoder's times for the others are their decoding "
-     "times: a picture comes out a frame early and the next one takes its frame"},
     {"SlidesEvery3_MpegPs_NoDevice_Interleaved",
      "the source's pictures lose their times in MPEG-PS (one presentation time in the file): no slideshow"},
     {"SlidesEvery12_MpegPs_Pcm_Interleaved",
