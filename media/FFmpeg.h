@@ -711,6 +711,9 @@ class TCustomFFmpeg : public TObject {
   // from its decoding time is mended (see FFmpeg_PacketTimes.cpp).
   void FollowPacketTimes(Integer AFile, Integer AIstIndex, AVPacket* APacket);
   void FollowClockJump(Integer AFile, Integer AIstIndex, AVPacket* APacket);
+  // How far a stream's times may step before the input's clock counts as jumped
+  // (microseconds; the dts_delta_threshold option is in seconds).
+  Int64 ClockJumpThreshold() const;
   void NoteUnusedSoundTime(Integer AFile, Integer AIstIndex, const AVPacket* APacket);
   void MendDamagedPictureTime(TAVInputStream& ist, AVPacket* APacket);
   // What the input's offset loses when it is added to a packet in the stream's ticks
