@@ -711,6 +711,9 @@ class TCustomFFmpeg : public TObject {
   // from its decoding time is mended (see FFmpeg_PacketTimes.cpp).
   void FollowPacketTimes(Integer AFile, Integer AIstIndex, AVPacket* APacket);
   void FollowClockJump(Integer AFile, Integer AIstIndex, AVPacket* APacket);
+  // How far a stream's times may step before the input's clock counts as jumped
+  // (microseconds; the dts_delta_threshold option is in seconds).
+  Int64 ClockJumpThreshold() const;
   void NoteUnusedSoundTime(Integer AFile, Integer AIstIndex, const AVPacket* APacket);
   void MendDamagedPictureTime(TAVInputStream& ist, AVPacket* APacket);
   // What the input's offset loses when it is added to a packet in the stream's ticks
@@ -763,6 +766,10 @@ class TCustomFFmpeg : public TObject {
   // Whether what ic reads from where it stands shows every stream's first picture or
   // sound at or before ATimestamp; the packets it read are appended to AReadAhead.
   bool StartShownInTime(AVFormatContext* ic, Int64 ATimestamp, std::deque<TPacketPtr>& AReadAhead);
+  // After a landing: the made-up times of the picture packets read before each picture
+  // stream's second packet with a time of its own, counted back from that one (reading on
+  // into AReadAhead until it comes).
+  void MendMadeUpTimes(AVFormatContext* ic, std::deque<TPacketPtr>& AReadAhead);
   // The next packet of input file AFile: the ones read ahead at its start first.
   int ReadInputPacket(Integer AFile, AVPacket* APacket);
   // The read-timeout check around a blocking open (armed: registered for this thread).

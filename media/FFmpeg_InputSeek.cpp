@@ -6,6 +6,7 @@
 // back while they show the start too late.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 #include "media/AVCodecAPI.h"
@@ -29,6 +30,10 @@ constexpr Int64 FromStartMargin = AV_TIME_BASE;
 // first one: further than a muxer interleaves them. Beyond, the landing is late (or the
 // pictures ended before the start, while the sound runs on).
 constexpr Int64 PicturesEndedMargin = 2 * AV_TIME_BASE;
+// Packets, and their bytes, read on at most after a landing for a picture stream's next
+// packet with a time of its own (a program stream gives one to a pack of a few pictures).
+constexpr size_t TimedPacketsLimit = 4096;
+constexpr Int64 TimedBytesLimit = Int64{16} << 20;
 
 // What one stream shows first from where a seek landed.
 struct TStartProbe {
@@ -115,7 +120,63 @@ int TCustomFFmpeg::SeekToStart(AVFormatContext* ic, Int64 ATimestamp, std::deque
     if (R < 0) return R;
     // From the file's start nothing shows earlier; judging it still leaves out pictures
     // that come before the first key picture.
-    if (StartShownInTime(ic, ATimestamp, AReadAhead) || FromFileStart) return R;
+    if (StartShownInTime(ic, ATimestamp, AReadAhead) || FromFileStart) {
+      MendMadeUpTimes(ic, AReadAhead);
+      return R;
+    }
+  }
+}
+
+void TCustomFFmpeg::MendMadeUpTimes(AVFormatContext* ic, std::deque<TPacketPtr>& AReadAhead) {
+  // In a program or transport stream a packet has a presentation time where the file gives
+  // it a time at all (one a pack in a program stream); the demuxer counts the others on
+  // from the last one it read, each a picture's length after it. After a seek it starts
+  // counting from the first packet read, which may be the tail of a picture cut by the
+  // landing: that tail takes the time of the picture after it and half a picture's length,
+  // and every picture counted from it comes half a picture late until the next packet with
+  // a time of its own. Pictures lie whole picture lengths apart: a count that meets that
+  // time part-way through a picture is moved by that part. One that meets it further off
+  // has crossed a pause of the pictures, which the file does not place: left as counted.
+  if (!(ic->iformat->flags & AVFMT_TS_DISCONT)) return;
+  for (unsigned I = 0; I < ic->nb_streams; ++I) {
+    const AVStream* st = ic->streams[I];
+    if (st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO || st->discard >= AVDISCARD_ALL) continue;
+    const auto Own = [&](size_t K) { return AReadAhead[K]->stream_index == static_cast<int>(I); };
+    // The first packet with a time after one without.
+    constexpr size_t None = SIZE_MAX;
+    size_t Anchor = None;
+    bool Untimed = false;
+    const auto Note = [&](size_t K) {
+      if (!Own(K)) return;
+      if (AReadAhead[K]->pts == NoPTSValue) Untimed = true;
+      else if (Untimed) Anchor = K;
+    };
+    for (size_t K = 0; K < AReadAhead.size() && Anchor == None; ++K) Note(K);
+    for (Int64 Bytes = 0;
+         Anchor == None && Untimed && AReadAhead.size() < TimedPacketsLimit && Bytes < TimedBytesLimit;) {
+      TPacketPtr Pkt(ff::av_packet_alloc());
+      if (!Pkt) throw EOutOfMemory("Out of memory");
+      StampReadTimeout();
+      if (ff::av_read_frame(ic, Pkt.get()) < 0) break;
+      Bytes += Pkt->size;
+      AReadAhead.push_back(std::move(Pkt));
+      Note(AReadAhead.size() - 1);
+    }
+    if (Anchor == None) continue;
+    // The counted run before it, from the packet with a time before it (or the first read).
+    size_t From = Anchor, Last = None;
+    for (size_t K = Anchor; K-- > 0;) {
+      if (!Own(K)) continue;
+      if (AReadAhead[K]->pts != NoPTSValue) break;
+      From = K;
+      if (Last == None) Last = K;
+    }
+    const AVPacket* Counted = AReadAhead[Last].get();
+    if (Counted->dts == NoPTSValue || Counted->duration <= 0) continue;
+    const Int64 Shift = AReadAhead[Anchor]->dts - (Counted->dts + Counted->duration);
+    if (Shift == 0 || std::llabs(Shift) >= Counted->duration) continue;
+    for (size_t K = From; K < Anchor; ++K)
+      if (Own(K) && AReadAhead[K]->dts != NoPTSValue) AReadAhead[K]->dts += Shift;
   }
 }
 

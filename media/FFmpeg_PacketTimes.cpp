@@ -48,6 +48,8 @@ void TCustomFFmpeg::FollowPacketTimes(Integer AFile, Integer AIstIndex, AVPacket
     ist.next_dts = ff::av_rescale_q(APacket->dts + std::max<Int64>(APacket->duration, 0), TB, PacketTimesMicroTB);
 }
 
+Int64 TCustomFFmpeg::ClockJumpThreshold() const { return static_cast<Int64>(Fdts_delta_threshold * 1000000.0); }
+
 Int64 TCustomFFmpeg::OffsetRounding(const TAVInputStream& ist) const {
   // A coarse clock (AVI's, a picture a tick) would otherwise move a trimmed input's
   // pictures by up to half a picture against its start: the picture on screen there would
@@ -70,17 +72,31 @@ void TCustomFFmpeg::FollowClockJump(Integer AFile, Integer AIstIndex, AVPacket* 
   // read by the pictures the decoder holds, and a restart measured from it lands that
   // many pictures early, over the last ones before it.
   const Int64 delta = pkt_dts - (ist.next_dts != NoPTSValue ? ist.next_dts : ist.next_pts);
-  const Int64 Threshold = static_cast<Int64>(Fdts_delta_threshold * 1000000.0);
+  const Int64 Threshold = ClockJumpThreshold();
   if (std::llabs(delta) <= Threshold && pkt_dts + DecodingTimeLag >= ist.pts) return;
   if (delta > Threshold) {
     // A stream that comes back where another stream of its input stands has paused (its
     // pictures stopped while the sound went on): the input's clock has not jumped, and
     // moving it would take the rest of the stream back to before the pause.
     const TAVInputFile& F = Finput_file_table[AFile];
+    bool Lone = true;
     for (Integer i = F.ist_index; i < F.ist_index + F.nb_streams; ++i) {
-      const Int64 Other = Fist_table[i]->next_dts;
-      if (i != AIstIndex && Other != NoPTSValue && std::llabs(pkt_dts - Other) <= Threshold) return;
+      if (i == AIstIndex) continue;
+      const TAVInputStream& Other = *Fist_table[i];
+      const AVMediaType Type = Other.st->codecpar->codec_type;
+      if (Type == AVMEDIA_TYPE_VIDEO || Type == AVMEDIA_TYPE_AUDIO) Lone = false;
+      if (Other.next_dts != NoPTSValue && std::llabs(pkt_dts - Other.next_dts) <= Threshold) return;
     }
+    // Pictures alone in their input that come back later have paused too: nothing else
+    // runs to tell a pause from a restart, and the transport's own clock (its reference
+    // times) jumps with them either way. A restart shows where the times go back; a
+    // forward jump keeps the pictures at their times, as the preview shows them. On a
+    // clock that runs round, the demuxer reads a time more than a minute back as one a
+    // whole round later: a jump forward past half a round is such a step back.
+    if (Lone && ist.st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+        (ist.st->pts_wrap_bits >= 63 ||
+         delta < ff::av_rescale_q(Int64{1} << (ist.st->pts_wrap_bits - 1), TB, PacketTimesMicroTB)))
+      return;
   }
   Finput_files_ts_offset[AFile] -= delta;
   if (Fverbose >= 3)
@@ -103,7 +119,7 @@ void TCustomFFmpeg::NoteUnusedSoundTime(Integer AFile, Integer AIstIndex, const 
     ist.unused_jumped_at_offset = NoPTSValue;
   }
   const Int64 Dts = ff::av_rescale_q(APacket->dts, ist.st->time_base, PacketTimesMicroTB) + Offset;
-  const Int64 Threshold = static_cast<Int64>(Fdts_delta_threshold * 1000000.0);
+  const Int64 Threshold = ClockJumpThreshold();
   if (ist.next_dts != NoPTSValue && std::llabs(Dts - ist.next_dts) > Threshold) {
     ist.unused_jumped_at_offset = Offset;
     ist.next_dts = NoPTSValue;
@@ -131,7 +147,7 @@ void TCustomFFmpeg::MendDamagedPictureTime(TAVInputStream& ist, AVPacket* APacke
   // Far is further for pictures seconds apart (a slideshow): beyond what a decoder holds back.
   const Int64 End = ff::av_rescale_q(APacket->dts + std::max<Int64>(APacket->duration, 0), TB, PacketTimesMicroTB);
   const Int64 Step = ist.next_dts != NoPTSValue ? std::max<Int64>(End - ist.next_dts, 0) : 0;
-  const Int64 Far = std::max(static_cast<Int64>(Fdts_delta_threshold * 1000000.0), MostReorderedPictures * Step);
+  const Int64 Far = std::max(ClockJumpThreshold(), MostReorderedPictures * Step);
   if (ist.pts_lead_varies || Change <= Far) {
     if (Change > LeadJitter) ist.pts_lead_varies = true;
     ist.pts_lead = Lead;

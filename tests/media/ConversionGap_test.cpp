@@ -53,7 +53,13 @@ std::string GapSourceInMatroska(int AResume) {
   return MadeOnce("ffmpeg -nostdin -v error -y -copyts -i '" + GapSource(AResume) + "' -c copy {out}", ".mkv");
 }
 
-enum TGapSourceKind { gkTS, gkMatroska };
+// The pictures alone, with their times: nothing else in the file runs through the pause.
+std::string GapSourcePicturesAlone(int AResume) {
+  return MadeOnce("ffmpeg -nostdin -v error -y -copyts -i '" + GapSource(AResume) + "' -map 0:v -c copy -f mpegts {out}",
+                  ".ts");
+}
+
+enum TGapSourceKind { gkTS, gkMatroska, gkTSPicturesAlone };
 
 struct TGapCase {
   const char* Name;
@@ -73,7 +79,9 @@ class ConversionGapTest : public vantrel::test::TTaskTest, public testing::WithP
 // sound at 44.1 kHz, at the source's size), or copied into Matroska.
 TEST_P(ConversionGapTest, EveryPictureComesAtItsTimeAndTheSoundKeepsInStep) {
   const TGapCase& C = GetParam();
-  const std::string Source = C.Kind == gkTS ? GapSource(C.Resume) : GapSourceInMatroska(C.Resume);
+  const std::string Source = C.Kind == gkTS           ? GapSource(C.Resume)
+                             : C.Kind == gkMatroska ? GapSourceInMatroska(C.Resume)
+                                                    : GapSourcePicturesAlone(C.Resume);
   ASSERT_FALSE(Source.empty()) << "ffmpeg made no source";
   const double End = C.End > 0 ? C.End : SourceLength;
 
@@ -138,33 +146,46 @@ const TGapCase GapCases[] = {
     {"FiveSecondGap", gkTS, 15, 0, 0, false},
     // Without sound in the output the source's sound still tells the pause from a jump.
     {"SilentPartAcrossTheGap", gkTS, 70, 4, 80, false, true},
+    // A file of pictures alone: their jump over the pause is all there is to go by.
+    {"PicturesAloneWhole", gkTSPicturesAlone, 70, 0, 0, false, true},
+    {"PicturesAlonePartAcrossTheGap", gkTSPicturesAlone, 70, 4.93, 80.02, false, true},
 };
 
-// Two 5 s recordings of a transport stream one after the other, the second's clock 100 s
-// ahead: both streams jump together, a restart of the clock, not a pause of the pictures.
-std::string RestartedClockSource() {
+struct TRestartCase {
+  const char* Name;
+  bool Sound;    // the recordings have sound
+  bool Silent;   // the output without sound
+  int Offsets[2];  // each recording's clock, seconds ahead of its own start
+};
+
+void PrintTo(const TRestartCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
+
+// Two 5 s recordings of a transport stream one after the other, each clock started where
+// the case says: the streams jump together, a restart of the clock, not a pause of the
+// pictures.
+std::string RestartedClockSource(const TRestartCase& ACase) {
   // The second's pictures start half a second after its sound, so the sound's jump is read first.
-  const auto Piece = [](const std::string& APictureDelay, const std::string& AOffset) {
+  const auto Piece = [&](const std::string& APictureDelay, int AOffset) {
     return MadeOnce("ffmpeg -nostdin -v error -y -itsoffset " + APictureDelay +
-                        " -f lavfi -i testsrc2=size=192x108:rate=25:duration=5 -f lavfi -i "
-                        "sine=frequency=1000:duration=5 -c:v libx264 -g 25 -c:a mp2 -b:a 128k -output_ts_offset " +
-                        AOffset + " -f mpegts {out}",
+                        " -f lavfi -i testsrc2=size=192x108:rate=25:duration=5 " +
+                        (ACase.Sound ? "-f lavfi -i sine=frequency=1000:duration=5 -c:a mp2 -b:a 128k " : "") +
+                        "-c:v libx264 -g 25 -output_ts_offset " + std::to_string(AOffset) + " -f mpegts {out}",
                     ".ts");
   };
-  const std::string First = Piece("0", "0"), Second = Piece("0.5", "100");
+  const std::string First = Piece("0", ACase.Offsets[0]), Second = Piece(ACase.Sound ? "0.5" : "0", ACase.Offsets[1]);
   if (First.empty() || Second.empty()) return std::string();
   return MadeOnce("cat '" + First + "' '" + Second + "' > {out}", ".ts");
 }
 
-class ConversionClockRestartTest : public vantrel::test::TTaskTest, public testing::WithParamInterface<bool> {};
+class ConversionClockRestartTest : public vantrel::test::TTaskTest, public testing::WithParamInterface<TRestartCase> {};
 
 // With or without its sound written, the output runs on through the restart.
 TEST_P(ConversionClockRestartTest, TheRecordingsFollowEachOther) {
-  const std::string Source = RestartedClockSource();
+  const std::string Source = RestartedClockSource(GetParam());
   ASSERT_FALSE(Source.empty()) << "ffmpeg made no source";
   ASSERT_TRUE(T->OpenInput(Source, nullptr)) << T->LastErrMsg();
   TOutputOptions O = Mp4H264AacOptions();
-  O.DisableAudio = GetParam();
+  O.DisableAudio = GetParam().Silent;
   const std::string Out = Dir.File("restart.mp4");
   ASSERT_TRUE(T->OpenOutput(Out, &O)) << T->LastErrMsg();
   {
@@ -175,14 +196,22 @@ TEST_P(ConversionClockRestartTest, TheRecordingsFollowEachOther) {
   ASSERT_TRUE(T->Finished()) << T->FatalMessage();
   const double Length = std::atof(vantrel::test::FFProbeEntries(Out, "format=duration").c_str());
   // Ten seconds of recordings, with the half second the pictures wait for at the restart
-  // held over or not (the plain ffmpeg command line gives 10.56 s with sound, 10.0 s without).
+  // held over or not (the plain ffmpeg command line gives 10.56 s with sound, 10.0 s without
+  // and for the pictures alone).
   EXPECT_GE(Length, 9.9);
   EXPECT_LE(Length, 10.7) << "the restart of the clock was taken for a pause of the pictures";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sound, ConversionClockRestartTest, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& AInfo) {
-                           return std::string(AInfo.param ? "Silent" : "WithSound");
+const TRestartCase RestartCases[] = {
+    {"WithSound", true, false, {0, 100}},
+    {"Silent", true, true, {0, 100}},
+    // Pictures alone whose clock goes back: a restart, though a jump forward would be a pause.
+    {"PicturesAloneGoingBack", false, true, {100, 0}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sound, ConversionClockRestartTest, testing::ValuesIn(RestartCases),
+                         [](const testing::TestParamInfo<TRestartCase>& AInfo) {
+                           return std::string(AInfo.param.Name);
                          });
 
 INSTANTIATE_TEST_SUITE_P(Sources, ConversionGapTest, testing::ValuesIn(GapCases),

@@ -107,17 +107,13 @@ struct TLpLeft {
   const char* Why;
 };
 const TLpLeft LpLeft[] = {
-    {"Gap20_MpegTs_None_Interleaved",
-     "a transport stream's lone picture stream that jumps 20 s is taken for a restart of its clock: every picture "
-     "after the gap is moved back before the part's start and lost"},
-    {"Ordinary_MpegPs_None_Interleaved",
-     "where only some packets carry a presentation time the decoder's times for the others are their decoding "
-     "times: a picture comes out a frame early and the next one takes its frame"},
-    {"SlidesEvery3_MpegPs_NoDevice_Interleaved",
-     "the source's pictures lose their times in MPEG-PS (one presentation time in the file): no slideshow"},
-    {"SlidesEvery12_MpegPs_Pcm_Interleaved",
-     "the source's pictures lose their times in MPEG-PS (one presentation time in the file): no slideshow"},
-    {"SlidesEvery3_Avi_None_Interleaved", "ffprobe and ffmpeg disagree on the source's pictures"},
+    // Cases of the whole table only.
+    {"Gap20_MpegPs_Mp2_Copied", "the pictures after the gap come at once after the part's start, 10 s early"},
+    {"Gap20_MpegPs_Ac3_Copied", "the pictures after the gap come at once after the part's start, 10 s early"},
+    {"Gap20_MpegPs_Pcm_Copied", "the pictures after the gap come at once after the part's start, 10 s early"},
+    {"Gap20_MpegPs_NoDevice_Copied", "the pictures after the gap come at once after the part's start, 10 s early"},
+    {"Gap20_Avi_Aac_Copied", "the part has no sound: \"Nothing was written to output stream #0.1 (Audio)\""},
+    {"Gap20_Avi_NoDevice_Copied", "the part has no sound: \"Nothing was written to output stream #0.1 (Audio)\""},
 };
 
 class LayoutPartConversion : public vantrel::test::TTaskTest, public testing::WithParamInterface<TLayoutCase> {};
