@@ -477,8 +477,9 @@ TLandingStreams TCustomPlayer::LandingStreams(TVideoState* S, TReadLanding& ARea
   L.Sound = BySound ? Sound : -1;
   // The sound no device plays is read all the same, in every file: where it outlasts the
   // pictures, its end is where playing ends.
-  const Integer Unheard =
-      S->audio_stream >= 0 ? -1 : Sound >= 0 ? Sound : ff::av_find_best_stream(S->ic, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  const Integer Unheard = S->audio_stream >= 0 ? -1
+                          : Sound >= 0           ? Sound
+                                                 : ff::av_find_best_stream(S->ic, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
   ARead.ReadSoundForSeek(Unheard >= 0 ? S->ic->streams[Unheard] : nullptr);
   // The pictures are followed against the sound, whatever the seeks go by.
   ARead.Setup.Streams = L;
