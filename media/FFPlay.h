@@ -220,6 +220,9 @@ struct TVideoState {
   Integer audio_diff_avg_count = 0;
   // Where the sound decoded so far ends (seconds, under audio_lock); 0: none decoded.
   double audio_end = 0;
+  // Where the sound read so far ends while none plays (no sound device; seconds, under
+  // audio_lock; 0: none read): still the longest stream's end where it outlasts the pictures.
+  double unheard_sound_end = 0;
   // The decoded sound in audio_buf starts later than the clock stands (the sound starts
   // late, or pauses): silence plays until the clock reaches audio_wait_pts (audio thread).
   bool audio_waiting = false;

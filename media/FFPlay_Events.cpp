@@ -119,7 +119,8 @@ bool VideoShownToEnd(TVideoState* S) {
 }
 
 // Where the longest stream ends (seconds of the file's clock): the end of the last picture
-// shown, as the file gives its duration, or of the sound decoded.
+// shown, as the file gives its duration, or of the sound decoded, or read where no sound
+// device plays it.
 double PlayedStreamsEnd(TVideoState* S) {
   double End;
   {
@@ -127,7 +128,7 @@ double PlayedStreamsEnd(TVideoState* S) {
     End = S->video_last_end;
   }
   std::lock_guard<std::mutex> L(S->audio_lock);
-  return std::max(End, S->audio_end);
+  return std::max({End, S->audio_end, S->unheard_sound_end});
 }
 
 }  // namespace

@@ -475,7 +475,12 @@ TLandingStreams TCustomPlayer::LandingStreams(TVideoState* S, TReadLanding& ARea
       Sound >= 0 && (L.Unindexed || (L.PicturesEnd && APos > *L.PicturesEnd) ||
                      (!L.PicturesEnd && S->ic->streams[Sound]->duration != AV_NOPTS_VALUE));
   L.Sound = BySound ? Sound : -1;
-  ARead.ReadSoundForSeek(Sound >= 0 && Sound != S->audio_stream ? S->ic->streams[Sound] : nullptr);
+  // The sound no device plays is read all the same, in every file: where it outlasts the
+  // pictures, its end is where playing ends.
+  const Integer Unheard = S->audio_stream >= 0 ? -1
+                          : Sound >= 0           ? Sound
+                                                 : ff::av_find_best_stream(S->ic, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  ARead.ReadSoundForSeek(Unheard >= 0 ? S->ic->streams[Unheard] : nullptr);
   // The pictures are followed against the sound, whatever the seeks go by.
   ARead.Setup.Streams = L;
   ARead.Setup.Streams.Sound = Sound;
@@ -555,10 +560,23 @@ void TCustomPlayer::FollowPacket(TVideoState* S, TReadLanding& ARead, TPacketPtr
     QueuePacket(S, APacket.get());
     return;
   }
-  // The sound read though none plays, past what a seek follows: taken off at the clock's pace.
-  if (ARead.SoundForSeek && APacket->stream_index == ARead.SoundForSeek->index && !ARead.Follow.Following()) {
-    ARead.Ahead.NoteUnplayed(ARead.Input.PacketTime(APacket.get(), false), APacket->size);
-    return;
+  if (ARead.SoundForSeek && APacket->stream_index == ARead.SoundForSeek->index) {
+    const std::optional<Int64> Time = ARead.Input.PacketTime(APacket.get(), false);
+    if (Time) {
+      // Where the sound read though none plays ends: the end of playing where it outlasts
+      // the pictures (EndsBeforeSound_WebM_NoDevice of the layout table ends with the
+      // pictures without it).
+      const double End = double(*Time + ff::av_rescale_q(std::max<int64_t>(APacket->duration, 0),
+                                                        ARead.SoundForSeek->time_base, AVRational{1, AV_TIME_BASE})) /
+                         AV_TIME_BASE;
+      std::lock_guard<std::mutex> L(S->audio_lock);
+      S->unheard_sound_end = std::max(S->unheard_sound_end, End);
+    }
+    // Past what a seek follows: taken off at the clock's pace.
+    if (!ARead.Follow.Following()) {
+      ARead.Ahead.NoteUnplayed(Time, APacket->size);
+      return;
+    }
   }
   const bool Picture = APacket->stream_index == S->video_stream;
   switch (ARead.Follow.Note(APacket.get())) {
@@ -645,10 +663,6 @@ void TCustomPlayer::ReadThreadLoop(TVideoState* S, TReadLanding& ARead) {
       }
       return NextEndMark - Now;
     };
-    // With no sound playing, the pictures ended where the file says end the input: else
-    // a seek past the last picture of a transport stream whose unplayed sound runs on for
-    // half an hour reads the whole file (tens of MB) before the end comes.
-    if (ARead.Follow.Ended() && !EndOfInput && S->audio_stream < 0) EndOfInput = true;
     bool Enough;
     {
       // A stream switch changes the stream numbers meanwhile. Each stream's minimum, and

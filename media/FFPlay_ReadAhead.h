@@ -16,10 +16,13 @@ namespace vantrel::media {
 
 class TReadAhead {
  public:
-  // How far past the position a paused read goes (microseconds): well past the sound and
-  // the pictures that Play needs in its first moments, and past the 2 s that the sound
-  // must run beyond a seek's target before the pictures count as paused before it.
-  static constexpr Int64 PausedWindow = 3000000;
+  // How far past the position a paused read goes (microseconds): the sound and the
+  // pictures that Play needs in its first moment; Play resumes reading at once, and reading
+  // outpaces playing. A seek or an opening still waiting for its picture reads on whatever
+  // the window (ReadThreadLoop). Each second more is read at every paused seek for nothing:
+  // 190 KB of PCM sound (SlidesEvery3_Mov_Pcm_Copied and EndsBeforeSound_Avi_Pcm of the
+  // layout table read more than 2 MiB beyond their pictures' packets with 3 s).
+  static constexpr Int64 PausedWindow = 1000000;
 
   // Reading starts again at a seek or an opening: nothing read counts.
   void Restart();

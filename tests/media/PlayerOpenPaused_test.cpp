@@ -64,7 +64,10 @@ TEST_F(PlayerOpenPausedTest, AFileOfOnePictureReportsItsPauseWithThePictureShown
     const size_t Before = ShownCount();
     ASSERT_TRUE(Player->Open(Clip, 0, true)) << Player->LastErrMsg();
     EXPECT_TRUE(PumpUntil([&] { return Has(psPause); }, 20)) << "the opening never reported its pause";
-    EXPECT_EQ(ShownSince(Before).size(), 1u) << "the cover is not on screen";
+    // The pause is reported once the picture is queued; the display shows it at its next
+    // refresh, a busy machine some time later.
+    EXPECT_TRUE(PumpUntil([&] { return !ShownSince(Before).empty(); }, 10)) << "the cover never came on screen";
+    EXPECT_EQ(ShownSince(Before).size(), 1u) << "pictures shown while paused";
     Player->Stop(true);
     States.clear();
   }

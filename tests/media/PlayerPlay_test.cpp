@@ -13,6 +13,8 @@
 #include "media/AVFormatAPI.h"
 #include "media/FFPlay.h"
 #include "tests/media/PlayerTestFixture.h"
+#include "tests/support/LengthSources.h"
+#include "tests/support/MadeOnce.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
 
@@ -115,6 +117,33 @@ TEST_F(PlayerPlayTest, AudioOnlyEndsOnceAndAgainAfterASeek) {
     return N == 2;
   }));
   Player.reset();
+}
+
+// With no sound device the sound still lasts as long as it does: where it outlasts the
+// pictures (a song's cover, pictures that end early), playing runs on by the system clock to
+// the sound's end, in a file with an index as in one without.
+TEST_F(PlayerPlayTest, WithoutASoundDevicePlayingEndsWhereTheSoundEnds) {
+  // The pictures' length (one picture: a cover), how they and the 4 s of sound are written.
+  const char* const Layouts[][3] = {{"1", "-c:v libvpx-vp9 -c:a libopus -f webm", ".webm"},
+                                    {"0.04", "-c:v libvpx-vp9 -c:a libopus -f webm", ".webm"},
+                                    {"1", "-c:v libx264 -c:a aac -f mp4", ".mp4"},
+                                    {"1", "-c:v libx264 -c:a mp2 -f mpegts", ".ts"}};
+  Player->SetDisableAudio(true);
+  for (const auto& L : Layouts) {
+    SCOPED_TRACE(std::string(L[0]) + " s of pictures, " + L[1]);
+    const std::string Clip = vantrel::test::MadeOnce(
+        std::string("ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=160x120:rate=25:duration=") + L[0] +
+            " -f lavfi -i sine=frequency=440:sample_rate=48000:duration=4 -pix_fmt yuv420p " + L[1] + " {out}",
+        L[2]);
+    ASSERT_FALSE(Clip.empty()) << "ffmpeg made no clip";
+    const double SoundEnd = vantrel::test::FFProbeLastPacketEnd(Clip);
+    ASSERT_GT(SoundEnd, 3.9) << "ffprobe finds the sound shorter than made";
+    States.clear();
+    ASSERT_TRUE(Player->Open(Clip, 0, false)) << Player->LastErrMsg();
+    ASSERT_TRUE(PumpUntil([&] { return Has(psEnd); }, SoundEnd + 30)) << "no end";
+    EXPECT_GE(Player->CurrentPTS() / 1e6, SoundEnd - 0.05) << "the end came before the sound's";
+    Player->Stop(true);
+  }
 }
 
 TEST_F(PlayerPlayTest, TwoOpensInARowAndDestroyAfterStop) {
