@@ -90,6 +90,9 @@ using TLayoutPicture = std::vector<unsigned char>;  // Y, then U, then V
 struct TLayoutShot {
   TLayoutPicture Picture;
   int Step = 1;
+  // The time the player gave it (seconds from the file's start): tells which picture a
+  // failing check saw where the pictures carry no number.
+  double Time = -1;
 };
 
 // How much of each picture shown is read: only its number (cheap enough for every picture
@@ -168,6 +171,7 @@ class PlayerLayouts : public vantrel::test::PlayerHeadlessTest, public testing::
       const TLayoutRead How = Seeking ? TLayoutRead::Whole : Reading.load();
       TLayoutShot Got;
       if (!ReadShown(How, Got)) return;
+      Got.Time = APTS - Player->VideoState()->StartTime / 1e6;
       const int Number = LayoutNumberOf(Got.Picture, GetParam().W, GetParam().H, GetParam().Bars);
       std::lock_guard<std::mutex> G(Lock);
       Shown.emplace_back(APTS, Number);
@@ -234,8 +238,10 @@ class PlayerLayouts : public vantrel::test::PlayerHeadlessTest, public testing::
   std::string Describe(const TLayoutShot& AGot) const {
     const TLayoutRow& R = GetParam();
     if (AGot.Picture.size() != R.PictureBytes()) return "no picture";
-    if (R.Bars > 0) return "picture " + std::to_string(LayoutNumberOf(AGot.Picture, R.W, R.H, R.Bars));
-    if (Whole.empty()) return "a picture";
+    char At[48];
+    std::snprintf(At, sizeof At, " shown as %.3f s", AGot.Time);
+    if (R.Bars > 0) return "picture " + std::to_string(LayoutNumberOf(AGot.Picture, R.W, R.H, R.Bars)) + At;
+    if (Whole.empty()) return std::string("a picture") + At;
     size_t Best = 0;
     double BestQuality = -1;
     for (size_t I = 0; I < Whole.size(); ++I)
@@ -245,7 +251,7 @@ class PlayerLayouts : public vantrel::test::PlayerHeadlessTest, public testing::
       }
     char Text[96];
     std::snprintf(Text, sizeof Text, "picture %zu (%.2f s, %.1f dB)", Best, Source.Times[Best], BestQuality);
-    return Text;
+    return Text + std::string(At);
   }
   static std::string WantedName(const TLayoutWant& AWant) {
     char Text[96];
