@@ -106,8 +106,9 @@ void TCustomPlayer::AudioCallback(TVideoState* S, uint8_t* AStream, Integer ALen
   if (Played && !S->paused.load()) {
     const double Sound = GetAudioClock(S);
     std::lock_guard<std::mutex> C(S->clock_lock);
-    // Under the clock's lock: a seek carried out meanwhile sets the clock after this.
-    if (S->audio_serial.load() != S->seek_serial_done.load()) return;
+    // Under the clock's lock: a seek carried out meanwhile sets the clock after this, and a
+    // pause meanwhile has set where the clock stands, the time the picture shown goes by.
+    if (S->audio_serial.load() != S->seek_serial_done.load() || S->paused.load()) return;
     S->video_current_pts = Sound;
     S->video_current_pts_drift = Sound - Now() / 1000000.0;
     if (S->video_current_pts_drift == 0) S->video_current_pts_drift = 1e-9;
@@ -385,8 +386,8 @@ bool TCustomPlayer::StreamPause() {
       // stands for a later time (the pictures pause, or the sound outlasts them) keeps the
       // time reached, and a resume puts the pictures off by the pause alone.
       if (S->video_current_pts_drift != 0) S->video_current_pts = NowSec + S->video_current_pts_drift;
+      S->paused.store(1);
     }
-    S->paused.store(1);
   }
   S->WakeThreads();
   return true;

@@ -158,7 +158,11 @@ void TCustomPlayer::UpdatePosition(TVideoState* S) {
   }
   const Int64 Last = FLastPTS.load();
   // Until a seek lands the picture on screen is the one it leaves: its place is not reported.
-  if (Landed && (Last == NoPTSValue || std::llabs(Last - Pts) > 10000)) {
+  // Playing, a move of 10 ms is reported; a position that stands (paused) is reported as it
+  // stands, which is where "Set start" takes it: 10 ms short of it may lie before the
+  // picture on screen.
+  const bool Moved = Last == NoPTSValue || std::llabs(Last - Pts) > 10000 || (S->paused.load() && Last != Pts);
+  if (Landed && Moved) {
     FLastPTS.store(Pts);
     if (EventsAttached() && OnPosition) FPlayEvent.Push({TPlayEventRing::ekPosition, Pts, Seeks});
   }

@@ -432,8 +432,29 @@ void TCustomPlayer::VideoThread(TVideoState* S) {
   const auto OnlyPaused = [S] {
     return S->paused.load() && !S->open_paused && !S->seek_paused && !S->seek_awaited && !S->step.load();
   };
+  // Paused while playing before the picture at the position was decoded (a busy machine):
+  // it is decoded still, so that the picture on screen is the one at the position. Decoded
+  // far enough once the newest picture, queued or on screen, lasts past the position.
+  const auto PositionPictureDecoded = [this, S] {
+    if (S->video_drained.load()) return true;
+    double End;
+    bool Queued;
+    {
+      std::lock_guard<std::mutex> L(S->pictq_mutex);
+      Queued = S->pictq_size > 0;
+      const TVideoPicture& Newest = S->pictq[(S->pictq_windex + PictureQueueSize - 1) % PictureQueueSize];
+      End = Newest.pts + Newest.duration;
+    }
+    if (!Queued) {
+      std::lock_guard<std::mutex> C(S->clock_lock);
+      if (!S->video_shown) return true;
+      End = S->video_shown_end;
+    }
+    return End > GetMasterClock(S) + 0.0005;
+  };
   while (!S->videoq.Aborted()) {
-    while (OnlyPaused() && !S->peek_wanted.load() && !S->videoq.Aborted()) S->video_wake.WaitFor(10);
+    while (OnlyPaused() && PositionPictureDecoded() && !S->peek_wanted.load() && !S->videoq.Aborted())
+      S->video_wake.WaitFor(10);
     // Asked for the picture after the one on screen: decoded ahead, kept as the pending one.
     const bool Peeking = OnlyPaused() && S->peek_wanted.load();
     const bool HasPending = S->video_pending && S->video_pending->data[0];

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/clip.h"
@@ -238,6 +239,46 @@ TEST_F(ClipSeek, SetStartAndSetEndTakeThePosition) {
   Form->spSkinButton1Click(nullptr);
   EXPECT_EQ(Form->Trim.TrimStartTime, Form->Trim.TrimCurrentPosition);
   EXPECT_GT(Form->Trim.TrimStartTime, Position);
+  Form->StopButtonClick(nullptr);
+}
+
+// Paused again and again while playing, the position told to the dialog (what "Set start"
+// takes) comes to stand where the player stands, inside the time of the picture on screen:
+// not the last place told while playing, up to 10 ms short of it, which may lie before
+// that picture.
+TEST_F(ClipSeek, EveryPauseTellsThePlaceItStandsAt) {
+  const std::string Clip = Temp.File("count8.mp4");
+  ASSERT_TRUE(vantrel::test::MakeCountingClip(Clip, 10, 25));
+  Host.Trim = {Clip, 0, 10000000};
+  Form->Show();
+  ASSERT_TRUE(Host.State.ErrorReports.empty()) << Host.State.ErrorReports[0].Text;
+  ASSERT_TRUE(vantrel::testsupport::PumpUntil([&] { return Form->Trim.TrimCurrentPosition > 500000; },
+                                              std::chrono::milliseconds(10000)));
+  // Each pause is held a few milliseconds on its way, as a busy machine holds a click: it
+  // lands between two looks of the display, short of the 10 ms the position moves by
+  // before it is told while playing.
+  vantrel::media::detail::SetPlayerPauseGate(*Form->FFPlayer2, [](const vantrel::media::TVideoState&) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(4));
+  });
+  // Played on for different lengths between the pauses, so that they fall at different
+  // places between two pictures.
+  for (const int Played : {130, 170, 210, 250, 290, 330, 370, 110, 150, 190}) {
+    SCOPED_TRACE("paused after " + std::to_string(Played) + " ms of play");
+    vantrel::testsupport::PumpFor(Played);
+    if (Form->Trim.TrimCurrentPosition > 9000000) break;
+    Form->PauseButtonClick(nullptr);
+    int Picture = -1;
+    const bool Stands = vantrel::testsupport::PumpUntil(
+        [&] {
+          Picture = PictureOnScreen();
+          return Picture >= 0 && StandsOn(Picture) && Form->Trim.TrimCurrentPosition == Form->FFPlayer2->CurrentPTS();
+        },
+        std::chrono::milliseconds(10000));
+    EXPECT_TRUE(Stands) << "picture " << Picture << " on screen, position told " << Form->Trim.TrimCurrentPosition
+                        << ", the player stands at " << Form->FFPlayer2->CurrentPTS();
+    Form->PauseButtonClick(nullptr);  // plays on
+  }
+  vantrel::media::detail::SetPlayerPauseGate(*Form->FFPlayer2, nullptr);
   Form->StopButtonClick(nullptr);
 }
 
