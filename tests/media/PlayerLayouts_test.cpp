@@ -15,6 +15,7 @@
 #include <mutex>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,9 @@ constexpr long long LayoutProbeBytes = 5000000 + (1 << 20);
 // A source whose pictures take no more than this decoded is decoded whole, to tell which of
 // its pictures was shown instead of the one wanted.
 constexpr size_t LayoutWholeBytes = 16 << 20;
+// A pause met while the pictures lag behind the clock (a machine busier than the pictures'
+// rate allows) decodes on to the picture at the position: it shows within this.
+constexpr double LayoutCatchUpLimit = 30;
 
 struct TLayoutRow {
   const char* Name;
@@ -372,8 +376,10 @@ class PlayerLayouts : public vantrel::test::PlayerHeadlessTest, public testing::
     // The pause must not move the time afterwards: nothing to wait for but time.
     PumpFor(0.5);
     const double Time = Player->CurrentPTS() / 1e6;
-    const TLayoutShot Got = OnScreen();
     const TLayoutWant Want = WantAt(Time);
+    // Where the pictures lagged behind the clock, the ones up to the position still come.
+    PumpUntil([&] { return Quality(OnScreen(), Want) >= LayoutLeastPSNR; }, LayoutCatchUpLimit);
+    const TLayoutShot Got = OnScreen();
     std::printf("[ note ] %s, played on from %.2f s: %.2f s playing, %.2f s paused, %s (%s wanted, %.1f dB)\n",
                 GetParam().Name, From, Playing, Time, Describe(Got).c_str(), WantedName(Want).c_str(),
                 Quality(Got, Want));
@@ -391,6 +397,8 @@ class PlayerLayouts : public vantrel::test::PlayerHeadlessTest, public testing::
   }
 
   std::string File;
+  // Each picture decoded takes this much longer (a busy machine), from when it is set.
+  std::atomic<int> DecodeDelayMs{0};
   vantrel::test::TLayoutSource Source;
   std::vector<TLayoutPicture> Whole;  // every picture of a small source
   std::atomic<TLayoutRead> Reading{TLayoutRead::Whole};
@@ -467,6 +475,20 @@ TEST_P(PlayerLayouts, AnOpeningAtAStartTimeShowsThePictureThere) {
     Player->Stop(true);
     ExpectPicture(WantAt(Time), Stays, "the picture that stays");
   }
+}
+
+// On a machine too busy to decode the pictures at their rate, the pictures lag behind the
+// sound's clock; a pause comes before the picture at its position was decoded. That picture
+// is decoded still, and it is the one that stays on screen.
+TEST_P(PlayerLayouts, PausedOnABusyMachineThePictureAtThePositionShows) {
+  vantrel::media::detail::SetPlayerPictureWork(*Player, [this](const TVideoState&) {
+    if (const int Ms = DecodeDelayMs.load()) std::this_thread::sleep_for(std::chrono::milliseconds(Ms));
+  });
+  OpenPaused();
+  SeekChecked(WantAt(GetParam().Starts.front()), true);
+  // Each picture takes three times the 40 ms of a picture at 25 a second to come.
+  DecodeDelayMs = 80;
+  PlayOnChecked();
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, PlayerLayouts, testing::ValuesIn(LayoutRows),
