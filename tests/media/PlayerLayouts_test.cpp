@@ -485,7 +485,9 @@ TEST_P(PlayerLayouts, PausedOnABusyMachineThePictureAtThePositionShows) {
     if (const int Ms = DecodeDelayMs.load()) std::this_thread::sleep_for(std::chrono::milliseconds(Ms));
   });
   OpenPaused();
-  SeekChecked(WantAt(GetParam().Starts.front()), true);
+  // The seek's own picture and bytes are the other tests' concern: here it is where play starts.
+  Player->Seek(std::llround(GetParam().Starts.front() * 1e6), {}, false);
+  ASSERT_TRUE(PumpUntil([&] { return !Player->Seeking(); }, LayoutSeekLimit)) << "the seek showed nothing";
   // Each picture takes three times the 40 ms of a picture at 25 a second to come.
   DecodeDelayMs = 80;
   PlayOnChecked();
