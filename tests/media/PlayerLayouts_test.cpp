@@ -15,6 +15,7 @@
 #include <mutex>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,9 @@ constexpr long long LayoutProbeBytes = 5000000 + (1 << 20);
 // A source whose pictures take no more than this decoded is decoded whole, to tell which of
 // its pictures was shown instead of the one wanted.
 constexpr size_t LayoutWholeBytes = 16 << 20;
+// A pause met while the pictures lag behind the clock (a machine busier than the pictures'
+// rate allows) decodes on to the picture at the position: it shows within this.
+constexpr double LayoutCatchUpLimit = 30;
 
 struct TLayoutRow {
   const char* Name;
@@ -90,6 +94,9 @@ using TLayoutPicture = std::vector<unsigned char>;  // Y, then U, then V
 struct TLayoutShot {
   TLayoutPicture Picture;
   int Step = 1;
+  // The time the player gave it (seconds from the file's start): tells which picture a
+  // failing check saw where the pictures carry no number.
+  double Time = -1;
 };
 
 // How much of each picture shown is read: only its number (cheap enough for every picture
@@ -168,6 +175,7 @@ class PlayerLayouts : public vantrel::test::PlayerHeadlessTest, public testing::
       const TLayoutRead How = Seeking ? TLayoutRead::Whole : Reading.load();
       TLayoutShot Got;
       if (!ReadShown(How, Got)) return;
+      Got.Time = APTS - Player->VideoState()->StartTime / 1e6;
       const int Number = LayoutNumberOf(Got.Picture, GetParam().W, GetParam().H, GetParam().Bars);
       std::lock_guard<std::mutex> G(Lock);
       Shown.emplace_back(APTS, Number);
@@ -234,8 +242,10 @@ class PlayerLayouts : public vantrel::test::PlayerHeadlessTest, public testing::
   std::string Describe(const TLayoutShot& AGot) const {
     const TLayoutRow& R = GetParam();
     if (AGot.Picture.size() != R.PictureBytes()) return "no picture";
-    if (R.Bars > 0) return "picture " + std::to_string(LayoutNumberOf(AGot.Picture, R.W, R.H, R.Bars));
-    if (Whole.empty()) return "a picture";
+    char At[48];
+    std::snprintf(At, sizeof At, " shown as %.3f s", AGot.Time);
+    if (R.Bars > 0) return "picture " + std::to_string(LayoutNumberOf(AGot.Picture, R.W, R.H, R.Bars)) + At;
+    if (Whole.empty()) return std::string("a picture") + At;
     size_t Best = 0;
     double BestQuality = -1;
     for (size_t I = 0; I < Whole.size(); ++I)
@@ -245,7 +255,7 @@ class PlayerLayouts : public vantrel::test::PlayerHeadlessTest, public testing::
       }
     char Text[96];
     std::snprintf(Text, sizeof Text, "picture %zu (%.2f s, %.1f dB)", Best, Source.Times[Best], BestQuality);
-    return Text;
+    return Text + std::string(At);
   }
   static std::string WantedName(const TLayoutWant& AWant) {
     char Text[96];
@@ -366,8 +376,10 @@ class PlayerLayouts : public vantrel::test::PlayerHeadlessTest, public testing::
     // The pause must not move the time afterwards: nothing to wait for but time.
     PumpFor(0.5);
     const double Time = Player->CurrentPTS() / 1e6;
-    const TLayoutShot Got = OnScreen();
     const TLayoutWant Want = WantAt(Time);
+    // Where the pictures lagged behind the clock, the ones up to the position still come.
+    PumpUntil([&] { return Quality(OnScreen(), Want) >= LayoutLeastPSNR; }, LayoutCatchUpLimit);
+    const TLayoutShot Got = OnScreen();
     std::printf("[ note ] %s, played on from %.2f s: %.2f s playing, %.2f s paused, %s (%s wanted, %.1f dB)\n",
                 GetParam().Name, From, Playing, Time, Describe(Got).c_str(), WantedName(Want).c_str(),
                 Quality(Got, Want));
@@ -385,6 +397,8 @@ class PlayerLayouts : public vantrel::test::PlayerHeadlessTest, public testing::
   }
 
   std::string File;
+  // Each picture decoded takes this much longer (a busy machine), from when it is set.
+  std::atomic<int> DecodeDelayMs{0};
   vantrel::test::TLayoutSource Source;
   std::vector<TLayoutPicture> Whole;  // every picture of a small source
   std::atomic<TLayoutRead> Reading{TLayoutRead::Whole};
@@ -461,6 +475,22 @@ TEST_P(PlayerLayouts, AnOpeningAtAStartTimeShowsThePictureThere) {
     Player->Stop(true);
     ExpectPicture(WantAt(Time), Stays, "the picture that stays");
   }
+}
+
+// On a machine too busy to decode the pictures at their rate, the pictures lag behind the
+// sound's clock; a pause comes before the picture at its position was decoded. That picture
+// is decoded still, and it is the one that stays on screen.
+TEST_P(PlayerLayouts, PausedOnABusyMachineThePictureAtThePositionShows) {
+  vantrel::media::detail::SetPlayerPictureWork(*Player, [this](const TVideoState&) {
+    if (const int Ms = DecodeDelayMs.load()) std::this_thread::sleep_for(std::chrono::milliseconds(Ms));
+  });
+  OpenPaused();
+  // The seek's own picture and bytes are the other tests' concern: here it is where play starts.
+  Player->Seek(std::llround(GetParam().Starts.front() * 1e6), {}, false);
+  ASSERT_TRUE(PumpUntil([&] { return !Player->Seeking(); }, LayoutSeekLimit)) << "the seek showed nothing";
+  // Each picture takes three times the 40 ms of a picture at 25 a second to come.
+  DecodeDelayMs = 80;
+  PlayOnChecked();
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, PlayerLayouts, testing::ValuesIn(LayoutRows),
