@@ -93,7 +93,6 @@ void TPicturesFollow::TakePicture(const AVPacket* APacket) {
   if (const std::optional<Int64> Shown = FInput.PacketTime(APacket, true); Shown && (!F.LastShown || *Shown > *F.LastShown))
     F.LastShown = Shown;
   F.PauseRead = false;
-  F.Ended = false;
 }
 
 bool TPicturesFollow::AfterPauseOverTarget(std::optional<Int64> ADecoded) const {
@@ -162,7 +161,6 @@ TPicturesFollow::TPause TPicturesFollow::Pause(TPacketPtr APicture) {
     }
   } else if (EndReached()) {
     P.Kind = TPause::pkEnded;
-    F.Ended = true;
   }
   if (FileEndRead) ReadOnWhereItStood();
   return P;

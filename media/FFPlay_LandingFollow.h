@@ -42,8 +42,6 @@ class TPicturesFollow {
   bool Settled() const;
   // The pictures pause in what was read: the read-ahead waits for no picture packets.
   bool Paused() const;
-  // The pictures ended where the file says they end (until a picture comes again).
-  bool Ended() const { return F.Ended; }
 
   // What becomes of a packet read.
   enum TVerdict {
@@ -93,7 +91,6 @@ class TPicturesFollow {
     std::optional<Int64> LastSound;       // the time of the last sound read
     bool Searched = false;                // no pictures lie between the landing and the target
     bool PauseRead = false;               // the pause since the last picture was read for its pictures
-    bool Ended = false;
     // Per stream: packets decoded up to this time are read again (reading went back to
     // where it stood before the file's end was read).
     std::vector<std::optional<Int64>> ReadAgainTo;

@@ -89,6 +89,17 @@ class ClipSeek : public vantrel::test::EditorDialogTest<TClipForm> {
     vantrel::testsupport::PumpFor(300);
     EXPECT_EQ(PictureOnScreen(), APicture) << "the paused preview moved on";
   }
+  // A counting clip of ASeconds at 25 pictures a second (a key frame a second) opened in the
+  // dialog as the whole part, played until the position passes AFrom (microseconds).
+  void PlayCountingClip(const char* AName, int ASeconds, Int64 AFrom) {
+    const std::string Clip = Temp.File(AName);
+    ASSERT_TRUE(vantrel::test::MakeCountingClip(Clip, ASeconds, 25));
+    Host.Trim = {Clip, 0, ASeconds * Int64{1000000}};
+    Form->Show();
+    ASSERT_TRUE(Host.State.ErrorReports.empty()) << Host.State.ErrorReports[0].Text;
+    ASSERT_TRUE(vantrel::testsupport::PumpUntil([&] { return Form->Trim.TrimCurrentPosition > AFrom; },
+                                                std::chrono::milliseconds(10000)));
+  }
   // The thumb dragged to the track value AValue and let go.
   void DragThumb(Integer AValue) {
     Form->videotrackbar2StartDragButton(nullptr);
@@ -210,13 +221,7 @@ TEST_F(ClipSeek, AMarkerLetGoOnAStoppedPreviewTakesItsOwnTime) {
 // the player reports, which lies in the time of the picture on screen. Playing, "Set
 // start" takes the position too.
 TEST_F(ClipSeek, SetStartAndSetEndTakeThePosition) {
-  const std::string Clip = Temp.File("count.mp4");
-  ASSERT_TRUE(vantrel::test::MakeCountingClip(Clip, 4, 25));
-  Host.Trim = {Clip, 0, 4000000};
-  Form->Show();
-  ASSERT_TRUE(Host.State.ErrorReports.empty()) << Host.State.ErrorReports[0].Text;
-  ASSERT_TRUE(vantrel::testsupport::PumpUntil([&] { return Form->Trim.TrimCurrentPosition > 1000000; },
-                                              std::chrono::milliseconds(10000)));
+  ASSERT_NO_FATAL_FAILURE(PlayCountingClip("count.mp4", 4, 1000000));
   Form->PauseButtonClick(nullptr);
   int Picture = -1;
   ASSERT_TRUE(vantrel::testsupport::PumpUntil([&] {
@@ -247,13 +252,7 @@ TEST_F(ClipSeek, SetStartAndSetEndTakeThePosition) {
 // not the last place told while playing, up to 10 ms short of it, which may lie before
 // that picture.
 TEST_F(ClipSeek, EveryPauseTellsThePlaceItStandsAt) {
-  const std::string Clip = Temp.File("count8.mp4");
-  ASSERT_TRUE(vantrel::test::MakeCountingClip(Clip, 10, 25));
-  Host.Trim = {Clip, 0, 10000000};
-  Form->Show();
-  ASSERT_TRUE(Host.State.ErrorReports.empty()) << Host.State.ErrorReports[0].Text;
-  ASSERT_TRUE(vantrel::testsupport::PumpUntil([&] { return Form->Trim.TrimCurrentPosition > 500000; },
-                                              std::chrono::milliseconds(10000)));
+  ASSERT_NO_FATAL_FAILURE(PlayCountingClip("count10.mp4", 10, 500000));
   // Each pause is held a few milliseconds on its way, as a busy machine holds a click: it
   // lands between two looks of the display, short of the 10 ms the position moves by
   // before it is told while playing.
