@@ -434,9 +434,10 @@ void TCustomPlayer::VideoThread(TVideoState* S) {
   };
   // Paused while playing before the picture at the position was decoded (a busy machine):
   // it is decoded still, so that the picture on screen is the one at the position. Decoded
-  // far enough once the newest picture, queued or on screen, lasts past the position.
+  // far enough once the newest picture, queued or on screen, lasts past the position. Paused
+  // by a step, the picture the step let through is the one to show, wherever the clock ran.
   const auto PositionPictureDecoded = [this, S] {
-    if (S->video_drained.load()) return true;
+    if (S->video_drained.load() || FStepMode.load()) return true;
     double End;
     bool Queued;
     {
