@@ -85,6 +85,9 @@ struct TReadLanding {
   TPicturesFollow::TSetup Setup;  // the pictures and the sound followed
   AVStream* SoundForSeek = nullptr;
   TReadAhead Ahead;
+  // The seek's last picture before its target and the mark that shows it are queued: the
+  // picture still awaited needs nothing more read.
+  bool SeekPicturesQueued = false;
 };
 
 // What a seek's landing read and judged.
@@ -607,6 +610,7 @@ void TCustomPlayer::PicturesPause(TVideoState* S, TReadLanding& ARead, TPacketPt
     if (Mark) {
       MakePicturesPauseMark(Mark.get(), S->video_stream);
       S->videoq.Put(Mark.get());
+      ARead.SeekPicturesQueued = true;
       FPictEvent.SetEvent();
     }
   }
@@ -645,6 +649,7 @@ void TCustomPlayer::ReadThreadLoop(TVideoState* S, TReadLanding& ARead) {
       EndOfInput = false;
       NextEndMark = {};
       ARead.Ahead.Restart();
+      ARead.SeekPicturesQueued = false;
     }
     if (S->abort_request.load()) break;
     const auto PutEndMark = [&] {
@@ -684,7 +689,12 @@ void TCustomPlayer::ReadThreadLoop(TVideoState* S, TReadLanding& ARead) {
     ARead.Ahead.ConsumeTo(Clock);
     const bool PictureAwaited =
         S->open_paused.load() || S->seek_awaited.load() || S->peek_wanted.load() || S->step.load();
-    if (!Enough && S->paused.load() && (!PictureAwaited || S->videoq.nb_packets() > 0))
+    // A seek whose last picture and its mark are queued needs nothing more read for it: read
+    // on, a paused seek past the last picture of a transport stream whose sound runs on reads
+    // sound as fast as it can until the decoder has shown that picture (LastPicturesAtTheEnd
+    // read 2.2 MiB on a busy machine).
+    const bool SeekPictureQueued = ARead.SeekPicturesQueued && !S->peek_wanted.load() && !S->step.load();
+    if (!Enough && S->paused.load() && (!PictureAwaited || S->videoq.nb_packets() > 0 || SeekPictureQueued))
       Enough = ARead.Ahead.PausedReadEnough(Clock);
     if (Enough) {
       // Woken when a consumer takes a packet or a seek, a pause or the end comes.
