@@ -281,6 +281,9 @@ struct TVideoState {
   bool video_shown = false;      // a picture has been on screen
   double video_shown_pts = 0;    // the time of the picture on screen (seconds)
   double video_shown_end = 0;    // and where it ends, as the file gives its duration
+  // The last picture the display went past, on screen or dropped as too late: the time it
+  // begins and ends (seconds), once there is one.
+  std::optional<std::pair<double, double>> video_passed;
   String filename;
   String open_failure;  // why a stream of the file did not open, for the open's error
   Integer width = 0, height = 0, xleft = 0, ytop = 0;
@@ -828,8 +831,9 @@ class TCustomPlayer : public TFFBaseComponent {
   // made, which switches deinterlacing off.
   bool DeinterlaceFrame(AVFrame* AFrame);
   void SubtitleThread(TVideoState* AState);
-  // Drops subtitles whose time is over (all of them after a stream change).
-  void ExpireSubtitles(TVideoState* AState);
+  // Drops subtitles whose time is over at the picture about to show (all of them after a
+  // stream change): a picture shown late still carries the subtitle of its own time.
+  void ExpireSubtitles(TVideoState* AState, double APictureTime);
   void BlendSubtitles(TVideoState* AState, TVideoPicture& APicture);
   std::function<void(double, Int64)> FShowHook;
   std::function<void(const TVideoState&)> FPictureWork;  // tests: runs for each decoded picture kept

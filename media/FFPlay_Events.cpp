@@ -2,6 +2,7 @@
 // events, position reporting, and the player's public operations.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "media/AVCodecAPI.h"
 #include "media/AVFormatAPI.h"
@@ -131,6 +132,22 @@ double PlayedStreamsEnd(TVideoState* S) {
   return std::max({End, S->audio_end, S->unheard_sound_end});
 }
 
+// A picture (beginning and ending at these times of the file's clock, seconds) that is on
+// screen at the end point AEnd (microseconds from the file's start), or lasts past it.
+bool PictureReaches(const TVideoState* S, double ABegin, double AEnd, Int64 AEndPoint) {
+  return std::llround(ABegin * 1000000) - S->StartTime >= AEndPoint - 1000 ||
+         std::llround(AEnd * 1000000) - S->StartTime > AEndPoint + 1000;
+}
+
+// The pictures up to the end point have gone past the display: the picture at it, or one
+// lasting past it, or all of them, on screen or dropped as too late.
+bool PicturesThrough(TVideoState* S, Int64 AEndPoint) {
+  if (!S->video_st || VideoShownToEnd(S)) return true;
+  std::lock_guard<std::mutex> C(S->clock_lock);
+  const auto& Passed = S->video_passed;
+  return Passed && PictureReaches(S, Passed->first, Passed->second, AEndPoint);
+}
+
 }  // namespace
 
 void TCustomPlayer::UpdatePosition(TVideoState* S) {
@@ -152,6 +169,12 @@ void TCustomPlayer::UpdatePosition(TVideoState* S) {
     return;
   }
   const Int64 Played = Pts;  // how far playing went, for the play time's end
+  // The play time's end point, where playing stops or goes back to the start.
+  std::optional<Int64> PartEnd;
+  if (PlayTime != NoPTSValue && RepeatType != rtNone) PartEnd = start_time != NoPTSValue ? PlayTime + start_time : PlayTime;
+  // The part ends there: while the pictures up to it are still on their way to the screen
+  // (a machine too slow for their rate), the clock runs on past it, not the position.
+  if (PartEnd && Pts > *PartEnd) Pts = *PartEnd;
   FCurrentPTS.store(Pts);
   if (S->Duration > 0 && Pts >= S->Duration) {
     Pts = S->Duration;
@@ -162,7 +185,9 @@ void TCustomPlayer::UpdatePosition(TVideoState* S) {
   // Playing, a move of 10 ms is reported; a position that stands (paused) is reported as it
   // stands, which is where "Set start" takes it: 10 ms short of it may lie before the
   // picture on screen.
-  const bool Moved = Last == NoPTSValue || std::llabs(Last - Pts) > 10000 || (S->paused.load() && Last != Pts);
+  // The part's end point is told once reached, however close to the last place told.
+  const bool Moved = Last == NoPTSValue || std::llabs(Last - Pts) > 10000 || (S->paused.load() && Last != Pts) ||
+                     (PartEnd && Pts == *PartEnd && Last != Pts);
   if (Landed && Moved) {
     FLastPTS.store(Pts);
     if (EventsAttached() && OnPosition) FPlayEvent.Push({TPlayEventRing::ekPosition, Pts, Seeks});
@@ -175,17 +200,11 @@ void TCustomPlayer::UpdatePosition(TVideoState* S) {
       (!S->video_st || Played >= std::llround(PlayedStreamsEnd(S) * 1000000) - S->StartTime - 1000) &&
       !S->EventEOF.exchange(1))
     ChangeState(psEnd);
-  if (PlayTime != NoPTSValue) {
-    const Int64 End = start_time != NoPTSValue ? PlayTime + start_time : PlayTime;
-    // The pictures up to the play time have been shown: the picture at it, or one lasting
-    // past it, or all of them.
-    bool PicturesThere = !S->video_st || VideoShownToEnd(S);
-    if (!PicturesThere) {
-      std::lock_guard<std::mutex> C(S->clock_lock);
-      PicturesThere = S->video_shown && (std::llround(S->video_shown_pts * 1000000) - S->StartTime >= End - 1000 ||
-                                         std::llround(S->video_shown_end * 1000000) - S->StartTime > End + 1000);
-    }
-    if (std::max(Pts, Played) >= End && PicturesThere) {
+  if (PartEnd) {
+    const Int64 End = *PartEnd;
+    // The part ends with the pictures up to its end: the picture at the end point is shown
+    // before playing stops or goes back.
+    if (Played >= End && PicturesThrough(S, End)) {
       // Stop(False) itself would wait for the data lock this thread may hold: its quit
       // event is what ends the file.
       if (RepeatType == rtStop) PushUserEvent(S, PlayQuitEvent);

@@ -117,7 +117,7 @@ void TCustomPlayer::SubtitleThread(TVideoState* S) {
   ff::av_packet_free(&Pkt);
 }
 
-void TCustomPlayer::ExpireSubtitles(TVideoState* S) {
+void TCustomPlayer::ExpireSubtitles(TVideoState* S, double APictureTime) {
   if (S->subtitle_stream_changed.load()) {
     std::lock_guard<std::mutex> L(S->subpq_mutex);
     while (S->subpq_size > 0) {
@@ -138,10 +138,8 @@ void TCustomPlayer::ExpireSubtitles(TVideoState* S) {
   if (Size == 0) return;
   TSubPicture& SP = S->subpq[S->subpq_rindex];
   const TSubPicture* Next = Size > 1 ? &S->subpq[(S->subpq_rindex + 1) % SubPictureQueueSize] : nullptr;
-  // By the clock, which the pictures show by.
-  const double Clock = GetMasterClock(S);
-  const bool Over = SP.pts + SP.sub->end_display_time / 1000.0 < Clock;
-  const bool Replaced = Next && Next->pts + Next->sub->start_display_time / 1000.0 < Clock;
+  const bool Over = SP.pts + SP.sub->end_display_time / 1000.0 < APictureTime;
+  const bool Replaced = Next && Next->pts + Next->sub->start_display_time / 1000.0 < APictureTime;
   if (!Over && !Replaced) return;
   FreeSubPicture(SP);
   S->subpq_rindex = (S->subpq_rindex + 1) % SubPictureQueueSize;

@@ -1097,7 +1097,11 @@ void TCustomPlayer::VideoRefresh(TVideoState* S, bool ADequeue) {
       S->skip_frames.store(S->skip_frames.load() * 1.05f);
       if (Size > 1 || Behind > 0.5 || Late) {
         // Too late to show: the display has passed it, as if it had been on screen.
-        if (!Late) NoteSeekShown(VP.serial);
+        if (!Late) {
+          NoteSeekShown(VP.serial);
+          std::lock_guard<std::mutex> C(S->clock_lock);
+          S->video_passed.emplace(VP.pts, VP.pts + VP.duration);
+        }
         // The read position moves with the count, under the queue's lock: the waiting
         // pictures are read there (NextPictureTime).
         std::lock_guard<std::mutex> L(S->pictq_mutex);
@@ -1107,7 +1111,7 @@ void TCustomPlayer::VideoRefresh(TVideoState* S, bool ADequeue) {
         continue;
       }
     }
-    ExpireSubtitles(S);
+    ExpireSubtitles(S, VP.pts);
     S->pictq_shown = S->pictq_rindex;
     if (VP.frame) {
       if (!S->shown_frame) S->shown_frame = ff::av_frame_alloc();
@@ -1121,6 +1125,7 @@ void TCustomPlayer::VideoRefresh(TVideoState* S, bool ADequeue) {
       S->video_shown = true;
       S->video_shown_pts = VP.pts;
       S->video_shown_end = VP.pts + VP.duration;
+      S->video_passed.emplace(VP.pts, VP.pts + VP.duration);
     }
     VideoDisplay(S);
     if (FShowHook) FShowHook(VP.pts, Now());

@@ -22,7 +22,17 @@ namespace {
 
 using PlayerRepeatTest = vantrel::test::PlayerHeadlessTest;
 
-TEST_F(PlayerRepeatTest, PlayTimeWithStopEndsThere) {
+// Also where each picture takes longer to decode than it lasts, as on a loaded machine: the
+// pictures fall behind the clock and are dropped, and the stop still comes at the play time.
+class PlayerStopTest : public vantrel::test::PlayerHeadlessTest,
+                       public ::testing::WithParamInterface<int> {};
+
+TEST_P(PlayerStopTest, PlayTimeWithStopEndsThere) {
+  const int WorkMs = GetParam();
+  if (WorkMs > 0)
+    detail::SetPlayerPictureWork(*Player, [WorkMs](const TVideoState&) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(WorkMs));
+    });
   std::vector<Int64> Positions;
   Player->OnPosition = [&](TObject*, Int64 APTS) { Positions.push_back(APTS); };
   Player->PlayTime = 500000;
@@ -35,6 +45,8 @@ TEST_F(PlayerRepeatTest, PlayTimeWithStopEndsThere) {
   EXPECT_LT(Positions.back(), 1000000);
   EXPECT_EQ(Player->PlayTime, NoPTSValue) << "every stop clears it";
 }
+
+INSTANTIATE_TEST_SUITE_P(PictureCost, PlayerStopTest, ::testing::Values(0, 60));
 
 // Back to the start twice, each time once the picture on screen at the end point was
 // shown; with pictures that each take a while to decode, as on a loaded machine, the

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "media/AVCodecAPI.h"
@@ -200,9 +201,14 @@ TEST_F(PlayerSubtitleTest, ARedRectangleShowsForItsTimeOnly) {
     uint8_t R = 0, G = 0, B = 0, Y = 0, U = 0, V = 0;
     detail::PlayerShownPixel(*Player, 160, 120, R, G, B);
     detail::PlayerShownOverlayYUV(*Player, 160, 120, Y, U, V);
-    std::lock_guard<std::mutex> L(Lock);
-    // Red in studio-range BT.601 is Y 81, U 90, V 240 on the overlay, and red on the screen.
-    Shown.push_back({APTS, R >= 250 && G <= 4 && B <= 4, Y, U, V});
+    {
+      std::lock_guard<std::mutex> L(Lock);
+      // Red in studio-range BT.601 is Y 81, U 90, V 240 on the overlay, and red on the screen.
+      Shown.push_back({APTS, R >= 250 && G <= 4 && B <= 4, Y, U, V});
+    }
+    // A display held up near the subtitle's end, as on a busy machine: the clock runs past
+    // 1.5 s while the pictures before it still wait to be shown.
+    if (APTS > 1.39 && APTS < 1.41) std::this_thread::sleep_for(std::chrono::milliseconds(130));
   });
   ASSERT_TRUE(Player->Open(Clip, 0, false)) << Player->LastErrMsg();
   EXPECT_EQ(Player->SubtitleStreamIndex(), 1);
