@@ -281,6 +281,7 @@ struct TVideoState {
   bool video_shown = false;      // a picture has been on screen
   double video_shown_pts = 0;    // the time of the picture on screen (seconds)
   double video_shown_end = 0;    // and where it ends, as the file gives its duration
+  Integer video_shown_serial = 0;  // the seek (or opening) it was shown for
   // The last picture the display went past, on screen or dropped as too late: the time it
   // begins and ends (seconds), once there is one.
   std::optional<std::pair<double, double>> video_passed;
@@ -840,6 +841,7 @@ class TCustomPlayer : public TFFBaseComponent {
   std::function<void(Int64)> FPictureDecoding;  // tests: runs for each picture packet a decoder takes
   std::function<void()> FEventGate;  // tests: runs after each SDL event is taken
   std::function<void(const TVideoState&)> FPauseGate;  // tests: runs in a pause before the data lock
+  std::function<void()> FSoundGate;  // tests: runs as the sound device calls, before it is filled
   std::atomic<Integer> FSDLQuits{0};
   std::atomic<bool> FSDLQuitOnMain{false};
   void UpdatePosition(TVideoState* AState);
@@ -953,6 +955,9 @@ void SetPlayerEventGate(TCustomPlayer& APlayer, std::function<void()> AGate);
 // Runs in a pause (StreamPause) with the open file's state, in the pausing thread, right
 // before it takes the data lock (empty: none): a test can hold a pause there.
 void SetPlayerPauseGate(TCustomPlayer& APlayer, std::function<void(const TVideoState&)> AGate);
+// Runs on the sound device's thread at each of its calls, before it is filled (empty:
+// none); set while no file plays: a test can make the device call late.
+void SetPlayerSoundGate(TCustomPlayer& APlayer, std::function<void()> AGate);
 // How often SDL_Quit ran, and whether the last time was on the main thread.
 Integer PlayerSDLQuits(TCustomPlayer& APlayer, bool& ALastOnMainThread);
 }  // namespace detail

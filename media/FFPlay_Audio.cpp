@@ -23,10 +23,15 @@ constexpr Integer PlayAudioDiffAvgCount = 20;
 // How far the sound's time may fall behind the clock between two calls of the device for
 // the beat of the calls alone (seconds): a few of its buffers.
 constexpr double SoundClockJitter = 0.1;
+// How far behind the picture on screen a device's late call may leave the sound's time
+// (seconds): a loaded machine calls the device that much late. Further back it is the
+// file's own times going back.
+constexpr double SoundLateCallLimit = 1.0;
 
 }  // namespace
 
 void TCustomPlayer::AudioCallback(TVideoState* S, uint8_t* AStream, Integer ALen) {
+  if (FSoundGate) FSoundGate();
   Faudio_callback_time.store(Now());
   const double BytesPerSecond = 2.0 * S->audio_tgt_channels * S->audio_tgt_freq;
   bool Played = false;  // sound, not silence, went to the device
@@ -121,8 +126,14 @@ void TCustomPlayer::AudioCallback(TVideoState* S, uint8_t* AStream, Integer ALen
       const double Running = S->video_current_pts_drift + NowSec;
       if (Sound < Running && Running - Sound < SoundClockJitter) return;
     }
-    S->video_current_pts = Sound;
-    S->video_current_pts_drift = Sound - NowSec;
+    // Nor does it go back behind the picture on screen, when the device was called late:
+    // it stands there until the sound reaches it, and a pause keeps the picture's place.
+    double Clock = Sound;
+    if (S->video_shown && S->video_shown_serial == S->seek_serial_done.load() && Sound < S->video_shown_pts &&
+        S->video_shown_pts - Sound < SoundLateCallLimit)
+      Clock = S->video_shown_pts;
+    S->video_current_pts = Clock;
+    S->video_current_pts_drift = Clock - NowSec;
     if (S->video_current_pts_drift == 0) S->video_current_pts_drift = 1e-9;
     S->clock_started = true;
   }

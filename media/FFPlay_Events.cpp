@@ -609,6 +609,7 @@ struct TPlayerSurfaceAccess {
   static void SetPauseGate(TCustomPlayer& P, std::function<void(const TVideoState&)> AGate) {
     P.FPauseGate = std::move(AGate);
   }
+  static void SetSoundGate(TCustomPlayer& P, std::function<void()> AGate) { P.FSoundGate = std::move(AGate); }
   static void SetPictureWork(TCustomPlayer& P, std::function<void(const TVideoState&)> AWork) {
     P.FPictureWork = std::move(AWork);
   }
@@ -680,6 +681,10 @@ void SetPlayerEventGate(TCustomPlayer& APlayer, std::function<void()> AGate) {
 
 void SetPlayerPauseGate(TCustomPlayer& APlayer, std::function<void(const TVideoState&)> AGate) {
   TPlayerSurfaceAccess::SetPauseGate(APlayer, std::move(AGate));
+}
+
+void SetPlayerSoundGate(TCustomPlayer& APlayer, std::function<void()> AGate) {
+  TPlayerSurfaceAccess::SetSoundGate(APlayer, std::move(AGate));
 }
 
 Integer PlayerSDLQuits(TCustomPlayer& APlayer, bool& ALastOnMainThread) {

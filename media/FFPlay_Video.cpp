@@ -1125,6 +1125,7 @@ void TCustomPlayer::VideoRefresh(TVideoState* S, bool ADequeue) {
       S->video_shown = true;
       S->video_shown_pts = VP.pts;
       S->video_shown_end = VP.pts + VP.duration;
+      S->video_shown_serial = VP.serial;
       S->video_passed.emplace(VP.pts, VP.pts + VP.duration);
     }
     VideoDisplay(S);

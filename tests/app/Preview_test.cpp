@@ -46,6 +46,11 @@ class PreviewPlayer : public vantrel::apptest::PreviewWindowTest {
     }));
     Main->PauseButtonClick(nullptr);
     ASSERT_TRUE(PumpUntil([&] { return Main->PreviewPlayState == vantrel::media::psPause; }));
+    // The place the pause stands at is told after the pause itself: the thumb goes there.
+    ASSERT_TRUE(PumpUntil([&] {
+      const Int64 Bar = Main->DODodeve->CurrentPTS() * Main->VideoTrackBar->MaxValue() / Main->FDuration;
+      return Main->VideoTrackBar->Value() == Bar;
+    }));
   }
 };
 

@@ -72,6 +72,37 @@ TEST_F(PlayerPlayTest, PlaysToTheEndWithEvents) {
   EXPECT_EQ(Player->VideoState(), nullptr);
 }
 
+// A sound device called half a second late (a loaded machine): the pictures went on by the
+// system clock meanwhile, and the sound's time is behind the picture on screen. A pause
+// right after that call stands at or after that picture, never before it.
+TEST_F(PlayerPlayTest, ASoundDeviceCalledLateLeavesNoPauseBeforeThePictureShown) {
+  std::atomic<bool> Playing{false}, Held{false}, Called{false};
+  std::atomic<double> OnScreen{-1};
+  detail::SetPlayerSoundGate(*Player, [&] {
+    if (Held.load()) {
+      Called.store(true);
+      return;
+    }
+    if (!Playing.load()) return;
+    Held.store(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  });
+  detail::SetPlayerShowHook(*Player, [&](double APTS, Int64) { OnScreen.store(APTS); });
+  ASSERT_TRUE(Player->Open(FixturePath("v.mp4"), 0, false)) << Player->LastErrMsg();
+  ASSERT_TRUE(PumpUntil([&] { return OnScreen.load() >= 0.4; }, 10));
+  Playing.store(true);
+  // The call after the late one sets the clock from the sound: pause at once after it.
+  ASSERT_TRUE(PumpUntil([&] { return Called.load(); }, 10));
+  Player->Pause();
+  ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, 10));
+  const double Shown = OnScreen.load();
+  const double StartTime = Player->VideoState()->StartTime / 1e6;
+  EXPECT_GE(Player->CurrentPTS() / 1e6 + StartTime, Shown - 0.0005) << "paused before the picture on screen";
+  Player->Stop(true);
+  detail::SetPlayerShowHook(*Player, nullptr);
+  detail::SetPlayerSoundGate(*Player, nullptr);
+}
+
 TEST_F(PlayerPlayTest, OpenedPausedShowsPicturesThenPauses) {
   ASSERT_TRUE(Player->Open(FixturePath("v.mp4"), 0, true)) << Player->LastErrMsg();
   ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, 10));
