@@ -263,7 +263,7 @@ TEST_F(PlayerLandingTest, ASeekIntoAGapLandsOnTheLastPicturesBeforeItAndChangesN
   EXPECT_LT(Landed.back(), 10 * LandingSecond);
 
   TPicturesFollow Follow(Input);
-  Follow.Start({Streams(true, LandingSound), 40000, 2}, 900 * LandingSecond, Landing.StoodOnSearch());
+  Follow.Start({Streams(true, LandingSound), 40000, 2}, 900 * LandingSecond, Landing.SearchedTo());
   std::vector<Int64> Pictures;
   const TPicturesFollow::TPause Pause = FollowToPause(Input, Follow, Landing.Packets(), Pictures);
   EXPECT_EQ(Pause.Kind, TPicturesFollow::TPause::pkBeforeTarget);
@@ -296,7 +296,7 @@ TEST_F(PlayerLandingTest, ASeekPastThePicturesTakesTheirRestFromTheFilesEnd) {
   TPlayerLanding Landing(Input, Known, Judges());
   ASSERT_EQ(SeekAndLand(Input, Landing, 200 * LandingSecond), TPlayerLanding::loStood);
   TPicturesFollow Follow(Input);
-  Follow.Start({Known, 40000, 2}, 200 * LandingSecond, Landing.StoodOnSearch());
+  Follow.Start({Known, 40000, 2}, 200 * LandingSecond, Landing.SearchedTo());
   std::vector<Int64> Pictures;
   const TPicturesFollow::TPause Pause = FollowToPause(Input, Follow, Landing.Packets(), Pictures);
   EXPECT_EQ(Pause.Kind, TPicturesFollow::TPause::pkBeforeTarget);
@@ -316,7 +316,7 @@ TEST_F(PlayerLandingTest, APauseTakesTheLastPicturesTheDemuxerHoldsBack) {
   TPlayerLanding Landing(Input, Streams(true, LandingSound), Judges());
   ASSERT_EQ(SeekAndLand(Input, Landing, 9990000), TPlayerLanding::loStood);
   TPicturesFollow Follow(Input);
-  Follow.Start({Streams(true, LandingSound), 40000, 2}, 9990000, Landing.StoodOnSearch());
+  Follow.Start({Streams(true, LandingSound), 40000, 2}, 9990000, Landing.SearchedTo());
   std::vector<Int64> Pictures;
   const TPicturesFollow::TPause Pause = FollowToPause(Input, Follow, Landing.Packets(), Pictures);
   EXPECT_EQ(Pause.Kind, TPicturesFollow::TPause::pkBeforeTarget);
