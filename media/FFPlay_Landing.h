@@ -46,6 +46,9 @@ class TLandingInput {
   // input's end), each as an own packet; reading goes on where it stood. Empty where none
   // are held back.
   virtual std::vector<TPacketPtr> HeldBack(Integer AIndex, Int64 AFrom, Int64 AAfter) = 0;
+  // The byte from which on the file's index places no packet of stream AIndex decoded at or
+  // before ATime (microseconds); nullopt where the index tells none.
+  virtual std::optional<Int64> IndexedBefore(Integer /*AIndex*/, Int64 /*ATime*/) { return std::nullopt; }
 };
 
 // The first picture a decoder shows from a landing (TFirstPictureProbe in the player).

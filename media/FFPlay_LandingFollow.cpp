@@ -35,6 +35,12 @@ void TPicturesFollow::Start(const TSetup& ASetup, std::optional<Int64> ATarget, 
   F.Setup = ASetup;
   F.Target = ATarget;
   F.SearchedTo = ASearchedTo;
+  // With an index, the file tells where the pictures before the target end: a muxer may
+  // write them seconds of sound later than their time (a still whose pictures an
+  // encoder held back, Still12_Matroska_Opus_AfterSound of the layout table), so the sound
+  // passing the target does not tell that none come.
+  if (!F.SearchedTo && ATarget && !ASetup.Streams.Unindexed && ASetup.Streams.Pictures >= 0)
+    F.SearchedTo = FInput.IndexedBefore(ASetup.Streams.Pictures, *ATarget);
   F.ReadAgainTo.resize(static_cast<size_t>(std::max<Integer>(ASetup.StreamCount, 0)));
   F.LastRead.resize(F.ReadAgainTo.size());
 }
@@ -82,7 +88,7 @@ TPicturesFollow::TVerdict TPicturesFollow::Note(const AVPacket* APacket) {
   if (!Paused()) return fvQueue;
   if (PauseToTell) return fvQueueThenPause;
   // In a pause the sound passed the target: no picture before it comes.
-  return F.Target && TSeekLanding::PicturesEndedBefore(*F.LastSound, *F.Target) ? fvQueueThenPause : fvQueue;
+  return SoundPassedTarget() ? fvQueueThenPause : fvQueue;
 }
 
 void TPicturesFollow::ReadAgainLater(const AVPacket* APacket) {
@@ -109,8 +115,15 @@ bool TPicturesFollow::AfterPauseOverTarget(std::optional<Int64> ADecoded) const 
 bool TPicturesFollow::PauseHoldsTarget(const TPause& APause) const {
   if (!F.Target) return false;
   const std::optional<Int64>& End = F.Setup.Streams.PicturesEnd;
-  return !APause.After.empty() || F.SearchPassed || (F.LastSound && TSeekLanding::PicturesEndedBefore(*F.LastSound, *F.Target)) ||
+  return !APause.After.empty() || F.SearchPassed || SoundPassedTarget() ||
          (EndReached() && *F.Target > *End);
+}
+
+bool TPicturesFollow::SoundPassedTarget() const {
+  // Where a byte tells from where on no picture before the target lies, only reading past
+  // it does.
+  return F.Target && (!F.SearchedTo || F.SearchPassed) && F.LastSound &&
+         TSeekLanding::PicturesEndedBefore(*F.LastSound, *F.Target);
 }
 
 bool TPicturesFollow::EndReached() const {
