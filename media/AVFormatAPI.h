@@ -50,7 +50,9 @@ extern "C" {
   X(avformat_seek_file) \
   X(av_read_pause) \
   X(av_read_play) \
-  X(av_find_best_stream)
+  X(av_find_best_stream) \
+  X(avformat_index_get_entries_count) \
+  X(avformat_index_get_entry)
 
 namespace vantrel::media::ff {
 VANTREL_AVFORMAT_FUNCTIONS(VANTREL_FF_POINTER)

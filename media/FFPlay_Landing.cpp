@@ -176,20 +176,26 @@ bool TPlayerLanding::StepBack() {
 bool TPlayerLanding::SearchPicturesBefore(Int64 ASoundTime) {
   F.Searched = true;
   if (ASoundTime == NoPTSValue) return false;
-  const std::optional<Int64> Last = ProbeBytesBefore(FInput.BytePosition(), F.Keys.Target());
+  Int64 End = 0;
+  const std::optional<Int64> Last = ProbeBytesBefore(FInput.BytePosition(), F.Keys.Target(), End);
   // None found (the span was small, or the search failed): the landing steps back by time.
   if (!Last || FInput.Cancelled() || !FInput.SeekTime(FStreams.Sound, *Last)) return false;
   Restart(std::max(std::min(F.Target, *Last), FStreams.Origin));
   F.FoundBySearch = true;
+  // Only sound far past the target itself says that no picture before it lies beyond; sound
+  // far past a step back's time says nothing of the pictures between it and the target (a
+  // seek just after a gap of a stream with one key picture steps back into the gap).
+  if (TSeekLanding::PicturesEndedBefore(ASoundTime, F.Target)) F.SearchedTo = End;
   return true;
 }
 
-std::optional<Int64> TPlayerLanding::ProbeBytesBefore(Int64 AHere, Int64 AJudgedAt) {
+std::optional<Int64> TPlayerLanding::ProbeBytesBefore(Int64 AHere, Int64 AJudgedAt, Int64& AEnd) {
   // Pictures at or before the target where a probe finds them: they go on at least that
   // far. Later ones, or only sound: the last ones before the target lie before. The probes
   // go back from here, each twice as far, to the first that finds such pictures (the
   // pictures may also come again after a pause, later in the file than the first ones);
   // between it and the one after, the span is halved.
+  AEnd = AHere;
   Int64 Lo = AHere, Hi = AHere;
   std::optional<Int64> LoTime;
   for (Int64 Back = LandingSmallSpan; !LoTime; Back *= 2) {
@@ -210,6 +216,7 @@ std::optional<Int64> TPlayerLanding::ProbeBytesBefore(Int64 AHere, Int64 AJudged
       Hi = Mid;
     }
   }
+  AEnd = Hi;
   return LoTime;
 }
 

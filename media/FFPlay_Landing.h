@@ -46,6 +46,9 @@ class TLandingInput {
   // input's end), each as an own packet; reading goes on where it stood. Empty where none
   // are held back.
   virtual std::vector<TPacketPtr> HeldBack(Integer AIndex, Int64 AFrom, Int64 AAfter) = 0;
+  // The byte from which on the file's index places no packet of stream AIndex decoded at or
+  // before ATime (microseconds); nullopt where the index tells none.
+  virtual std::optional<Int64> IndexedBefore(Integer /*AIndex*/, Int64 /*ATime*/) { return std::nullopt; }
 };
 
 // The first picture a decoder shows from a landing (TFirstPictureProbe in the player).
@@ -116,9 +119,13 @@ class TPlayerLanding {
   // The judge of the landing that stood, when its decoder can be taken over (the packets
   // marked Judged are decoded then); nil otherwise.
   std::unique_ptr<TLandingJudge> TakeJudge();
-  // The landing stood on pictures found by searching the bytes before the target: none
-  // lie between them and the target.
+  // The landing stood on pictures found by searching the bytes before the target.
   bool StoodOnSearch() const { return F.FoundBySearch; }
+  // Where it did: the byte from which on no picture before the target lies (the search
+  // ends on a span it does not probe, which may hold more pictures before the target, and
+  // a pause of them); nullopt when the landing stood elsewhere, or when the search began
+  // where the sound had not yet passed the target.
+  std::optional<Int64> SearchedTo() const { return F.FoundBySearch ? F.SearchedTo : std::nullopt; }
 
  private:
   // What reading one packet did to the landing.
@@ -144,6 +151,7 @@ class TPlayerLanding {
     std::vector<Int64> LateKeys;
     bool Searched = false;               // the bytes before the target were searched
     bool FoundBySearch = false;          // and the pictures landed on were found there
+    std::optional<Int64> SearchedTo;     // the upper end of the span it ended on
   };
 
   Int64 JudgedAt(Int64 ATarget) const;
@@ -167,7 +175,8 @@ class TPlayerLanding {
   bool SearchPicturesBefore(Int64 ASoundTime);
   // The last picture's decoding time found at or before AJudgedAt by probing the bytes
   // between the first one and AHere, nullopt when none.
-  std::optional<Int64> ProbeBytesBefore(Int64 AHere, Int64 AJudgedAt);
+  // AEnd: the upper end of the last span, where the probe found none before the target.
+  std::optional<Int64> ProbeBytesBefore(Int64 AHere, Int64 AJudgedAt, Int64& AEnd);
   // What a probe where the input stands finds: the decoding time of the first picture read
   // there, nullopt when only sound comes for longer than the pictures can lag (or the input
   // ends).

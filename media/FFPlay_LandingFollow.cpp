@@ -30,11 +30,17 @@ constexpr Int64 SoundBeforeTarget = AV_TIME_BASE;
 
 }  // namespace
 
-void TPicturesFollow::Start(const TSetup& ASetup, std::optional<Int64> ATarget, bool ASearched) {
+void TPicturesFollow::Start(const TSetup& ASetup, std::optional<Int64> ATarget, std::optional<Int64> ASearchedTo) {
   F = TRecord{};
   F.Setup = ASetup;
   F.Target = ATarget;
-  F.Searched = ASearched;
+  F.SearchedTo = ASearchedTo;
+  // With an index, the file tells where the pictures before the target end: a muxer may
+  // write them seconds of sound later than their time (a still whose pictures an
+  // encoder held back, Still12_Matroska_Opus_AfterSound of the layout table), so the sound
+  // passing the target does not tell that none come.
+  if (!F.SearchedTo && ATarget && !ASetup.Streams.Unindexed && ASetup.Streams.Pictures >= 0)
+    F.SearchedTo = FInput.IndexedBefore(ASetup.Streams.Pictures, *ATarget);
   F.ReadAgainTo.resize(static_cast<size_t>(std::max<Integer>(ASetup.StreamCount, 0)));
   F.LastRead.resize(F.ReadAgainTo.size());
 }
@@ -66,17 +72,23 @@ TPicturesFollow::TVerdict TPicturesFollow::Note(const AVPacket* APacket) {
     return fvQueue;
   }
   if (APacket->stream_index != F.Setup.Streams.Sound) return fvQueue;
+  // A pause of the pictures met before the end of the landing's search may be followed by
+  // more pictures before the target (Gap20_MpegTs_Mp2 of the layout table, a seek just after
+  // its gap): only reading past that end tells that none come.
+  const bool SearchPassedNow = F.SearchedTo && !F.SearchPassed && FInput.BytePosition() >= *F.SearchedTo;
+  if (SearchPassedNow) F.SearchPassed = true;
+  const bool PauseToTell = Paused() && (!F.PauseRead || (SearchPassedNow && F.Target));
   if (const std::optional<Int64> Shown = FInput.PacketTime(APacket, true)) {
     F.LastSound = Shown;
     // Sound well before the target is not played (the sound plays from the target): only
     // what its decoder needs to start there is kept. The queue holds no more while the
     // pictures are read on up to the target.
-    if (F.Target && *Shown + SoundBeforeTarget < *F.Target) return Paused() && !F.PauseRead ? fvDropThenPause : fvDrop;
+    if (F.Target && *Shown + SoundBeforeTarget < *F.Target) return PauseToTell ? fvDropThenPause : fvDrop;
   }
   if (!Paused()) return fvQueue;
-  if (!F.PauseRead) return fvQueueThenPause;
+  if (PauseToTell) return fvQueueThenPause;
   // In a pause the sound passed the target: no picture before it comes.
-  return F.Target && TSeekLanding::PicturesEndedBefore(*F.LastSound, *F.Target) ? fvQueueThenPause : fvQueue;
+  return SoundPassedTarget() ? fvQueueThenPause : fvQueue;
 }
 
 void TPicturesFollow::ReadAgainLater(const AVPacket* APacket) {
@@ -103,8 +115,15 @@ bool TPicturesFollow::AfterPauseOverTarget(std::optional<Int64> ADecoded) const 
 bool TPicturesFollow::PauseHoldsTarget(const TPause& APause) const {
   if (!F.Target) return false;
   const std::optional<Int64>& End = F.Setup.Streams.PicturesEnd;
-  return !APause.After.empty() || F.Searched || (F.LastSound && TSeekLanding::PicturesEndedBefore(*F.LastSound, *F.Target)) ||
+  return !APause.After.empty() || F.SearchPassed || SoundPassedTarget() ||
          (EndReached() && *F.Target > *End);
+}
+
+bool TPicturesFollow::SoundPassedTarget() const {
+  // Where a byte tells from where on no picture before the target lies, only reading past
+  // it does.
+  return F.Target && (!F.SearchedTo || F.SearchPassed) && F.LastSound &&
+         TSeekLanding::PicturesEndedBefore(*F.LastSound, *F.Target);
 }
 
 bool TPicturesFollow::EndReached() const {

@@ -32,9 +32,10 @@ class TPicturesFollow {
   };
   // Follows what is read from a seek to ATarget on (microseconds of the file's clock;
   // nullopt: from a byte seek or an opening at the start, nothing to follow up to).
-  // ASearched: the landing found the pictures it stood on by searching the bytes before
-  // the target, where no others were.
-  void Start(const TSetup& ASetup, std::optional<Int64> ATarget, bool ASearched = false);
+  // ASearchedTo: the landing found the pictures it stood on by searching the bytes before
+  // the target; from this byte on no others before the target lie. Without it, the file's
+  // index may tell such a byte (where the first picture after the target begins).
+  void Start(const TSetup& ASetup, std::optional<Int64> ATarget, std::optional<Int64> ASearchedTo = std::nullopt);
   // The seek's target still lies ahead of the pictures read.
   bool Following() const { return F.Target.has_value(); }
   // Nothing is followed: no seek's target lies ahead, and nothing read is to be read again
@@ -89,7 +90,9 @@ class TPicturesFollow {
     std::optional<Int64> LastPicturePos;  // where it began
     std::optional<Int64> LastShown;       // the latest time shown of the pictures read
     std::optional<Int64> LastSound;       // the time of the last sound read
-    bool Searched = false;                // no pictures lie between the landing and the target
+    // From this byte on no pictures lie before the target (a search, or the index, told).
+    std::optional<Int64> SearchedTo;
+    bool SearchPassed = false;            // and reading has come to it
     bool PauseRead = false;               // the pause since the last picture was read for its pictures
     // Per stream: packets decoded up to this time are read again (reading went back to
     // where it stood before the file's end was read).
@@ -107,6 +110,8 @@ class TPicturesFollow {
   // Sorts a picture taken at a pause into APause.
   void KeepPicture(TPause& APause, TPacketPtr APacket);
   bool EndReached() const;
+  // The sound read has passed the target far enough to tell that no picture before it comes.
+  bool SoundPassedTarget() const;
   // The seek's target lies in the pause: no picture before it comes any more.
   bool PauseHoldsTarget(const TPause& APause) const;
   // The rest of the pictures at the file's end, when they go on from the last one read;

@@ -67,6 +67,31 @@ std::vector<TPacketPtr> TPlayerLandingInput::HeldBack(Integer AIndex, Int64 AFro
                              ff::av_rescale_q(AAfter, LandingInputMicro, S.ic->streams[AIndex]->time_base));
 }
 
+std::optional<Int64> TPlayerLandingInput::IndexedBefore(Integer AIndex, Int64 ATime) {
+  if (AIndex < 0 || static_cast<unsigned>(AIndex) >= S.ic->nb_streams) return std::nullopt;
+  AVStream* St = S.ic->streams[AIndex];
+  const Int64 Ticks = ff::av_rescale_q(ATime, LandingInputMicro, St->time_base);
+  // An index that lists packets other than key ones lists them all: the packets up to the
+  // time end after the last of them in the file. One of key packets only tells where the
+  // first one after the time begins. The entries go by time, not by place: a muxer may
+  // write a packet far after those around its time.
+  bool Every = false;
+  std::optional<Int64> LastBefore, FirstAfter;
+  const int Count = ff::avformat_index_get_entries_count(St);
+  for (int I = 0; I < Count; ++I) {
+    const AVIndexEntry* E = ff::avformat_index_get_entry(St, I);
+    if (!E || E->pos < 0) continue;
+    if (!(E->flags & AVINDEX_KEYFRAME)) Every = true;
+    if (E->timestamp <= Ticks) {
+      if (!LastBefore || E->pos > *LastBefore) LastBefore = E->pos;
+    } else if (!FirstAfter || E->pos < *FirstAfter) {
+      FirstAfter = E->pos;
+    }
+  }
+  if (Every) return LastBefore ? std::optional<Int64>(*LastBefore + 1) : std::nullopt;
+  return FirstAfter;
+}
+
 TPlayerLandingJudge::TPlayerLandingJudge(const AVStream* AStream, Int64 ATarget,
                                          const std::function<void(AVCodecContext*)>& AConfigure,
                                          std::function<void(const AVPacket*)> ADecoding)

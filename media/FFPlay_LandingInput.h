@@ -34,6 +34,7 @@ class TPlayerLandingInput : public TLandingInput {
   bool Cancelled() override;
   std::optional<Int64> PacketTime(const AVPacket* APacket, bool AShown) const override;
   std::vector<TPacketPtr> HeldBack(Integer AIndex, Int64 AFrom, Int64 AAfter) override;
+  std::optional<Int64> IndexedBefore(Integer AIndex, Int64 ATime) override;
 
  private:
   TVideoState& S;

@@ -93,7 +93,9 @@ struct TReadLanding {
 // What a seek's landing read and judged.
 struct TLanded {
   std::vector<TLandedPacket> Packets;
-  bool Searched = false;  // it stood on pictures a search of the bytes before the target found
+  // It stood on pictures a search of the bytes before the target found: from this byte on
+  // no pictures lie before the target.
+  std::optional<Int64> SearchedTo;
   std::unique_ptr<TVideoHandover> Handover;
   bool HandedOver = false;  // the video thread gets the decoder that decoded the packets judged
 };
@@ -519,7 +521,7 @@ bool TCustomPlayer::Land(TReadLanding& ARead, TPlayerLanding& ALanding, Int64 AP
   ARead.Input.Serve(std::nullopt);
   if (Outcome == TPlayerLanding::loCancelled) return false;
   ALanded.Packets = std::move(ALanding.Packets());
-  ALanded.Searched = ALanding.StoodOnSearch();
+  ALanded.SearchedTo = ALanding.SearchedTo();
   // The judge is the player's own (LandingJudges makes it).
   if (std::unique_ptr<TLandingJudge> Judge = ALanding.TakeJudge())
     ALanded.Handover = static_cast<TPlayerLandingJudge&>(*Judge).TakeHandover();
@@ -539,7 +541,7 @@ bool TCustomPlayer::PutVideoFlush(TVideoState* S, const TSeekMark& AMark, std::u
 }
 
 void TCustomPlayer::QueueLanded(TVideoState* S, TReadLanding& ARead, std::optional<Int64> APos, TLanded& ALanded) {
-  ARead.Follow.Start(ARead.Setup, APos, ALanded.Searched);
+  ARead.Follow.Start(ARead.Setup, APos, ALanded.SearchedTo);
   for (TLandedPacket& P : ALanded.Packets) {
     // Its times, for a packet the demuxer held back and gives again later.
     AVPacket Times{};

@@ -79,8 +79,18 @@ class TMadeInput : public TLandingInput {
       }
     return Out;
   }
+  std::optional<Int64> IndexedBefore(Integer AIndex, Int64 ATime) override {
+    if (!KeysIndexed || AIndex != LandingPictures) return std::nullopt;
+    // An index of the key pictures: where the first one after the time begins.
+    std::optional<Int64> First;
+    for (const TMadePacket& P : Packets)
+      if (P.Stream == AIndex && P.Key && P.Time > ATime && (!First || P.Pos < *First)) First = P.Pos;
+    return First;
+  }
   // The demuxer gives these packets only through HeldBack.
   std::vector<Int64> HeldTimes;
+  // The file has an index of its key pictures.
+  bool KeysIndexed = false;
   std::vector<TMadePacket> Packets;
   Int64 Size = 0;
   Int64 BytesRead = 0;
@@ -263,7 +273,7 @@ TEST_F(PlayerLandingTest, ASeekIntoAGapLandsOnTheLastPicturesBeforeItAndChangesN
   EXPECT_LT(Landed.back(), 10 * LandingSecond);
 
   TPicturesFollow Follow(Input);
-  Follow.Start({Streams(true, LandingSound), 40000, 2}, 900 * LandingSecond, Landing.StoodOnSearch());
+  Follow.Start({Streams(true, LandingSound), 40000, 2}, 900 * LandingSecond, Landing.SearchedTo());
   std::vector<Int64> Pictures;
   const TPicturesFollow::TPause Pause = FollowToPause(Input, Follow, Landing.Packets(), Pictures);
   EXPECT_EQ(Pause.Kind, TPicturesFollow::TPause::pkBeforeTarget);
@@ -296,7 +306,7 @@ TEST_F(PlayerLandingTest, ASeekPastThePicturesTakesTheirRestFromTheFilesEnd) {
   TPlayerLanding Landing(Input, Known, Judges());
   ASSERT_EQ(SeekAndLand(Input, Landing, 200 * LandingSecond), TPlayerLanding::loStood);
   TPicturesFollow Follow(Input);
-  Follow.Start({Known, 40000, 2}, 200 * LandingSecond, Landing.StoodOnSearch());
+  Follow.Start({Known, 40000, 2}, 200 * LandingSecond, Landing.SearchedTo());
   std::vector<Int64> Pictures;
   const TPicturesFollow::TPause Pause = FollowToPause(Input, Follow, Landing.Packets(), Pictures);
   EXPECT_EQ(Pause.Kind, TPicturesFollow::TPause::pkBeforeTarget);
@@ -316,13 +326,92 @@ TEST_F(PlayerLandingTest, APauseTakesTheLastPicturesTheDemuxerHoldsBack) {
   TPlayerLanding Landing(Input, Streams(true, LandingSound), Judges());
   ASSERT_EQ(SeekAndLand(Input, Landing, 9990000), TPlayerLanding::loStood);
   TPicturesFollow Follow(Input);
-  Follow.Start({Streams(true, LandingSound), 40000, 2}, 9990000, Landing.StoodOnSearch());
+  Follow.Start({Streams(true, LandingSound), 40000, 2}, 9990000, Landing.SearchedTo());
   std::vector<Int64> Pictures;
   const TPicturesFollow::TPause Pause = FollowToPause(Input, Follow, Landing.Packets(), Pictures);
   EXPECT_EQ(Pause.Kind, TPicturesFollow::TPause::pkBeforeTarget);
   ASSERT_GE(Pictures.size(), 2u);
   EXPECT_EQ(Pictures[Pictures.size() - 2], 9920000);
   EXPECT_EQ(Pictures.back(), 9960000);
+}
+
+// Follows what a landing at ATarget read and what is read after it, to the end of the
+// input or to the pause that tells the target lies in it: the pictures queued that come at
+// or before the target.
+std::vector<Int64> PicturesUpToTarget(TMadeInput& AInput, TPicturesFollow& AFollow, std::vector<TLandedPacket>& ALanded,
+                                      Int64 ATarget) {
+  std::vector<Int64> Pictures;
+  std::vector<TPacketPtr> Read;
+  for (TLandedPacket& P : ALanded) Read.push_back(std::move(P.Packet));
+  const auto Take = [&](const AVPacket* APacket) {
+    if (APacket->stream_index == LandingPictures && APacket->pts <= ATarget) Pictures.push_back(APacket->pts);
+  };
+  for (size_t I = 0; I < 200000; ++I) {
+    if (I >= Read.size()) {
+      Read.emplace_back(ff::av_packet_alloc());
+      if (AInput.Read(Read.back().get()) < 0) break;
+    }
+    TPacketPtr P = std::move(Read[I]);
+    const TPicturesFollow::TVerdict Verdict = AFollow.Note(P.get());
+    if (Verdict == TPicturesFollow::fvQueue || Verdict == TPicturesFollow::fvQueueThenPause) Take(P.get());
+    if (Verdict == TPicturesFollow::fvQueue || Verdict == TPicturesFollow::fvDrop) continue;
+    TPicturesFollow::TPause Pause = AFollow.Pause(Verdict == TPicturesFollow::fvPauseWith ? std::move(P) : nullptr);
+    for (const TPacketPtr& Q : Pause.Pictures) Take(Q.get());
+    if (Pause.Kind == TPicturesFollow::TPause::pkBeforeTarget) break;
+  }
+  return Pictures;
+}
+
+// The pictures before a target that lie after a pause of them: each must be queued before
+// the pause is taken to hold the target.
+//  - a transport stream with one key picture, pictures from 0 to 2 s and from 22 to 24 s,
+//    sound throughout, a seek just after the picture at 22 s: the landing steps back into
+//    the gap and searches the bytes before it for the pictures at its start;
+//  - a file indexed by its key pictures whose pictures from 1.28 to 1.48 s an encoder wrote
+//    after 12 s of sound, a key picture at 13.5 s, a seek to 7.5 s.
+TEST_F(PlayerLandingTest, ThePicturesBeforeTheTargetAfterAPauseOfThemAreQueued) {
+  {
+    SCOPED_TRACE("one key picture, a seek just after a gap");
+    std::vector<TMadePacket> Packets = MadeLayout({{0, 2}, {22, 24}}, 1000, 24);
+    for (TMadePacket& P : Packets) P.Key = P.Key && P.Time == 0;
+    TMadeInput Input(std::move(Packets));
+    constexpr Int64 Target = 22010000;
+    TPlayerLanding Landing(Input, Streams(true, LandingSound), Judges());
+    ASSERT_EQ(SeekAndLand(Input, Landing, Target), TPlayerLanding::loStood);
+    TPicturesFollow Follow(Input);
+    Follow.Start({Streams(true, LandingSound), 40000, 2}, Target, Landing.SearchedTo());
+    const std::vector<Int64> Pictures = PicturesUpToTarget(Input, Follow, Landing.Packets(), Target);
+    ASSERT_FALSE(Pictures.empty());
+    EXPECT_EQ(Pictures.back(), 22 * LandingSecond) << "the last picture queued before the target";
+  }
+  {
+    SCOPED_TRACE("pictures written after 12 s of sound, an index of the key pictures");
+    std::vector<TMadePacket> Packets = MadeLayout({{0, 1.5}, {13.5, 15}}, 1000, 15);
+    // The pictures from 1.28 s on go right before the key picture at 13.5 s.
+    std::vector<TMadePacket> Late;
+    for (auto It = Packets.begin(); It != Packets.end();)
+      if (It->Stream == LandingPictures && It->Time >= 1280000 && It->Time < 13 * LandingSecond) {
+        Late.push_back(*It);
+        It = Packets.erase(It);
+      } else {
+        ++It;
+      }
+    const auto Key = std::find_if(Packets.begin(), Packets.end(),
+                                  [](const TMadePacket& P) { return P.Stream == LandingPictures && P.Time >= 13 * LandingSecond; });
+    Packets.insert(Key, Late.begin(), Late.end());
+    TMadeInput Input(std::move(Packets));
+    Input.KeysIndexed = true;
+    constexpr Int64 Target = 7500000;
+    // Seeks go by the pictures' times where the file has an index; they are followed
+    // against the sound.
+    TPlayerLanding Landing(Input, Streams(false, -1), Judges());
+    ASSERT_EQ(SeekAndLand(Input, Landing, Target), TPlayerLanding::loStood);
+    TPicturesFollow Follow(Input);
+    Follow.Start({Streams(false, LandingSound), 40000, 2}, Target, Landing.SearchedTo());
+    const std::vector<Int64> Pictures = PicturesUpToTarget(Input, Follow, Landing.Packets(), Target);
+    ASSERT_FALSE(Pictures.empty());
+    EXPECT_EQ(Pictures.back(), 1480000) << "the last picture queued before the target";
+  }
 }
 
 // A slideshow: a picture every 5 s (its nominal duration), sound all along. The sound
