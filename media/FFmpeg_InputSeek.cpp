@@ -50,15 +50,15 @@ struct TStartProbe {
 
 Int64 ToMicro(Int64 ATime, AVRational ATimeBase) { return ff::av_rescale_q(ATime, ATimeBase, SeekMicroTB); }
 
-// The picture codecs whose packets each begin with a start code (00 00 01, or 00 00 00 01)
-// where a parser cut them from a transport or program stream.
-constexpr AVCodecID StartCodeCodecs[] = {AV_CODEC_ID_MPEG1VIDEO, AV_CODEC_ID_MPEG2VIDEO, AV_CODEC_ID_MPEG4,
-                                         AV_CODEC_ID_H264,       AV_CODEC_ID_HEVC,       AV_CODEC_ID_VC1};
+// The picture codecs whose parser cuts a program or transport stream into pictures at their
+// picture start code (00 00 01 00).
+constexpr AVCodecID PictureStartCodecs[] = {AV_CODEC_ID_MPEG1VIDEO, AV_CODEC_ID_MPEG2VIDEO};
 
-bool BeginsWithStartCode(const AVPacket* APacket) {
-  const uint8_t* D = APacket->data;
-  if (!D || APacket->size < 4) return false;
-  return (D[0] == 0 && D[1] == 0 && D[2] == 1) || (D[0] == 0 && D[1] == 0 && D[2] == 0 && D[3] == 1);
+bool HoldsPictureStart(const AVPacket* APacket) {
+  constexpr uint8_t Code[] = {0, 0, 1, 0};
+  const uint8_t* Begin = APacket->data;
+  const uint8_t* End = Begin ? Begin + APacket->size : Begin;
+  return std::search(Begin, End, std::begin(Code), std::end(Code)) != End;
 }
 
 }  // namespace
@@ -69,6 +69,8 @@ bool BeginsWithStartCode(const AVPacket* APacket) {
 // of their own on from it: each picture until the next time of the file's own comes one
 // picture late (a part's start then shows the picture after the one on screen there).
 // The tail, which nothing decodes without its head, is dropped, and the count moved back.
+// A first packet that holds a picture's start as well as such a tail is a picture, counted
+// right.
 struct TLandingCount {
   std::vector<Int64> Late;  // per stream: how late its packets are counted (its ticks)
   std::vector<bool> Seen;   // per stream: a packet came since the landing
@@ -82,8 +84,9 @@ struct TLandingCount {
     Seen[I] = true;
     const AVCodecParameters* par = ic->streams[I]->codecpar;
     if (First && par->codec_type == AVMEDIA_TYPE_VIDEO && !(APacket->flags & AV_PKT_FLAG_KEY) &&
-        APacket->duration > 0 && std::ranges::find(StartCodeCodecs, par->codec_id) != std::end(StartCodeCodecs) &&
-        !BeginsWithStartCode(APacket)) {
+        APacket->duration > 0 &&
+        std::ranges::find(PictureStartCodecs, par->codec_id) != std::end(PictureStartCodecs) &&
+        !HoldsPictureStart(APacket)) {
       Late[I] = APacket->duration;
       return false;
     }

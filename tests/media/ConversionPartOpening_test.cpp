@@ -29,15 +29,15 @@ namespace {
 constexpr int OpeningBars = vantrel::test::LayoutBars;
 constexpr long long OpeningPartLength = 1000000;  // microseconds
 
-// Numbered pictures (the bars as the layout sources draw them) at 30 a second for 8 s,
-// 192x108, with a 1 kHz tone: H.264 with a key picture a second and AAC in MP4.
-std::string Mp4At30Source() {
-  return MadeOnce("ffmpeg -nostdin -v error -y -f lavfi -i \"color=c=black:size=192x108:rate=30:duration=8,"
-                  "format=yuv420p,geq=lum='if(bitand(N\\,pow(2\\,floor(X*" +
+// Numbered pictures (the bars as the layout sources draw them) at ARate a second for 8 s,
+// 192x108, with a 1 kHz tone; AOutput are ffmpeg's encoder and container options.
+std::string OpeningSource(const std::string& ARate, const std::string& AOutput, const std::string& AExt) {
+  return MadeOnce("ffmpeg -nostdin -v error -y -f lavfi -i \"color=c=black:size=192x108:rate=" + ARate +
+                      ":duration=8,format=yuv420p,geq=lum='if(bitand(N\\,pow(2\\,floor(X*" +
                       std::to_string(OpeningBars) +
-                      "/W)))\\,200\\,60)':cb=128:cr=128\" -f lavfi -i \"sine=f=1000:r=48000:d=8\" -ac 2 -c:v libx264 "
-                      "-g 30 -c:a aac -f mp4 {out}",
-                  ".mp4");
+                      "/W)))\\,200\\,60)':cb=128:cr=128\" -f lavfi -i \"sine=f=1000:r=48000:d=8\" -ac 2 " + AOutput +
+                      " {out}",
+                  AExt);
 }
 
 struct TOpeningCase {
@@ -50,7 +50,11 @@ void PrintTo(const TOpeningCase& ACase, std::ostream* AOut) { *AOut << ACase.Nam
 
 const TOpeningCase OpeningCases[] = {
     // H.264 in MP4, a key picture a second: its clock counts 1/15360 s.
-    {"Mp4At30", Mp4At30Source, {10, 98, 131, 170}},
+    {"Mp4At30", [] { return OpeningSource("30", "-c:v libx264 -g 30 -c:a aac -f mp4", ".mp4"); }, {10, 98, 131, 170}},
+    // MPEG-2 in a program stream with MP2, a key picture every 12: a seek half a picture after
+    // picture 63 lands in a stream packet whose first picture packet holds the end of 62 and
+    // the whole of 63.
+    {"MpegPsAt25", [] { return OpeningSource("25", "-c:v mpeg2video -g 12 -c:a mp2 -f vob", ".mpg"); }, {63, 65}},
     // MPEG-2 in a program stream with MP2, its pictures pausing 20 s after 2.2 s: a seek half
     // a picture after picture 49 lands inside a picture, and no packet with a time of the
     // file's own comes until the pictures come back.
