@@ -43,6 +43,7 @@ namespace vantrel::media {
 
 class TPreviewer;
 class TCustomFFmpeg;
+struct TLandingCount;
 
 // The engine's own failures.
 VANTREL_EXCEPTION(FFmpegException, Exception);
@@ -765,11 +766,13 @@ class TCustomFFmpeg : public TObject {
   int SeekToStart(AVFormatContext* ic, Int64 ATimestamp, std::deque<TPacketPtr>& AReadAhead);
   // Whether what ic reads from where it stands shows every stream's first picture or
   // sound at or before ATimestamp; the packets it read are appended to AReadAhead.
-  bool StartShownInTime(AVFormatContext* ic, Int64 ATimestamp, std::deque<TPacketPtr>& AReadAhead);
+  // ACount mends the times the demuxer counts from a picture cut by the landing.
+  bool StartShownInTime(AVFormatContext* ic, Int64 ATimestamp, std::deque<TPacketPtr>& AReadAhead,
+                        TLandingCount& ACount);
   // After a landing: the made-up times of the picture packets read before each picture
   // stream's second packet with a time of its own, counted back from that one (reading on
-  // into AReadAhead until it comes).
-  void MendMadeUpTimes(AVFormatContext* ic, std::deque<TPacketPtr>& AReadAhead);
+  // into AReadAhead until it comes, through ACount).
+  void MendMadeUpTimes(AVFormatContext* ic, std::deque<TPacketPtr>& AReadAhead, TLandingCount& ACount);
   // The next packet of input file AFile: the ones read ahead at its start first.
   int ReadInputPacket(Integer AFile, AVPacket* APacket);
   // The read-timeout check around a blocking open (armed: registered for this thread).

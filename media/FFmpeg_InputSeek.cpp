@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 #include "media/AVCodecAPI.h"
 #include "media/AVFormatAPI.h"
@@ -47,6 +49,58 @@ struct TStartProbe {
 };
 
 Int64 ToMicro(Int64 ATime, AVRational ATimeBase) { return ff::av_rescale_q(ATime, ATimeBase, SeekMicroTB); }
+
+// The picture codecs whose parser cuts a program or transport stream into pictures at their
+// picture start code (00 00 01 00).
+constexpr AVCodecID PictureStartCodecs[] = {AV_CODEC_ID_MPEG1VIDEO, AV_CODEC_ID_MPEG2VIDEO};
+
+bool HoldsPictureStart(const AVPacket* APacket) {
+  constexpr uint8_t Code[] = {0, 0, 1, 0};
+  const uint8_t* Begin = APacket->data;
+  const uint8_t* End = Begin ? Begin + APacket->size : Begin;
+  return std::search(Begin, End, std::begin(Code), std::end(Code)) != End;
+}
+
+}  // namespace
+
+// A landing in a program or transport stream may fall inside a picture. The parser gives
+// that picture's tail as a packet of its own, with the times of the stream packet it lies
+// in, which belong to the next picture, and the demuxer counts the packets without a time
+// of their own on from it: each picture until the next time of the file's own comes one
+// picture late (a part's start then shows the picture after the one on screen there).
+// The tail, which nothing decodes without its head, is dropped, and the count moved back.
+// A first packet that holds a picture's start as well as such a tail is a picture, counted
+// right.
+struct TLandingCount {
+  std::vector<Int64> Late;  // per stream: how late its packets are counted (its ticks)
+  std::vector<bool> Seen;   // per stream: a packet came since the landing
+
+  // APacket read from ic: false when it is such a tail, to drop.
+  bool Take(const AVFormatContext* ic, AVPacket* APacket) {
+    const auto I = static_cast<size_t>(APacket->stream_index);
+    if (APacket->stream_index < 0 || I >= ic->nb_streams || !(ic->iformat->flags & AVFMT_TS_DISCONT)) return true;
+    if (Late.size() < ic->nb_streams) Late.resize(ic->nb_streams, 0), Seen.resize(ic->nb_streams, false);
+    const bool First = !Seen[I];
+    Seen[I] = true;
+    const AVCodecParameters* par = ic->streams[I]->codecpar;
+    if (First && par->codec_type == AVMEDIA_TYPE_VIDEO && !(APacket->flags & AV_PKT_FLAG_KEY) &&
+        APacket->duration > 0 &&
+        std::ranges::find(PictureStartCodecs, par->codec_id) != std::end(PictureStartCodecs) &&
+        !HoldsPictureStart(APacket)) {
+      Late[I] = APacket->duration;
+      return false;
+    }
+    if (Late[I] == 0) return true;
+    if (APacket->pts != NoPTSValue) {
+      Late[I] = 0;  // a time of the file's own: the count goes on from it
+    } else if (APacket->dts != NoPTSValue) {
+      APacket->dts -= Late[I];
+    }
+    return true;
+  }
+};
+
+namespace {
 
 // Judges the stream by its first picture shown, by the headers while they tell, else by
 // decoding; APacket nil: the input ended.
@@ -120,14 +174,15 @@ int TCustomFFmpeg::SeekToStart(AVFormatContext* ic, Int64 ATimestamp, std::deque
     if (R < 0) return R;
     // From the file's start nothing shows earlier; judging it still leaves out pictures
     // that come before the first key picture.
-    if (StartShownInTime(ic, ATimestamp, AReadAhead) || FromFileStart) {
-      MendMadeUpTimes(ic, AReadAhead);
+    TLandingCount Count;
+    if (StartShownInTime(ic, ATimestamp, AReadAhead, Count) || FromFileStart) {
+      MendMadeUpTimes(ic, AReadAhead, Count);
       return R;
     }
   }
 }
 
-void TCustomFFmpeg::MendMadeUpTimes(AVFormatContext* ic, std::deque<TPacketPtr>& AReadAhead) {
+void TCustomFFmpeg::MendMadeUpTimes(AVFormatContext* ic, std::deque<TPacketPtr>& AReadAhead, TLandingCount& ACount) {
   // In a program or transport stream a packet has a presentation time where the file gives
   // it a time at all (one a pack in a program stream); the demuxer counts the others on
   // from the last one it read, each a picture's length after it. After a seek it starts
@@ -158,6 +213,7 @@ void TCustomFFmpeg::MendMadeUpTimes(AVFormatContext* ic, std::deque<TPacketPtr>&
       if (!Pkt) throw EOutOfMemory("Out of memory");
       StampReadTimeout();
       if (ff::av_read_frame(ic, Pkt.get()) < 0) break;
+      if (!ACount.Take(ic, Pkt.get())) continue;
       Bytes += Pkt->size;
       AReadAhead.push_back(std::move(Pkt));
       Note(AReadAhead.size() - 1);
@@ -180,7 +236,8 @@ void TCustomFFmpeg::MendMadeUpTimes(AVFormatContext* ic, std::deque<TPacketPtr>&
   }
 }
 
-bool TCustomFFmpeg::StartShownInTime(AVFormatContext* ic, Int64 ATimestamp, std::deque<TPacketPtr>& AReadAhead) {
+bool TCustomFFmpeg::StartShownInTime(AVFormatContext* ic, Int64 ATimestamp, std::deque<TPacketPtr>& AReadAhead,
+                                     TLandingCount& ACount) {
   // The streams that have something to show by then: pictures (not a cover picture) and
   // sound; subtitles come and go.
   std::vector<TStartProbe> Probes(ic->nb_streams);
@@ -226,6 +283,7 @@ bool TCustomFFmpeg::StartShownInTime(AVFormatContext* ic, Int64 ATimestamp, std:
       }
       break;
     }
+    if (!ACount.Take(ic, Pkt.get())) continue;
     const AVPacket* A = Pkt.get();
     AReadAhead.push_back(std::move(Pkt));
     if (A->stream_index < 0 || A->stream_index >= static_cast<int>(Probes.size())) continue;

@@ -36,7 +36,12 @@ constexpr Int64 LeadBytesLimit = Int64{64} << 20;
 // stream's), the times a decoder of its own gives the pictures, as the conversion's will.
 struct TFirstPictureSearch {
   TAVInputStream* ist = nullptr;
-  Int64 Offset = 0;  // the input's clock against the stream's own (microseconds)
+  // The input's clock against the stream's own: in the stream's ticks, and what that
+  // rounding leaves (microseconds). A time is moved as the conversion moves its packets:
+  // moved otherwise, a picture less than a microsecond before the start (its time rounded
+  // the other way) would seem to lie on it here and be left out as it is converted.
+  Int64 OffsetTicks = 0;
+  Int64 OffsetRest = 0;
   Int64 First = INT64_MAX;  // the earliest picture at or after the start (microseconds)
   Int64 Last = INT64_MIN;   // the latest picture before the start (microseconds)
   Integer Later = 0;  // pictures read after the earliest one
@@ -70,13 +75,10 @@ struct TFirstPictureSearch {
       return;
     }
     Read.push_back(APacket);
-    // The time its picture gets in the conversion.
-    const AVRational TB = ist->st->time_base;
-    Place(ff::av_rescale_q(APacket->pts, TB, LeadMicroTB) + Offset, AStart);
+    Place(ConversionTime(APacket->pts), AStart);
     if (First == INT64_MAX) return;
     // The packets after this one are decoded later, and no picture shows before it is decoded.
-    Done = (APacket->dts != NoPTSValue && ff::av_rescale_q(APacket->dts, TB, LeadMicroTB) + Offset >= First) ||
-           Later >= MostReorderedPictures;
+    Done = (APacket->dts != NoPTSValue && ConversionTime(APacket->dts) >= First) || Later >= MostReorderedPictures;
   }
   // The input's end: what the decoder still holds comes out.
   void End(Int64 AStart) {
@@ -84,6 +86,10 @@ struct TFirstPictureSearch {
   }
 
  private:
+  // The time a packet's or picture's time ATime (the stream's ticks) gets in the conversion.
+  Int64 ConversionTime(Int64 ATime) const {
+    return ff::av_rescale_q(ATime + OffsetTicks, ist->st->time_base, LeadMicroTB) + OffsetRest;
+  }
   void Place(Int64 ATime, Int64 AStart) {
     if (ATime < AStart)
       Last = std::max(Last, ATime);
@@ -105,7 +111,7 @@ struct TFirstPictureSearch {
         Done = Untimed = true;
         break;
       }
-      Place(ff::av_rescale_q(Time, ist->st->time_base, LeadMicroTB) + Offset, AStart);
+      Place(ConversionTime(Time), AStart);
       Done = First != INT64_MAX;
     }
     return Done;
@@ -125,7 +131,8 @@ void TCustomFFmpeg::FindTrimFirstPictures() {
       if (!ist.decoding_needed || ist.st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO) continue;
       TFirstPictureSearch S;
       S.ist = &ist;
-      S.Offset = Finput_files_ts_offset[k];
+      S.OffsetTicks = ff::av_rescale_q(Finput_files_ts_offset[k], LeadMicroTB, ist.st->time_base);
+      S.OffsetRest = OffsetRounding(ist);
       Searches.push_back(std::move(S));
     }
     if (Searches.empty()) continue;

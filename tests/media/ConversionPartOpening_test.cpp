@@ -1,0 +1,108 @@
+// A part whose start lies half a picture after a picture opens with that picture, the one
+// on screen at the start, at the output's start. The sources' clocks make this hard in two
+// ways: an MP4 at 30 pictures a second counts in 1/15360 s, so a start in microseconds lies
+// between two of its ticks and a picture's time rounds differently on either side of it;
+// an MPEG program stream gives a time to only some of its packets, and a seek that lands
+// inside a picture leaves a tail of it that the demuxer counts as a picture of its own.
+// The expected pictures are ffprobe's times and ffmpeg's decoding of the source.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/media/TaskTestEngine.h"
+#include "tests/support/LayoutAxes.h"
+#include "tests/support/LayoutSources.h"
+#include "tests/support/MadeOnce.h"
+#include "tests/support/TranscodeProbe.h"
+#include "tests/support/Watchdog.h"
+
+using namespace vantrel::media;
+using vantrel::test::MadeOnce;
+using vantrel::test::TNumberedPicture;
+
+namespace {
+
+constexpr int OpeningBars = vantrel::test::LayoutBars;
+constexpr long long OpeningPartLength = 1000000;  // microseconds
+
+// Numbered pictures (the bars as the layout sources draw them) at ARate a second for 8 s,
+// 192x108, with a 1 kHz tone; AOutput are ffmpeg's encoder and container options.
+std::string OpeningSource(const std::string& ARate, const std::string& AOutput, const std::string& AExt) {
+  return MadeOnce("ffmpeg -nostdin -v error -y -f lavfi -i \"color=c=black:size=192x108:rate=" + ARate +
+                      ":duration=8,format=yuv420p,geq=lum='if(bitand(N\\,pow(2\\,floor(X*" +
+                      std::to_string(OpeningBars) +
+                      "/W)))\\,200\\,60)':cb=128:cr=128\" -f lavfi -i \"sine=f=1000:r=48000:d=8\" -ac 2 " + AOutput +
+                      " {out}",
+                  AExt);
+}
+
+struct TOpeningCase {
+  const char* Name;
+  std::string (*Source)();
+  std::vector<int> After;  // the start half-way between each of these pictures and the next
+};
+
+void PrintTo(const TOpeningCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
+
+const TOpeningCase OpeningCases[] = {
+    // H.264 in MP4, a key picture a second: its clock counts 1/15360 s.
+    {"Mp4At30", [] { return OpeningSource("30", "-c:v libx264 -g 30 -c:a aac -f mp4", ".mp4"); }, {10, 98, 131, 170}},
+    // MPEG-2 in a program stream with MP2, a key picture every 12: a seek half a picture after
+    // picture 63 lands in a stream packet whose first picture packet holds the end of 62 and
+    // the whole of 63.
+    {"MpegPsAt25", [] { return OpeningSource("25", "-c:v mpeg2video -g 12 -c:a mp2 -f vob", ".mpg"); }, {63, 65}},
+    // MPEG-2 in a program stream with MP2, its pictures pausing 20 s after 2.2 s: a seek half
+    // a picture after picture 49 lands inside a picture, and no packet with a time of the
+    // file's own comes until the pictures come back.
+    {"MpegPsPausing",
+     [] {
+       using namespace vantrel::test;
+       return LayoutCaseSource(
+           {TLayoutPictures::Gap20, TLayoutContainer::MpegPs, TLayoutSound::Mp2, TLayoutWriting::Interleaved});
+     },
+     {20, 49}},
+};
+
+class ConversionPartOpening : public vantrel::test::TTaskTest, public testing::WithParamInterface<TOpeningCase> {};
+
+}  // namespace
+
+TEST_P(ConversionPartOpening, APartOpensWithThePictureOnScreenAtItsStart) {
+  const TOpeningCase& C = GetParam();
+  const std::string Source = C.Source();
+  ASSERT_FALSE(Source.empty()) << "ffmpeg made no source";
+  const std::vector<TNumberedPicture> Pictures = vantrel::test::TranscodeNumberedPictures(Source, OpeningBars);
+  ASSERT_GT(Pictures.size(), 50u) << "ffprobe and ffmpeg found too few pictures in " << Source;
+  for (const int K : C.After) {
+    ASSERT_LT(static_cast<size_t>(K) + 1, Pictures.size());
+    const TNumberedPicture& Shown = Pictures[static_cast<size_t>(K)];
+    const double Start = (Shown.Time + Pictures[static_cast<size_t>(K) + 1].Time) / 2;
+    SCOPED_TRACE("a part from " + std::to_string(Start) + " s, half a picture after picture " +
+                 std::to_string(Shown.Number) + " at " + std::to_string(Shown.Time) + " s");
+    T = CreateOwned<vantrel::test::TTestTask>(8);
+    TInputOptions I;
+    I.TimeStart = std::llround(Start * 1e6);
+    ASSERT_TRUE(T->OpenInput(Source, &I)) << T->LastErrMsg();
+    TOutputOptions O = Mp4H264AacOptions();
+    O.TimeLength = OpeningPartLength;
+    const std::string Out = Dir.File("part-" + std::to_string(K) + ".mp4");
+    ASSERT_TRUE(T->OpenOutput(Out, &O)) << T->LastErrMsg();
+    {
+      vantrel::test::TWatchdog Watch("the conversion from " + std::to_string(Start) + " s", std::chrono::seconds(120),
+                                     [this] { T->Stop(false); });
+      T->StartConvert(false);
+    }
+    ASSERT_TRUE(T->Finished()) << T->FatalMessage();
+    const std::vector<TNumberedPicture> Got = vantrel::test::TranscodeNumberedPictures(Out, OpeningBars);
+    ASSERT_FALSE(Got.empty()) << "the part holds no picture";
+    EXPECT_EQ(Got.front().Number, Shown.Number) << "the part's first picture";
+    EXPECT_NEAR(Got.front().Time, 0, 0.002) << "the first picture's time in the part";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, ConversionPartOpening, testing::ValuesIn(OpeningCases),
+                         [](const testing::TestParamInfo<TOpeningCase>& I) { return std::string(I.param.Name); });
