@@ -22,6 +22,7 @@
 #include "media/FFLog.h"
 #include "media/FFPlay_OverlayPaint.h"
 #include "media/FFUpright.h"
+#include "media/LandingCount.h"
 #include "media/FFUtils.h"
 #include "platform/rtl/SyncObjs.h"
 #include "platform/rtl/Threads.h"
@@ -274,6 +275,7 @@ struct TVideoState {
   AVStream* video_st = nullptr;
   AVCodecContext* video_ctx = nullptr;
   TPacketQueue videoq;
+  TLandingCount landing_count;  // the read thread's: the times counted since the input was moved
   double video_current_pts = 0;
   double video_current_pts_drift = 0;
   Int64 video_current_pos = -1;

@@ -18,7 +18,12 @@ constexpr AVRational LandingInputMicro{1, AV_TIME_BASE};
 
 int TPlayerLandingInput::Read(AVPacket* APacket) {
   S.Reading.store(1);
-  const int Ret = ReadFrameOn(S.ic, APacket);
+  int Ret = ReadFrameOn(S.ic, APacket);
+  // A cut picture's tail where the seek landed is not read.
+  while (Ret >= 0 && !S.landing_count.Take(S.ic, APacket)) {
+    ff::av_packet_unref(APacket);
+    Ret = ReadFrameOn(S.ic, APacket);
+  }
   S.Reading.store(0);
   if (Ret == AVERROR(EAGAIN)) {
     // A live input's momentary end: a little later there may be more.
@@ -35,12 +40,14 @@ bool TPlayerLandingInput::SeekTime(Integer AIndex, Int64 ATime) {
     Ret = ff::av_seek_frame(S.ic, AIndex, ff::av_rescale_q(ATime, LandingInputMicro, S.ic->streams[AIndex]->time_base),
                             AVSEEK_FLAG_BACKWARD);
   if (S.ic->pb) S.ic->pb->eof_reached = 0;
+  S.landing_count.Reset();
   return Ret >= 0;
 }
 
 bool TPlayerLandingInput::SeekByte(Int64 APos) {
   const int Ret = ff::av_seek_frame(S.ic, -1, APos, AVSEEK_FLAG_BYTE);
   if (S.ic->pb) S.ic->pb->eof_reached = 0;
+  S.landing_count.Reset();
   return Ret >= 0;
 }
 

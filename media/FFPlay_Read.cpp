@@ -347,6 +347,7 @@ bool TCustomPlayer::HandleSeek(TVideoState* S, TReadLanding& ARead) {
     if (Ret < 0) Ret = ff::av_seek_frame(S->ic, -1, Pos, Flags);
     if (Ret < 0) Ret = ff::av_seek_frame(S->ic, -1, Pos, Flags ^ AVSEEK_FLAG_BACKWARD);
   }
+  S->landing_count.Reset();
   TLanded Landed;
   // The pictures queued from before the seek are not decoded while it lands: they are
   // dropped anyway.
@@ -411,6 +412,7 @@ bool TCustomPlayer::HandleSeek(TVideoState* S, TReadLanding& ARead) {
 
 bool TCustomPlayer::SeekToStartTime(TVideoState* S, Integer AIndex, Int64 ATime) {
   const Int64 Target = S->seek_target.load();
+  S->landing_count.Reset();
   if (AIndex >= 0 && SeekByStreamTime(S->ic, AIndex, ATime, AVSEEK_FLAG_BACKWARD) >= 0) return true;
   if (ff::avformat_seek_file(S->ic, -1, INT64_MIN, Target, INT64_MAX, 0) >= 0) return true;
   LogError(Format("%s: could not seek to position %0.3f", {S->filename, double(Target) / 1000000}), false);
@@ -718,6 +720,11 @@ void TCustomPlayer::ReadThreadLoop(TVideoState* S, TReadLanding& ARead) {
     if (S->abort_request.load()) {
       ff::av_packet_unref(Pkt);
       break;
+    }
+    // A cut picture's tail where a seek landed is not played.
+    if (Ret >= 0 && !S->landing_count.Take(S->ic, Pkt)) {
+      ff::av_packet_unref(Pkt);
+      continue;
     }
     if (Ret < 0) {
       AVIOContext* Pb = S->ic->pb;

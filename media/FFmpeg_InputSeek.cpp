@@ -17,6 +17,7 @@
 #include "media/FFFirstPicture.h"
 #include "media/FFLoad.h"
 #include "media/FFmpeg.h"
+#include "media/LandingCount.h"
 
 namespace vantrel::media {
 
@@ -49,58 +50,6 @@ struct TStartProbe {
 };
 
 Int64 ToMicro(Int64 ATime, AVRational ATimeBase) { return ff::av_rescale_q(ATime, ATimeBase, SeekMicroTB); }
-
-// The picture codecs whose parser cuts a program or transport stream into pictures at their
-// picture start code (00 00 01 00).
-constexpr AVCodecID PictureStartCodecs[] = {AV_CODEC_ID_MPEG1VIDEO, AV_CODEC_ID_MPEG2VIDEO};
-
-bool HoldsPictureStart(const AVPacket* APacket) {
-  constexpr uint8_t Code[] = {0, 0, 1, 0};
-  const uint8_t* Begin = APacket->data;
-  const uint8_t* End = Begin ? Begin + APacket->size : Begin;
-  return std::search(Begin, End, std::begin(Code), std::end(Code)) != End;
-}
-
-}  // namespace
-
-// A landing in a program or transport stream may fall inside a picture. The parser gives
-// that picture's tail as a packet of its own, with the times of the stream packet it lies
-// in, which belong to the next picture, and the demuxer counts the packets without a time
-// of their own on from it: each picture until the next time of the file's own comes one
-// picture late (a part's start then shows the picture after the one on screen there).
-// The tail, which nothing decodes without its head, is dropped, and the count moved back.
-// A first packet that holds a picture's start as well as such a tail is a picture, counted
-// right.
-struct TLandingCount {
-  std::vector<Int64> Late;  // per stream: how late its packets are counted (its ticks)
-  std::vector<bool> Seen;   // per stream: a packet came since the landing
-
-  // APacket read from ic: false when it is such a tail, to drop.
-  bool Take(const AVFormatContext* ic, AVPacket* APacket) {
-    const auto I = static_cast<size_t>(APacket->stream_index);
-    if (APacket->stream_index < 0 || I >= ic->nb_streams || !(ic->iformat->flags & AVFMT_TS_DISCONT)) return true;
-    if (Late.size() < ic->nb_streams) Late.resize(ic->nb_streams, 0), Seen.resize(ic->nb_streams, false);
-    const bool First = !Seen[I];
-    Seen[I] = true;
-    const AVCodecParameters* par = ic->streams[I]->codecpar;
-    if (First && par->codec_type == AVMEDIA_TYPE_VIDEO && !(APacket->flags & AV_PKT_FLAG_KEY) &&
-        APacket->duration > 0 &&
-        std::ranges::find(PictureStartCodecs, par->codec_id) != std::end(PictureStartCodecs) &&
-        !HoldsPictureStart(APacket)) {
-      Late[I] = APacket->duration;
-      return false;
-    }
-    if (Late[I] == 0) return true;
-    if (APacket->pts != NoPTSValue) {
-      Late[I] = 0;  // a time of the file's own: the count goes on from it
-    } else if (APacket->dts != NoPTSValue) {
-      APacket->dts -= Late[I];
-    }
-    return true;
-  }
-};
-
-namespace {
 
 // Judges the stream by its first picture shown, by the headers while they tell, else by
 // decoding; APacket nil: the input ended.

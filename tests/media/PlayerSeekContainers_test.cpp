@@ -41,6 +41,11 @@ std::string H264TransportStream() {
                                  "-keyint_min 250 -sc_threshold 0 -bf 2 -c:a aac -f mpegts {out}", ".ts");
 }
 
+std::string ProgramStreamMpeg2() {
+  return vantrel::test::MadeOnce(LandingEncode + LandingPicture + "6 " + LandingTone + "6 -c:v mpeg2video -q:v 3 -g 50 -bf 2 "
+                                 "-c:a mp2 -f vob {out}", ".mpg");
+}
+
 std::string LandingCopied(const std::string& AExt) {
   const std::string Ts = H264TransportStream();
   return Ts.empty() ? Ts : vantrel::test::MadeOnce(LandingEncode + "-i '" + Ts + "' -c copy {out}", AExt);
@@ -67,12 +72,16 @@ const TLandingCase LandingCases[] = {
                                       "-c:a aac -f mpegts {out}", ".ts");
      },
      {2.0, 7.48, 5.0, 11.52}},
-    {"ProgramStreamMpeg2",
+    {"ProgramStreamMpeg2", ProgramStreamMpeg2, {0.6, 2.88, 4.0, 5.52}},
+    // Small pictures, several to a stream packet, most without a time of their own; the
+    // targets a millisecond after a picture (25/s). A landing inside a picture counts the
+    // ones after it late, and the picture before the target seems to last over it.
+    {"ProgramStreamSmallPictures",
      [] {
-       return vantrel::test::MadeOnce(LandingEncode + LandingPicture + "6 " + LandingTone + "6 -c:v mpeg2video -q:v 3 -g 50 -bf 2 "
-                                      "-c:a mp2 -f vob {out}", ".mpg");
+       return vantrel::test::MadeOnce(LandingEncode + LandingPicture + "6 -c:v mpeg2video -q:v 31 -g 12 -bf 0 -f mpeg {out}",
+                                      ".mpg");
      },
-     {0.6, 2.88, 4.0, 5.52}},
+     {1.961, 2.681, 3.321, 4.601}},
     // Its times pass the transport stream's clock limit (2^33 ticks) 2.3 s in.
     {"TransportWrapping",
      [] {
