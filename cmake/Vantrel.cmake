@@ -233,7 +233,10 @@ function(vantrel_test_program target)
     VANTREL_FIXTURE_DIR="${VANTREL_FIXTURE_DIR}"
     VANTREL_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
     VANTREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  set(environment "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1")
+  # The leak check does not follow __tls_get_addr: once the loader has grown its table of
+  # thread-local blocks (many libraries opened at run time), the blocks it recorded point
+  # into freed memory and its tracer dies at the end of a passing run.
+  set(environment "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0")
   if(VANTREL_TSAN)
     # Any report fails the test: the run stops at the first one with status 66.
     list(APPEND environment
