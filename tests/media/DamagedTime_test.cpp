@@ -29,12 +29,16 @@ constexpr int64_t ClockWrap = int64_t{1} << 33;
 // 8 s of numbered pictures at 25 a second (grain on them, so that each picture fills a pack
 // of MPEG-PS and gets a time of its own) with a 1 kHz tone; MPEG-2 without B-pictures (its
 // pictures shown a picture after they are decoded: each carries both times) and MP2.
+// Whether a picture starts a pack of its own hangs on its exact bytes, and the grain and the
+// encoder's slices follow the number of threads, which follows the machine's cores: one
+// thread each and a fixed grain make the same file everywhere (with this grain every one of
+// the 200 pictures carries its own time; with some others one or two do not).
 std::string DamagedSource(const char* AFormat, const char* AExt) {
   return vantrel::test::MadeOnce(
-      "ffmpeg -nostdin -v error -y -f lavfi -i \"color=c=black:size=96x54:rate=25:duration=8,format=yuv420p,"
-      "geq=lum='if(bitand(N\\,pow(2\\,floor(X*8/W)))\\,200\\,60)':cb=128:cr=128,scale=192:108:flags=neighbor,"
-      "noise=alls=8:allf=t\" -f lavfi -i sine=frequency=1000:sample_rate=48000:duration=8 -ac 2 -c:v mpeg2video "
-      "-q:v 2 -c:a mp2 -b:a 192k -f " +
+      "ffmpeg -nostdin -v error -y -filter_threads 1 -f lavfi -i \"color=c=black:size=96x54:rate=25:duration=8,"
+      "format=yuv420p,geq=lum='if(bitand(N\\,pow(2\\,floor(X*8/W)))\\,200\\,60)':cb=128:cr=128,"
+      "scale=192:108:flags=neighbor,noise=alls=8:allf=t:all_seed=2\" -f lavfi -i "
+      "sine=frequency=1000:sample_rate=48000:duration=8 -ac 2 -c:v mpeg2video -threads 1 -q:v 2 -c:a mp2 -b:a 192k -f " +
           std::string(AFormat) + " {out}",
       AExt);
 }
