@@ -15,6 +15,7 @@
 #include "media/AVFormatAPI.h"
 #include "media/AVUtilAPI.h"
 #include "media/FFFirstPicture.h"
+#include "media/FFFirstPictureFacts.h"
 #include "media/FFLoad.h"
 #include "media/FFmpeg.h"
 #include "media/LandingCount.h"
@@ -74,18 +75,6 @@ void JudgeFirstPicture(TStartProbe& P, const AVPacket* APacket) {
   if (V == TFirstPictureProbe::fpWaiting) return;
   P.Judged = true;
   P.InTime = V != TFirstPictureProbe::fpLate;
-}
-
-// A decoder of the sound of AStream of its own, on one thread; nil when none opens.
-TCodecContextPtr OpenSoundDecoder(const AVStream* AStream) {
-  const AVCodec* Codec = ff::avcodec_find_decoder(AStream->codecpar->codec_id);
-  if (!Codec) return nullptr;
-  TCodecContextPtr Dec(ff::avcodec_alloc_context3(Codec));
-  if (!Dec || ff::avcodec_parameters_to_context(Dec.get(), AStream->codecpar) < 0) return nullptr;
-  Dec->thread_count = 1;
-  Dec->pkt_timebase = AStream->time_base;
-  TCodecLockGuard G;
-  return ff::avcodec_open2(Dec.get(), Codec, nullptr) >= 0 ? std::move(Dec) : nullptr;
 }
 
 // Judges the sound by its first block that can be heard from the landing. In a program or
@@ -270,7 +259,7 @@ bool TCustomFFmpeg::StartShownInTime(AVFormatContext* ic, Int64 ATimestamp, std:
     } else if (ic->iformat->flags & AVFMT_TS_DISCONT) {
       // Without a decoder (or a block to decode into) the sound is judged by its first time.
       P.SoundFrame.reset(ff::av_frame_alloc());
-      if (P.SoundFrame) P.Sound = OpenSoundDecoder(st);
+      if (P.SoundFrame) P.Sound = OpenStreamDecoder(st);
     }
     P.Judged = false;
     ++Open;

@@ -74,7 +74,26 @@ const TOpeningCase OpeningCases[] = {
      {20, 49}},
 };
 
-class ConversionPartOpening : public vantrel::test::TTaskTest, public testing::WithParamInterface<TOpeningCase> {};
+// Converts parts to "MP4 H.264/AAC".
+class TPartConversionTest : public vantrel::test::TTaskTest {
+ protected:
+  // The part of ASource from AStart (seconds from the file's start) for ALength
+  // microseconds into AOut; whether it converted is T->Finished().
+  void ConvertPart(const std::string& ASource, double AStart, long long ALength, const std::string& AOut) {
+    T = CreateOwned<vantrel::test::TTestTask>(8);
+    TInputOptions I;
+    I.TimeStart = std::llround(AStart * 1e6);
+    ASSERT_TRUE(T->OpenInput(ASource, &I)) << T->LastErrMsg();
+    TOutputOptions O = Mp4H264AacOptions();
+    O.TimeLength = ALength;
+    ASSERT_TRUE(T->OpenOutput(AOut, &O)) << T->LastErrMsg();
+    vantrel::test::TWatchdog Watch("the conversion from " + std::to_string(AStart) + " s", std::chrono::seconds(120),
+                                   [this] { T->Stop(false); });
+    T->StartConvert(false);
+  }
+};
+
+class ConversionPartOpening : public TPartConversionTest, public testing::WithParamInterface<TOpeningCase> {};
 
 }  // namespace
 
@@ -90,19 +109,8 @@ TEST_P(ConversionPartOpening, APartOpensWithThePictureOnScreenAtItsStart) {
     const double Start = (Shown.Time + Pictures[static_cast<size_t>(K) + 1].Time) / 2;
     SCOPED_TRACE("a part from " + std::to_string(Start) + " s, half a picture after picture " +
                  std::to_string(Shown.Number) + " at " + std::to_string(Shown.Time) + " s");
-    T = CreateOwned<vantrel::test::TTestTask>(8);
-    TInputOptions I;
-    I.TimeStart = std::llround(Start * 1e6);
-    ASSERT_TRUE(T->OpenInput(Source, &I)) << T->LastErrMsg();
-    TOutputOptions O = Mp4H264AacOptions();
-    O.TimeLength = OpeningPartLength;
     const std::string Out = Dir.File("part-" + std::to_string(K) + ".mp4");
-    ASSERT_TRUE(T->OpenOutput(Out, &O)) << T->LastErrMsg();
-    {
-      vantrel::test::TWatchdog Watch("the conversion from " + std::to_string(Start) + " s", std::chrono::seconds(120),
-                                     [this] { T->Stop(false); });
-      T->StartConvert(false);
-    }
+    ASSERT_NO_FATAL_FAILURE(ConvertPart(Source, Start, OpeningPartLength, Out));
     ASSERT_TRUE(T->Finished()) << T->FatalMessage();
     const std::vector<TNumberedPicture> Got = vantrel::test::TranscodeNumberedPictures(Out, OpeningBars);
     ASSERT_FALSE(Got.empty()) << "the part holds no picture";
@@ -157,7 +165,7 @@ double StreamSeconds(const std::string& AFile, const std::string& AStream, const
   return End == Text.c_str() ? std::nan("") : V;
 }
 
-class ConversionPartSound : public vantrel::test::TTaskTest, public testing::WithParamInterface<TPartSoundCase> {};
+class ConversionPartSound : public TPartConversionTest, public testing::WithParamInterface<TPartSoundCase> {};
 
 }  // namespace
 
@@ -179,19 +187,8 @@ TEST_P(ConversionPartSound, APartKeepsItsSoundInStepWithItsPictures) {
       if (P.Time <= Start) Shown = &P;
       if (P.Time <= Start + C.Length) Closing = &P;
     }
-    T = CreateOwned<vantrel::test::TTestTask>(8);
-    TInputOptions I;
-    I.TimeStart = std::llround(Start * 1e6);
-    ASSERT_TRUE(T->OpenInput(Source, &I)) << T->LastErrMsg();
-    TOutputOptions O = Mp4H264AacOptions();
-    O.TimeLength = std::llround(C.Length * 1e6);
     const std::string Out = Dir.File("sound-" + std::to_string(N++) + ".mp4");
-    ASSERT_TRUE(T->OpenOutput(Out, &O)) << T->LastErrMsg();
-    {
-      vantrel::test::TWatchdog Watch("the conversion from " + std::to_string(Start) + " s", std::chrono::seconds(120),
-                                     [this] { T->Stop(false); });
-      T->StartConvert(false);
-    }
+    ASSERT_NO_FATAL_FAILURE(ConvertPart(Source, Start, std::llround(C.Length * 1e6), Out));
     EXPECT_TRUE(T->Finished()) << T->FatalMessage();
     if (!T->Finished()) continue;
     const double SoundStart = StreamSeconds(Out, "a:0", "start_time");
