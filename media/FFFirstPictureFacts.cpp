@@ -64,7 +64,7 @@ bool Decode(TLearner& ALearner, const AVPacket* APacket, AVFrame* AFrame) {
 
 }  // namespace
 
-TCodecContextPtr OpenPictureDecoder(const AVStream* AStream) {
+TCodecContextPtr OpenStreamDecoder(const AVStream* AStream) {
   const AVCodec* Codec = ff::avcodec_find_decoder(AStream->codecpar->codec_id);
   if (!Codec) return nullptr;
   TCodecContextPtr Dec(ff::avcodec_alloc_context3(Codec));
@@ -84,7 +84,7 @@ Integer LearnFirstPictureFacts(AVFormatContext* AContext, const String& AFileNam
   for (unsigned I = 0; I < AContext->nb_streams; ++I) {
     AVStream* St = AContext->streams[I];
     if (!LacksPictureFacts(St)) continue;
-    if (TCodecContextPtr Dec = OpenPictureDecoder(St)) Learners.push_back(TLearner{St, std::move(Dec)});
+    if (TCodecContextPtr Dec = OpenStreamDecoder(St)) Learners.push_back(TLearner{St, std::move(Dec)});
   }
   if (Learners.empty()) return 0;
 

@@ -12,9 +12,9 @@ struct AVStream;
 
 namespace vantrel::media {
 
-// A decoder of AStream's pictures of its own, on one thread: each picture comes out as soon
-// as the decoder can show it. Nil when none opens.
-TCodecContextPtr OpenPictureDecoder(const AVStream* AStream);
+// A decoder of AStream's pictures or sound of its own, on one thread: each picture comes out
+// as soon as the decoder can show it. Nil when none opens.
+TCodecContextPtr OpenStreamDecoder(const AVStream* AStream);
 
 // For each used video stream of AContext (the probed input opened from AFileName) whose
 // picture format or size the probe left unknown: the file is read again from its start,

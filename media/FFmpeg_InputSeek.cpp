@@ -15,6 +15,7 @@
 #include "media/AVFormatAPI.h"
 #include "media/AVUtilAPI.h"
 #include "media/FFFirstPicture.h"
+#include "media/FFFirstPictureFacts.h"
 #include "media/FFLoad.h"
 #include "media/FFmpeg.h"
 #include "media/LandingCount.h"
@@ -37,12 +38,20 @@ constexpr Int64 PicturesEndedMargin = 2 * AV_TIME_BASE;
 // packet with a time of its own (a program stream gives one to a pack of a few pictures).
 constexpr size_t TimedPacketsLimit = 4096;
 constexpr Int64 TimedBytesLimit = Int64{16} << 20;
+// Blocks of sound in a row that its decoder takes, each timed after the one before, by
+// which a landing's sound counts as cut where its blocks begin (see JudgeFirstSound).
+constexpr int SoundRunNeeded = 3;
 
 // What one stream shows first from where a seek landed.
 struct TStartProbe {
   AVStream* st = nullptr;
   std::unique_ptr<TFirstPictureProbe> Pictures;  // from the first key picture on
   std::vector<const AVPacket*> Unfed;             // foreseen by their headers, not fed yet
+  TCodecContextPtr Sound;  // a decoder of its own, where the demuxer cuts the sound into blocks
+  TFramePtr SoundFrame;
+  int SoundRun = 0;             // blocks the decoder took in a row
+  Int64 RunStart = NoPTSValue;  // the first one's time (the stream's ticks)
+  Int64 RunEnd = NoPTSValue;    // where the last one ends
   bool KeySeen = false;
   bool PacketSeen = false;
   bool Judged = false;
@@ -66,6 +75,49 @@ void JudgeFirstPicture(TStartProbe& P, const AVPacket* APacket) {
   if (V == TFirstPictureProbe::fpWaiting) return;
   P.Judged = true;
   P.InTime = V != TFirstPictureProbe::fpLate;
+}
+
+// Judges the sound by its first block that can be heard from the landing. In a program or
+// transport stream the demuxer cuts the sound into blocks itself, from the first byte it
+// reads after the landing, which may lie inside a block: there the data may look like a
+// block's header, and the cuts that follow from it may each meet another such look-alike
+// (a steady tone repeats its data, and with it those cuts, to its end). The decoder refuses
+// every block so cut, and their counted times step back at each time of the file's own: no
+// sound of the part would be heard. So the sound is judged by the first of a run of blocks
+// the decoder takes, each timed after the one before; one refused, or timed back, ends the
+// run. None before the target: the landing is late, and the seek goes further back, where
+// the cuts begin elsewhere (at the file's start, where the first block does).
+void JudgeFirstSound(TStartProbe& P, const AVPacket* APacket, Int64 ATimestamp) {
+  const Int64 T = APacket->pts != NoPTSValue ? APacket->pts : APacket->dts;
+  const AVRational TB = P.st->time_base;
+  if (!P.Sound) {
+    if (T == NoPTSValue) return;
+    P.Judged = true;
+    P.InTime = ToMicro(T, TB) <= ATimestamp;
+    return;
+  }
+  int R = ff::avcodec_send_packet(P.Sound.get(), APacket);
+  while (R >= 0) {
+    R = ff::avcodec_receive_frame(P.Sound.get(), P.SoundFrame.get());
+    ff::av_frame_unref(P.SoundFrame.get());
+  }
+  const Int64 Length = std::max<Int64>(APacket->duration, 0);
+  const bool Taken = R == AVERROR(EAGAIN) || R == AVERROR_EOF;
+  if (!Taken || T == NoPTSValue || (P.SoundRun > 0 && T < P.RunEnd - Length / 2)) {
+    P.SoundRun = 0;
+  } else {
+    if (P.SoundRun++ == 0) P.RunStart = T;
+    P.RunEnd = T + Length;
+    if (P.SoundRun >= SoundRunNeeded) {
+      P.Judged = true;
+      P.InTime = ToMicro(P.RunStart, TB) <= ATimestamp;
+      return;
+    }
+  }
+  if (P.SoundRun == 0 && T != NoPTSValue && ToMicro(T, TB) > ATimestamp) {
+    P.Judged = true;
+    P.InTime = false;
+  }
 }
 
 }  // namespace
@@ -204,6 +256,10 @@ bool TCustomFFmpeg::StartShownInTime(AVFormatContext* ic, Int64 ATimestamp, std:
       P.Pictures = std::make_unique<TFirstPictureProbe>(st, ff::av_rescale_q(ATimestamp, SeekMicroTB, st->time_base),
                                                         Fvideo_codec_name);
       if (P.Pictures->Verdict() == TFirstPictureProbe::fpUnjudged) continue;
+    } else if (ic->iformat->flags & AVFMT_TS_DISCONT) {
+      // Without a decoder (or a block to decode into) the sound is judged by its first time.
+      P.SoundFrame.reset(ff::av_frame_alloc());
+      if (P.SoundFrame) P.Sound = OpenStreamDecoder(st);
     }
     P.Judged = false;
     ++Open;
@@ -251,11 +307,7 @@ bool TCustomFFmpeg::StartShownInTime(AVFormatContext* ic, Int64 ATimestamp, std:
     P.PacketSeen = true;
     const AVRational TB = P.st->time_base;
     if (!P.Pictures) {
-      // Sound: its first block with a time.
-      const Int64 T = A->pts != NoPTSValue ? A->pts : A->dts;
-      if (T == NoPTSValue) continue;
-      P.Judged = true;
-      P.InTime = ToMicro(T, TB) <= ATimestamp;
+      JudgeFirstSound(P, A, ATimestamp);
     } else if (!P.KeySeen && !(A->flags & AV_PKT_FLAG_KEY)) {
       // Pictures before the first key picture are not shown; once their decoding times
       // pass the start, no key picture to come can show one before it.

@@ -55,7 +55,7 @@ struct TFirstPictureSearch {
   void Take(const AVPacket* APacket, Int64 AStart) {
     if (Done) return;
     if (!Decoder && APacket->pts == NoPTSValue) {
-      Decoder = OpenPictureDecoder(ist->st);
+      Decoder = OpenStreamDecoder(ist->st);
       Picture.reset(ff::av_frame_alloc());
       if (!Decoder || !Picture) {
         Done = Untimed = true;

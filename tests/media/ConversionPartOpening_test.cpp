@@ -5,15 +5,22 @@
 // an MPEG program stream gives a time to only some of its packets, and a seek that lands
 // inside a picture leaves a tail of it that the demuxer counts as a picture of its own.
 // The expected pictures are ffprobe's times and ffmpeg's decoding of the source.
+//
+// A part of a program stream keeps its sound wherever it starts. The seek lands inside a
+// block of sound, and the demuxer cuts the sound into blocks from there on: in a steady
+// tone, bytes inside a block look like a block's header again and again, and cut there no
+// block of the part can be decoded, or none until the cuts meet a true header by chance.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "tests/media/TaskTestEngine.h"
+#include "tests/support/CommandOutput.h"
 #include "tests/support/LayoutAxes.h"
 #include "tests/support/LayoutSources.h"
 #include "tests/support/MadeOnce.h"
@@ -67,7 +74,26 @@ const TOpeningCase OpeningCases[] = {
      {20, 49}},
 };
 
-class ConversionPartOpening : public vantrel::test::TTaskTest, public testing::WithParamInterface<TOpeningCase> {};
+// Converts parts to "MP4 H.264/AAC".
+class TPartConversionTest : public vantrel::test::TTaskTest {
+ protected:
+  // The part of ASource from AStart (seconds from the file's start) for ALength
+  // microseconds into AOut; whether it converted is T->Finished().
+  void ConvertPart(const std::string& ASource, double AStart, long long ALength, const std::string& AOut) {
+    T = CreateOwned<vantrel::test::TTestTask>(8);
+    TInputOptions I;
+    I.TimeStart = std::llround(AStart * 1e6);
+    ASSERT_TRUE(T->OpenInput(ASource, &I)) << T->LastErrMsg();
+    TOutputOptions O = Mp4H264AacOptions();
+    O.TimeLength = ALength;
+    ASSERT_TRUE(T->OpenOutput(AOut, &O)) << T->LastErrMsg();
+    vantrel::test::TWatchdog Watch("the conversion from " + std::to_string(AStart) + " s", std::chrono::seconds(120),
+                                   [this] { T->Stop(false); });
+    T->StartConvert(false);
+  }
+};
+
+class ConversionPartOpening : public TPartConversionTest, public testing::WithParamInterface<TOpeningCase> {};
 
 }  // namespace
 
@@ -83,19 +109,8 @@ TEST_P(ConversionPartOpening, APartOpensWithThePictureOnScreenAtItsStart) {
     const double Start = (Shown.Time + Pictures[static_cast<size_t>(K) + 1].Time) / 2;
     SCOPED_TRACE("a part from " + std::to_string(Start) + " s, half a picture after picture " +
                  std::to_string(Shown.Number) + " at " + std::to_string(Shown.Time) + " s");
-    T = CreateOwned<vantrel::test::TTestTask>(8);
-    TInputOptions I;
-    I.TimeStart = std::llround(Start * 1e6);
-    ASSERT_TRUE(T->OpenInput(Source, &I)) << T->LastErrMsg();
-    TOutputOptions O = Mp4H264AacOptions();
-    O.TimeLength = OpeningPartLength;
     const std::string Out = Dir.File("part-" + std::to_string(K) + ".mp4");
-    ASSERT_TRUE(T->OpenOutput(Out, &O)) << T->LastErrMsg();
-    {
-      vantrel::test::TWatchdog Watch("the conversion from " + std::to_string(Start) + " s", std::chrono::seconds(120),
-                                     [this] { T->Stop(false); });
-      T->StartConvert(false);
-    }
+    ASSERT_NO_FATAL_FAILURE(ConvertPart(Source, Start, OpeningPartLength, Out));
     ASSERT_TRUE(T->Finished()) << T->FatalMessage();
     const std::vector<TNumberedPicture> Got = vantrel::test::TranscodeNumberedPictures(Out, OpeningBars);
     ASSERT_FALSE(Got.empty()) << "the part holds no picture";
@@ -106,3 +121,93 @@ TEST_P(ConversionPartOpening, APartOpensWithThePictureOnScreenAtItsStart) {
 
 INSTANTIATE_TEST_SUITE_P(Sources, ConversionPartOpening, testing::ValuesIn(OpeningCases),
                          [](const testing::TestParamInfo<TOpeningCase>& I) { return std::string(I.param.Name); });
+
+namespace {
+
+// MPEG-2 pictures, every 15th a key one, and a steady 1 kHz tone in a program stream. One
+// encoding thread: the encoder cuts its pictures into as many slices as it has threads, and
+// the file, and where a seek lands in it, would change with the machine's processors.
+std::string ToneProgramStream(const char* ASound, const char* AFormat) {
+  return OpeningSource("25", std::string("-c:v mpeg2video -threads 1 -g 15 -c:a ") + ASound + " -f " + AFormat,
+                       ".mpg");
+}
+std::string ToneVob() { return ToneProgramStream("mp2", "vob"); }
+std::string ToneMpeg() { return ToneProgramStream("mp2", "mpeg"); }
+
+struct TPartSoundCase {
+  const char* Name;
+  std::string (*Source)();
+  std::vector<double> Starts;  // seconds from the file's start
+  double Length;               // seconds
+};
+
+void PrintTo(const TPartSoundCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
+
+const TPartSoundCase PartSoundCases[] = {
+    // Landings whose sound was cut at look-alike headers to the part's end: no sound at all.
+    {"VobMp2Cut", ToneVob, {0.641, 1.321, 1.841}, 1},
+    {"VobMp2CutShort", ToneVob, {1.99, 7.361}, 0.5},
+    {"MpegMp2Cut", ToneMpeg, {0.641, 1.521, 6.801}, 1},
+    // Cut so until part-way through the part: its sound came late.
+    {"VobMp2CutLate", ToneVob, {2.521}, 1},
+    {"MpegMp2CutLate", ToneMpeg, {2.001}, 1},
+    // Landings that cut the sound where its blocks begin.
+    {"VobMp2Whole", ToneVob, {0.401, 4.001}, 1},
+    {"MpegMp2Whole", ToneMpeg, {1.001, 5.001}, 1},
+    {"VobAc3Whole", [] { return ToneProgramStream("ac3", "vob"); }, {0.641, 1.601}, 1},
+};
+
+// One figure of ffprobe's for the selected stream of AFile (seconds); NaN when it has none.
+double StreamSeconds(const std::string& AFile, const std::string& AStream, const std::string& AEntry) {
+  const std::string Text = vantrel::test::FirstFFProbeEntry(AFile, "stream=" + AEntry, AStream);
+  char* End = nullptr;
+  const double V = std::strtod(Text.c_str(), &End);
+  return End == Text.c_str() ? std::nan("") : V;
+}
+
+class ConversionPartSound : public TPartConversionTest, public testing::WithParamInterface<TPartSoundCase> {};
+
+}  // namespace
+
+TEST_P(ConversionPartSound, APartKeepsItsSoundInStepWithItsPictures) {
+  const TPartSoundCase& C = GetParam();
+  const std::string Source = C.Source();
+  ASSERT_FALSE(Source.empty()) << "ffmpeg made no source";
+  const std::vector<TNumberedPicture> Pictures = vantrel::test::TranscodeNumberedPictures(Source, OpeningBars);
+  ASSERT_GT(Pictures.size(), 150u) << "ffprobe and ffmpeg found too few pictures in " << Source;
+  const double Picture = Pictures[1].Time - Pictures[0].Time;
+  int N = 0;
+  for (const double Start : C.Starts) {
+    SCOPED_TRACE("a part of " + std::to_string(C.Length) + " s from " + std::to_string(Start) + " s");
+    // The picture on screen at the start opens the part, the one on screen at its end
+    // closes it.
+    const TNumberedPicture* Shown = &Pictures.front();
+    const TNumberedPicture* Closing = &Pictures.front();
+    for (const TNumberedPicture& P : Pictures) {
+      if (P.Time <= Start) Shown = &P;
+      if (P.Time <= Start + C.Length) Closing = &P;
+    }
+    const std::string Out = Dir.File("sound-" + std::to_string(N++) + ".mp4");
+    ASSERT_NO_FATAL_FAILURE(ConvertPart(Source, Start, std::llround(C.Length * 1e6), Out));
+    EXPECT_TRUE(T->Finished()) << T->FatalMessage();
+    if (!T->Finished()) continue;
+    const double SoundStart = StreamSeconds(Out, "a:0", "start_time");
+    const double SoundLength = StreamSeconds(Out, "a:0", "duration");
+    const double PicturesStart = StreamSeconds(Out, "v:0", "start_time");
+    const double PicturesLength = StreamSeconds(Out, "v:0", "duration");
+    ASSERT_FALSE(std::isnan(SoundLength)) << "the part has no sound";
+    EXPECT_NEAR(SoundLength, C.Length, Picture) << "the sound's length";
+    EXPECT_NEAR(PicturesLength, Closing->Time + Picture - Shown->Time, Picture / 2) << "the pictures' length";
+    EXPECT_NEAR(SoundStart, PicturesStart, 0.002) << "the sound starts with the pictures";
+    // The tone is heard all through: no tenth of a second of silence in it.
+    const std::string Heard = vantrel::test::CommandOutput("ffmpeg -nostdin -hide_banner -i '" + Out +
+                                                           "' -vn -af silencedetect=n=0.05:d=0.1 -f null - 2>&1");
+    EXPECT_EQ(Heard.find("silence_start"), std::string::npos) << Heard;
+    const std::vector<TNumberedPicture> Got = vantrel::test::TranscodeNumberedPictures(Out, OpeningBars);
+    ASSERT_FALSE(Got.empty()) << "the part holds no picture";
+    EXPECT_EQ(Got.front().Number, Shown->Number) << "the part's first picture";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, ConversionPartSound, testing::ValuesIn(PartSoundCases),
+                         [](const testing::TestParamInfo<TPartSoundCase>& I) { return std::string(I.param.Name); });
