@@ -332,6 +332,13 @@ struct TVideoState {
   // pictures after the pause are decoded from their next key picture.
   bool video_await_key = false;
   bool video_pause_draining = false;  // giving what it holds for such a seek
+  // Video thread: a picture came out before one decoded ahead of it (a B picture): a
+  // picture the decoder holds back at a pause of the pictures may show only after pictures
+  // that follow the pause.
+  bool video_reordered = false;
+  // Video thread: the time (stream ticks) the next picture takes where the decoder gives it
+  // none: the last picture's time plus its length.
+  std::optional<Int64> video_predicted_ticks;
   bool video_skipping = false;  // video thread: pictures before video_skip_to are dropped
   // Video thread: the latest time of a picture not past video_skip_to sent to the decoder.
   std::optional<double> video_sent_latest;

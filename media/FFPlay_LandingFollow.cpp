@@ -218,7 +218,14 @@ std::vector<TPacketPtr> TPicturesFollow::ReadFileEnd(bool& ARead) {
 }
 
 void TPicturesFollow::ReadOnWhereItStood() {
-  if (!F.LastSound || !FInput.SeekTime(F.Setup.Streams.Sound, *F.LastSound)) return;
+  // From the last picture packet that began where the file says: the demuxer holds back the
+  // picture after it until the pictures come again (its parser ends a picture where the next
+  // one starts), and a seek to the sound's time lands past that picture's first bytes: the
+  // picture would be lost, and the next one, the first the decoder gets after it, would hand
+  // out the last one before the pause with its own, far later, time.
+  const bool Sought = F.LastPicturePos ? FInput.SeekByte(*F.LastPicturePos)
+                                       : F.LastSound && FInput.SeekTime(F.Setup.Streams.Sound, *F.LastSound);
+  if (!Sought) return;
   // What was read up to there comes again: it is dropped.
   F.ReadAgainTo = F.LastRead;
 }

@@ -239,7 +239,25 @@ Integer TCustomPlayer::GetVideoFrame(TVideoState* S, AVFrame* AFrame, AVPacket* 
       if (decoder_reorder_pts == -1) Pts = GuessCorrectPts(S->pts_ctx, AFrame->pts, AFrame->pkt_dts);
       else if (decoder_reorder_pts == 1) Pts = AFrame->pts;
       else Pts = AFrame->pkt_dts;
-      if (Pts == AV_NOPTS_VALUE) Pts = 0;
+      if (Pts == AV_NOPTS_VALUE && S->video_pause_draining && S->video_reordered) {
+        // Given by the drain at a pause of the pictures with no time of its own, where
+        // pictures come out reordered: it shows after B pictures decoded after it, which
+        // follow the pause (a program stream or AVI with B pictures gives no time to the
+        // pictures others refer to; BFramesStill_MpegPs_Ac3 and BFramesStill_Avi_Pcm of the
+        // layout table, a seek inside the still). It stands for no target in the pause.
+        ff::av_frame_unref(AFrame);
+        continue;
+      }
+      // No time of its own and none from a packet behind it (the decoder gave it when drained):
+      // it is the picture after the last one, not one at the stream's start.
+      if (Pts == AV_NOPTS_VALUE) Pts = S->video_predicted_ticks.value_or(0);
+      const AVRational Rate = S->video_st->avg_frame_rate;
+      const Int64 Length = AFrame->pkt_duration > 0 ? AFrame->pkt_duration
+                           : Rate.num > 0 && Rate.den > 0
+                               ? ff::av_rescale_q(1, AVRational{Rate.den, Rate.num}, S->video_st->time_base)
+                               : 0;
+      S->video_predicted_ticks = Pts + Length;
+      if (AFrame->pict_type == AV_PICTURE_TYPE_B) S->video_reordered = true;
       // The filters carry this time on: what comes out of them is what is shown when.
       AFrame->pts = Pts;
       APTS = Pts * av_q2d(S->video_st->time_base);
@@ -295,6 +313,7 @@ Integer TCustomPlayer::GetVideoFrame(TVideoState* S, AVFrame* AFrame, AVPacket* 
         S->pictq_cond.wait(L, [S] { return S->pictq_size == 0 || S->videoq.Aborted(); });
       }
       InitPtsCorrection(S->pts_ctx);
+      S->video_predicted_ticks.reset();
       S->frame_last_pts = static_cast<double>(AV_NOPTS_VALUE);
       S->frame_last_delay = 0;
       {
