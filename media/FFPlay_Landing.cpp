@@ -16,6 +16,12 @@ namespace {
 // about 2 MiB beyond the pictures it needs, while each further halving costs a probe (a
 // seek, and a packet of each stream read) that saves less than it reads.
 constexpr Int64 LandingSmallSpan = 512 * 1024;
+// Up to this span of bytes before the target, a search that found no picture in it from the
+// file's first byte on has the landing read the span whole: the steps back by time through
+// it each read on past where the one before began and seek by reading, which costs more
+// than the span (twice it and more on a stream whose demuxer holds a lone picture back
+// until its stream goes on), and none finds a picture the search missed there.
+constexpr Int64 LandingWholeSpan = 2 * 1024 * 1024;
 
 }  // namespace
 
@@ -159,6 +165,9 @@ bool TPlayerLanding::StepBack() {
   // Without an index the start sought by its time can lie after the first key picture (the
   // search lands on any packet whose time comes before it): the start is its first byte.
   if (Step.Kind == TSeekLanding::skStart && FStreams.Unindexed) Step = {TSeekLanding::skFirstByte, 0};
+  // The bytes before were searched from the first one on: the landing reads them whole.
+  if (Step.Kind != TSeekLanding::skNone && F.NoneFromFirstByte) Step = {TSeekLanding::skFirstByte, 0};
+  F.NoneFromFirstByte = false;
   bool Sought = false;
   while (Step.Kind != TSeekLanding::skNone) {
     Sought = Step.Kind == TSeekLanding::skFirstByte ? FInput.SeekByte(0) : FInput.SeekTime(FStreams.Sound, Step.Time);
@@ -177,7 +186,10 @@ bool TPlayerLanding::SearchPicturesBefore(Int64 ASoundTime) {
   F.Searched = true;
   if (ASoundTime == NoPTSValue) return false;
   Int64 End = 0;
-  const std::optional<Int64> Last = ProbeBytesBefore(FInput.BytePosition(), F.Keys.Target(), End);
+  const Int64 Here = FInput.BytePosition();
+  const std::optional<Int64> Last = ProbeBytesBefore(Here, F.Keys.Target(), End);
+  F.NoneFromFirstByte =
+      FStreams.Unindexed && !Last && End == 0 && Here >= 0 && Here <= LandingWholeSpan && !FInput.Cancelled();
   // None found (the span was small, or the search failed): the landing steps back by time.
   if (!Last || FInput.Cancelled() || !FInput.SeekTime(FStreams.Sound, *Last)) return false;
   Restart(std::max(std::min(F.Target, *Last), FStreams.Origin));
@@ -199,7 +211,11 @@ std::optional<Int64> TPlayerLanding::ProbeBytesBefore(Int64 AHere, Int64 AJudged
   Int64 Lo = AHere, Hi = AHere;
   std::optional<Int64> LoTime;
   for (Int64 Back = LandingSmallSpan; !LoTime; Back *= 2) {
-    if (Lo == 0) return std::nullopt;
+    if (Lo == 0) {
+      // Probed from the first byte on: none before the target there.
+      AEnd = 0;
+      return std::nullopt;
+    }
     Hi = Lo;
     Lo = std::max<Int64>(0, AHere - Back);
     if (FInput.Cancelled() || !FInput.SeekByte(Lo)) return std::nullopt;

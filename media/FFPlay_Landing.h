@@ -152,6 +152,9 @@ class TPlayerLanding {
     bool Searched = false;               // the bytes before the target were searched
     bool FoundBySearch = false;          // and the pictures landed on were found there
     std::optional<Int64> SearchedTo;     // the upper end of the span it ended on
+    // The search found no picture before the target from the file's first byte on, in a
+    // span small enough to be read whole: the next step back goes to the first byte.
+    bool NoneFromFirstByte = false;
   };
 
   Int64 JudgedAt(Int64 ATarget) const;
@@ -175,7 +178,8 @@ class TPlayerLanding {
   bool SearchPicturesBefore(Int64 ASoundTime);
   // The last picture's decoding time found at or before AJudgedAt by probing the bytes
   // between the first one and AHere, nullopt when none.
-  // AEnd: the upper end of the last span, where the probe found none before the target.
+  // AEnd: the upper end of the last span, where the probe found none before the target; 0
+  // when none was found from the file's first byte on.
   std::optional<Int64> ProbeBytesBefore(Int64 AHere, Int64 AJudgedAt, Int64& AEnd);
   // What a probe where the input stands finds: the decoding time of the first picture read
   // there, nullopt when only sound comes for longer than the pictures can lag (or the input

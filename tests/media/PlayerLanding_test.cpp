@@ -47,13 +47,14 @@ class TMadeInput : public TLandingInput {
   }
   int Read(AVPacket* APacket) override {
     while (At < Packets.size() && Held(Packets[At])) ++At;
-    if (At >= Packets.size()) return AVERROR_EOF;
-    Fill(APacket, Packets[At]);
-    BytesRead += Packets[At].Size;
-    ++At;
-    return 0;
+    if (At < Packets.size()) return Give(APacket, At++);
+    // At its end the demuxer gives what it held back.
+    for (; HeldToEnd && EndGiven < Packets.size(); ++EndGiven)
+      if (Held(Packets[EndGiven])) return Give(APacket, EndGiven++);
+    return AVERROR_EOF;
   }
   bool SeekTime(Integer AIndex, Int64 ATime) override {
+    EndGiven = 0;
     const Integer Stream = AIndex < 0 ? LandingPictures : AIndex;
     size_t Found = 0;
     for (size_t I = 0; I < Packets.size(); ++I)
@@ -62,6 +63,7 @@ class TMadeInput : public TLandingInput {
     return true;
   }
   bool SeekByte(Int64 APos) override {
+    EndGiven = 0;
     At = 0;
     while (At < Packets.size() && Packets[At].Pos < APos) ++At;
     return true;
@@ -87,15 +89,25 @@ class TMadeInput : public TLandingInput {
       if (P.Stream == AIndex && P.Key && P.Time > ATime && (!First || P.Pos < *First)) First = P.Pos;
     return First;
   }
-  // The demuxer gives these packets only through HeldBack.
+  // The demuxer gives these packets only through HeldBack (with HeldToEnd, at the input's
+  // end too, as a demuxer completes a packet only when its stream's next one begins).
   std::vector<Int64> HeldTimes;
+  bool HeldToEnd = false;
   // The file has an index of its key pictures.
   bool KeysIndexed = false;
   std::vector<TMadePacket> Packets;
   Int64 Size = 0;
   Int64 BytesRead = 0;
+  // How often each packet was read, by its index.
+  std::map<size_t, int> TimesRead;
 
  private:
+  int Give(AVPacket* APacket, size_t AIndex) {
+    Fill(APacket, Packets[AIndex]);
+    BytesRead += Packets[AIndex].Size;
+    ++TimesRead[AIndex];
+    return 0;
+  }
   bool Held(const TMadePacket& P) const {
     return P.Stream == LandingPictures && std::find(HeldTimes.begin(), HeldTimes.end(), P.Time) != HeldTimes.end();
   }
@@ -107,6 +119,7 @@ class TMadeInput : public TLandingInput {
     APacket->pos = P.Pos;
   }
   size_t At = 0;
+  size_t EndGiven = 0;  // the held packets before this index were given at the input's end
 };
 
 // A decoder without reordering: the first picture shown is the first packet's.
@@ -316,6 +329,24 @@ TEST_F(PlayerLandingTest, ASeekPastThePicturesTakesTheirRestFromTheFilesEnd) {
   ASSERT_EQ(Rest.size(), 25u);
   for (size_t I = 0; I < Rest.size(); ++I) EXPECT_EQ(Rest[I], 9000000 + Int64(I) * 40000);
   EXPECT_LT(Input.BytesRead, 2 << 20);
+}
+
+// One key picture at the start of 24 s of sound, which the demuxer completes only at the
+// input's end (its stream has no next picture): a seek to 6 s finds it neither by reading
+// there nor by searching the bytes before, from the first one on. The landing then reads
+// the file from its start, once: not each second before the target again, stepping back
+// by time through bytes that hold no other picture.
+TEST_F(PlayerLandingTest, ALonePictureHeldBackToTheEndIsLandedOnReadingTheBytesBeforeTheTargetAtMostTwice) {
+  TMadeInput Input(MadeLayout({{0, 0.04}}, 1, 24));
+  Input.HeldTimes = {0};
+  Input.HeldToEnd = true;
+  TPlayerLanding Landing(Input, Streams(true, LandingSound), Judges());
+  ASSERT_EQ(SeekAndLand(Input, Landing, 6 * LandingSecond), TPlayerLanding::loStood);
+  const std::vector<Int64> Landed = PictureTimes(Landing.Packets());
+  ASSERT_EQ(Landed.size(), 1u);
+  EXPECT_EQ(Landed.front(), 0);
+  for (const auto& [Index, Times] : Input.TimesRead)
+    EXPECT_LE(Times, 2) << "the packet at " << Input.Packets[Index].Time << " us was read " << Times << " times";
 }
 
 // The demuxer holds back the last two pictures until its stream goes on (it never does):
