@@ -80,6 +80,7 @@ void TFFDecoder::UpdateStreamCounts() {
     FStartTime = -1;
     return;
   }
+  FLandingCount.Reset();
   const Int64 Start =
       FSeekIndex >= 0 ? FFileHandle->streams[FSeekIndex]->start_time : FFileHandle->start_time;
   FStartTime = Start == AV_NOPTS_VALUE ? 0 : Start;
@@ -261,6 +262,7 @@ Int64 TFFDecoder::SeekTimestamp(Int64 APTS) const {
 }
 
 Integer TFFDecoder::SeekInput(Int64 APTS, Integer AFlags) {
+  FLandingCount.Reset();
   const bool Bytes = (AFlags & AVSEEK_FLAG_BYTE) != 0;
   if (APTS > 0) return ff::av_seek_frame(FFileHandle, FSeekIndex, Bytes ? APTS : SeekTimestamp(APTS), AFlags);
   // A stream that starts below 0 is sought at its start: 0 would land past its first pictures.
@@ -353,7 +355,7 @@ bool TFFDecoder::Decode(Integer AStreamIndex) {
     if (R != AVERROR(EAGAIN)) FVideoDecodeError = R;
     // AVERROR(EAGAIN): the decoder wants input; another error: a packet that failed to
     // decode, skipped.
-    R = ReadFrameOn(FFileHandle, FPacket);
+    R = ReadInput(FPacket);
     if (R < 0) {
       if (ReadFailed(R)) return false;
       // End of input: the packets held for the landing's recovery point judge it; then the
@@ -420,6 +422,15 @@ bool TFFDecoder::Decode(Integer AStreamIndex) {
   FVideoPictures = true;
   ff::av_frame_unref(FFrame);
   return true;
+}
+
+Integer TFFDecoder::ReadInput(AVPacket* APacket) {
+  Integer R = ReadFrameOn(FFileHandle, APacket);
+  while (R >= 0 && !FLandingCount.Take(FFileHandle, APacket)) {
+    ff::av_packet_unref(APacket);
+    R = ReadFrameOn(FFileHandle, APacket);
+  }
+  return R;
 }
 
 TSeekLanding::TPacketVerdict TFFDecoder::JudgePacket(const AVPacket* APacket, Integer AIndex) {
@@ -504,8 +515,12 @@ bool TFFDecoder::LandedLate(bool AHasPicture, bool AForeseenLate) {
     // The start sought by its time can land after the first key picture (a transport
     // stream's search by times does): then from the first byte, where the demuxer can
     // seek by bytes.
-    if (Step.Kind == TSeekLanding::skFirstByte) R = ff::av_seek_frame(FFileHandle, FSeekIndex, 0, AVSEEK_FLAG_BYTE);
-    else R = SeekInput(Step.Kind == TSeekLanding::skTime ? Step.Time : 0, FLandingFlags);
+    if (Step.Kind == TSeekLanding::skFirstByte) {
+      FLandingCount.Reset();
+      R = ff::av_seek_frame(FFileHandle, FSeekIndex, 0, AVSEEK_FLAG_BYTE);
+    } else {
+      R = SeekInput(Step.Kind == TSeekLanding::skTime ? Step.Time : 0, FLandingFlags);
+    }
     if (R >= 0) break;
     Step = FLanding.StepFailed(Step);
   }
