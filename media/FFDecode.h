@@ -322,6 +322,9 @@ class TFFDecoder : public TCustomDecoder {
   Integer FLandingFlags = 0;  // the last seek's flags, for the seeks further back
   // The times of a program or transport stream counted from where the input was last moved.
   TLandingCount FLandingCount;
+  // After a forward seek sought backward: the time (microseconds from the stream's start)
+  // at or after which the first key picture is taken; NoPTSValue when none is awaited.
+  Int64 FKeyFrom = NoPTSValue;
   // What the landing's recovery point tells (made for each landing at its first packet),
   // and the packets held meanwhile.
   std::unique_ptr<TRecoveryForesight> FForesight;

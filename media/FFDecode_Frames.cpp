@@ -81,6 +81,7 @@ void TFFDecoder::UpdateStreamCounts() {
     return;
   }
   FLandingCount.Reset();
+  FKeyFrom = NoPTSValue;
   const Int64 Start =
       FSeekIndex >= 0 ? FFileHandle->streams[FSeekIndex]->start_time : FFileHandle->start_time;
   FStartTime = Start == AV_NOPTS_VALUE ? 0 : Start;
@@ -289,6 +290,15 @@ bool TFFDecoder::Seek(Int64 APTS, TSeekFlags ASeekFlags) {
   const Integer Flags = SeekFlagsToInt(ASeekFlags);
   const Integer R = SeekInput(APTS, Flags);
   bool Result = R >= 0;
+  // A program or transport stream is searched by the times of its stream packets, and the
+  // key picture wanted can begin in the stream packet before the one found: the forward
+  // landing falls inside it, and the next key picture, or none at all, is taken instead.
+  // Once the forward search has found something, the input is sought backward from the
+  // target, and the pictures wait there for the first key picture at or after it.
+  FKeyFrom = NoPTSValue;
+  if (Result && APTS > 0 && !ASeekFlags.Contains(sfByte) && !ASeekFlags.Contains(sfBackward) &&
+      (FFileHandle->iformat->flags & AVFMT_TS_DISCONT) && SeekInput(APTS, Flags | AVSEEK_FLAG_BACKWARD) >= 0)
+    FKeyFrom = APTS;
   // Within the stream a seek can land between key pictures: decoding starts at the next
   // one. A backward seek, and one to the start, must show its time: the first picture is
   // judged.
@@ -444,6 +454,13 @@ TSeekLanding::TPacketVerdict TFFDecoder::JudgePacket(const AVPacket* APacket, In
     if (Decoded->start_time != AV_NOPTS_VALUE) T -= ff::av_rescale_q(Decoded->start_time, Decoded->time_base, MicroBase);
     return T;
   };
+  // A key picture before the forward seek's target is passed by like the pictures that
+  // cannot be decoded; one without a time of its own is timed as the demuxer counts it.
+  if (FKeyFrom != NoPTSValue && APacket->stream_index == AIndex) {
+    const Int64 T = Micro(APacket->pts != AV_NOPTS_VALUE ? APacket->pts : APacket->dts);
+    if (!(APacket->flags & AV_PKT_FLAG_KEY) || (T != NoPTSValue && T < FKeyFrom)) return TSeekLanding::pvSkip;
+    FKeyFrom = NoPTSValue;
+  }
   if (APacket->stream_index != AIndex)
     return FLanding.OtherPacketLate(Micro(APacket->pts != AV_NOPTS_VALUE ? APacket->pts : APacket->dts))
                ? TSeekLanding::pvLate

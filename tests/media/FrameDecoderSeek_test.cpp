@@ -39,15 +39,14 @@ struct TSeekClip {
   const char* File;  // a fixture, or the name (with the extension) of what Make writes
   int Fps;
   std::vector<double> Targets;  // seconds from the start of the stream
-  const char* Make = nullptr;   // ffmpeg's arguments making the file at test time ({out})
+  std::string Make = {};        // ffmpeg's arguments making the file at test time ({out})
 };
 void PrintTo(const TSeekClip& AClip, std::ostream* AOut) { *AOut << AClip.File; }
 
 std::string SeekClipPath(const TSeekClip& AClip) {
-  if (!AClip.Make) return FixturePath(AClip.File);
+  if (AClip.Make.empty()) return FixturePath(AClip.File);
   const std::string Name = AClip.File;
-  return vantrel::test::MadeOnce(std::string("ffmpeg -nostdin -loglevel error -y ") + AClip.Make,
-                                 Name.substr(Name.rfind('.')));
+  return vantrel::test::MadeOnce("ffmpeg -nostdin -loglevel error -y " + AClip.Make, Name.substr(Name.rfind('.')));
 }
 
 // A picture of the first video stream as ffprobe decodes it: its time in seconds from the
@@ -119,23 +118,32 @@ size_t PictureTaken(TFFDecoder& ADecoder, const std::vector<std::string>& ASourc
   return Taken;
 }
 
-class FrameDecoderSeekTable : public ::testing::TestWithParam<TSeekClip> {};
+// The row's file opened, with ffmpeg's pictures of it and ffprobe's times.
+class FrameDecoderSeekTable : public ::testing::TestWithParam<TSeekClip> {
+ protected:
+  void SetUp() override {
+    const TSeekClip& C = GetParam();
+    File = SeekClipPath(C);
+    ASSERT_FALSE(File.empty()) << "ffmpeg made no " << C.File;
+    Source = SourcePictures(File);
+    Frames = SourceFrames(File);
+    ASSERT_FALSE(Source.empty()) << "ffmpeg's pictures of " << C.File;
+    ASSERT_EQ(Frames.size(), Source.size()) << "ffprobe's pictures of " << C.File;
+    ASSERT_TRUE(Decoder->LoadAVLib("")) << Decoder->LastErrMsg();
+    ASSERT_TRUE(Decoder->LoadFile(File)) << Decoder->LastErrMsg();
+  }
+  std::string File;
+  std::vector<std::string> Source;
+  std::vector<TSourceFrame> Frames;
+  TOwned<TFFDecoder> Decoder{TFFDecoder::Create(nullptr)};
+};
 
 }  // namespace
 
 TEST_P(FrameDecoderSeekTable, PictureTakenAtATimeIsTheSourcesPictureThere) {
   const TSeekClip& C = GetParam();
-  const std::string File = SeekClipPath(C);
-  ASSERT_FALSE(File.empty()) << "ffmpeg made no " << C.File;
-  const std::vector<std::string> Source = SourcePictures(File);
-  const std::vector<TSourceFrame> Frames = SourceFrames(File);
-  ASSERT_FALSE(Source.empty()) << "ffmpeg's pictures of " << C.File;
-  ASSERT_EQ(Frames.size(), Source.size()) << "ffprobe's pictures of " << C.File;
   std::vector<double> Times;
   for (const TSourceFrame& F : Frames) Times.push_back(F.Time);
-  TOwned<TFFDecoder> Decoder{TFFDecoder::Create(nullptr)};
-  ASSERT_TRUE(Decoder->LoadAVLib("")) << Decoder->LastErrMsg();
-  ASSERT_TRUE(Decoder->LoadFile(File)) << Decoder->LastErrMsg();
   const Int64 Frame = AV_TIME_BASE / C.Fps;
   for (const double Seconds : C.Targets) {
     SCOPED_TRACE(std::string(C.File) + " at " + std::to_string(Seconds) + " s");
@@ -155,6 +163,38 @@ TEST_P(FrameDecoderSeekTable, PictureTakenAtATimeIsTheSourcesPictureThere) {
   }
 }
 
+// A forward seek takes the first key picture at or after its time, and a step from there
+// the next one: each with the time ffprobe gives it. Sought from the middle between each
+// two key pictures.
+TEST_P(FrameDecoderSeekTable, ForwardSeeksAndStepsTakeTheNextKeyPictureWithItsTime) {
+  const TSeekClip& C = GetParam();
+  std::vector<size_t> Keys;
+  for (size_t I = 0; I < Frames.size(); ++I)
+    if (Frames[I].Key) Keys.push_back(I);
+  ASSERT_GE(Keys.size(), 2u) << C.File << " has no second key picture";
+  const auto ExpectPicture = [&](size_t AWanted) {
+    const size_t Taken = PictureTaken(*Decoder, Source);
+    ASSERT_EQ(Taken, AWanted) << "picture time " << Decoder->FrameInfo().PTS << " us";
+    EXPECT_NEAR(static_cast<double>(Decoder->FrameInfo().PTS), Frames[AWanted].Time * AV_TIME_BASE, 1000);
+  };
+  for (size_t K = 1; K < Keys.size(); ++K) {
+    const double Seconds = (Frames[Keys[K - 1]].Time + Frames[Keys[K]].Time) / 2;
+    SCOPED_TRACE(std::string(C.File) + ", sought forward to " + std::to_string(Seconds) + " s");
+    ASSERT_TRUE(Decoder->Seek(std::llround(Seconds * AV_TIME_BASE), {})) << Decoder->LastErrMsg();
+    ASSERT_TRUE(Decoder->Decode()) << Decoder->LastErrMsg();
+    ExpectPicture(Keys[K]);
+    if (K + 1 == Keys.size()) break;
+    SCOPED_TRACE("a step on");
+    ASSERT_TRUE(Decoder->DecodeNextKeyFrame()) << Decoder->LastErrMsg();
+    ExpectPicture(Keys[K + 1]);
+  }
+}
+
+// Small MPEG-2 pictures, several to a stream packet in a program stream, most without a
+// time of their own (25 a second, key pictures 0.48 s apart); the container's name follows.
+const std::string SmallPictures =
+    "-f lavfi -i testsrc2=size=160x120:rate=25:duration=6 -c:v mpeg2video -q:v 31 -g 12 -bf 0 -f ";
+
 // Key pictures every 2 s for H.264 (0, 2, 4 ...), every 5 s for HEVC: the start, a key
 // picture, times between key pictures.
 INSTANTIATE_TEST_SUITE_P(
@@ -164,16 +204,12 @@ INSTANTIATE_TEST_SUITE_P(
                       TSeekClip{"seek-h264.ts", 25, {0.0, 4.0, 5.0, 5.01}},
                       TSeekClip{"seek-wrap.ts", 25, {0.0, 4.0, 5.0, 5.01}},
                       TSeekClip{"seek-hevc.ts", 10, {0.0, 5.0, 5.01, 7.5}},
-                      // Small MPEG-2 pictures, several to a stream packet, most without a
-                      // time of their own (25 a second, key pictures 0.48 s apart): the
-                      // seeks to 0.501, 1.941 and 1.951 s land inside a picture. Targets
-                      // just after a picture, between two, on one.
+                      // The program stream's seeks to 0.501, 1.941 and 1.951 s land inside
+                      // a picture. Targets just after a picture, between two, on one.
                       TSeekClip{"small-pictures.mpg", 25, {0.501, 1.941, 1.951, 1.961, 2.681, 3.14, 4.0},
-                                "-f lavfi -i testsrc2=size=160x120:rate=25:duration=6 -c:v mpeg2video -q:v 31 -g 12 "
-                                "-bf 0 -f mpeg {out}"},
+                                SmallPictures + "mpeg {out}"},
                       TSeekClip{"small-pictures.ts", 25, {0.501, 1.941, 1.951, 1.961, 2.681, 3.14, 4.0},
-                                "-f lavfi -i testsrc2=size=160x120:rate=25:duration=6 -c:v mpeg2video -q:v 31 -g 12 "
-                                "-bf 0 -f mpegts {out}"}),
+                                SmallPictures + "mpegts {out}"}),
     [](const ::testing::TestParamInfo<TSeekClip>& AInfo) {
       std::string Name = AInfo.param.File;
       for (char& Ch : Name)
