@@ -31,6 +31,9 @@ String DecodeErrorText(int ACode) {
 
 constexpr AVRational MicroBase{1, AV_TIME_BASE};
 constexpr size_t PicturePadding = 64;
+// How long before its time a key picture's packet can come in a stream that reorders its
+// pictures: longer than the reordering of any common encoder's settings.
+constexpr Int64 KeyReorderReach = AV_TIME_BASE;
 String Lower(String S) {
   for (char& C : S) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
   return S;
@@ -291,13 +294,15 @@ bool TFFDecoder::Seek(Int64 APTS, TSeekFlags ASeekFlags) {
   const Integer R = SeekInput(APTS, Flags);
   bool Result = R >= 0;
   // A program or transport stream is searched by the times of its stream packets, and the
-  // key picture wanted can begin in the stream packet before the one found: the forward
-  // landing falls inside it, and the next key picture, or none at all, is taken instead.
-  // Once the forward search has found something, the input is sought backward from the
+  // key picture wanted can begin in the stream packet before the one found (the forward
+  // landing falls inside it), or come, reordered, before pictures timed earlier (the
+  // landing falls after it): the next key picture, or none at all, is taken instead. Once
+  // the forward search has found something, the input is sought backward from before the
   // target, and the pictures wait there for the first key picture at or after it.
   FKeyFrom = NoPTSValue;
   if (Result && APTS > 0 && !ASeekFlags.Contains(sfByte) && !ASeekFlags.Contains(sfBackward) &&
-      (FFileHandle->iformat->flags & AVFMT_TS_DISCONT) && SeekInput(APTS, Flags | AVSEEK_FLAG_BACKWARD) >= 0)
+      (FFileHandle->iformat->flags & AVFMT_TS_DISCONT) &&
+      SeekInput(APTS - KeyReorderReach, Flags | AVSEEK_FLAG_BACKWARD) >= 0)
     FKeyFrom = APTS;
   // Within the stream a seek can land between key pictures: decoding starts at the next
   // one. A backward seek, and one to the start, must show its time: the first picture is
@@ -455,9 +460,11 @@ TSeekLanding::TPacketVerdict TFFDecoder::JudgePacket(const AVPacket* APacket, In
     return T;
   };
   // A key picture before the forward seek's target is passed by like the pictures that
-  // cannot be decoded; one without a time of its own is timed as the demuxer counts it.
+  // cannot be decoded. One without a time of its own is shown one picture after its
+  // decoding time at least (the decoder holds it until the next picture comes).
   if (FKeyFrom != NoPTSValue && APacket->stream_index == AIndex) {
-    const Int64 T = Micro(APacket->pts != AV_NOPTS_VALUE ? APacket->pts : APacket->dts);
+    Int64 T = Micro(APacket->pts != AV_NOPTS_VALUE ? APacket->pts : APacket->dts);
+    if (APacket->pts == AV_NOPTS_VALUE && T != NoPTSValue) T += StreamFrameDuration(AIndex);
     if (!(APacket->flags & AV_PKT_FLAG_KEY) || (T != NoPTSValue && T < FKeyFrom)) return TSeekLanding::pvSkip;
     FKeyFrom = NoPTSValue;
   }

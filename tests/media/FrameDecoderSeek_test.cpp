@@ -165,7 +165,8 @@ TEST_P(FrameDecoderSeekTable, PictureTakenAtATimeIsTheSourcesPictureThere) {
 
 // A forward seek takes the first key picture at or after its time, and a step from there
 // the next one: each with the time ffprobe gives it. Sought from the middle between each
-// two key pictures.
+// two key pictures, and from half a picture (at 25 a second) before each key picture,
+// whose packet a stream with B-pictures stores before the pictures timed earlier.
 TEST_P(FrameDecoderSeekTable, ForwardSeeksAndStepsTakeTheNextKeyPictureWithItsTime) {
   const TSeekClip& C = GetParam();
   std::vector<size_t> Keys;
@@ -177,12 +178,15 @@ TEST_P(FrameDecoderSeekTable, ForwardSeeksAndStepsTakeTheNextKeyPictureWithItsTi
     ASSERT_EQ(Taken, AWanted) << "picture time " << Decoder->FrameInfo().PTS << " us";
     EXPECT_NEAR(static_cast<double>(Decoder->FrameInfo().PTS), Frames[AWanted].Time * AV_TIME_BASE, 1000);
   };
-  for (size_t K = 1; K < Keys.size(); ++K) {
-    const double Seconds = (Frames[Keys[K - 1]].Time + Frames[Keys[K]].Time) / 2;
-    SCOPED_TRACE(std::string(C.File) + ", sought forward to " + std::to_string(Seconds) + " s");
-    ASSERT_TRUE(Decoder->Seek(std::llround(Seconds * AV_TIME_BASE), {})) << Decoder->LastErrMsg();
+  const auto SeekForward = [&](double ASeconds, size_t AWanted) {
+    SCOPED_TRACE(std::string(C.File) + ", sought forward to " + std::to_string(ASeconds) + " s");
+    ASSERT_TRUE(Decoder->Seek(std::llround(ASeconds * AV_TIME_BASE), {})) << Decoder->LastErrMsg();
     ASSERT_TRUE(Decoder->Decode()) << Decoder->LastErrMsg();
-    ExpectPicture(Keys[K]);
+    ExpectPicture(AWanted);
+  };
+  for (size_t K = 1; K < Keys.size(); ++K) {
+    SeekForward(Frames[Keys[K]].Time - 0.02, Keys[K]);
+    SeekForward((Frames[Keys[K - 1]].Time + Frames[Keys[K]].Time) / 2, Keys[K]);
     if (K + 1 == Keys.size()) break;
     SCOPED_TRACE("a step on");
     ASSERT_TRUE(Decoder->DecodeNextKeyFrame()) << Decoder->LastErrMsg();
