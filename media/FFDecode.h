@@ -11,6 +11,7 @@
 #include "media/FFRecoveryForesight.h"
 #include "media/FFSeekLanding.h"
 #include "media/FFUtils.h"
+#include "media/LandingCount.h"
 
 class TBitmap;
 class TStringList;
@@ -270,6 +271,9 @@ class TFFDecoder : public TCustomDecoder {
   Int64 GetPosition();
   Int64 InputPosition() const;  // -1 without an I/O context
   Int64 StreamFrameDuration(Integer AIndex) const;
+  // The next packet of the input, as av_read_frame gives it, but for the cut picture's
+  // tail a landing inside a picture begins with (skipped, the times after it counted back).
+  Integer ReadInput(AVPacket* APacket);
   // The time Seek hands the demuxer for APTS microseconds (not a byte position).
   Int64 SeekTimestamp(Int64 APTS) const;
   // Seeks the demuxer to APTS (microseconds, or a byte position with AVSEEK_FLAG_BYTE);
@@ -316,6 +320,11 @@ class TFFDecoder : public TCustomDecoder {
   // How the last seek landed, judged by what the video decoder shows from there.
   TSeekLanding FLanding;
   Integer FLandingFlags = 0;  // the last seek's flags, for the seeks further back
+  // The times of a program or transport stream counted from where the input was last moved.
+  TLandingCount FLandingCount;
+  // After a forward seek sought backward: the time (microseconds from the stream's start)
+  // at or after which the first key picture is taken; NoPTSValue when none is awaited.
+  Int64 FKeyFrom = NoPTSValue;
   // What the landing's recovery point tells (made for each landing at its first packet),
   // and the packets held meanwhile.
   std::unique_ptr<TRecoveryForesight> FForesight;

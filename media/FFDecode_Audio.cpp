@@ -11,7 +11,6 @@
 #include "media/AVUtilAPI.h"
 #include "media/FFDecode.h"
 #include "media/FFLog.h"
-#include "media/FFReadOn.h"
 #include "media/SWResampleAPI.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
@@ -319,7 +318,7 @@ bool TFFDecoder::DecodeAudio(Integer AStreamIndex) {
       return false;
     }
     if (FAudioTotal > 0) return FinishAudioBlock(Index);
-    const Integer R = ReadFrameOn(FFileHandle, FPacket);
+    const Integer R = ReadInput(FPacket);
     if (R < 0) {
       if (ReadFailed(R)) return false;
       ff::avcodec_send_packet(Codec, nullptr);

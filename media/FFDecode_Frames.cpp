@@ -31,6 +31,9 @@ String DecodeErrorText(int ACode) {
 
 constexpr AVRational MicroBase{1, AV_TIME_BASE};
 constexpr size_t PicturePadding = 64;
+// How long before its time a key picture's packet can come in a stream that reorders its
+// pictures: longer than the reordering of any common encoder's settings.
+constexpr Int64 KeyReorderReach = AV_TIME_BASE;
 String Lower(String S) {
   for (char& C : S) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
   return S;
@@ -80,6 +83,8 @@ void TFFDecoder::UpdateStreamCounts() {
     FStartTime = -1;
     return;
   }
+  FLandingCount.Reset();
+  FKeyFrom = NoPTSValue;
   const Int64 Start =
       FSeekIndex >= 0 ? FFileHandle->streams[FSeekIndex]->start_time : FFileHandle->start_time;
   FStartTime = Start == AV_NOPTS_VALUE ? 0 : Start;
@@ -261,6 +266,7 @@ Int64 TFFDecoder::SeekTimestamp(Int64 APTS) const {
 }
 
 Integer TFFDecoder::SeekInput(Int64 APTS, Integer AFlags) {
+  FLandingCount.Reset();
   const bool Bytes = (AFlags & AVSEEK_FLAG_BYTE) != 0;
   if (APTS > 0) return ff::av_seek_frame(FFileHandle, FSeekIndex, Bytes ? APTS : SeekTimestamp(APTS), AFlags);
   // A stream that starts below 0 is sought at its start: 0 would land past its first pictures.
@@ -287,6 +293,17 @@ bool TFFDecoder::Seek(Int64 APTS, TSeekFlags ASeekFlags) {
   const Integer Flags = SeekFlagsToInt(ASeekFlags);
   const Integer R = SeekInput(APTS, Flags);
   bool Result = R >= 0;
+  // A program or transport stream is searched by the times of its stream packets, and the
+  // key picture wanted can begin in the stream packet before the one found (the forward
+  // landing falls inside it), or come, reordered, before pictures timed earlier (the
+  // landing falls after it): the next key picture, or none at all, is taken instead. Once
+  // the forward search has found something, the input is sought backward from before the
+  // target, and the pictures wait there for the first key picture at or after it.
+  FKeyFrom = NoPTSValue;
+  if (Result && APTS > 0 && !ASeekFlags.Contains(sfByte) && !ASeekFlags.Contains(sfBackward) &&
+      (FFileHandle->iformat->flags & AVFMT_TS_DISCONT) &&
+      SeekInput(APTS - KeyReorderReach, Flags | AVSEEK_FLAG_BACKWARD) >= 0)
+    FKeyFrom = APTS;
   // Within the stream a seek can land between key pictures: decoding starts at the next
   // one. A backward seek, and one to the start, must show its time: the first picture is
   // judged.
@@ -353,7 +370,7 @@ bool TFFDecoder::Decode(Integer AStreamIndex) {
     if (R != AVERROR(EAGAIN)) FVideoDecodeError = R;
     // AVERROR(EAGAIN): the decoder wants input; another error: a packet that failed to
     // decode, skipped.
-    R = ReadFrameOn(FFileHandle, FPacket);
+    R = ReadInput(FPacket);
     if (R < 0) {
       if (ReadFailed(R)) return false;
       // End of input: the packets held for the landing's recovery point judge it; then the
@@ -422,6 +439,15 @@ bool TFFDecoder::Decode(Integer AStreamIndex) {
   return true;
 }
 
+Integer TFFDecoder::ReadInput(AVPacket* APacket) {
+  Integer R = ReadFrameOn(FFileHandle, APacket);
+  while (R >= 0 && !FLandingCount.Take(FFileHandle, APacket)) {
+    ff::av_packet_unref(APacket);
+    R = ReadFrameOn(FFileHandle, APacket);
+  }
+  return R;
+}
+
 TSeekLanding::TPacketVerdict TFFDecoder::JudgePacket(const AVPacket* APacket, Integer AIndex) {
   if (!FLanding.AwaitingKey()) return TSeekLanding::pvPass;
   // Timed on the clock of the pictures' times: from the decoded stream's start.
@@ -433,6 +459,15 @@ TSeekLanding::TPacketVerdict TFFDecoder::JudgePacket(const AVPacket* APacket, In
     if (Decoded->start_time != AV_NOPTS_VALUE) T -= ff::av_rescale_q(Decoded->start_time, Decoded->time_base, MicroBase);
     return T;
   };
+  // A key picture before the forward seek's target is passed by like the pictures that
+  // cannot be decoded. One without a time of its own is shown one picture after its
+  // decoding time at least (the decoder holds it until the next picture comes).
+  if (FKeyFrom != NoPTSValue && APacket->stream_index == AIndex) {
+    Int64 T = Micro(APacket->pts != AV_NOPTS_VALUE ? APacket->pts : APacket->dts);
+    if (APacket->pts == AV_NOPTS_VALUE && T != NoPTSValue) T += StreamFrameDuration(AIndex);
+    if (!(APacket->flags & AV_PKT_FLAG_KEY) || (T != NoPTSValue && T < FKeyFrom)) return TSeekLanding::pvSkip;
+    FKeyFrom = NoPTSValue;
+  }
   if (APacket->stream_index != AIndex)
     return FLanding.OtherPacketLate(Micro(APacket->pts != AV_NOPTS_VALUE ? APacket->pts : APacket->dts))
                ? TSeekLanding::pvLate
@@ -504,8 +539,12 @@ bool TFFDecoder::LandedLate(bool AHasPicture, bool AForeseenLate) {
     // The start sought by its time can land after the first key picture (a transport
     // stream's search by times does): then from the first byte, where the demuxer can
     // seek by bytes.
-    if (Step.Kind == TSeekLanding::skFirstByte) R = ff::av_seek_frame(FFileHandle, FSeekIndex, 0, AVSEEK_FLAG_BYTE);
-    else R = SeekInput(Step.Kind == TSeekLanding::skTime ? Step.Time : 0, FLandingFlags);
+    if (Step.Kind == TSeekLanding::skFirstByte) {
+      FLandingCount.Reset();
+      R = ff::av_seek_frame(FFileHandle, FSeekIndex, 0, AVSEEK_FLAG_BYTE);
+    } else {
+      R = SeekInput(Step.Kind == TSeekLanding::skTime ? Step.Time : 0, FLandingFlags);
+    }
     if (R >= 0) break;
     Step = FLanding.StepFailed(Step);
   }

@@ -1,8 +1,9 @@
 // The frame decoder's backward seek, as a caller takes the picture shown at a time: seek
 // back to the time, decode forward to the picture shown then, copy it to a bitmap. The
 // picture taken must be the one the plain ffmpeg command line decodes at that place of
-// the file, in every container: a landing after the time (one key picture late) or in
-// the middle of a group of pictures (a broken grey picture) shows up as a different one.
+// the file, in every container, with the time ffprobe gives it: a landing after the time
+// (one key picture late) or in the middle of a group of pictures (a broken grey picture)
+// shows up as a different one, a landing inside a picture as a time counted late.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -14,6 +15,7 @@
 #include <limits>
 #include <map>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,11 +36,47 @@ constexpr int SeekClipHeight = 120;
 constexpr size_t SeekClipFrameBytes = size_t{SeekClipWidth} * SeekClipHeight * 3;
 
 struct TSeekClip {
-  const char* File;
+  const char* File;  // a fixture, or the name (with the extension) of what Make writes
   int Fps;
   std::vector<double> Targets;  // seconds from the start of the stream
+  std::string Make = {};        // ffmpeg's arguments making the file at test time ({out})
 };
 void PrintTo(const TSeekClip& AClip, std::ostream* AOut) { *AOut << AClip.File; }
+
+std::string SeekClipPath(const TSeekClip& AClip) {
+  if (AClip.Make.empty()) return FixturePath(AClip.File);
+  const std::string Name = AClip.File;
+  return vantrel::test::MadeOnce("ffmpeg -nostdin -loglevel error -y " + AClip.Make, Name.substr(Name.rfind('.')));
+}
+
+// A picture of the first video stream as ffprobe decodes it: its time in seconds from the
+// stream's start (where the decoder counts from), and whether it is a key picture.
+struct TSourceFrame {
+  double Time;
+  bool Key;
+};
+
+// Every picture, in the order decoded.
+std::vector<TSourceFrame> SourceFrames(const std::string& AFile) {
+  const std::string Probe = "ffprobe -v error -of csv=p=0 -select_streams v:0 ";
+  const double Start =
+      std::atof(vantrel::test::AnswerAbout(AFile, Probe + "-show_entries stream=start_time '" + AFile + "'").c_str());
+  // One line a picture: key or not, its time, its length. A picture without a time (an
+  // MPEG-2 stream's last) follows the one before.
+  std::istringstream Lines(vantrel::test::AnswerAbout(
+      AFile, Probe + "-show_entries frame=key_frame,best_effort_timestamp_time,pkt_duration_time '" + AFile + "'"));
+  std::vector<TSourceFrame> Frames;
+  double Next = 0;
+  for (std::string Line; std::getline(Lines, Line);) {
+    int Key = 0;
+    char Time[64] = {}, Length[64] = {};
+    if (std::sscanf(Line.c_str(), "%d,%63[^,],%63[^,]", &Key, Time, Length) != 3) continue;
+    const double T = std::string(Time) == "N/A" ? Next : std::atof(Time) - Start;
+    Frames.push_back({T, Key != 0});
+    Next = T + std::atof(Length);
+  }
+  return Frames;
+}
 
 // Every picture of the file in order as ffmpeg decodes it, 24-bit BGR.
 std::vector<std::string> SourcePictures(const std::string& AFile) {
@@ -63,19 +101,49 @@ double MeanDifference(TBitmap& ABitmap, const std::string& APicture) {
   return Sum / static_cast<double>(SeekClipFrameBytes);
 }
 
-class FrameDecoderSeekTable : public ::testing::TestWithParam<TSeekClip> {};
+// Which source picture the decoder's picture is: the closest one, and close it must be.
+size_t PictureTaken(TFFDecoder& ADecoder, const std::vector<std::string>& ASource) {
+  TOwned<TBitmap> Bmp = CreateOwned<TBitmap>();
+  EXPECT_TRUE(ADecoder.CopyToBitmap(Bmp.get())) << ADecoder.LastErrMsg();
+  EXPECT_EQ(Bmp->Width(), SeekClipWidth);
+  EXPECT_EQ(Bmp->Height(), SeekClipHeight);
+  if (Bmp->Width() != SeekClipWidth || Bmp->Height() != SeekClipHeight) return ASource.size();
+  size_t Taken = 0;
+  double Best = std::numeric_limits<double>::max();
+  for (size_t I = 0; I < ASource.size(); ++I) {
+    const double D = MeanDifference(*Bmp, ASource[I]);
+    if (D < Best) Best = D, Taken = I;
+  }
+  EXPECT_LT(Best, 3.0) << "the picture taken matches no source picture well";
+  return Taken;
+}
+
+// The row's file opened, with ffmpeg's pictures of it and ffprobe's times.
+class FrameDecoderSeekTable : public ::testing::TestWithParam<TSeekClip> {
+ protected:
+  void SetUp() override {
+    const TSeekClip& C = GetParam();
+    File = SeekClipPath(C);
+    ASSERT_FALSE(File.empty()) << "ffmpeg made no " << C.File;
+    Source = SourcePictures(File);
+    Frames = SourceFrames(File);
+    ASSERT_FALSE(Source.empty()) << "ffmpeg's pictures of " << C.File;
+    ASSERT_EQ(Frames.size(), Source.size()) << "ffprobe's pictures of " << C.File;
+    ASSERT_TRUE(Decoder->LoadAVLib("")) << Decoder->LastErrMsg();
+    ASSERT_TRUE(Decoder->LoadFile(File)) << Decoder->LastErrMsg();
+  }
+  std::string File;
+  std::vector<std::string> Source;
+  std::vector<TSourceFrame> Frames;
+  TOwned<TFFDecoder> Decoder{TFFDecoder::Create(nullptr)};
+};
 
 }  // namespace
 
 TEST_P(FrameDecoderSeekTable, PictureTakenAtATimeIsTheSourcesPictureThere) {
   const TSeekClip& C = GetParam();
-  const std::string File = FixturePath(C.File);
-  const std::vector<std::string> Source = SourcePictures(File);
-  ASSERT_EQ(Source.size(), static_cast<size_t>(10 * C.Fps)) << "ffmpeg's pictures of " << C.File;
-  TOwned<TFFDecoder> Decoder{TFFDecoder::Create(nullptr)};
-  ASSERT_TRUE(Decoder->LoadAVLib("")) << Decoder->LastErrMsg();
-  ASSERT_TRUE(Decoder->LoadFile(File)) << Decoder->LastErrMsg();
-  TOwned<TBitmap> Bmp = CreateOwned<TBitmap>();
+  std::vector<double> Times;
+  for (const TSourceFrame& F : Frames) Times.push_back(F.Time);
   const Int64 Frame = AV_TIME_BASE / C.Fps;
   for (const double Seconds : C.Targets) {
     SCOPED_TRACE(std::string(C.File) + " at " + std::to_string(Seconds) + " s");
@@ -87,21 +155,49 @@ TEST_P(FrameDecoderSeekTable, PictureTakenAtATimeIsTheSourcesPictureThere) {
     }
     ASSERT_TRUE(Decoded) << Decoder->LastErrMsg();
     const Int64 FirstShown = Decoder->FrameInfo().PTS;
-    ASSERT_TRUE(Decoder->CopyToBitmap(Bmp.get())) << Decoder->LastErrMsg();
-    ASSERT_EQ(Bmp->Width(), SeekClipWidth);
-    ASSERT_EQ(Bmp->Height(), SeekClipHeight);
-    // Which source picture the bitmap is: the closest one, and close it must be.
-    size_t Taken = 0;
-    double Best = std::numeric_limits<double>::max();
-    for (size_t I = 0; I < Source.size(); ++I) {
-      const double D = MeanDifference(*Bmp, Source[I]);
-      if (D < Best) Best = D, Taken = I;
-    }
-    const size_t Wanted = static_cast<size_t>(std::floor(Seconds * C.Fps + 1e-6));
+    const size_t Taken = PictureTaken(*Decoder, Source);
+    ASSERT_LT(Taken, Source.size());
+    const size_t Wanted = vantrel::test::PictureAtOrBefore(Times, Seconds);
     EXPECT_EQ(Taken, Wanted) << "picture time " << FirstShown << " us";
-    EXPECT_LT(Best, 3.0) << "the picture taken matches no source picture well";
+    EXPECT_NEAR(static_cast<double>(FirstShown), Times[Taken] * AV_TIME_BASE, 1000) << "the time of picture " << Taken;
   }
 }
+
+// A forward seek takes the first key picture at or after its time, and a step from there
+// the next one: each with the time ffprobe gives it. Sought from the middle between each
+// two key pictures, and from half a picture (at 25 a second) before each key picture,
+// whose packet a stream with B-pictures stores before the pictures timed earlier.
+TEST_P(FrameDecoderSeekTable, ForwardSeeksAndStepsTakeTheNextKeyPictureWithItsTime) {
+  const TSeekClip& C = GetParam();
+  std::vector<size_t> Keys;
+  for (size_t I = 0; I < Frames.size(); ++I)
+    if (Frames[I].Key) Keys.push_back(I);
+  ASSERT_GE(Keys.size(), 2u) << C.File << " has no second key picture";
+  const auto ExpectPicture = [&](size_t AWanted) {
+    const size_t Taken = PictureTaken(*Decoder, Source);
+    ASSERT_EQ(Taken, AWanted) << "picture time " << Decoder->FrameInfo().PTS << " us";
+    EXPECT_NEAR(static_cast<double>(Decoder->FrameInfo().PTS), Frames[AWanted].Time * AV_TIME_BASE, 1000);
+  };
+  const auto SeekForward = [&](double ASeconds, size_t AWanted) {
+    SCOPED_TRACE(std::string(C.File) + ", sought forward to " + std::to_string(ASeconds) + " s");
+    ASSERT_TRUE(Decoder->Seek(std::llround(ASeconds * AV_TIME_BASE), {})) << Decoder->LastErrMsg();
+    ASSERT_TRUE(Decoder->Decode()) << Decoder->LastErrMsg();
+    ExpectPicture(AWanted);
+  };
+  for (size_t K = 1; K < Keys.size(); ++K) {
+    SeekForward(Frames[Keys[K]].Time - 0.02, Keys[K]);
+    SeekForward((Frames[Keys[K - 1]].Time + Frames[Keys[K]].Time) / 2, Keys[K]);
+    if (K + 1 == Keys.size()) break;
+    SCOPED_TRACE("a step on");
+    ASSERT_TRUE(Decoder->DecodeNextKeyFrame()) << Decoder->LastErrMsg();
+    ExpectPicture(Keys[K + 1]);
+  }
+}
+
+// Small MPEG-2 pictures, several to a stream packet in a program stream, most without a
+// time of their own (25 a second, key pictures 0.48 s apart); the container's name follows.
+const std::string SmallPictures =
+    "-f lavfi -i testsrc2=size=160x120:rate=25:duration=6 -c:v mpeg2video -q:v 31 -g 12 -bf 0 -f ";
 
 // Key pictures every 2 s for H.264 (0, 2, 4 ...), every 5 s for HEVC: the start, a key
 // picture, times between key pictures.
@@ -111,7 +207,13 @@ INSTANTIATE_TEST_SUITE_P(
                       TSeekClip{"seek-h264.mkv", 25, {0.0, 4.0, 5.0, 5.01}},
                       TSeekClip{"seek-h264.ts", 25, {0.0, 4.0, 5.0, 5.01}},
                       TSeekClip{"seek-wrap.ts", 25, {0.0, 4.0, 5.0, 5.01}},
-                      TSeekClip{"seek-hevc.ts", 10, {0.0, 5.0, 5.01, 7.5}}),
+                      TSeekClip{"seek-hevc.ts", 10, {0.0, 5.0, 5.01, 7.5}},
+                      // The program stream's seeks to 0.501, 1.941 and 1.951 s land inside
+                      // a picture. Targets just after a picture, between two, on one.
+                      TSeekClip{"small-pictures.mpg", 25, {0.501, 1.941, 1.951, 1.961, 2.681, 3.14, 4.0},
+                                SmallPictures + "mpeg {out}"},
+                      TSeekClip{"small-pictures.ts", 25, {0.501, 1.941, 1.951, 1.961, 2.681, 3.14, 4.0},
+                                SmallPictures + "mpegts {out}"}),
     [](const ::testing::TestParamInfo<TSeekClip>& AInfo) {
       std::string Name = AInfo.param.File;
       for (char& Ch : Name)
