@@ -22,8 +22,8 @@
 #include "media/FFLog.h"
 #include "media/FFPlay_OverlayPaint.h"
 #include "media/FFUpright.h"
-#include "media/LandingCount.h"
 #include "media/FFUtils.h"
+#include "media/LandingCount.h"
 #include "platform/rtl/SyncObjs.h"
 #include "platform/rtl/Threads.h"
 #include "platform/win/WinTypes.h"
@@ -73,6 +73,9 @@ inline constexpr Integer PictureQueueSize = 2;
 inline constexpr Integer SubPictureQueueSize = 4;
 inline constexpr Integer PacketNodeSize = 72;           // accounted per queued packet
 inline constexpr Integer SilenceBlockSize = 1024;
+// A picture counts as due when the clock is this close short of its time (seconds): times
+// rounded to a stream's ticks and the clock's microseconds differ by that much.
+inline constexpr double PictureDueSlack = 0.0005;
 
 // What a flush mark tells its consumer: the seek it comes from (0: none, the opening's
 // or a stream switch's) and that seek's target in microseconds of the file's clock

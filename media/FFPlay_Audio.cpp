@@ -409,6 +409,13 @@ bool TCustomPlayer::StreamPause() {
       // stands for a later time (the pictures pause, or the sound outlasts them) keeps the
       // time reached, and a resume puts the pictures off by the pause alone.
       if (S->video_current_pts_drift != 0) S->video_current_pts = NowSec + S->video_current_pts_drift;
+      // A picture shows when the clock is just short of its time: a pause right then stands
+      // at the picture, not a fraction of a millisecond before the picture on screen.
+      if (S->video_shown && S->video_shown_serial == S->seek_serial_done.load() &&
+          S->video_shown_pts > S->video_current_pts && S->video_shown_pts - S->video_current_pts <= PictureDueSlack) {
+        S->video_current_pts_drift += S->video_shown_pts - S->video_current_pts;
+        S->video_current_pts = S->video_shown_pts;
+      }
       S->paused.store(1);
     }
   }

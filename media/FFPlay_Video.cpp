@@ -1078,7 +1078,7 @@ void TCustomPlayer::VideoRefresh(TVideoState* S, bool ADequeue) {
     // cleared (no display time).
     if (!Late && S->paused.load() && !VP.shows_paused) {
       if (Due == 0) Late = true;
-      else if (VP.pts > GetMasterClock(S) + 0.0005) break;
+      else if (VP.pts > GetMasterClock(S) + PictureDueSlack) break;
     }
     // Playing, a picture shows when the clock reaches its time, told in the stream's
     // own terms: the clock, not the time the picture was queued at, decides.
@@ -1088,7 +1088,7 @@ void TCustomPlayer::VideoRefresh(TVideoState* S, bool ADequeue) {
       Started = S->clock_started;
     }
     const double Clock = GetMasterClock(S);
-    if (!Stale && !Late && Started && !S->paused.load() && VP.pts > Clock + 0.0005 && Due != 0) break;
+    if (!Stale && !Late && Started && !S->paused.load() && VP.pts > Clock + PictureDueSlack && Due != 0) break;
     {
       std::lock_guard<std::mutex> C(S->clock_lock);
       S->video_current_pos = VP.pos;
