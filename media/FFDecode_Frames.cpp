@@ -9,7 +9,6 @@
 #include "media/AVFormatAPI.h"
 #include "media/AVUtilAPI.h"
 #include "media/FFDecode.h"
-#include "media/FFReadOn.h"
 #include "media/FFmpeg.h"
 #include "media/FFUpright.h"
 #include "media/FFLoad.h"
@@ -439,14 +438,7 @@ bool TFFDecoder::Decode(Integer AStreamIndex) {
   return true;
 }
 
-Integer TFFDecoder::ReadInput(AVPacket* APacket) {
-  Integer R = ReadFrameOn(FFileHandle, APacket);
-  while (R >= 0 && !FLandingCount.Take(FFileHandle, APacket)) {
-    ff::av_packet_unref(APacket);
-    R = ReadFrameOn(FFileHandle, APacket);
-  }
-  return R;
-}
+Integer TFFDecoder::ReadInput(AVPacket* APacket) { return ReadFrameCounted(FFileHandle, APacket, FLandingCount); }
 
 TSeekLanding::TPacketVerdict TFFDecoder::JudgePacket(const AVPacket* APacket, Integer AIndex) {
   if (!FLanding.AwaitingKey()) return TSeekLanding::pvPass;

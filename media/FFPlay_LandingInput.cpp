@@ -6,7 +6,6 @@
 #include "media/AVUtilAPI.h"
 #include "media/FFPlay.h"
 #include "media/FFPlay_LandingHeldBack.h"
-#include "media/FFReadOn.h"
 
 namespace vantrel::media {
 
@@ -18,12 +17,8 @@ constexpr AVRational LandingInputMicro{1, AV_TIME_BASE};
 
 int TPlayerLandingInput::Read(AVPacket* APacket) {
   S.Reading.store(1);
-  int Ret = ReadFrameOn(S.ic, APacket);
   // A cut picture's tail where the seek landed is not read.
-  while (Ret >= 0 && !S.landing_count.Take(S.ic, APacket)) {
-    ff::av_packet_unref(APacket);
-    Ret = ReadFrameOn(S.ic, APacket);
-  }
+  const int Ret = ReadFrameCounted(S.ic, APacket, S.landing_count);
   S.Reading.store(0);
   if (Ret == AVERROR(EAGAIN)) {
     // A live input's momentary end: a little later there may be more.

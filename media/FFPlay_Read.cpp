@@ -14,7 +14,6 @@
 #include "media/FFPlay_LandingFollow.h"
 #include "media/FFPlay_LandingInput.h"
 #include "media/FFPlay_ReadAhead.h"
-#include "media/FFReadOn.h"
 #include "media/FFUtils.h"
 #include "media/SWResampleAPI.h"
 #include "media/SWScaleAPI.h"
@@ -715,16 +714,12 @@ void TCustomPlayer::ReadThreadLoop(TVideoState* S, TReadLanding& ARead) {
       continue;
     }
     S->Reading.store(1);
-    int Ret = ReadFrameOn(S->ic, Pkt);
+    // A cut picture's tail where a seek landed is not played.
+    int Ret = ReadFrameCounted(S->ic, Pkt, S->landing_count);
     S->Reading.store(0);
     if (S->abort_request.load()) {
       ff::av_packet_unref(Pkt);
       break;
-    }
-    // A cut picture's tail where a seek landed is not played.
-    if (Ret >= 0 && !S->landing_count.Take(S->ic, Pkt)) {
-      ff::av_packet_unref(Pkt);
-      continue;
     }
     if (Ret < 0) {
       AVIOContext* Pb = S->ic->pb;

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "media/AVCodecAPI.h"
+#include "media/FFReadOn.h"
 #include "media/FFUtils.h"
 
 namespace vantrel::media {
@@ -48,6 +49,15 @@ bool TLandingCount::Take(const AVFormatContext* ic, AVPacket* APacket) {
     APacket->dts -= Late[I];
   }
   return true;
+}
+
+int ReadFrameCounted(AVFormatContext* ic, AVPacket* APacket, TLandingCount& ACount) {
+  int Ret = ReadFrameOn(ic, APacket);
+  while (Ret >= 0 && !ACount.Take(ic, APacket)) {
+    ff::av_packet_unref(APacket);
+    Ret = ReadFrameOn(ic, APacket);
+  }
+  return Ret;
 }
 
 }  // namespace vantrel::media

@@ -30,4 +30,7 @@ struct TLandingCount {
   }
 };
 
+// ReadFrameOn's next packet that ACount takes: the tail a landing began with is read past.
+int ReadFrameCounted(AVFormatContext* ic, AVPacket* APacket, TLandingCount& ACount);
+
 }  // namespace vantrel::media
