@@ -70,6 +70,25 @@ set(VANTREL_ONE_PASS
   # A damaged skin or format catalogue is hostile input read by the program: its place is
   # under the sanitizers. (A parameterised suite's entries are "<Instances>/<Suite>".)
   "^test_app_x11/([A-Za-z]+/)?UserDamaged(Skin|Catalogue)([/.]|$)" sanitized
+  # Damaged and hostile media: what they check is that the program's own reading of broken
+  # times, false sound headers and cut blocks stays inside its buffers and ends well. Their
+  # worth is under the sanitizers; the optimised build shows nothing of that they do not.
+  "^test_media/Sources/(DamagedTimeTest|FarTimeStampTest|ConversionPartSound|ConversionPartOpening)([/.]|$)" sanitized
+  # The join engine's own cases: under the sanitizers. The join tables below run its code in
+  # the optimised build.
+  "^test_media/(JoinTest|JoinCutTitleTest)([/.]|$)" sanitized
+  # Tables of conversions whose rows differ by the source, the catalogue's format, the
+  # part or the layout: each row checks the output's pictures and sound against ffmpeg,
+  # the same in every build, and most of its time is the encoders'. The conversion code
+  # runs under the sanitizers in the cases kept in every pass (every catalogue format once,
+  # the shapes, the trims, the runs, the cancel) and in the damaged ones above.
+  "^test_app/(CatalogueVideoFormats|CatalogueSizeChange|ConversionPartShape)([/.]|$)" optimised
+  "^test_app/(CatalogueFormats[.]EveryVideoFormatKeepsTheLastPictureLength|Joins/ConversionJoin|Sources/ConversionWholeFile)([/.]|$)" optimised
+  "^test_media/Sources/(TrimPicturesTest|LatePictureFormatTest|ColourTest|ConversionGapTest|TrimFarFromKeyTest)([/.]|$)" optimised
+  "^test_media/(Joins/JoinContinuingTest|RatesAndStarts/TrimStartSyncTest|Layouts/DownmixTest)([/.]|$)" optimised
+  # The player's layout tables play every layout in time; the thread pass runs them for
+  # the player's threads, and the player's memory has its own tests in every pass.
+  "^test_media/Layouts/(PlayerLayouts|PlayerLayoutsPlayed|TrimShownPictureTest)([/.]|$)" optimised
   # The user-level tests drive the built program on a desktop of their own in real time and
   # wait for it, the window manager and the X server about half their time; what they check
   # is what a user sees and gets, the same in both builds. The whole program driven headless
@@ -317,7 +336,11 @@ function(vantrel_test_program target)
     endforeach()
     string(APPEND params "set(${variable}${words})\n")
   endforeach()
-  file(WRITE "${params_file}" "${params}")
+  # Written only when it changes, and the program is linked again when it does, so that the
+  # listing below (made after each link) follows a change of the passes' rows too.
+  file(WRITE "${params_file}.new" "${params}")
+  configure_file("${params_file}.new" "${params_file}" COPYONLY)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${params_file}")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D PARAMS=${params_file} -D PROGRAM=$<TARGET_FILE:${target}>
             -P ${VANTREL_CMAKE_DIR}/TestBatches.cmake
