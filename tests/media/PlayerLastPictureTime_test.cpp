@@ -4,28 +4,40 @@
 // seek past it shows it at the time after the picture before it, not at the stream's start.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "media/FFPlay.h"
 #include "tests/media/PlayerTestFixture.h"
 #include "tests/support/MadeOnce.h"
+#include "tests/support/ProbeFixtures.h"
 
 using namespace vantrel::media;
 
 namespace {
 
+// One encoder thread: the encoder's slices follow its threads, and with them which pictures
+// the program stream's packets time; so the file is the same on every machine.
 std::string ProgramStreamClip() {
   return vantrel::test::MadeOnce(
       "ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=160x120:rate=30:duration=8 -f lavfi -i "
       "sine=frequency=440:sample_rate=48000:duration=8 -vf \"select='not(between(t,1.5,5.5))'\" "
-      "-fps_mode passthrough -c:v mpeg2video -bf 0 -c:a mp2 -b:a 128k -f mpeg {out}",
+      "-fps_mode passthrough -c:v mpeg2video -threads 1 -bf 0 -c:a mp2 -b:a 128k -f mpeg {out}",
       ".mpg");
 }
 
-// As ffprobe lists the pictures (best_effort_timestamp_time; the file starts at 0.523 s):
-// the time of the last picture but one; the last one has none. The stream's rate is 30/s.
-constexpr double LastButOne = 8.466667;
+// The pictures' times as ffprobe lists them (best_effort_timestamp_time, seconds on the
+// file's clock), "N/A" for a picture without one.
+std::vector<std::string> ProbedPictureTimes(const std::string& AFile) {
+  std::istringstream Lines(vantrel::test::FFProbeEntries(AFile, "frame=best_effort_timestamp_time", "v:0"));
+  std::vector<std::string> Times;
+  for (std::string Line; std::getline(Lines, Line);)
+    if (!Line.empty()) Times.push_back(Line);
+  return Times;
+}
+
+// The stream's rate is 30/s.
 constexpr double PictureLength = 1.0 / 30;
 
 class PlayerLastPictureTimeTest : public vantrel::test::PlayerShownTest {};
@@ -35,6 +47,11 @@ class PlayerLastPictureTimeTest : public vantrel::test::PlayerShownTest {};
 TEST_F(PlayerLastPictureTimeTest, APausedSeekPastTheLastPictureShowsItRightAfterThePictureBeforeIt) {
   const std::string Clip = ProgramStreamClip();
   ASSERT_FALSE(Clip.empty()) << "ffmpeg made no clip";
+  // The file as the case needs it: the last picture without a time, the one before with.
+  const std::vector<std::string> Times = ProbedPictureTimes(Clip);
+  ASSERT_GE(Times.size(), 2u) << "ffprobe listed no pictures";
+  ASSERT_EQ(Times.back(), "N/A") << "ffmpeg gave the last picture a time";
+  const double LastButOne = std::stod(Times[Times.size() - 2]);
   ASSERT_TRUE(Player->Open(Clip, 0, true)) << Player->LastErrMsg();
   ASSERT_TRUE(PumpUntil([&] { return Has(psPause); }, 20)) << "the opening never paused";
   ASSERT_TRUE(PumpUntil([&] { return ShownCount() > 0; }, 10)) << "the opening showed no picture";

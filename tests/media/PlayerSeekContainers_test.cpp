@@ -41,8 +41,11 @@ std::string H264TransportStream() {
                                  "-keyint_min 250 -sc_threshold 0 -bf 2 -c:a aac -f mpegts {out}", ".ts");
 }
 
+// The MPEG-2 encoder cuts its pictures into slices by thread, and a program stream's packets
+// then carry their times on other pictures: with one thread the file is the same on every
+// machine (on two cores the last small picture came without a time, on eight with one).
 std::string ProgramStreamMpeg2() {
-  return vantrel::test::MadeOnce(LandingEncode + LandingPicture + "6 " + LandingTone + "6 -c:v mpeg2video -q:v 3 -g 50 -bf 2 "
+  return vantrel::test::MadeOnce(LandingEncode + LandingPicture + "6 " + LandingTone + "6 -c:v mpeg2video -threads 1 -q:v 3 -g 50 -bf 2 "
                                  "-c:a mp2 -f vob {out}", ".mpg");
 }
 
@@ -78,7 +81,7 @@ const TLandingCase LandingCases[] = {
     // ones after it late, and the picture before the target seems to last over it.
     {"ProgramStreamSmallPictures",
      [] {
-       return vantrel::test::MadeOnce(LandingEncode + LandingPicture + "6 -c:v mpeg2video -q:v 31 -g 12 -bf 0 -f mpeg {out}",
+       return vantrel::test::MadeOnce(LandingEncode + LandingPicture + "6 -c:v mpeg2video -threads 1 -q:v 31 -g 12 -bf 0 -f mpeg {out}",
                                       ".mpg");
      },
      {1.961, 2.681, 3.321, 4.601}},
@@ -113,8 +116,14 @@ TLandingSource LandingSourceOf(const std::string& AClip, size_t APictureBytes) {
   const double Start = std::stod(vantrel::test::OutputOnce(Probe + "-show_entries format=start_time '" + AClip + "'"));
   std::istringstream Times(vantrel::test::OutputOnce(
       Probe + "-select_streams v:0 -show_entries frame=best_effort_timestamp_time '" + AClip + "'"));
-  for (std::string Line; std::getline(Times, Line);)
-    if (!Line.empty()) S.Times.push_back(std::stod(Line) - Start);
+  // A picture ffprobe gives no time (the last of a program stream, which the decoder hands
+  // out only when drained) follows the one before by the step between the two before it.
+  for (std::string Line; std::getline(Times, Line);) {
+    if (Line.empty()) continue;
+    if (Line.rfind("N/A", 0) != 0) S.Times.push_back(std::stod(Line) - Start);
+    else if (S.Times.size() >= 2) S.Times.push_back(2 * S.Times.back() - S.Times[S.Times.size() - 2]);
+    else break;
+  }
   return S;
 }
 
