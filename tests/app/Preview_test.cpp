@@ -37,6 +37,12 @@ class PreviewPlayer : public vantrel::apptest::PreviewWindowTest {
     Files.Row = 1;
   }
   void PlayAndPauseOnAPicture() {
+    // Every place the player tells, kept before it plays (its threads read the handler).
+    auto Original = Main->DODodeve->OnPosition;
+    Main->DODodeve->OnPosition = [this, Original](TObject* Sender, Int64 APTS) {
+      Told = APTS;
+      if (Original) Original(Sender, APTS);
+    };
     Main->PlayButtonClick(nullptr);
     // A position comes from the running event loop, which has reported its start by then:
     // a pause before that start would be answered by the loop's own "playing".
@@ -47,11 +53,15 @@ class PreviewPlayer : public vantrel::apptest::PreviewWindowTest {
     Main->PauseButtonClick(nullptr);
     ASSERT_TRUE(PumpUntil([&] { return Main->PreviewPlayState == vantrel::media::psPause; }));
     // The place the pause stands at is told after the pause itself: the thumb goes there.
+    // The thumb may stand there already (a step of the bar is wider than the last move),
+    // so the wait is for the telling itself: a place still on its way would move the
+    // thumb under a later press.
     ASSERT_TRUE(PumpUntil([&] {
       const Int64 Bar = Main->DODodeve->CurrentPTS() * Main->VideoTrackBar->MaxValue() / Main->FDuration;
-      return Main->VideoTrackBar->Value() == Bar;
+      return Told == Main->DODodeve->CurrentPTS() && Main->VideoTrackBar->Value() == Bar;
     }));
   }
+  Int64 Told = -1;  // the last place the player told
 };
 
 }  // namespace
