@@ -42,8 +42,8 @@ std::string H264TransportStream() {
 }
 
 // The MPEG-2 encoder cuts its pictures into slices by thread, and a program stream's packets
-// then carry their times on other pictures: with one thread the file is the same on every
-// machine (on two cores the last small picture came without a time, on eight with one).
+// then carry their times on other pictures: the program-stream sources are made with one
+// thread, the same file on every machine.
 std::string ProgramStreamMpeg2() {
   return vantrel::test::MadeOnce(LandingEncode + LandingPicture + "6 " + LandingTone + "6 -c:v mpeg2video -threads 1 -q:v 3 -g 50 -bf 2 "
                                  "-c:a mp2 -f vob {out}", ".mpg");
@@ -78,7 +78,8 @@ const TLandingCase LandingCases[] = {
     {"ProgramStreamMpeg2", ProgramStreamMpeg2, {0.6, 2.88, 4.0, 5.52}},
     // Small pictures, several to a stream packet, most without a time of their own; the
     // targets a millisecond after a picture (25/s). A landing inside a picture counts the
-    // ones after it late, and the picture before the target seems to last over it.
+    // ones after it late, and the picture before the target seems to last over it. (Made
+    // with the machine's threads, its last picture had a time on eight cores, none on two.)
     {"ProgramStreamSmallPictures",
      [] {
        return vantrel::test::MadeOnce(LandingEncode + LandingPicture + "6 -c:v mpeg2video -threads 1 -q:v 31 -g 12 -bf 0 -f mpeg {out}",
