@@ -49,6 +49,10 @@ class TLandingInput {
   // The byte from which on the file's index places no packet of stream AIndex decoded at or
   // before ATime (microseconds); nullopt where the index tells none.
   virtual std::optional<Int64> IndexedBefore(Integer /*AIndex*/, Int64 /*ATime*/) { return std::nullopt; }
+  // A byte at or after the one a seek to ATime (microseconds) by any stream lands at, where
+  // the demuxer goes back to the earliest of its streams' places at that time and reads the
+  // file in order from there; nullopt where that is not known.
+  virtual std::optional<Int64> SeekLandsBy(Int64 /*ATime*/) { return std::nullopt; }
 };
 
 // The first picture a decoder shows from a landing (TFirstPictureProbe in the player).

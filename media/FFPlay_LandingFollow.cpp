@@ -46,7 +46,7 @@ void TPicturesFollow::Start(const TSetup& ASetup, std::optional<Int64> ATarget, 
 }
 
 bool TPicturesFollow::Settled() const {
-  return !F.Target && F.Ahead.empty() && F.Taken.empty() &&
+  return !F.Target && !F.SoundFrom && F.Ahead.empty() && F.Taken.empty() &&
          std::none_of(F.ReadAgainTo.begin(), F.ReadAgainTo.end(), [](const std::optional<Int64>& T) { return T.has_value(); });
 }
 
@@ -72,6 +72,11 @@ TPicturesFollow::TVerdict TPicturesFollow::Note(const AVPacket* APacket) {
     return fvQueue;
   }
   if (APacket->stream_index != F.Setup.Streams.Sound) return fvQueue;
+  if (F.SoundFrom) {
+    const std::optional<Int64> Shown = FInput.PacketTime(APacket, true);
+    if (Shown && *Shown < *F.SoundFrom) return fvDrop;
+    F.SoundFrom.reset();
+  }
   // A pause of the pictures met before the end of the landing's search may be followed by
   // more pictures before the target (Gap20_MpegTs_Mp2 of the layout table, a seek just after
   // its gap): only reading past that end tells that none come.
@@ -169,7 +174,14 @@ TPicturesFollow::TPause TPicturesFollow::Pause(TPacketPtr APicture) {
     P.Kind = TPause::pkBeforeTarget;
     const Int64 Target = *F.Target;
     F.Target.reset();
-    if (Streams.Sound >= 0 && (FileEndRead || !F.LastSound || TSeekLanding::PicturesEndedBefore(Target, *F.LastSound))) {
+    const std::optional<Int64> Landing = FileEndRead ? std::nullopt : FInput.SeekLandsBy(Target);
+    if (Streams.Sound >= 0 && Landing && *Landing <= FInput.BytePosition()) {
+      // The seek would go back behind what was read (an AVI's key picture before the still,
+      // Still12_Avi_Pcm of the layout table read its sound twice): reading on passes less,
+      // and the sound up to the target goes.
+      F.SoundFrom = Target - SoundBeforeTarget;
+    } else if (Streams.Sound >= 0 &&
+               (FileEndRead || !F.LastSound || TSeekLanding::PicturesEndedBefore(Target, *F.LastSound))) {
       P.SoughtOn = FInput.SeekTime(Streams.Sound, Target);
       if (P.SoughtOn) {
         FileEndRead = false;

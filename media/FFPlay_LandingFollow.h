@@ -93,6 +93,8 @@ class TPicturesFollow {
     // From this byte on no pictures lie before the target (a search, or the index, told).
     std::optional<Int64> SearchedTo;
     bool SearchPassed = false;            // and reading has come to it
+    // Sound before this is dropped: reading goes on towards a seek's target through a pause.
+    std::optional<Int64> SoundFrom;
     bool PauseRead = false;               // the pause since the last picture was read for its pictures
     // Per stream: packets decoded up to this time are read again (reading went back to
     // where it stood before the file's end was read).

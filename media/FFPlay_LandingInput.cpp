@@ -1,6 +1,8 @@
 // The player's demuxer as what a landing reads, and its judge (see FFPlay_LandingInput.h).
 #include "media/FFPlay_LandingInput.h"
 
+#include <cstring>
+
 #include "media/AVCodecAPI.h"
 #include "media/AVFormatAPI.h"
 #include "media/AVUtilAPI.h"
@@ -92,6 +94,28 @@ std::optional<Int64> TPlayerLandingInput::IndexedBefore(Integer AIndex, Int64 AT
   }
   if (Every) return LastBefore ? std::optional<Int64>(*LastBefore + 1) : std::nullopt;
   return FirstAfter;
+}
+
+std::optional<Int64> TPlayerLandingInput::SeekLandsBy(Int64 ATime) {
+  // The AVI demuxer answers a seek from the earliest of each stream's indexed places at the
+  // time, the pictures' from their key picture, and reads on in the file's order: the key
+  // picture's place bounds where it lands.
+  if (!S.ic->iformat || !S.ic->iformat->name || std::strcmp(S.ic->iformat->name, "avi") != 0) return std::nullopt;
+  std::optional<Int64> Bound;
+  for (unsigned I = 0; I < S.ic->nb_streams; ++I) {
+    AVStream* St = S.ic->streams[I];
+    if (St->codecpar->codec_type != AVMEDIA_TYPE_VIDEO || (St->disposition & AV_DISPOSITION_ATTACHED_PIC)) continue;
+    const Int64 Ticks = ff::av_rescale_q(ATime, LandingInputMicro, St->time_base);
+    std::optional<Int64> Key;
+    const int Count = ff::avformat_index_get_entries_count(St);
+    for (int E = 0; E < Count; ++E) {
+      const AVIndexEntry* Entry = ff::avformat_index_get_entry(St, E);
+      if (!Entry || Entry->timestamp > Ticks) break;
+      if ((Entry->flags & AVINDEX_KEYFRAME) && Entry->pos >= 0) Key = Entry->pos;
+    }
+    if (Key && (!Bound || *Key < *Bound)) Bound = Key;
+  }
+  return Bound;
 }
 
 TPlayerLandingJudge::TPlayerLandingJudge(const AVStream* AStream, Int64 ATarget,

@@ -35,6 +35,7 @@ class TPlayerLandingInput : public TLandingInput {
   std::optional<Int64> PacketTime(const AVPacket* APacket, bool AShown) const override;
   std::vector<TPacketPtr> HeldBack(Integer AIndex, Int64 AFrom, Int64 AAfter) override;
   std::optional<Int64> IndexedBefore(Integer AIndex, Int64 ATime) override;
+  std::optional<Int64> SeekLandsBy(Int64 ATime) override;
 
  private:
   TVideoState& S;

@@ -55,12 +55,19 @@ class TMadeInput : public TLandingInput {
   }
   bool SeekTime(Integer AIndex, Int64 ATime) override {
     EndGiven = 0;
-    const Integer Stream = AIndex < 0 ? LandingPictures : AIndex;
+    const Integer Stream = AIndex < 0 || GoesBackToKeys ? LandingPictures : AIndex;
     size_t Found = 0;
     for (size_t I = 0; I < Packets.size(); ++I)
-      if (Packets[I].Stream == Stream && Packets[I].Time <= ATime) Found = I;
+      if (Packets[I].Stream == Stream && Packets[I].Time <= ATime && (Packets[I].Key || !GoesBackToKeys)) Found = I;
     At = Found;
     return true;
+  }
+  std::optional<Int64> SeekLandsBy(Int64 ATime) override {
+    if (!GoesBackToKeys) return std::nullopt;
+    std::optional<Int64> Key;
+    for (const TMadePacket& P : Packets)
+      if (P.Stream == LandingPictures && P.Key && P.Time <= ATime) Key = P.Pos;
+    return Key;
   }
   bool SeekByte(Int64 APos) override {
     EndGiven = 0;
@@ -82,6 +89,13 @@ class TMadeInput : public TLandingInput {
     return Out;
   }
   std::optional<Int64> IndexedBefore(Integer AIndex, Int64 ATime) override {
+    if (EveryIndexed && AIndex == LandingPictures) {
+      // An index of every picture: the packets up to the time end after the last of them.
+      std::optional<Int64> After;
+      for (const TMadePacket& P : Packets)
+        if (P.Stream == AIndex && P.Time <= ATime) After = P.Pos + 1;
+      return After;
+    }
     if (!KeysIndexed || AIndex != LandingPictures) return std::nullopt;
     // An index of the key pictures: where the first one after the time begins.
     std::optional<Int64> First;
@@ -93,8 +107,12 @@ class TMadeInput : public TLandingInput {
   // end too, as a demuxer completes a packet only when its stream's next one begins).
   std::vector<Int64> HeldTimes;
   bool HeldToEnd = false;
-  // The file has an index of its key pictures.
+  // The file has an index of its key pictures, or of every picture.
   bool KeysIndexed = false;
+  bool EveryIndexed = false;
+  // A seek by any stream's times goes back to the key picture at or before the time, and
+  // reading goes on in the file's order from there (an AVI's demuxer).
+  bool GoesBackToKeys = false;
   std::vector<TMadePacket> Packets;
   Int64 Size = 0;
   Int64 BytesRead = 0;
@@ -443,6 +461,39 @@ TEST_F(PlayerLandingTest, ThePicturesBeforeTheTargetAfterAPauseOfThemAreQueued) 
     ASSERT_FALSE(Pictures.empty());
     EXPECT_EQ(Pictures.back(), 1480000) << "the last picture queued before the target";
   }
+}
+
+// A still of 12 s after the key picture at 0, each picture in the index, and a demuxer
+// whose seeks by any stream go back to the key picture before their time. A seek inside
+// the still stands on the last picture before it; reading goes on to the target where it
+// stands, dropping the sound up to a second before the target, instead of seeking by the
+// sound's time back to the key picture and reading the still's sound again.
+TEST_F(PlayerLandingTest, ASeekIntoAStillReadsOnWhereASeekWouldGoBackToTheKeyPicture) {
+  TMadeInput Input(MadeLayout({{0, 1.5}, {13.5, 15}}, 1000, 15));
+  Input.EveryIndexed = Input.GoesBackToKeys = true;
+  constexpr Int64 Target = 7500000;
+  TPlayerLanding Landing(Input, Streams(false, -1), Judges());
+  ASSERT_EQ(SeekAndLand(Input, Landing, Target), TPlayerLanding::loStood);
+  TPicturesFollow Follow(Input);
+  Follow.Start({Streams(false, LandingSound), 40000, 2}, Target, Landing.SearchedTo());
+  std::vector<Int64> Pictures;
+  const TPicturesFollow::TPause Pause = FollowToPause(Input, Follow, Landing.Packets(), Pictures);
+  EXPECT_EQ(Pause.Kind, TPicturesFollow::TPause::pkBeforeTarget);
+  EXPECT_FALSE(Pause.SoughtOn);
+  ASSERT_FALSE(Pictures.empty());
+  EXPECT_EQ(Pictures.back(), 1480000) << "the last picture before the target";
+  std::optional<Int64> FirstSound;
+  for (int I = 0; I < 400; ++I) {
+    TPacketPtr P(ff::av_packet_alloc());
+    if (Input.Read(P.get()) < 0) break;
+    if (Follow.Note(P.get()) != TPicturesFollow::fvDrop && P->stream_index == LandingSound && !FirstSound)
+      FirstSound = P->pts;
+  }
+  ASSERT_TRUE(FirstSound.has_value());
+  EXPECT_GE(*FirstSound, Target - LandingSecond) << "sound long before the target queued";
+  EXPECT_LE(*FirstSound, Target) << "the sound at the target dropped";
+  for (const auto& [Index, Times] : Input.TimesRead)
+    EXPECT_EQ(Times, 1) << "the packet at " << Input.Packets[Index].Time / double(LandingSecond) << " s read again";
 }
 
 // A slideshow: a picture every 5 s (its nominal duration), sound all along. The sound

@@ -10,7 +10,8 @@
 //   - paused seeks (to the start, inside a still or gap, just after one, half a picture past
 //     an ordinary picture, between the last picture and the end, two at random) each show
 //     the picture at or before their target, the position the target, reading at most 2 MiB
-//     beyond the packets the picture needs; a playing seek shows the picture there and plays
+//     beyond the packets the picture needs (beyond the stretch of the file they lie in, where
+//     the demuxer reads in the file's order); a playing seek shows the picture there and plays
 //     on from its target; and from two of those places (inside a still, half a picture past
 //     an ordinary one) the position stored converts into a part that starts with the picture
 //     shown.
@@ -193,6 +194,13 @@ class PlayerLayoutTable : public vantrel::test::PlayerHeadlessTest, public testi
     return Shown.empty() ? -1 : Shown.back().Number;
   }
   double Position() const { return Player->CurrentPTS() / 1e6; }
+  // Whether the demuxer reads the packets in the file's order, the sound between the
+  // pictures a seek decodes with them: every container but MP4 and MOV, whose reader goes
+  // from packet to packet by their index.
+  bool ReadsInFileOrder() const {
+    using vantrel::test::TLayoutContainer;
+    return GetParam().Container != TLayoutContainer::Mp4 && GetParam().Container != TLayoutContainer::Mov;
+  }
 
   // Waits until the picture at or before ATarget is on screen and the position stands at
   // ATarget: false (with what was seen) when either is not so within the limit, or within
@@ -394,8 +402,9 @@ TEST_P(PlayerLayoutTable, OpenedPausedAndSoughtShowsThePictureAtEachTarget) {
     std::string Why;
     const bool Stands = StandsAt(T.Time, Why);
     const long long Read = vantrel::test::ProcessBytesRead() - Before;
-    const long long Limit =
-        TbSeekBytes + vantrel::test::LayoutPacketBytes(Expect.Source, Expect.TimeAt(T.Time), 0);
+    const long long Limit = TbSeekBytes + (ReadsInFileOrder()
+                                               ? vantrel::test::LayoutPacketSpan(Expect.Source, Expect.TimeAt(T.Time), 0)
+                                               : vantrel::test::LayoutPacketBytes(Expect.Source, Expect.TimeAt(T.Time), 0));
     std::printf("[ note ] %s paused seek to %s %.3f s: %s, %.2f MiB read (limit %.2f MiB)\n", Name.c_str(),
                 T.Name.c_str(), T.Time, Why.c_str(), Read / 1048576.0, Limit / 1048576.0);
     EXPECT_TRUE(Stands) << Why;
