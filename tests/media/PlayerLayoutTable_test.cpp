@@ -10,11 +10,11 @@
 //   - paused seeks (to the start, inside a still or gap, just after one, half a picture past
 //     an ordinary picture, between the last picture and the end, two at random) each show
 //     the picture at or before their target, the position the target, reading at most 2 MiB
-//     beyond the packets the picture needs (beyond the stretch of the file they lie in, where
-//     the demuxer reads in the file's order); a playing seek shows the picture there and plays
-//     on from its target; and from two of those places (inside a still, half a picture past
-//     an ordinary one) the position stored converts into a part that starts with the picture
-//     shown.
+//     beyond the stretch of the file the packets the picture needs lie in (the player reads
+//     every stream: the sound between those packets comes with them, in any container); a
+//     playing seek shows the picture there and plays on from its target; and from two of
+//     those places (inside a still, half a picture past an ordinary one) the position stored
+//     converts into a part that starts with the picture shown.
 // The clock: where a sound plays, the sound written to SDL's disk writer (its bytes since
 // Play, at the device's rate), which runs about twice as fast as real time and drives the
 // pictures as a sound card does; without a sound or a sound device, the system clock. The
@@ -73,8 +73,9 @@ constexpr double TbPositionNear = 0.3;
 constexpr double TbEndNear = 0.5;
 // Paused, the position is the target (microseconds are what the player keeps).
 constexpr double TbTargetNear = 0.002;
-// What a seek reads beyond the packets of the pictures it decodes: the sound at its target,
-// the search for the pictures about it, the paused player's read-ahead.
+// What a seek reads beyond the stretch of the file holding the packets of the pictures it
+// decodes: the sound at its target, the search for the pictures about it, the paused
+// player's read-ahead.
 constexpr long long TbSeekBytes = 2 << 20;
 // SDL's disk writer waits this many milliseconds after each block of 1024 samples (21 ms
 // of sound at 48 kHz): the sound runs about twice as fast as real time, the pictures'
@@ -194,13 +195,6 @@ class PlayerLayoutTable : public vantrel::test::PlayerHeadlessTest, public testi
     return Shown.empty() ? -1 : Shown.back().Number;
   }
   double Position() const { return Player->CurrentPTS() / 1e6; }
-  // Whether the demuxer reads the packets in the file's order, the sound between the
-  // pictures a seek decodes with them: every container but MP4 and MOV, whose reader goes
-  // from packet to packet by their index.
-  bool ReadsInFileOrder() const {
-    using vantrel::test::TLayoutContainer;
-    return GetParam().Container != TLayoutContainer::Mp4 && GetParam().Container != TLayoutContainer::Mov;
-  }
 
   // Waits until the picture at or before ATarget is on screen and the position stands at
   // ATarget: false (with what was seen) when either is not so within the limit, or within
@@ -402,9 +396,7 @@ TEST_P(PlayerLayoutTable, OpenedPausedAndSoughtShowsThePictureAtEachTarget) {
     std::string Why;
     const bool Stands = StandsAt(T.Time, Why);
     const long long Read = vantrel::test::ProcessBytesRead() - Before;
-    const long long Limit = TbSeekBytes + (ReadsInFileOrder()
-                                               ? vantrel::test::LayoutPacketSpan(Expect.Source, Expect.TimeAt(T.Time), 0)
-                                               : vantrel::test::LayoutPacketBytes(Expect.Source, Expect.TimeAt(T.Time), 0));
+    const long long Limit = TbSeekBytes + vantrel::test::LayoutPacketSpan(Expect.Source, Expect.TimeAt(T.Time), 0);
     std::printf("[ note ] %s paused seek to %s %.3f s: %s, %.2f MiB read (limit %.2f MiB)\n", Name.c_str(),
                 T.Name.c_str(), T.Time, Why.c_str(), Read / 1048576.0, Limit / 1048576.0);
     EXPECT_TRUE(Stands) << Why;
