@@ -28,7 +28,7 @@ using namespace vantrel::media;
 namespace {
 
 // ffprobe's decoding times of the picture packets, by their place in the file.
-std::map<long long, long long> ProbedPictureTimes(const std::string& AFile) {
+std::map<long long, long long> ProbedDecodingTimesByPlace(const std::string& AFile) {
   std::map<long long, long long> Times;
   std::istringstream Lines(vantrel::test::OutputOnce(
       "ffprobe -v error -select_streams v -show_entries packet=dts,pos -of csv=p=0 '" + AFile + "'"));
@@ -39,10 +39,10 @@ std::map<long long, long long> ProbedPictureTimes(const std::string& AFile) {
   return Times;
 }
 
-struct TInputFree {
+struct TCountInputFree {
   void operator()(AVFormatContext* AContext) const { ff::avformat_close_input(&AContext); }
 };
-struct TPacketFree {
+struct TCountPacketFree {
   void operator()(AVPacket* APacket) const { ff::av_packet_free(&APacket); }
 };
 
@@ -54,18 +54,18 @@ TEST(LandingCountTest, AnAvisPicturesAfterAStillAreTimedByItsIndexAfterASeekThat
   const std::string File = LayoutCaseSource(
       {TLayoutPictures::Still12, TLayoutContainer::Avi, TLayoutSound::Pcm, TLayoutWriting::Interleaved});
   ASSERT_FALSE(File.empty()) << "ffmpeg made no source";
-  const std::map<long long, long long> Probed = ProbedPictureTimes(File);
+  const std::map<long long, long long> Probed = ProbedDecodingTimesByPlace(File);
   ASSERT_FALSE(Probed.empty());
 
   AVFormatContext* Opened = nullptr;
   ASSERT_GE(ff::avformat_open_input(&Opened, File.c_str(), nullptr, nullptr), 0);
-  const std::unique_ptr<AVFormatContext, TInputFree> Ic(Opened);
+  const std::unique_ptr<AVFormatContext, TCountInputFree> Ic(Opened);
   ASSERT_GE(ff::avformat_find_stream_info(Ic.get(), nullptr), 0);
   const int Pictures = ff::av_find_best_stream(Ic.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
   const int Sound = ff::av_find_best_stream(Ic.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
   ASSERT_GE(Pictures, 0);
   ASSERT_GE(Sound, 0);
-  const std::unique_ptr<AVPacket, TPacketFree> Packet(ff::av_packet_alloc());
+  const std::unique_ptr<AVPacket, TCountPacketFree> Packet(ff::av_packet_alloc());
 
   // Just after the first picture after the still (13.533 s), sought as the player seeks:
   // by the sound's time, back from it.
