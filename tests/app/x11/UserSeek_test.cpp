@@ -648,15 +648,20 @@ TEST_P(UserSeekTable, TheThumbDraggedTo3sShowsThePictureAt3s) {
         WaitUntil([&] { return Thumb().first > Drop; }, SeekGrabWait);
         continue;
       }
-      Grabbed = true;
-      // Held, the thumb stands still: it is moved on until its centre is at 3 s.
+      // Held, the thumb stands still: it is moved on until its centre is at 3 s. A press
+      // that missed can still have put the thumb under the pointer for a moment (Trim's
+      // thumb jumps to a release beside it, then back to where it plays): only a thumb that
+      // stands at 3 s with the pointer was grabbed.
       const auto [HFirst, HLast] = Thumb();
       const int Aim = Drop + At3s - (HFirst + HLast) / 2;
-      if (Aim != Drop) {
-        SeekMoveHeld(Dpy, W, Border + BarX + Drop, Row, Border + BarX + Aim, Row);
-        EXPECT_TRUE(WaitUntil([&] { const auto [F, L] = Thumb(); return std::abs((F + L) / 2 - At3s) <= 1; }, SeekGrabWait))
-            << "the held thumb does not follow the pointer to " << Aim;
+      if (Aim != Drop) SeekMoveHeld(Dpy, W, Border + BarX + Drop, Row, Border + BarX + Aim, Row);
+      if (!WaitUntil([&] { const auto [F, L] = Thumb(); return std::abs((F + L) / 2 - At3s) <= 1; }, SeekGrabWait)) {
+        SeekRelease(Dpy);
+        ++Missed;
+        WaitUntil([&] { return Thumb().first > Aim; }, SeekGrabWait);
+        continue;
       }
+      Grabbed = true;
       SeekRelease(Dpy);
     }
     RecordProperty("missed_presses", std::to_string(Missed));
