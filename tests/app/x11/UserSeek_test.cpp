@@ -650,15 +650,17 @@ TEST_P(UserSeekTable, TheThumbDraggedTo3sShowsThePictureAt3s) {
       }
       // Held, the thumb stands still: it is moved on until its centre is at 3 s. A press
       // that missed can still have put the thumb under the pointer for a moment (Trim's
-      // thumb jumps to a release beside it, then back to where it plays): only a thumb that
-      // stands at 3 s with the pointer was grabbed.
+      // thumb jumps to a release beside it, then back to where it plays, right of the
+      // pointer): a thumb that goes back there was not grabbed.
       const auto [HFirst, HLast] = Thumb();
       const int Aim = Drop + At3s - (HFirst + HLast) / 2;
       if (Aim != Drop) SeekMoveHeld(Dpy, W, Border + BarX + Drop, Row, Border + BarX + Aim, Row);
-      if (!WaitUntil([&] { const auto [F, L] = Thumb(); return std::abs((F + L) / 2 - At3s) <= 1; }, SeekGrabWait)) {
+      const auto AtAim = [&] { const auto [F, L] = Thumb(); return std::abs((F + L) / 2 - At3s) <= 1; };
+      const auto WentBack = [&] { return Thumb().first > std::max(Drop, Aim) + 1; };
+      WaitUntil([&] { return AtAim() || WentBack(); }, SeekLandWait);
+      if (!AtAim() && WentBack()) {
         SeekRelease(Dpy);
         ++Missed;
-        WaitUntil([&] { return Thumb().first > Aim; }, SeekGrabWait);
         continue;
       }
       Grabbed = true;
