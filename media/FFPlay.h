@@ -224,6 +224,10 @@ struct TVideoState {
   Integer audio_diff_avg_count = 0;
   // Where the sound decoded so far ends (seconds, under audio_lock); 0: none decoded.
   double audio_end = 0;
+  // audio_clock counts on from a block decoded since the last seek's mark, the last one
+  // timed audio_block_time by the file (seconds; audio thread).
+  bool audio_clock_runs = false;
+  double audio_block_time = 0;
   // Where the sound read so far ends while none plays (no sound device; seconds, under
   // audio_lock; 0: none read): still the longest stream's end where it outlasts the pictures.
   double unheard_sound_end = 0;

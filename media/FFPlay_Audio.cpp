@@ -147,8 +147,17 @@ Integer TCustomPlayer::AudioDecodeFrame(TVideoState* S, double& APTS) {
       if (Ret >= 0) {
         AVFrame* F = S->audio_frame;
         if (F->pts != AV_NOPTS_VALUE) {
-          std::lock_guard<std::mutex> L(S->audio_lock);
-          S->audio_clock = F->pts * av_q2d(S->audio_st->time_base);
+          const double Time = F->pts * av_q2d(S->audio_st->time_base);
+          // The blocks of a sound play one after the other: a block timed at or after the one
+          // before it but inside what played already plays after it, and the clock counts on
+          // (an AVI whose AAC was copied gives a second of blocks one time). A block timed
+          // before the one before it is a jump of the file's times, taken.
+          if (!S->audio_clock_runs || Time >= S->audio_clock || Time < S->audio_block_time) {
+            std::lock_guard<std::mutex> L(S->audio_lock);
+            S->audio_clock = Time;
+          }
+          S->audio_block_time = Time;
+          S->audio_clock_runs = true;
         }
         Integer Size = 0;
         const bool Converted = ConvertAudioFrame(S, F, Size);
@@ -175,6 +184,7 @@ Integer TCustomPlayer::AudioDecodeFrame(TVideoState* S, double& APTS) {
       ff::avcodec_flush_buffers(Ctx);
       S->audio_serial.store(Mark.Serial);
       S->audio_waiting = false;
+      S->audio_clock_runs = false;
       S->audio_skipping = Mark.Target != NoPTSValue;
       S->audio_skip_to = Mark.Target / 1000000.0;
       continue;

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "media/FFLog.h"
 #include "media/FFPlay.h"
 #include "tests/media/PlayerTestKit.h"
+#include "tests/support/MadeOnce.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
 
@@ -289,6 +292,49 @@ TEST_F(PlayerAudioTest, PacketsLargerThanTheBufferPlayWhole) {
   ASSERT_EQ(Source.size(), 4u * 48000 * 2);
   ASSERT_NE(Source[0], 0);
   EXPECT_EQ(Play(FixturePath("play-bigpkt.mkv"), Source.size()), Source);
+}
+
+// An AVI whose AAC was copied from another AVI gives a run of its blocks one time (its
+// times count in a unit larger than a block): the blocks still play one after the other,
+// and the clock counts on by their samples instead of standing where their times stand.
+TEST_F(PlayerAudioTest, BlocksTimedAlikeCountOnByTheirSamples) {
+  const std::string Aac = vantrel::test::MadeOnce("ffmpeg -nostdin -v error -y -f lavfi -i "
+                                                  "sine=frequency=440:sample_rate=48000:duration=8 -c:a aac -b:a 128k "
+                                                  "-ac 2 -f avi {out}",
+                                                  ".avi");
+  ASSERT_FALSE(Aac.empty());
+  const std::string Avi =
+      vantrel::test::MadeOnce("ffmpeg -nostdin -v error -y -i '" + Aac + "' -c copy -copyts -f avi {out}", ".avi");
+  ASSERT_FALSE(Avi.empty());
+  std::istringstream Times(vantrel::test::AnswerAbout(
+      Avi, "ffprobe -v error -select_streams a:0 -show_entries packet=pts -of csv=p=0 '" + Avi + "'"));
+  size_t Blocks = 0;
+  std::set<std::string> Distinct;
+  for (std::string Line; std::getline(Times, Line); ++Blocks) Distinct.insert(Line);
+  ASSERT_GT(Blocks, 300u);
+  ASSERT_LT(Distinct.size() * 2, Blocks) << "the copy gives its blocks times of their own";
+
+  ASSERT_TRUE(detail::PlayerOpenStream(*Player, Avi, 0, false)) << Player->LastErrMsg();
+  TVideoState* S = Player->VideoState();
+  ASSERT_NE(S, nullptr);
+  const double BytesPerSecond = 2.0 * S->audio_tgt_channels * S->audio_tgt_freq;
+  // The device takes its bytes faster than real time; the sound decoded runs a block or
+  // two ahead of what it took.
+  double Heard = 0, Clock = 0;
+  const auto Limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (Heard < 4 && std::chrono::steady_clock::now() < Limit) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    Heard = double(ReadFileBytes(Out()).size()) / BytesPerSecond;
+  }
+  {
+    std::lock_guard<std::mutex> L(S->audio_lock);
+    Clock = S->audio_clock;
+  }
+  detail::PlayerCloseStream(*Player);
+  ASSERT_GE(Heard, 4) << "the device took too little";
+  // What the device took may begin with silence before the sound came.
+  EXPECT_GE(Clock, Heard - 1) << "the clock stands behind the sound played";
+  EXPECT_LE(Clock, Heard + 1);
 }
 
 }  // namespace

@@ -144,12 +144,21 @@ class PlayerLayoutTable : public vantrel::test::PlayerHeadlessTest, public testi
     return vantrel::test::TranscodeCounterNumbers(Row, vantrel::test::LayoutBars)[0];
   }
 
-  // The clock from Play on: the sound the device took since, or the system clock.
+  // The clock from Play on: the sound the device took since, or the system clock. Past the
+  // sound's end the device takes silence at its own pace, and the system clock goes on from
+  // where the sound ended.
   double ClockNow() {
     std::lock_guard<std::mutex> G(ClockLock);
     if (!Anchored) return std::numeric_limits<double>::quiet_NaN();
-    if (SoundClock) return AnchorTime + double(SoundBytes() - AnchorBytes) / BytesPerSecond;
-    return AnchorTime + std::chrono::duration<double>(std::chrono::steady_clock::now() - AnchorInstant).count();
+    const auto Now = std::chrono::steady_clock::now();
+    if (SoundClock) {
+      const double BySound = AnchorTime + double(SoundBytes() - AnchorBytes) / BytesPerSecond;
+      if (BySound < Expect.SoundEnd) return BySound;
+      SoundClock = false;
+      AnchorTime = std::max(AnchorTime, Expect.SoundEnd);
+      AnchorInstant = Now;
+    }
+    return AnchorTime + std::chrono::duration<double>(Now - AnchorInstant).count();
   }
   long long SoundBytes() {
     std::error_code Error;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <random>
 #include <sstream>
@@ -61,11 +62,13 @@ TLayoutExpect LayoutExpectOf(const std::string& AFile) {
   for (std::string Line; std::getline(Lines, Line);)
     if (!Line.empty()) Entries.push_back(LeEntryOf(Line));
   double Start = 0;
-  std::string Video;  // the first video stream's index
+  std::string Video, Sound;  // the first video and sound streams' indices
   for (const TLeEntry& En : Entries) {
     if (En.Section == "format") {
       Start = LeNumber(En.Get("start_time"), 0);
       E.Source.Transport = En.Get("format_name").rfind("mpegts", 0) == 0;
+    } else if (En.Section == "stream" && Sound.empty() && En.Get("codec_type") == "audio") {
+      Sound = En.Get("index");
     } else if (En.Section == "stream" && Video.empty() && En.Get("codec_type") == "video") {
       Video = En.Get("index");
       int Num = 0, Den = 0;
@@ -76,12 +79,17 @@ TLayoutExpect LayoutExpectOf(const std::string& AFile) {
   // Each picture's time, or Unknown where ffprobe cannot tell it.
   const double Unknown = -1e9;
   std::vector<double> Times;
+  double SoundStart = std::numeric_limits<double>::infinity();
   for (const TLeEntry& En : Entries) {
     // A packet's time is its presentation time, else its decoding time (AVI gives no other).
     const double At = LeNumber(En.Get("pts_time"), LeNumber(En.Get("dts_time"), Unknown));
     if (En.Section == "packet" && At != Unknown) {
       // Where the longest stream ends: its last packet's time plus its duration.
       E.End = std::max(E.End, At + LeNumber(En.Get("duration_time"), 0) - Start);
+      if (En.Get("stream_index") == Sound) {
+        E.SoundEnd = std::max(E.SoundEnd, At + LeNumber(En.Get("duration_time"), 0) - Start);
+        SoundStart = std::min(SoundStart, At - Start);
+      }
     }
     if (En.Get("stream_index") != Video) continue;
     if (En.Section == "packet") {
@@ -93,6 +101,15 @@ TLayoutExpect LayoutExpectOf(const std::string& AFile) {
       Times.push_back(Time == Unknown ? Unknown : Time - Start);
       if (Time != Unknown) E.Source.Times.push_back(Time - Start);
     }
+  }
+  // The sound also ends where its samples, decoded, run out: a file may time its packets
+  // wrongly (an AVI whose AAC was copied gives a second of packets one time).
+  if (!Sound.empty() && SoundStart != std::numeric_limits<double>::infinity()) {
+    constexpr int Rate = 8000;  // mono 16-bit: two bytes a sample
+    const std::string Samples = OutputOnce("ffmpeg -nostdin -v error" + LeReadOn + "-i '" + AFile +
+                                           "' -map 0:a:0 -ac 1 -ar " + std::to_string(Rate) + " -f s16le -");
+    E.SoundEnd = std::max(E.SoundEnd, SoundStart + double(Samples.size() / 2) / Rate);
+    E.End = std::max(E.End, E.SoundEnd);
   }
   TGreyPictures Grey;
   Grey.Width = LayoutWidth;

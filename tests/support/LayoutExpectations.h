@@ -15,6 +15,7 @@ struct TLayoutExpect {
   std::vector<double> Times;  // each picture's time (ffprobe, seconds from the file's start)
   std::vector<int> Numbers;   // the number each carries (ffmpeg's decoding)
   double End = 0;             // where the longest stream ends: its last packet's time plus duration
+  double SoundEnd = 0;        // where the first sound stream ends, the same way (0: no sound)
   TLayoutSource Source;       // the pictures' packets
   // The pictures ffprobe gives no time (MPEG-PS's last), by their number: the time of the
   // picture decoded before each, after which it may show.
