@@ -165,9 +165,10 @@ int TCustomFFmpeg::SeekToStart(AVFormatContext* ic, Int64 ATimestamp, std::deque
     } else {
       StampReadTimeout();
       R = ff::av_seek_frame(ic, -1, ATimestamp - Back, AVSEEK_FLAG_BACKWARD);
-      if (R < 0 && Back > 0) {
-        // A seek further back that fails leaves the input where the last one's reading
-        // stopped: it is read from its start instead.
+      if (R < 0) {
+        // A seek that fails leaves the input where its search stopped reading, anywhere in
+        // the file (a transport stream whose sound comes in blocks of a few bytes each): it
+        // is read from its start instead.
         R = SeekToFileStart();
         FromFileStart = true;
       }

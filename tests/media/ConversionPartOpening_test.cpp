@@ -72,6 +72,16 @@ const TOpeningCase OpeningCases[] = {
            {TLayoutPictures::Gap20, TLayoutContainer::MpegPs, TLayoutSound::Mp2, TLayoutWriting::Interleaved});
      },
      {20, 49}},
+    // H.264 slides every 3 s with AAC in a transport stream copied with its times: the sound
+    // comes in blocks of a few bytes each, and a seek to a time inside the first slide fails
+    // part-way through its search.
+    {"MpegTsSlidesCopied",
+     [] {
+       using namespace vantrel::test;
+       return LayoutCaseSource(
+           {TLayoutPictures::SlidesEvery3, TLayoutContainer::MpegTs, TLayoutSound::Aac, TLayoutWriting::Copied});
+     },
+     {0, 1}},
 };
 
 // Converts parts to "MP4 H.264/AAC".
@@ -102,7 +112,7 @@ TEST_P(ConversionPartOpening, APartOpensWithThePictureOnScreenAtItsStart) {
   const std::string Source = C.Source();
   ASSERT_FALSE(Source.empty()) << "ffmpeg made no source";
   const std::vector<TNumberedPicture> Pictures = vantrel::test::TranscodeNumberedPictures(Source, OpeningBars);
-  ASSERT_GT(Pictures.size(), 50u) << "ffprobe and ffmpeg found too few pictures in " << Source;
+  ASSERT_FALSE(Pictures.empty()) << "ffprobe and ffmpeg found no pictures in " << Source;
   for (const int K : C.After) {
     ASSERT_LT(static_cast<size_t>(K) + 1, Pictures.size());
     const TNumberedPicture& Shown = Pictures[static_cast<size_t>(K)];
