@@ -96,6 +96,8 @@ class TPicturesFollow {
     // Sound before this is dropped: reading goes on towards a seek's target through a pause.
     std::optional<Int64> SoundFrom;
     bool PauseRead = false;               // the pause since the last picture was read for its pictures
+    // Reading went back to where it stood: the demuxer holds back the last pictures anew.
+    bool HoldsAgain = false;
     // Per stream: packets decoded up to this time are read again (reading went back to
     // where it stood before the file's end was read).
     std::vector<std::optional<Int64>> ReadAgainTo;

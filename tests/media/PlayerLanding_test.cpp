@@ -384,6 +384,35 @@ TEST_F(PlayerLandingTest, APauseTakesTheLastPicturesTheDemuxerHoldsBack) {
   EXPECT_EQ(Pictures.back(), 9960000);
 }
 
+// The last picture before a still of 90 s, written after 3 s more of sound (a muxer's
+// copy), which the demuxer completes only when the pictures come again. The first pause
+// of the pictures comes before its bytes are read; the file's end is read for the rest of
+// the pictures, and reading goes back to the last picture read: the demuxer then holds the
+// late one back anew, and the pause that holds the target still takes it.
+TEST_F(PlayerLandingTest, APauseAfterReadingGoesBackTakesWhatTheDemuxerHoldsBackAnew) {
+  std::vector<TMadePacket> Packets = MadeLayout({{0, 10}, {100, 102}}, 50, 110);
+  const auto Late = std::find_if(Packets.begin(), Packets.end(), [](const TMadePacket& P) {
+    return P.Stream == LandingPictures && P.Time == 9960000;
+  });
+  ASSERT_NE(Late, Packets.end());
+  const TMadePacket Moved = *Late;
+  Packets.erase(Late);
+  Packets.insert(std::find_if(Packets.begin(), Packets.end(), [](const TMadePacket& P) { return P.Time > 13 * LandingSecond; }),
+                 Moved);
+  TMadeInput Input(std::move(Packets));
+  Input.HeldTimes = {9960000};
+  const TLandingStreams Known = Streams(true, LandingSound, 102 * LandingSecond);
+  TPlayerLanding Landing(Input, Known, Judges());
+  ASSERT_EQ(SeekAndLand(Input, Landing, 50 * LandingSecond), TPlayerLanding::loStood);
+  TPicturesFollow Follow(Input);
+  Follow.Start({Known, 40000, 2}, 50 * LandingSecond, Landing.SearchedTo());
+  std::vector<Int64> Pictures;
+  const TPicturesFollow::TPause Pause = FollowToPause(Input, Follow, Landing.Packets(), Pictures);
+  EXPECT_EQ(Pause.Kind, TPicturesFollow::TPause::pkBeforeTarget);
+  ASSERT_FALSE(Pictures.empty());
+  EXPECT_EQ(Pictures.back(), 9960000) << "the last picture before the target";
+}
+
 // Follows what a landing at ATarget read and what is read after it, to the end of the
 // input or to the pause that tells the target lies in it: the pictures queued that come at
 // or before the target.
