@@ -272,6 +272,16 @@ class PlayerLandingTest : public ::testing::Test {
     ADD_FAILURE() << "the pictures never paused";
     return {};
   }
+  // Lands at ATarget through AStreams, then follows what the landing read and what is read
+  // after it to the first pause of the pictures that tells of the target (FollowToPause).
+  static TPicturesFollow::TPause LandAndFollow(TMadeInput& AInput, const TLandingStreams& AStreams, Int64 ATarget,
+                                               std::vector<Int64>& APictures) {
+    TPlayerLanding Landing(AInput, AStreams, Judges());
+    EXPECT_EQ(SeekAndLand(AInput, Landing, ATarget), TPlayerLanding::loStood);
+    TPicturesFollow Follow(AInput);
+    Follow.Start({AStreams, 40000, 2}, ATarget, Landing.SearchedTo());
+    return FollowToPause(AInput, Follow, Landing.Packets(), APictures);
+  }
   TOwned<TFFDecoder> Loader{TFFDecoder::Create(nullptr)};
 };
 
@@ -333,13 +343,9 @@ TEST_F(PlayerLandingTest, ASeekPastThePicturesTakesTheirRestFromTheFilesEnd) {
   std::stable_partition(Packets.begin(), Packets.end(),
                         [](const TMadePacket& P) { return P.Stream != LandingPictures || P.Time < 9 * LandingSecond; });
   TMadeInput Input(std::move(Packets));
-  const TLandingStreams Known = Streams(true, LandingSound, 10 * LandingSecond);
-  TPlayerLanding Landing(Input, Known, Judges());
-  ASSERT_EQ(SeekAndLand(Input, Landing, 200 * LandingSecond), TPlayerLanding::loStood);
-  TPicturesFollow Follow(Input);
-  Follow.Start({Known, 40000, 2}, 200 * LandingSecond, Landing.SearchedTo());
   std::vector<Int64> Pictures;
-  const TPicturesFollow::TPause Pause = FollowToPause(Input, Follow, Landing.Packets(), Pictures);
+  const TPicturesFollow::TPause Pause =
+      LandAndFollow(Input, Streams(true, LandingSound, 10 * LandingSecond), 200 * LandingSecond, Pictures);
   EXPECT_EQ(Pause.Kind, TPicturesFollow::TPause::pkBeforeTarget);
   ASSERT_GE(Pictures.size(), 26u);
   // From 9 s on, every picture once and in order, up to the last.
@@ -372,12 +378,8 @@ TEST_F(PlayerLandingTest, ALonePictureHeldBackToTheEndIsLandedOnReadingTheBytesB
 TEST_F(PlayerLandingTest, APauseTakesTheLastPicturesTheDemuxerHoldsBack) {
   TMadeInput Input(MadeLayout({{0, 10}}, 50, 300));
   Input.HeldTimes = {9920000, 9960000};
-  TPlayerLanding Landing(Input, Streams(true, LandingSound), Judges());
-  ASSERT_EQ(SeekAndLand(Input, Landing, 9990000), TPlayerLanding::loStood);
-  TPicturesFollow Follow(Input);
-  Follow.Start({Streams(true, LandingSound), 40000, 2}, 9990000, Landing.SearchedTo());
   std::vector<Int64> Pictures;
-  const TPicturesFollow::TPause Pause = FollowToPause(Input, Follow, Landing.Packets(), Pictures);
+  const TPicturesFollow::TPause Pause = LandAndFollow(Input, Streams(true, LandingSound), 9990000, Pictures);
   EXPECT_EQ(Pause.Kind, TPicturesFollow::TPause::pkBeforeTarget);
   ASSERT_GE(Pictures.size(), 2u);
   EXPECT_EQ(Pictures[Pictures.size() - 2], 9920000);
@@ -401,13 +403,9 @@ TEST_F(PlayerLandingTest, APauseAfterReadingGoesBackTakesWhatTheDemuxerHoldsBack
                  Moved);
   TMadeInput Input(std::move(Packets));
   Input.HeldTimes = {9960000};
-  const TLandingStreams Known = Streams(true, LandingSound, 102 * LandingSecond);
-  TPlayerLanding Landing(Input, Known, Judges());
-  ASSERT_EQ(SeekAndLand(Input, Landing, 50 * LandingSecond), TPlayerLanding::loStood);
-  TPicturesFollow Follow(Input);
-  Follow.Start({Known, 40000, 2}, 50 * LandingSecond, Landing.SearchedTo());
   std::vector<Int64> Pictures;
-  const TPicturesFollow::TPause Pause = FollowToPause(Input, Follow, Landing.Packets(), Pictures);
+  const TPicturesFollow::TPause Pause =
+      LandAndFollow(Input, Streams(true, LandingSound, 102 * LandingSecond), 50 * LandingSecond, Pictures);
   EXPECT_EQ(Pause.Kind, TPicturesFollow::TPause::pkBeforeTarget);
   ASSERT_FALSE(Pictures.empty());
   EXPECT_EQ(Pictures.back(), 9960000) << "the last picture before the target";
