@@ -94,9 +94,9 @@ TPlayerLanding::TStep TPlayerLanding::PicturePacket(TPacketPtr APacket, bool AHe
   // after the target when it was judged before (a step back lands on it again): no
   // picture at or before the target from here.
   const bool Late = Verdict == TSeekLanding::pvLate ||
-                    (First && (F.Keys.After(FInput.PacketTime(APacket.get(), true).value_or(NoPTSValue),
-                                            FStreams.PictureTicks) ||
-                               std::find(F.LateKeys.begin(), F.LateKeys.end(), *F.KeyTime) != F.LateKeys.end()));
+                    (First && !OnFirstKey() &&
+                     (F.Keys.After(FInput.PacketTime(APacket.get(), true).value_or(NoPTSValue), FStreams.PictureTicks) ||
+                      std::find(F.LateKeys.begin(), F.LateKeys.end(), *F.KeyTime) != F.LateKeys.end()));
   if (Late) {
     F.Held.push_back({std::move(APacket), false, AHeldBack});
     return lsLate;
@@ -127,6 +127,8 @@ TPlayerLanding::TStep TPlayerLanding::Judge(bool ADone) {
   switch (Shown) {
     case TFirstPictureProbe::fpWaiting: return lsRead;
     case TFirstPictureProbe::fpLate:
+      // Nothing shows before the first picture: a target before it is shown by it.
+      if (OnFirstKey()) return lsStood;
       if (F.KeyTime) F.LateKeys.push_back(*F.KeyTime);
       return lsLate;
     default: return lsStood;
@@ -268,6 +270,12 @@ void TPlayerLanding::Restart(Int64 AJudgedAt) {
   ForgetRead();
   F.Judge.reset();
   F.Keys.Start(AJudgedAt, FStreams.Origin, true);
+}
+
+bool TPlayerLanding::OnFirstKey() const {
+  // The pictures' first key picture is decoded at their start; the pictures it leads may
+  // show later (an AVI with B-pictures shows its first one two pictures after).
+  return F.KeyTime && *F.KeyTime != NoPTSValue && *F.KeyTime <= FStreams.Origin;
 }
 
 void TPlayerLanding::ForgetRead() {

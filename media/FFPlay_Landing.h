@@ -174,6 +174,8 @@ class TPlayerLanding {
   // The pictures paused while the landing waited for them: the ones the demuxer holds
   // back are read (their verdict), else what the decoder holds judges the landing.
   TStep PicturesPaused();
+  // The landing stands on the pictures' first key picture.
+  bool OnFirstKey() const;
   // Seeks further back; false when no seek is left (the landing stands as it is).
   bool StepBack();
   // Only sound far past the target at ASoundTime: searches the bytes from the file's start

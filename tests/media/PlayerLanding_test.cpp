@@ -287,6 +287,29 @@ class PlayerLandingTest : public ::testing::Test {
 
 }  // namespace
 
+// The first picture shows two pictures after the first key picture is decoded (an AVI with
+// B-pictures times its packets by decoding): a seek to a time before it, judged by the
+// decoder or told by the headers, stands on that key picture at once. A step back from it
+// would find nothing earlier (and an AVI's demuxer, sought to the first byte, reads on
+// where it stood: the landing stood on the pictures after the key one).
+TEST_F(PlayerLandingTest, ATargetBeforeTheFirstPictureShownStandsOnTheFirstKeyPicture) {
+  for (const bool Headers : {false, true}) {
+    SCOPED_TRACE(Headers ? "told by the headers" : "decoded");
+    TMadeInput Input(MadeLayout({{0, 10}}, 50, 10));
+    Input.GoesBackToKeys = true;
+    std::map<Int64, int> Fed;
+    TPlayerLanding Landing(Input, Streams(false, -1), [&](Int64 AJudgedAt) {
+      return std::make_unique<TRecoveryJudge>(AJudgedAt, 80000, Headers, false, Fed);
+    });
+    ASSERT_EQ(SeekAndLand(Input, Landing, 40000), TPlayerLanding::loStood);
+    const std::vector<Int64> Landed = PictureTimes(Landing.Packets());
+    ASSERT_FALSE(Landed.empty());
+    EXPECT_EQ(Landed.front(), 0) << "the landing's first picture";
+    for (const auto& [Index, Times] : Input.TimesRead)
+      EXPECT_EQ(Times, 1) << "the packet at " << Input.Packets[Index].Time << " us was read " << Times << " times";
+  }
+}
+
 // No packet carries a key mark: the landing steps back to the start, and from there the
 // pictures are decoded from the first packet (a seek to the start lands where the stream
 // starts), whatever mark the packets carry.
