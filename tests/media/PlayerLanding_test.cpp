@@ -213,6 +213,21 @@ std::vector<TMadePacket> MadeLayout(const std::vector<std::pair<double, double>>
   return Packets;
 }
 
+// Pictures from 0 to 10 s and from 100 to 102 s, 110 s of sound: the last picture before
+// the still (9.96 s) written after 13 s of sound, and held back by the demuxer until the
+// pictures come again.
+std::vector<TMadePacket> LayoutWithLateLastPicture() {
+  std::vector<TMadePacket> Packets = MadeLayout({{0, 10}, {100, 102}}, 50, 110);
+  const auto Late = std::find_if(Packets.begin(), Packets.end(), [](const TMadePacket& P) {
+    return P.Stream == LandingPictures && P.Time == 9960000;
+  });
+  const TMadePacket Moved = *Late;
+  Packets.erase(Late);
+  Packets.insert(std::find_if(Packets.begin(), Packets.end(), [](const TMadePacket& P) { return P.Time > 13 * LandingSecond; }),
+                 Moved);
+  return Packets;
+}
+
 class PlayerLandingTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(Loader->LoadAVLib("")) << Loader->LastErrMsg(); }
@@ -415,20 +430,24 @@ TEST_F(PlayerLandingTest, APauseTakesTheLastPicturesTheDemuxerHoldsBack) {
 // the pictures, and reading goes back to the last picture read: the demuxer then holds the
 // late one back anew, and the pause that holds the target still takes it.
 TEST_F(PlayerLandingTest, APauseAfterReadingGoesBackTakesWhatTheDemuxerHoldsBackAnew) {
-  std::vector<TMadePacket> Packets = MadeLayout({{0, 10}, {100, 102}}, 50, 110);
-  const auto Late = std::find_if(Packets.begin(), Packets.end(), [](const TMadePacket& P) {
-    return P.Stream == LandingPictures && P.Time == 9960000;
-  });
-  ASSERT_NE(Late, Packets.end());
-  const TMadePacket Moved = *Late;
-  Packets.erase(Late);
-  Packets.insert(std::find_if(Packets.begin(), Packets.end(), [](const TMadePacket& P) { return P.Time > 13 * LandingSecond; }),
-                 Moved);
-  TMadeInput Input(std::move(Packets));
+  TMadeInput Input(LayoutWithLateLastPicture());
   Input.HeldTimes = {9960000};
   std::vector<Int64> Pictures;
   const TPicturesFollow::TPause Pause =
       LandAndFollow(Input, Streams(true, LandingSound, 102 * LandingSecond), 50 * LandingSecond, Pictures);
+  EXPECT_EQ(Pause.Kind, TPicturesFollow::TPause::pkBeforeTarget);
+  ASSERT_FALSE(Pictures.empty());
+  EXPECT_EQ(Pictures.back(), 9960000) << "the last picture before the target";
+}
+
+// The same late picture in a file that states no end of its pictures: the pause is told
+// before its bytes are read, and reading goes on over them (the demuxer holding it back)
+// until the sound passes the target. That call of the pause takes it.
+TEST_F(PlayerLandingTest, APauseTakesWhatTheDemuxerHoldsBackAtEachCall) {
+  TMadeInput Input(LayoutWithLateLastPicture());
+  Input.HeldTimes = {9960000};
+  std::vector<Int64> Pictures;
+  const TPicturesFollow::TPause Pause = LandAndFollow(Input, Streams(true, LandingSound), 30 * LandingSecond, Pictures);
   EXPECT_EQ(Pause.Kind, TPicturesFollow::TPause::pkBeforeTarget);
   ASSERT_FALSE(Pictures.empty());
   EXPECT_EQ(Pictures.back(), 9960000) << "the last picture before the target";
