@@ -138,9 +138,12 @@ TPlayerLanding::TStep TPlayerLanding::Judge(bool ADone) {
 TPlayerLanding::TStep TPlayerLanding::OtherPacket(TPacketPtr APacket) {
   const Int64 Time = FInput.PacketTime(APacket.get(), true).value_or(NoPTSValue);
   const bool Late = F.Keys.OtherPacketLate(Time);
-  // Only sound far past the target: the pictures stop before it. The bytes before are
-  // searched for the last of them.
-  if (Late && !F.PictureSeen && !F.Searched && FStreams.Sound >= 0 && SearchPicturesBefore(Time)) return lsMoved;
+  // Only sound far past the target: the pictures stop before it. Without an index the bytes
+  // before are searched for the last of them (a demuxer with one reads by it, wherever its
+  // input was sought to by byte: it steps back by time).
+  if (Late && !F.PictureSeen && !F.Searched && FStreams.Unindexed && FStreams.Sound >= 0 &&
+      SearchPicturesBefore(Time))
+    return lsMoved;
   // The sound and subtitles read on the way are kept for a landing that stands.
   F.Held.push_back({std::move(APacket), false});
   if (Late) return lsLate;
@@ -170,6 +173,10 @@ bool TPlayerLanding::StepBack() {
   // The bytes before were searched from the first one on: the landing reads them whole.
   if (Step.Kind != TSeekLanding::skNone && F.NoneFromFirstByte) Step = {TSeekLanding::skFirstByte, 0};
   F.NoneFromFirstByte = false;
+  // A demuxer with an index reads by it: sought to a byte, it reads on where it stood (an AVI,
+  // a Matroska file), and sought to its start by time it stood there already. Nothing
+  // shows earlier: the landing stands with what it read.
+  if (Step.Kind == TSeekLanding::skFirstByte && !FStreams.Unindexed) return false;
   bool Sought = false;
   while (Step.Kind != TSeekLanding::skNone) {
     Sought = Step.Kind == TSeekLanding::skFirstByte ? FInput.SeekByte(0) : FInput.SeekTime(FStreams.Sound, Step.Time);

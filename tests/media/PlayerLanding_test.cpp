@@ -70,6 +70,7 @@ class TMadeInput : public TLandingInput {
     return Key;
   }
   bool SeekByte(Int64 APos) override {
+    ++ByteSeeks;
     EndGiven = 0;
     At = 0;
     while (At < Packets.size() && Packets[At].Pos < APos) ++At;
@@ -116,8 +117,9 @@ class TMadeInput : public TLandingInput {
   std::vector<TMadePacket> Packets;
   Int64 Size = 0;
   Int64 BytesRead = 0;
-  // How often each packet was read, by its index.
+  // How often each packet was read, by its index; the seeks to a byte.
   std::map<size_t, int> TimesRead;
+  int ByteSeeks = 0;
 
  private:
   int Give(AVPacket* APacket, size_t AIndex) {
@@ -301,6 +303,26 @@ class PlayerLandingTest : public ::testing::Test {
 };
 
 }  // namespace
+
+// All the pictures written after 12 s of sound (an encoder's look-ahead), in a file with an
+// index: a seek to the start reads the sound, no picture comes within the margin, and the
+// landing, already at the start, stands there. A demuxer with an index reads by it: a
+// seek to the first byte would leave it where it stood (a Matroska file read on from its
+// 33rd picture), so none is asked of it.
+TEST_F(PlayerLandingTest, AnIndexedFileWhosePicturesFollowItsSoundIsNeverSoughtByByte) {
+  std::vector<TMadePacket> Packets = MadeLayout({{0, 2}}, 50, 12);
+  std::stable_partition(Packets.begin(), Packets.end(), [](const TMadePacket& P) { return P.Stream == LandingSound; });
+  TMadeInput Input(std::move(Packets));
+  TPlayerLanding Landing(Input, Streams(false, LandingSound), Judges());
+  ASSERT_EQ(SeekAndLand(Input, Landing, 0), TPlayerLanding::loStood);
+  EXPECT_EQ(Input.ByteSeeks, 0);
+  // The first picture decoded from the landing: among what it read, else read after it.
+  std::vector<Int64> Pictures = PictureTimes(Landing.Packets());
+  for (TPacketPtr P(ff::av_packet_alloc()); Pictures.empty() && Input.Read(P.get()) == 0;)
+    if (P->stream_index == LandingPictures) Pictures.push_back(P->pts);
+  ASSERT_FALSE(Pictures.empty());
+  EXPECT_EQ(Pictures.front(), 0) << "the first picture decoded";
+}
 
 // The first picture shows two pictures after the first key picture is decoded (an AVI with
 // B-pictures times its packets by decoding): a seek to a time before it, judged by the
