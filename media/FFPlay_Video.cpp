@@ -1141,6 +1141,13 @@ void TCustomPlayer::VideoRefresh(TVideoState* S, bool ADequeue) {
     }
     {
       std::lock_guard<std::mutex> C(S->clock_lock);
+      // Paused just short of its time (the clock reached it as the pause came, within the
+      // slack): the clock stands at it, as a pause does for the picture already on screen.
+      if (S->paused.load() && !VP.shows_paused && VP.serial == S->seek_serial_done.load() &&
+          VP.pts > S->video_current_pts && VP.pts - S->video_current_pts <= PictureDueSlack) {
+        S->video_current_pts_drift += VP.pts - S->video_current_pts;
+        S->video_current_pts = VP.pts;
+      }
       S->video_shown = true;
       S->video_shown_pts = VP.pts;
       S->video_shown_end = VP.pts + VP.duration;
