@@ -152,14 +152,14 @@ TPicturesFollow::TPause TPicturesFollow::Pause(TPacketPtr APicture) {
   TPause P;
   const TLandingStreams& Streams = F.Setup.Streams;
   // The last pictures before the pause, which the demuxer holds back until their stream
-  // goes on: at each call, those read since the last one taken (a transport stream's last
-  // picture before the target, read after the pause was first told, and a picture a muxer
-  // wrote seconds of sound late, read after reading went back to where it stood, would be
-  // lost where the target's mark ends the pictures: SlidesEvery3_MpegTs_Mp2 and
-  // Still12_MpegTs_Mp2_Copied of the layout table).
-  if (Streams.Unindexed && F.LastPicturePos && F.LastPicture)
+  // goes on; again once reading went back to where it stood (the picture after the last one
+  // taken, which a muxer wrote seconds of sound later, would be lost where reading goes on
+  // at the target: Still12_MpegTs_Mp2_Copied of the layout table).
+  if ((First || F.HoldsAgain) && Streams.Unindexed && F.LastPicturePos && F.LastPicture) {
+    F.HoldsAgain = false;
     for (TPacketPtr& Held : FInput.HeldBack(Streams.Pictures, *F.LastPicturePos, *F.LastPicture))
       KeepPicture(P, std::move(Held));
+  }
   if (APicture) {
     // Reading may come to it again (after it went on at the target).
     ReadAgainLater(APicture.get());
@@ -244,6 +244,7 @@ void TPicturesFollow::ReadOnWhereItStood() {
   if (!Sought) return;
   // What was read up to there comes again: it is dropped.
   F.ReadAgainTo = F.LastRead;
+  F.HoldsAgain = true;
 }
 
 }  // namespace vantrel::media

@@ -70,9 +70,8 @@ class TPicturesFollow {
     bool SoughtOn = false;             // reading went on at the seek's target
   };
   // APicture: the packet of pictures after the pause that told it (nil: the sound did).
-  // Each call takes the pictures the demuxer holds back since the last one taken; only the
-  // first call of a pause reads the file's end for the rest of them, a later one (the sound
-  // passed the target) tells its mark.
+  // Only the first call of a pause reads what it holds; a later one (the sound passed the
+  // target) only tells its mark.
   TPause Pause(TPacketPtr APicture);
   // Pictures after the pause read before reading went on at the target: they go on the
   // queue before the next picture read.
@@ -97,6 +96,8 @@ class TPicturesFollow {
     // Sound before this is dropped: reading goes on towards a seek's target through a pause.
     std::optional<Int64> SoundFrom;
     bool PauseRead = false;               // the pause since the last picture was read for its pictures
+    // Reading went back to where it stood: the demuxer holds back the last pictures anew.
+    bool HoldsAgain = false;
     // Per stream: packets decoded up to this time are read again (reading went back to
     // where it stood before the file's end was read).
     std::vector<std::optional<Int64>> ReadAgainTo;

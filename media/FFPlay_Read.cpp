@@ -562,7 +562,13 @@ void TCustomPlayer::FollowPacket(TVideoState* S, TReadLanding& ARead, TPacketPtr
   // the pictures to the pictures after it, or to the input's real end. With no sound
   // playing the pictures are still followed for where the file says they end (the end of
   // the input then, see ReadThreadLoop).
-  if (ARead.Follow.Settled() && S->audio_stream >= 0) {
+  bool SoundPlays;
+  {
+    // A stream switch changes the stream numbers meanwhile.
+    std::lock_guard<std::mutex> Route(S->route_lock);
+    SoundPlays = S->audio_stream >= 0;
+  }
+  if (ARead.Follow.Settled() && SoundPlays) {
     QueuePacket(S, APacket.get());
     return;
   }

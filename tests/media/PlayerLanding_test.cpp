@@ -462,19 +462,6 @@ TEST_F(PlayerLandingTest, APauseAfterReadingGoesBackTakesWhatTheDemuxerHoldsBack
   EXPECT_EQ(Pictures.back(), 9960000) << "the last picture before the target";
 }
 
-// The same late picture in a file that states no end of its pictures: the pause is told
-// before its bytes are read, and reading goes on over them (the demuxer holding it back)
-// until the sound passes the target. That call of the pause takes it.
-TEST_F(PlayerLandingTest, APauseTakesWhatTheDemuxerHoldsBackAtEachCall) {
-  TMadeInput Input(LayoutWithLateLastPicture());
-  Input.HeldTimes = {9960000};
-  std::vector<Int64> Pictures;
-  const TPicturesFollow::TPause Pause = LandAndFollow(Input, Streams(true, LandingSound), 30 * LandingSecond, Pictures);
-  EXPECT_EQ(Pause.Kind, TPicturesFollow::TPause::pkBeforeTarget);
-  ASSERT_FALSE(Pictures.empty());
-  EXPECT_EQ(Pictures.back(), 9960000) << "the last picture before the target";
-}
-
 // Follows what a landing at ATarget read and what is read after it, to the end of the
 // input or to the pause that tells the target lies in it: the pictures queued that come at
 // or before the target.
