@@ -762,8 +762,9 @@ class TCustomFFmpeg : public TObject {
   // every stream's first picture or sound at or before ATimestamp (microseconds, the
   // input's own time): a seek lands by decoding time, or on a key picture whose leading
   // pictures need earlier ones, so it is tried again further back while it lands too late.
-  // The packets read to judge a landing are kept in AReadAhead. The last seek's result.
-  int SeekToStart(AVFormatContext* ic, Int64 ATimestamp, std::deque<TPacketPtr>& AReadAhead);
+  // The packets read to judge a landing are kept in AReadAhead; ACount goes on mending
+  // the times counted from the landing. The last seek's result.
+  int SeekToStart(AVFormatContext* ic, Int64 ATimestamp, std::deque<TPacketPtr>& AReadAhead, TLandingCount& ACount);
   // Whether what ic reads from where it stands shows every stream's first picture or
   // sound at or before ATimestamp; the packets it read are appended to AReadAhead.
   // ACount mends the times the demuxer counts from a picture cut by the landing.
@@ -775,6 +776,8 @@ class TCustomFFmpeg : public TObject {
   void MendMadeUpTimes(AVFormatContext* ic, std::deque<TPacketPtr>& AReadAhead, TLandingCount& ACount);
   // The next packet of input file AFile: the ones read ahead at its start first.
   int ReadInputPacket(Integer AFile, AVPacket* APacket);
+  // The next packet input file AFile reads, its times mended by the count of its landing.
+  int ReadCountedPacket(Integer AFile, AVPacket* APacket);
   // The read-timeout check around a blocking open (armed: registered for this thread).
   void ArmReadTimeout();
   // A new start of the time-out for the next blocking call.
@@ -793,6 +796,8 @@ class TCustomFFmpeg : public TObject {
   std::vector<Int64> Finput_files_start;
   // Per input file: the packets read while its start was sought, read again first.
   std::vector<std::deque<TPacketPtr>> Finput_read_ahead;
+  // Per input file: the times counted since its start was sought (see LandingCount.h).
+  std::vector<TLandingCount> Finput_landing_count;
   // Per input file, per stream: the time-stamp scale ("itsscale").
   std::vector<std::vector<Double>> Finput_files_ts_scale;
   // Per input stream of all files in order: its forced decoder (nil: found by codec id)

@@ -184,10 +184,11 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
       Log(llVerbose, Format("%s: %d picture stream(s) described by their first picture", {AFileName, Learnt}));
     StampReadTimeout();
 
+    Finput_landing_count[static_cast<size_t>(n)].Reset();
     timestamp = Fstart_time;
     if (ic->start_time != NoPTSValue) timestamp += ic->start_time;
     if (Fstart_time != 0) {
-      if (SeekToStart(ic, timestamp, ReadAhead) < 0 && Fverbose > 0)
+      if (SeekToStart(ic, timestamp, ReadAhead, Finput_landing_count[static_cast<size_t>(n)]) < 0 && Fverbose > 0)
         Log(llVerbose, Format("%s: could not seek to position %0.3f",
                               {AFileName, static_cast<double>(timestamp) / AV_TIME_BASE}));
       Fstart_time = 0;

@@ -122,7 +122,8 @@ void JudgeFirstSound(TStartProbe& P, const AVPacket* APacket, Int64 ATimestamp) 
 
 }  // namespace
 
-int TCustomFFmpeg::SeekToStart(AVFormatContext* ic, Int64 ATimestamp, std::deque<TPacketPtr>& AReadAhead) {
+int TCustomFFmpeg::SeekToStart(AVFormatContext* ic, Int64 ATimestamp, std::deque<TPacketPtr>& AReadAhead,
+                               TLandingCount& ACount) {
   const Int64 FileStart = ic->start_time != NoPTSValue ? ic->start_time : 0;
   // The file's start is the first time shown, and its first key picture is decoded before
   // it: a backward seek to that time lands on the packets decoded at or after it, past
@@ -176,9 +177,9 @@ int TCustomFFmpeg::SeekToStart(AVFormatContext* ic, Int64 ATimestamp, std::deque
     if (R < 0) return R;
     // From the file's start nothing shows earlier; judging it still leaves out pictures
     // that come before the first key picture.
-    TLandingCount Count;
-    if (StartShownInTime(ic, ATimestamp, AReadAhead, Count) || FromFileStart) {
-      MendMadeUpTimes(ic, AReadAhead, Count);
+    ACount.Reset();
+    if (StartShownInTime(ic, ATimestamp, AReadAhead, ACount) || FromFileStart) {
+      MendMadeUpTimes(ic, AReadAhead, ACount);
       return R;
     }
   }
@@ -339,10 +340,21 @@ bool TCustomFFmpeg::StartShownInTime(AVFormatContext* ic, Int64 ATimestamp, std:
 
 int TCustomFFmpeg::ReadInputPacket(Integer AFile, AVPacket* APacket) {
   std::deque<TPacketPtr>& Ahead = Finput_read_ahead[static_cast<size_t>(AFile)];
-  if (Ahead.empty()) return ff::av_read_frame(Finput_files[AFile], APacket);
+  if (Ahead.empty()) return ReadCountedPacket(AFile, APacket);
   ff::av_packet_move_ref(APacket, Ahead.front().get());
   Ahead.pop_front();
   return 0;
+}
+
+int TCustomFFmpeg::ReadCountedPacket(Integer AFile, AVPacket* APacket) {
+  AVFormatContext* ic = Finput_files[AFile];
+  TLandingCount& Count = Finput_landing_count[static_cast<size_t>(AFile)];
+  int R = ff::av_read_frame(ic, APacket);
+  while (R >= 0 && !Count.Take(ic, APacket)) {
+    ff::av_packet_unref(APacket);
+    R = ff::av_read_frame(ic, APacket);
+  }
+  return R;
 }
 
 }  // namespace vantrel::media

@@ -111,6 +111,7 @@ TCustomFFmpeg::TCustomFFmpeg(Integer AMaxFiles)
   Finput_files_ts_offset.assign(FMaxFiles, 0);
   Finput_files_start.assign(FMaxFiles, NoPTSValue);
   Finput_read_ahead.resize(FMaxFiles);
+  Finput_landing_count.resize(FMaxFiles);
   Finput_files_ts_scale.assign(FMaxFiles, {});
   Foutput_files.assign(FMaxFiles, nullptr);
   Foutput_file_names.assign(FMaxFiles, String());
@@ -220,6 +221,7 @@ void TCustomFFmpeg::FreeState() {
         if (Same == oc) Same = nullptr;
     }
     for (auto& Packets : Finput_read_ahead) Packets.clear();
+    for (TLandingCount& Count : Finput_landing_count) Count.Reset();
     for (Integer I = 0; I < Fnb_input_files && I < FMaxFiles; ++I)
       if (Finput_files[I]) CloseFFmpegInput(&Finput_files[I]);
   }

@@ -154,7 +154,7 @@ void TCustomFFmpeg::FindTrimFirstPictures() {
     while (!Done && Ahead.size() < LeadPacketsLimit && Bytes < LeadBytesLimit) {
       TPacketPtr Pkt(ff::av_packet_alloc());
       if (!Pkt) throw EOutOfMemory("Out of memory");
-      const int R = ff::av_read_frame(Finput_files[k], Pkt.get());
+      const int R = ReadCountedPacket(k, Pkt.get());
       if (R < 0) {
         Ended = R == AVERROR_EOF;
         break;

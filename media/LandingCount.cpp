@@ -26,6 +26,18 @@ bool HoldsPictureStart(const AVPacket* APacket) {
   return std::search(Begin, End, std::begin(Code), std::end(Code)) != End;
 }
 
+// Whether the packet's picture is a B-picture: the coding type stands in the three bits after
+// the picture start code's ten bits of temporal reference.
+bool IsBPicture(const AVPacket* APacket) {
+  constexpr uint8_t Code[] = {0, 0, 1, 0};
+  constexpr int BCoding = 3;
+  const uint8_t* Begin = APacket->data;
+  const uint8_t* End = Begin ? Begin + APacket->size : Begin;
+  const uint8_t* At = std::search(Begin, End, std::begin(Code), std::end(Code));
+  if (End - At < 6) return false;
+  return ((At[5] >> 3) & 7) == BCoding;
+}
+
 // An AVI's demuxer counts a picture stream's times on from the index entry a seek went back
 // to, and where the file leaves pictures out (empty chunks: a variable rate) it counts them
 // once more while reading past them: after a seek that landed before a still, every picture
@@ -62,8 +74,10 @@ bool TLandingCount::Take(const AVFormatContext* ic, AVPacket* APacket) {
   const auto I = static_cast<size_t>(APacket->stream_index);
   if (APacket->stream_index < 0 || I >= ic->nb_streams) return true;
   if (!(ic->iformat->flags & AVFMT_TS_DISCONT)) return true;
-  if (Late.size() < ic->nb_streams) {
-    Late.resize(ic->nb_streams, 0);
+  if (Seen.size() < ic->nb_streams) {
+    TailPts.resize(ic->nb_streams, NoPTSValue);
+    TailDts.resize(ic->nb_streams, NoPTSValue);
+    NextDts.resize(ic->nb_streams, NoPTSValue);
     Seen.resize(ic->nb_streams, false);
   }
   const bool First = !Seen[I];
@@ -72,15 +86,36 @@ bool TLandingCount::Take(const AVFormatContext* ic, AVPacket* APacket) {
   if (First && par->codec_type == AVMEDIA_TYPE_VIDEO && !(APacket->flags & AV_PKT_FLAG_KEY) && APacket->duration > 0 &&
       std::ranges::find(PictureStartCodecs, par->codec_id) != std::end(PictureStartCodecs) &&
       !HoldsPictureStart(APacket)) {
-    Late[I] = APacket->duration;
+    TailPts[I] = APacket->pts;
+    TailDts[I] = APacket->dts;
     return false;
   }
-  if (Late[I] == 0) return true;
-  if (APacket->pts != NoPTSValue) {
-    Late[I] = 0;  // a time of the file's own: the count goes on from it
-  } else if (APacket->dts != NoPTSValue) {
-    APacket->dts -= Late[I];
+  if (TailPts[I] != NoPTSValue) {
+    // The picture the tail's times belong to. A B-picture, or any in a stream without
+    // them, is decoded when it is shown. An I- or P-picture ahead of B-pictures is decoded
+    // earlier, at the decoding time its stream packet gave, where the demuxer kept it
+    // (before its time shown); where it did not, its own count stands.
+    const Int64 Pts = TailPts[I];
+    TailPts[I] = NoPTSValue;
+    Int64 Dts = NoPTSValue;
+    if (par->video_delay == 0 || IsBPicture(APacket)) Dts = Pts;
+    else if (TailDts[I] != NoPTSValue && TailDts[I] < Pts) Dts = TailDts[I];
+    if (Dts == NoPTSValue || APacket->duration <= 0) return true;
+    APacket->pts = Pts;
+    APacket->dts = Dts;
+    NextDts[I] = Dts + APacket->duration;
+    return true;
   }
+  if (NextDts[I] == NoPTSValue) return true;
+  // A picture that starts a stream packet has the file's times (the parser gives it that
+  // packet's place): the demuxer counts right from there.
+  if (APacket->pos >= 0 || APacket->duration <= 0 || APacket->dts == NoPTSValue) {
+    NextDts[I] = NoPTSValue;
+    return true;
+  }
+  if (APacket->pts != NoPTSValue) APacket->pts += NextDts[I] - APacket->dts;
+  APacket->dts = NextDts[I];
+  NextDts[I] += APacket->duration;
   return true;
 }
 

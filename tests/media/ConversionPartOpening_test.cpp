@@ -72,6 +72,18 @@ const TOpeningCase OpeningCases[] = {
            {TLayoutPictures::Gap20, TLayoutContainer::MpegPs, TLayoutSound::Mp2, TLayoutWriting::Interleaved});
      },
      {20, 49}},
+    // MPEG-2 with two B-pictures between the others and a 3 s still, AC-3, in a program stream:
+    // a seek half a picture after picture 36 lands inside a picture, and the demuxer counts the
+    // pictures after it a picture and a half early (its guesses of the B-pictures' order start
+    // anew) up to the next picture that starts a stream packet; the part's reading goes on
+    // past the packets its landing judged.
+    {"MpegPsBPictures",
+     [] {
+       using namespace vantrel::test;
+       return LayoutCaseSource(
+           {TLayoutPictures::BFramesStill, TLayoutContainer::MpegPs, TLayoutSound::Ac3, TLayoutWriting::Interleaved});
+     },
+     {36, 37}},
     // H.264 slides every 3 s with AAC in a transport stream copied with its times: the sound
     // comes in blocks of a few bytes each, and a seek to a time inside the first slide fails
     // part-way through its search.
