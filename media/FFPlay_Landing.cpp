@@ -196,6 +196,15 @@ bool TPlayerLanding::SearchPicturesBefore(Int64 ASoundTime) {
   if (ASoundTime == NoPTSValue) return false;
   Int64 End = 0;
   const Int64 Here = FInput.BytePosition();
+  // Few enough bytes before here are read whole from the first one, unsearched: a probe
+  // that finds no picture reads on through as much sound as a muxer lets the pictures lag
+  // (2 s: 384 KiB of PCM), and where the demuxer holds a lone picture back to the input's
+  // end every probe finds none (a cover in a program stream with PCM: three probes and the
+  // whole read after them came to 3 MiB for a 1.5 MiB file).
+  if (FStreams.Unindexed && Here >= 0 && Here <= LandingWholeSpan) {
+    F.NoneFromFirstByte = true;
+    return false;
+  }
   const std::optional<Int64> Last = ProbeBytesBefore(Here, F.Keys.Target(), End);
   F.NoneFromFirstByte =
       FStreams.Unindexed && !Last && End == 0 && Here >= 0 && Here <= LandingWholeSpan && !FInput.Cancelled();

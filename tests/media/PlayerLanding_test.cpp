@@ -415,11 +415,12 @@ TEST_F(PlayerLandingTest, ASeekPastThePicturesTakesTheirRestFromTheFilesEnd) {
   EXPECT_LT(Input.BytesRead, 2 << 20);
 }
 
-// One key picture at the start of 24 s of sound, which the demuxer completes only at the
-// input's end (its stream has no next picture): a seek to 6 s finds it neither by reading
-// there nor by searching the bytes before, from the first one on. The landing then reads
-// the file from its start, once: not each second before the target again, stepping back
-// by time through bytes that hold no other picture.
+// One key picture at the start of 24 s of sound (384 KiB), which the demuxer completes only
+// at the input's end (its stream has no next picture): a seek to 6 s does not find it by
+// reading there, and no probe of the bytes before would find it either. The landing reads
+// the file from its start, once, unsearched: not each second before the target again,
+// stepping back by time through bytes that hold no other picture, nor probes that each read
+// on through two seconds of sound.
 TEST_F(PlayerLandingTest, ALonePictureHeldBackToTheEndIsLandedOnReadingTheBytesBeforeTheTargetAtMostTwice) {
   TMadeInput Input(MadeLayout({{0, 0.04}}, 1, 24));
   Input.HeldTimes = {0};
@@ -430,7 +431,9 @@ TEST_F(PlayerLandingTest, ALonePictureHeldBackToTheEndIsLandedOnReadingTheBytesB
   ASSERT_EQ(Landed.size(), 1u);
   EXPECT_EQ(Landed.front(), 0);
   for (const auto& [Index, Times] : Input.TimesRead)
-    EXPECT_LE(Times, 2) << "the packet at " << Input.Packets[Index].Time << " us was read " << Times << " times";
+    EXPECT_LE(Times, Input.Packets[Index].Time < 6 * LandingSecond ? 1 : 2)
+        << "the packet at " << Input.Packets[Index].Time << " us was read " << Times << " times";
+  EXPECT_EQ(Input.ByteSeeks, 1) << "sought by byte other than to the first byte";
 }
 
 // The demuxer holds back the last two pictures until its stream goes on (it never does):
