@@ -83,17 +83,24 @@ TPicturesFollow::TVerdict TPicturesFollow::Note(const AVPacket* APacket) {
   const bool SearchPassedNow = F.SearchedTo && !F.SearchPassed && FInput.BytePosition() >= *F.SearchedTo;
   if (SearchPassedNow) F.SearchPassed = true;
   const bool PauseToTell = Paused() && (!F.PauseRead || (SearchPassedNow && F.Target));
+  bool FarPastTarget = false;
   if (const std::optional<Int64> Shown = FInput.PacketTime(APacket, true)) {
     F.LastSound = Shown;
     // Sound well before the target is not played (the sound plays from the target): only
     // what its decoder needs to start there is kept. The queue holds no more while the
     // pictures are read on up to the target.
     if (F.Target && *Shown + SoundBeforeTarget < *F.Target) return PauseToTell ? fvDropThenPause : fvDrop;
+    // Sound far past the target while its pictures are still read: the pictures lie apart
+    // from their sound in the file (all of them after it, SlidesEvery3_Matroska_Opus_
+    // AfterSound of the layout table), and the sound from the target lies elsewhere. Played
+    // first, it would set the clock seconds past the target; reading goes on at the target
+    // once the pictures pause before it.
+    FarPastTarget = F.Target && TSeekLanding::PicturesEndedBefore(*Shown, *F.Target);
   }
-  if (!Paused()) return fvQueue;
-  if (PauseToTell) return fvQueueThenPause;
-  // In a pause the sound passed the target: no picture before it comes.
-  return SoundPassedTarget() ? fvQueueThenPause : fvQueue;
+  TVerdict Verdict = fvQueue;
+  if (Paused() && (PauseToTell || SoundPassedTarget())) Verdict = fvQueueThenPause;
+  if (!FarPastTarget) return Verdict;
+  return Verdict == fvQueueThenPause ? fvDropThenPause : fvDrop;
 }
 
 void TPicturesFollow::ReadAgainLater(const AVPacket* APacket) {
@@ -174,7 +181,8 @@ TPicturesFollow::TPause TPicturesFollow::Pause(TPacketPtr APicture) {
   if (PauseHoldsTarget(P)) {
     // The pictures pause before the target: the last one before it stands for it, and the
     // sound plays from the target. Where the sound read lies far before it, reading goes on
-    // there (what lies between is not played).
+    // there (what lies between is not played); where it lies far past it, the sound there
+    // lies elsewhere in the file, and reading goes on there too.
     P.Kind = TPause::pkBeforeTarget;
     const Int64 Target = *F.Target;
     F.Target.reset();
@@ -185,7 +193,8 @@ TPicturesFollow::TPause TPicturesFollow::Pause(TPacketPtr APicture) {
       // and the sound up to the target goes.
       F.SoundFrom = Target - SoundBeforeTarget;
     } else if (Streams.Sound >= 0 &&
-               (FileEndRead || !F.LastSound || TSeekLanding::PicturesEndedBefore(Target, *F.LastSound))) {
+               (FileEndRead || !F.LastSound || TSeekLanding::PicturesEndedBefore(Target, *F.LastSound) ||
+                TSeekLanding::PicturesEndedBefore(*F.LastSound, Target))) {
       P.SoughtOn = FInput.SeekTime(Streams.Sound, Target);
       if (P.SoughtOn) {
         FileEndRead = false;

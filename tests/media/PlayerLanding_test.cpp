@@ -436,6 +436,59 @@ TEST_F(PlayerLandingTest, ALonePictureHeldBackToTheEndIsLandedOnReadingTheBytesB
   EXPECT_EQ(Input.ByteSeeks, 1) << "sought by byte other than to the first byte";
 }
 
+// Slides every 3 s (each a key picture) written after all 12 s of their sound but its last
+// 48 ms (an encoder's look-ahead), which the muxer wrote after the first slide, in a file
+// whose index lists only the pictures: a seek to 1.5 s lands on the first slide at the
+// file's end, and the last sound follows it. That sound, ten seconds past the target, is
+// not played: the sound from the target lies at the file's start, and reading goes on there
+// once the pictures pause before the target.
+TEST_F(PlayerLandingTest, SoundFarPastTheTargetReadWithItsPicturesIsNotPlayedAndReadingGoesOnAtTheTarget) {
+  std::vector<TMadePacket> Packets = MadeLayout({{0, 0.04}, {3, 3.04}, {6, 6.04}, {9, 9.04}}, 1, 12);
+  // The sound up to 11.952 s, the first slide, the last sound, the other slides.
+  const auto Rank = [](const TMadePacket& P) {
+    if (P.Stream == LandingSound) return P.Time < 11952000 ? 0 : 2;
+    return P.Time == 0 ? 1 : 3;
+  };
+  std::stable_sort(Packets.begin(), Packets.end(),
+                   [&](const TMadePacket& A, const TMadePacket& B) { return Rank(A) < Rank(B); });
+  TMadeInput Input(std::move(Packets));
+  const TLandingStreams Streams = PlayerLandingTest::Streams(false, LandingSound);
+  const Int64 Target = 1514000;
+  TPlayerLanding Landing(Input, Streams, Judges());
+  // The index's seek: to the slide at or before the target.
+  ASSERT_TRUE(Input.SeekTime(-1, Target));
+  ASSERT_EQ(Landing.Land(Target), TPlayerLanding::loStood);
+  TPicturesFollow Follow(Input);
+  Follow.Start({Streams, 40000, 2}, Target, Landing.SearchedTo());
+  std::vector<TPacketPtr> Read;
+  for (TLandedPacket& P : Landing.Packets()) Read.push_back(std::move(P.Packet));
+  std::optional<TPicturesFollow::TPause> Pause;
+  std::vector<Int64> SoundQueued;
+  for (size_t I = 0; I < 100000 && !Pause; ++I) {
+    if (I >= Read.size()) {
+      Read.emplace_back(ff::av_packet_alloc());
+      if (Input.Read(Read.back().get()) < 0) break;
+    }
+    const AVPacket* P = Read[I].get();
+    const TPicturesFollow::TVerdict Verdict = Follow.Note(P);
+    if (P->stream_index == LandingSound &&
+        (Verdict == TPicturesFollow::fvQueue || Verdict == TPicturesFollow::fvQueueThenPause))
+      SoundQueued.push_back(P->pts);
+    if (Verdict == TPicturesFollow::fvQueueThenPause || Verdict == TPicturesFollow::fvDropThenPause)
+      Pause = Follow.Pause(nullptr);
+    else if (Verdict == TPicturesFollow::fvPauseWith)
+      Pause = Follow.Pause(std::move(Read[I]));
+  }
+  ASSERT_TRUE(Pause) << "the pictures never paused";
+  EXPECT_EQ(Pause->Kind, TPicturesFollow::TPause::pkBeforeTarget);
+  for (const Int64 T : SoundQueued) EXPECT_LT(T, 3 * LandingSecond) << "sound queued before the pause";
+  EXPECT_TRUE(Pause->SoughtOn) << "reading did not go on at the target";
+  TPacketPtr Next(ff::av_packet_alloc());
+  ASSERT_EQ(Input.Read(Next.get()), 0);
+  EXPECT_EQ(Next->stream_index, LandingSound);
+  EXPECT_LE(Next->pts, Target) << "reading does not go on at the target";
+}
+
 // The demuxer holds back the last two pictures until its stream goes on (it never does):
 // a seek between them and the sound's end takes them from it.
 TEST_F(PlayerLandingTest, APauseTakesTheLastPicturesTheDemuxerHoldsBack) {
