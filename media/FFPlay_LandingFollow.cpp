@@ -86,16 +86,17 @@ TPicturesFollow::TVerdict TPicturesFollow::Note(const AVPacket* APacket) {
   bool FarPastTarget = false;
   if (const std::optional<Int64> Shown = FInput.PacketTime(APacket, true)) {
     F.LastSound = Shown;
+    if (!F.FirstSound) F.FirstSound = Shown;
     // Sound well before the target is not played (the sound plays from the target): only
     // what its decoder needs to start there is kept. The queue holds no more while the
     // pictures are read on up to the target.
     if (F.Target && *Shown + SoundBeforeTarget < *F.Target) return PauseToTell ? fvDropThenPause : fvDrop;
-    // Sound far past the target while its pictures are still read: the pictures lie apart
-    // from their sound in the file (all of them after it, SlidesEvery3_Matroska_Opus_
-    // AfterSound of the layout table), and the sound from the target lies elsewhere. Played
-    // first, it would set the clock seconds past the target; reading goes on at the target
-    // once the pictures pause before it.
-    FarPastTarget = F.Target && TSeekLanding::PicturesEndedBefore(*Shown, *F.Target);
+    // Sound far past the target from the landing on, while its pictures are still read: the
+    // pictures lie apart from their sound in the file (all of them after it,
+    // SlidesEvery3_Matroska_Opus_AfterSound of the layout table), and the sound from the
+    // target lies elsewhere. Played first, it would set the clock seconds past the target;
+    // reading goes on at the target once the pictures pause before it.
+    FarPastTarget = F.Target && SoundApartFrom(*F.Target);
   }
   TVerdict Verdict = fvQueue;
   if (Paused() && (PauseToTell || SoundPassedTarget())) Verdict = fvQueueThenPause;
@@ -129,6 +130,10 @@ bool TPicturesFollow::PauseHoldsTarget(const TPause& APause) const {
   const std::optional<Int64>& End = F.Setup.Streams.PicturesEnd;
   return !APause.After.empty() || F.SearchPassed || SoundPassedTarget() ||
          (EndReached() && *F.Target > *End);
+}
+
+bool TPicturesFollow::SoundApartFrom(Int64 ATarget) const {
+  return F.FirstSound && TSeekLanding::PicturesEndedBefore(*F.FirstSound, ATarget);
 }
 
 bool TPicturesFollow::SoundPassedTarget() const {
@@ -181,8 +186,8 @@ TPicturesFollow::TPause TPicturesFollow::Pause(TPacketPtr APicture) {
   if (PauseHoldsTarget(P)) {
     // The pictures pause before the target: the last one before it stands for it, and the
     // sound plays from the target. Where the sound read lies far before it, reading goes on
-    // there (what lies between is not played); where it lies far past it, the sound there
-    // lies elsewhere in the file, and reading goes on there too.
+    // there (what lies between is not played); where all read since the landing lies far
+    // past it, the sound there lies elsewhere in the file, and reading goes on there too.
     P.Kind = TPause::pkBeforeTarget;
     const Int64 Target = *F.Target;
     F.Target.reset();
@@ -194,7 +199,7 @@ TPicturesFollow::TPause TPicturesFollow::Pause(TPacketPtr APicture) {
       F.SoundFrom = Target - SoundBeforeTarget;
     } else if (Streams.Sound >= 0 &&
                (FileEndRead || !F.LastSound || TSeekLanding::PicturesEndedBefore(Target, *F.LastSound) ||
-                TSeekLanding::PicturesEndedBefore(*F.LastSound, Target))) {
+                SoundApartFrom(Target))) {
       P.SoughtOn = FInput.SeekTime(Streams.Sound, Target);
       if (P.SoughtOn) {
         FileEndRead = false;

@@ -90,6 +90,7 @@ class TPicturesFollow {
     std::optional<Int64> LastPicturePos;  // where it began
     std::optional<Int64> LastShown;       // the latest time shown of the pictures read
     std::optional<Int64> LastSound;       // the time of the last sound read
+    std::optional<Int64> FirstSound;      // and of the first one read since the landing
     // From this byte on no pictures lie before the target (a search, or the index, told).
     std::optional<Int64> SearchedTo;
     bool SearchPassed = false;            // and reading has come to it
@@ -116,6 +117,9 @@ class TPicturesFollow {
   bool EndReached() const;
   // The sound read has passed the target far enough to tell that no picture before it comes.
   bool SoundPassedTarget() const;
+  // Whether all the sound read since the landing lies far past ATarget: the sound there lies
+  // elsewhere in the file.
+  bool SoundApartFrom(Int64 ATarget) const;
   // The seek's target lies in the pause: no picture before it comes any more.
   bool PauseHoldsTarget(const TPause& APause) const;
   // The rest of the pictures at the file's end, when they go on from the last one read;
