@@ -86,9 +86,12 @@ set(VANTREL_ONE_PASS
   "^test_app/(CatalogueFormats[.]EveryVideoFormatKeepsTheLastPictureLength|Joins/ConversionJoin|Sources/ConversionWholeFile)([/.]|$)" optimised
   "^test_media/Sources/(TrimPicturesTest|LatePictureFormatTest|ColourTest|ConversionGapTest|TrimFarFromKeyTest)([/.]|$)" optimised
   "^test_media/(Joins/JoinContinuingTest|RatesAndStarts/TrimStartSyncTest|Layouts/DownmixTest)([/.]|$)" optimised
-  # The player's layout tables play every layout in time; the thread pass runs them for
-  # the player's threads, and the player's memory has its own tests in every pass.
-  "^test_media/Layouts/(PlayerLayouts|PlayerLayoutsPlayed|TrimShownPictureTest)([/.]|$)" optimised
+  # The player's hand-picked layout tables: the thread pass runs them for the player's
+  # threads (its own program, test_media_threads); in the optimised pass the generated table
+  # of layouts (test_player_table's covering subset) plays and seeks every layout in time.
+  # The player's memory has its own tests in every pass.
+  "^test_media/Layouts/(PlayerLayouts|PlayerLayoutsPlayed)([/.]|$)" thread
+  "^test_media/Layouts/TrimShownPictureTest([/.]|$)" optimised
   # The user-level tests drive the built program on a desktop of their own in real time and
   # wait for it, the window manager and the X server about half their time; what they check
   # is what a user sees and gets, the same in both builds. The whole program driven headless
