@@ -68,7 +68,18 @@ TPicturesFollow::TVerdict TPicturesFollow::Note(const AVPacket* APacket) {
   if (APacket->stream_index == F.Setup.Streams.Pictures) {
     if (Decoded && std::find(F.Taken.begin(), F.Taken.end(), *Decoded) != F.Taken.end()) return fvDrop;
     if (AfterPauseOverTarget(Decoded)) return fvPauseWith;
+    const std::optional<Int64> Target = F.Target;
     TakePicture(APacket);
+    // The pictures went past the target while all the sound read lies far past it (they lie
+    // apart from their sound, EndsBeforeSound_Matroska_Aac_AfterSound of the layout table):
+    // reading goes on at the target for its sound, and the pictures read up to here are not
+    // taken again.
+    const Integer Sound = F.Setup.Streams.Sound;
+    if (Target && !F.Target && Decoded && Sound >= 0 && SoundApartFrom(*Target) && Index < F.ReadAgainTo.size() &&
+        FInput.SeekTime(Sound, *Target)) {
+      F.ReadAgainTo[Index] = Decoded;
+      F.LastSound.reset();
+    }
     return fvQueue;
   }
   if (APacket->stream_index != F.Setup.Streams.Sound) return fvQueue;

@@ -489,6 +489,54 @@ TEST_F(PlayerLandingTest, SoundFarPastTheTargetReadWithItsPicturesIsNotPlayedAnd
   EXPECT_LE(Next->pts, Target) << "reading does not go on at the target";
 }
 
+// Pictures from 0 to 2 s at 25 a second, each a key picture, written after all 12 s of
+// their sound but its last 48 ms, which follows the picture at 0.4 s, in a file whose index
+// lists only the pictures: a seek to 0.4 s lands on that picture at the file's end. The pictures go
+// past the target without a pause; the sound read with them, far past it, is not played,
+// and once a picture past the target is read, reading goes on at the target for its sound
+// and the pictures read again from there up to that one are dropped.
+TEST_F(PlayerLandingTest, PicturesPastTheTargetApartFromTheirSoundHaveReadingGoOnAtTheTarget) {
+  std::vector<TMadePacket> Packets = MadeLayout({{0, 2}}, 1, 12);
+  const auto Rank = [](const TMadePacket& P) {
+    if (P.Stream == LandingSound) return P.Time < 11952000 ? 0 : 2;
+    return P.Time <= 400000 ? 1 : 3;
+  };
+  std::stable_sort(Packets.begin(), Packets.end(),
+                   [&](const TMadePacket& A, const TMadePacket& B) { return Rank(A) < Rank(B); });
+  TMadeInput Input(std::move(Packets));
+  const TLandingStreams Streams = PlayerLandingTest::Streams(false, LandingSound);
+  const Int64 Target = 400000;
+  TPlayerLanding Landing(Input, Streams, Judges());
+  ASSERT_TRUE(Input.SeekTime(-1, Target));
+  ASSERT_EQ(Landing.Land(Target), TPlayerLanding::loStood);
+  TPicturesFollow Follow(Input);
+  Follow.Start({Streams, 40000, 2}, Target, Landing.SearchedTo());
+  std::vector<TPacketPtr> Read;
+  for (TLandedPacket& P : Landing.Packets()) Read.push_back(std::move(P.Packet));
+  std::vector<Int64> SoundQueued, PicturesQueued;
+  // Up to the first sound queued at or before the target, or the input's end.
+  for (size_t I = 0; I < 100000; ++I) {
+    if (I >= Read.size()) {
+      Read.emplace_back(ff::av_packet_alloc());
+      if (Input.Read(Read.back().get()) < 0) break;
+    }
+    const AVPacket* P = Read[I].get();
+    const TPicturesFollow::TVerdict Verdict = Follow.Note(P);
+    ASSERT_NE(Verdict, TPicturesFollow::fvPauseWith) << "the pictures paused";
+    if (Verdict != TPicturesFollow::fvQueue && Verdict != TPicturesFollow::fvQueueThenPause) continue;
+    (P->stream_index == LandingSound ? SoundQueued : PicturesQueued).push_back(P->pts);
+    if (P->stream_index == LandingSound && P->pts <= Target) break;
+  }
+  ASSERT_FALSE(SoundQueued.empty()) << "no sound at the target was read";
+  EXPECT_LE(SoundQueued.front(), Target) << "sound far past the target queued first";
+  // Each picture once, from the one at the target to the first one past it.
+  ASSERT_FALSE(PicturesQueued.empty());
+  EXPECT_EQ(PicturesQueued.front(), Target);
+  EXPECT_GT(PicturesQueued.back(), Target);
+  for (size_t K = 1; K < PicturesQueued.size(); ++K)
+    EXPECT_EQ(PicturesQueued[K], PicturesQueued[K - 1] + 40000) << "picture " << K << " after the landing's";
+}
+
 // The demuxer holds back the last two pictures until its stream goes on (it never does):
 // a seek between them and the sound's end takes them from it.
 TEST_F(PlayerLandingTest, APauseTakesTheLastPicturesTheDemuxerHoldsBack) {
