@@ -230,6 +230,20 @@ std::vector<TMadePacket> LayoutWithLateLastPicture() {
   return Packets;
 }
 
+// Pictures at 25 a second in ARuns (each a key picture) written after all 12 s of their
+// sound but its last 48 ms, which follows the pictures up to AFirstUpTo (an encoder's
+// look-ahead, and a muxer that wrote the last sound with the first pictures).
+std::vector<TMadePacket> LayoutApartFromSound(const std::vector<std::pair<double, double>>& ARuns, Int64 AFirstUpTo) {
+  std::vector<TMadePacket> Packets = MadeLayout(ARuns, 1, 12);
+  const auto Rank = [&](const TMadePacket& P) {
+    if (P.Stream == LandingSound) return P.Time < 11952000 ? 0 : 2;
+    return P.Time <= AFirstUpTo ? 1 : 3;
+  };
+  std::stable_sort(Packets.begin(), Packets.end(),
+                   [&](const TMadePacket& A, const TMadePacket& B) { return Rank(A) < Rank(B); });
+  return Packets;
+}
+
 class PlayerLandingTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(Loader->LoadAVLib("")) << Loader->LastErrMsg(); }
@@ -298,6 +312,17 @@ class PlayerLandingTest : public ::testing::Test {
     TPicturesFollow Follow(AInput);
     Follow.Start({AStreams, 40000, 2}, ATarget, Landing.SearchedTo());
     return FollowToPause(AInput, Follow, Landing.Packets(), APictures);
+  }
+  // Lands at ATarget of a file whose index lists only the pictures (the seek goes to the
+  // picture at or before it), starts AFollow there and hands the packets landed on to ARead.
+  static void LandByPicturesAndFollow(TMadeInput& AInput, Int64 ATarget, TPicturesFollow& AFollow,
+                                      std::vector<TPacketPtr>& ARead) {
+    const TLandingStreams S = Streams(false, LandingSound);
+    TPlayerLanding Landing(AInput, S, Judges());
+    ASSERT_TRUE(AInput.SeekTime(-1, ATarget));
+    ASSERT_EQ(Landing.Land(ATarget), TPlayerLanding::loStood);
+    AFollow.Start({S, 40000, 2}, ATarget, Landing.SearchedTo());
+    for (TLandedPacket& P : Landing.Packets()) ARead.push_back(std::move(P.Packet));
   }
   TOwned<TFFDecoder> Loader{TFFDecoder::Create(nullptr)};
 };
@@ -443,25 +468,11 @@ TEST_F(PlayerLandingTest, ALonePictureHeldBackToTheEndIsLandedOnReadingTheBytesB
 // not played: the sound from the target lies at the file's start, and reading goes on there
 // once the pictures pause before the target.
 TEST_F(PlayerLandingTest, SoundFarPastTheTargetReadWithItsPicturesIsNotPlayedAndReadingGoesOnAtTheTarget) {
-  std::vector<TMadePacket> Packets = MadeLayout({{0, 0.04}, {3, 3.04}, {6, 6.04}, {9, 9.04}}, 1, 12);
-  // The sound up to 11.952 s, the first slide, the last sound, the other slides.
-  const auto Rank = [](const TMadePacket& P) {
-    if (P.Stream == LandingSound) return P.Time < 11952000 ? 0 : 2;
-    return P.Time == 0 ? 1 : 3;
-  };
-  std::stable_sort(Packets.begin(), Packets.end(),
-                   [&](const TMadePacket& A, const TMadePacket& B) { return Rank(A) < Rank(B); });
-  TMadeInput Input(std::move(Packets));
-  const TLandingStreams Streams = PlayerLandingTest::Streams(false, LandingSound);
+  TMadeInput Input(LayoutApartFromSound({{0, 0.04}, {3, 3.04}, {6, 6.04}, {9, 9.04}}, 0));
   const Int64 Target = 1514000;
-  TPlayerLanding Landing(Input, Streams, Judges());
-  // The index's seek: to the slide at or before the target.
-  ASSERT_TRUE(Input.SeekTime(-1, Target));
-  ASSERT_EQ(Landing.Land(Target), TPlayerLanding::loStood);
   TPicturesFollow Follow(Input);
-  Follow.Start({Streams, 40000, 2}, Target, Landing.SearchedTo());
   std::vector<TPacketPtr> Read;
-  for (TLandedPacket& P : Landing.Packets()) Read.push_back(std::move(P.Packet));
+  ASSERT_NO_FATAL_FAILURE(LandByPicturesAndFollow(Input, Target, Follow, Read));
   std::optional<TPicturesFollow::TPause> Pause;
   std::vector<Int64> SoundQueued;
   for (size_t I = 0; I < 100000 && !Pause; ++I) {
@@ -496,23 +507,11 @@ TEST_F(PlayerLandingTest, SoundFarPastTheTargetReadWithItsPicturesIsNotPlayedAnd
 // and once a picture past the target is read, reading goes on at the target for its sound
 // and the pictures read again from there up to that one are dropped.
 TEST_F(PlayerLandingTest, PicturesPastTheTargetApartFromTheirSoundHaveReadingGoOnAtTheTarget) {
-  std::vector<TMadePacket> Packets = MadeLayout({{0, 2}}, 1, 12);
-  const auto Rank = [](const TMadePacket& P) {
-    if (P.Stream == LandingSound) return P.Time < 11952000 ? 0 : 2;
-    return P.Time <= 400000 ? 1 : 3;
-  };
-  std::stable_sort(Packets.begin(), Packets.end(),
-                   [&](const TMadePacket& A, const TMadePacket& B) { return Rank(A) < Rank(B); });
-  TMadeInput Input(std::move(Packets));
-  const TLandingStreams Streams = PlayerLandingTest::Streams(false, LandingSound);
   const Int64 Target = 400000;
-  TPlayerLanding Landing(Input, Streams, Judges());
-  ASSERT_TRUE(Input.SeekTime(-1, Target));
-  ASSERT_EQ(Landing.Land(Target), TPlayerLanding::loStood);
+  TMadeInput Input(LayoutApartFromSound({{0, 2}}, Target));
   TPicturesFollow Follow(Input);
-  Follow.Start({Streams, 40000, 2}, Target, Landing.SearchedTo());
   std::vector<TPacketPtr> Read;
-  for (TLandedPacket& P : Landing.Packets()) Read.push_back(std::move(P.Packet));
+  ASSERT_NO_FATAL_FAILURE(LandByPicturesAndFollow(Input, Target, Follow, Read));
   std::vector<Int64> SoundQueued, PicturesQueued;
   // Up to the first sound queued at or before the target, or the input's end.
   for (size_t I = 0; I < 100000; ++I) {
