@@ -77,6 +77,7 @@ TPicturesFollow::TVerdict TPicturesFollow::Note(const AVPacket* APacket) {
     const Integer Sound = F.Setup.Streams.Sound;
     if (Target && !F.Target && Decoded && Sound >= 0 && SoundApartFrom(*Target) && Index < F.ReadAgainTo.size() &&
         FInput.SeekTime(Sound, *Target)) {
+      ++F.Moves;
       F.ReadAgainTo[Index] = Decoded;
       F.LastSound.reset();
     }
@@ -117,6 +118,29 @@ TPicturesFollow::TVerdict TPicturesFollow::Note(const AVPacket* APacket) {
 
 void TPicturesFollow::ReadAgainLater(const AVPacket* APacket) {
   if (const std::optional<Int64> Decoded = FInput.PacketTime(APacket, false)) F.Taken.push_back(*Decoded);
+}
+
+void TPicturesFollow::FollowLanded(std::vector<TLandedPacket>& ALanded, bool AHandedOver,
+                                   const std::function<void(TPacketPtr)>& AFollow) {
+  const int Moves = F.Moves;
+  for (TLandedPacket& P : ALanded) {
+    const bool Decoded = P.Judged && AHandedOver;
+    if (F.Moves != Moves) {
+      const size_t Index = static_cast<size_t>(P.Packet->stream_index);
+      const std::optional<Int64> Time = FInput.PacketTime(P.Packet.get(), false);
+      if (Decoded && Time && Index < F.ReadAgainTo.size() && (!F.ReadAgainTo[Index] || *F.ReadAgainTo[Index] < *Time))
+        F.ReadAgainTo[Index] = Time;
+      continue;
+    }
+    // Its times, for a packet the demuxer held back and gives again later.
+    AVPacket Times{};
+    Times.stream_index = P.Packet->stream_index;
+    Times.pts = P.Packet->pts;
+    Times.dts = P.Packet->dts;
+    if (Decoded) Note(P.Packet.get());
+    else AFollow(std::move(P.Packet));
+    if (P.HeldBack) ReadAgainLater(&Times);
+  }
 }
 
 void TPicturesFollow::TakePicture(const AVPacket* APacket) {
@@ -213,6 +237,7 @@ TPicturesFollow::TPause TPicturesFollow::Pause(TPacketPtr APicture) {
                 SoundApartFrom(Target))) {
       P.SoughtOn = FInput.SeekTime(Streams.Sound, Target);
       if (P.SoughtOn) {
+        ++F.Moves;
         FileEndRead = false;
         F.LastSound.reset();
         F.Ahead = std::move(P.After);
@@ -237,6 +262,7 @@ std::vector<TPacketPtr> TPicturesFollow::ReadFileEnd(bool& ARead) {
     const Int64 From = std::max<Int64>(0, Size - Span);
     if (FInput.Cancelled() || !FInput.SeekByte(From)) return {};
     ARead = true;
+    ++F.Moves;
     std::vector<TPacketPtr> Found;
     for (;;) {
       TPacketPtr Packet(ff::av_packet_alloc());

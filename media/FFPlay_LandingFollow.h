@@ -9,6 +9,7 @@
 // reading goes on at the target.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -56,6 +57,12 @@ class TPicturesFollow {
   TVerdict Note(const AVPacket* APacket);
   // A picture taken from what the demuxer held back: reading gives it again later.
   void ReadAgainLater(const AVPacket* APacket);
+  // Follows the packets a landing read, in order: each goes to AFollow, but those the
+  // decoder the video thread takes over decoded already (AHandedOver), which are only
+  // noted. Where following one moves reading elsewhere, the rest comes again from there:
+  // it is not followed, and of it what was decoded already is dropped when read again.
+  void FollowLanded(std::vector<TLandedPacket>& ALanded, bool AHandedOver,
+                    const std::function<void(TPacketPtr)>& AFollow);
 
   // What to queue at a pause of the pictures, in order.
   struct TPause {
@@ -106,6 +113,7 @@ class TPicturesFollow {
     std::vector<Int64> Taken;
     std::vector<TPacketPtr> Ahead;
     std::vector<std::optional<Int64>> LastRead;  // per stream: the last decoding time read
+    int Moves = 0;                                // times reading was moved elsewhere
   };
 
   // A picture goes on the queue: where the pictures stand moves on.

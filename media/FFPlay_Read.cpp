@@ -543,17 +543,8 @@ bool TCustomPlayer::PutVideoFlush(TVideoState* S, const TSeekMark& AMark, std::u
 
 void TCustomPlayer::QueueLanded(TVideoState* S, TReadLanding& ARead, std::optional<Int64> APos, TLanded& ALanded) {
   ARead.Follow.Start(ARead.Setup, APos, ALanded.SearchedTo);
-  for (TLandedPacket& P : ALanded.Packets) {
-    // Its times, for a packet the demuxer held back and gives again later.
-    AVPacket Times{};
-    Times.stream_index = P.Packet->stream_index;
-    Times.pts = P.Packet->pts;
-    Times.dts = P.Packet->dts;
-    // Decoded already by the decoder the video thread takes over: only followed.
-    if (P.Judged && ALanded.HandedOver) ARead.Follow.Note(P.Packet.get());
-    else FollowPacket(S, ARead, std::move(P.Packet));
-    if (P.HeldBack) ARead.Follow.ReadAgainLater(&Times);
-  }
+  ARead.Follow.FollowLanded(ALanded.Packets, ALanded.HandedOver,
+                            [&](TPacketPtr APacket) { FollowPacket(S, ARead, std::move(APacket)); });
 }
 
 void TCustomPlayer::FollowPacket(TVideoState* S, TReadLanding& ARead, TPacketPtr APacket) {

@@ -19,22 +19,26 @@ namespace {
 // picture start code (00 00 01 00).
 constexpr AVCodecID PictureStartCodecs[] = {AV_CODEC_ID_MPEG1VIDEO, AV_CODEC_ID_MPEG2VIDEO};
 
-bool HoldsPictureStart(const AVPacket* APacket) {
+const uint8_t* DataEnd(const AVPacket* APacket) {
+  return APacket->data ? APacket->data + APacket->size : nullptr;
+}
+
+// Where the packet's picture start code (00 00 01 00) stands: its data's end when it holds
+// none.
+const uint8_t* PictureStart(const AVPacket* APacket) {
   constexpr uint8_t Code[] = {0, 0, 1, 0};
   const uint8_t* Begin = APacket->data;
-  const uint8_t* End = Begin ? Begin + APacket->size : Begin;
-  return std::search(Begin, End, std::begin(Code), std::end(Code)) != End;
+  return std::search(Begin, DataEnd(APacket), std::begin(Code), std::end(Code));
 }
+
+bool HoldsPictureStart(const AVPacket* APacket) { return PictureStart(APacket) != DataEnd(APacket); }
 
 // Whether the packet's picture is a B-picture: the coding type stands in the three bits after
 // the picture start code's ten bits of temporal reference.
 bool IsBPicture(const AVPacket* APacket) {
-  constexpr uint8_t Code[] = {0, 0, 1, 0};
   constexpr int BCoding = 3;
-  const uint8_t* Begin = APacket->data;
-  const uint8_t* End = Begin ? Begin + APacket->size : Begin;
-  const uint8_t* At = std::search(Begin, End, std::begin(Code), std::end(Code));
-  if (End - At < 6) return false;
+  const uint8_t* At = PictureStart(APacket);
+  if (DataEnd(APacket) - At < 6) return false;
   return ((At[5] >> 3) & 7) == BCoding;
 }
 

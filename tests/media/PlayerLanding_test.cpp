@@ -233,8 +233,10 @@ std::vector<TMadePacket> LayoutWithLateLastPicture() {
 // Pictures at 25 a second in ARuns (each a key picture) written after all 12 s of their
 // sound but its last 48 ms, which follows the pictures up to AFirstUpTo (an encoder's
 // look-ahead, and a muxer that wrote the last sound with the first pictures).
-std::vector<TMadePacket> LayoutApartFromSound(const std::vector<std::pair<double, double>>& ARuns, Int64 AFirstUpTo) {
-  std::vector<TMadePacket> Packets = MadeLayout(ARuns, 1, 12);
+// AKeyEvery: a key picture every so many pictures of a run.
+std::vector<TMadePacket> LayoutApartFromSound(const std::vector<std::pair<double, double>>& ARuns, Int64 AFirstUpTo,
+                                              int AKeyEvery = 1) {
+  std::vector<TMadePacket> Packets = MadeLayout(ARuns, AKeyEvery, 12);
   const auto Rank = [&](const TMadePacket& P) {
     if (P.Stream == LandingSound) return P.Time < 11952000 ? 0 : 2;
     return P.Time <= AFirstUpTo ? 1 : 3;
@@ -532,6 +534,52 @@ TEST_F(PlayerLandingTest, PicturesPastTheTargetApartFromTheirSoundHaveReadingGoO
   ASSERT_FALSE(PicturesQueued.empty());
   EXPECT_EQ(PicturesQueued.front(), Target);
   EXPECT_GT(PicturesQueued.back(), Target);
+  for (size_t K = 1; K < PicturesQueued.size(); ++K)
+    EXPECT_EQ(PicturesQueued[K], PicturesQueued[K - 1] + 40000) << "picture " << K << " after the landing's";
+}
+
+// As above with a key picture every second, a seek to 1.02 s whose landing read from the
+// key picture at 1 s up to the second picture after the target (a decoder that gives its
+// first picture two packets on), the sound far past the target among them. Reading goes on
+// at the target once the first picture past it is followed; what the landing read past
+// that picture comes again from the target and is followed then: each picture once, and
+// no sound far past the target before the sound at it.
+TEST_F(PlayerLandingTest, WhatTheLandingReadPastWhereReadingWentOnAtTheTargetIsFollowedOnceReadAgain) {
+  const Int64 Target = 1020000;
+  TMadeInput Input(LayoutApartFromSound({{0, 2}}, 1000000, 25));
+  const TLandingStreams S = Streams(false, LandingSound);
+  ASSERT_TRUE(Input.SeekTime(-1, Target));
+  std::vector<TLandedPacket> Landing;
+  std::vector<Int64> Landed;
+  while (Landed.size() < 3) {
+    TPacketPtr P(ff::av_packet_alloc());
+    ASSERT_EQ(Input.Read(P.get()), 0);
+    if (P->stream_index == LandingPictures) Landed.push_back(P->pts);
+    Landing.push_back({std::move(P), false, false});
+  }
+  ASSERT_EQ(Landed, (std::vector<Int64>{1000000, 1040000, 1080000}));
+  ASSERT_GT(Landing.size(), 3u) << "no sound among the packets landed on";
+  TPicturesFollow Follow(Input);
+  Follow.Start({S, 40000, 2}, Target);
+  std::vector<Int64> SoundQueued, PicturesQueued;
+  const auto Take = [&](TPacketPtr P) {
+    const TPicturesFollow::TVerdict Verdict = Follow.Note(P.get());
+    EXPECT_NE(Verdict, TPicturesFollow::fvPauseWith) << "the pictures paused";
+    if (Verdict == TPicturesFollow::fvQueue || Verdict == TPicturesFollow::fvQueueThenPause)
+      (P->stream_index == LandingSound ? SoundQueued : PicturesQueued).push_back(P->pts);
+  };
+  Follow.FollowLanded(Landing, false, Take);
+  // Read on up to the first picture past the landing's last one.
+  for (int I = 0; I < 100000 && (PicturesQueued.empty() || PicturesQueued.back() <= Landed.back()); ++I) {
+    TPacketPtr P(ff::av_packet_alloc());
+    if (Input.Read(P.get()) < 0) break;
+    Take(std::move(P));
+  }
+  ASSERT_FALSE(SoundQueued.empty()) << "no sound at the target was read";
+  EXPECT_LE(SoundQueued.front(), Target) << "sound far past the target queued first";
+  ASSERT_FALSE(PicturesQueued.empty());
+  EXPECT_EQ(PicturesQueued.front(), 1000000);
+  EXPECT_GT(PicturesQueued.back(), Landed.back());
   for (size_t K = 1; K < PicturesQueued.size(); ++K)
     EXPECT_EQ(PicturesQueued[K], PicturesQueued[K - 1] + 40000) << "picture " << K << " after the landing's";
 }
