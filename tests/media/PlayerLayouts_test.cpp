@@ -1,6 +1,7 @@
-// The player on the layouts of pictures and sound that recordings leave in their files:
-// pictures that pause while the sound runs on, a gap in the pictures, pictures that end long
-// before the sound, one key picture, pictures refreshed a column at a time. Paused, playing
+// The player on the layouts of pictures and sound that long recordings leave in their files
+// (the short layouts, played and sought, are test_player_table's): a gap of twenty minutes
+// in the pictures, pictures that end long before the sound, pictures and sound encoded
+// apart, one key picture, pictures refreshed a column at a time. Paused, playing
 // and opened at a start time, each seek shows the source's picture at or before its target
 // as ffmpeg decodes it (the last one when the target lies past the pictures), stands at its
 // target, and reads little more of the file than the packets of the pictures it decodes;
@@ -60,15 +61,11 @@ struct TLayoutRow {
   // (stepping back, judging a landing, decoding; up to five) instead of the pictures'
   // packets once.
   bool FarKey = false;
-  double PlayTo = 0;            // played from the start until this time (0: not)
   size_t PictureBytes() const { return size_t(W) * H * 3 / 2; }
 };
 void PrintTo(const TLayoutRow& R, std::ostream* AOut) { *AOut << R.Name; }
 
 const TLayoutRow LayoutRows[] = {
-    {"Slideshow", vantrel::test::LayoutSlideshow, 320, 240, 10, {37, 12, 20}, {12}, 0, false, 22},
-    {"ScreenRecordingWithStill", vantrel::test::LayoutScreenRecordingWithStill, 320, 240, 10, {12, 18, 5.5}, {12},
-     0, false, 19.96},
     {"GapOneEncoding", vantrel::test::LayoutGapOneEncoding, 160, 120, 11, {900, 1230, 1250}, {900, 1230}},
     {"GapCopied", vantrel::test::LayoutGapCopied, 160, 120, 11, {900, 1230, 1250}, {900, 1230}},
     {"LastPicturesAtTheEnd", vantrel::test::LayoutLastPicturesAtTheEnd, 160, 120, 0, {600, 1500, 300, 11}, {600}},
@@ -78,13 +75,6 @@ const TLayoutRow LayoutRows[] = {
     {"IntraRefreshSlowRecovery", vantrel::test::LayoutIntraRefreshSlowRecovery, 640, 360, 0, {5.2, 7.0, 3.0}, {5.2},
      3, true},
 };
-
-std::vector<TLayoutRow> LayoutPlayedRows() {
-  std::vector<TLayoutRow> Rows;
-  for (const TLayoutRow& R : LayoutRows)
-    if (R.PlayTo > 0) Rows.push_back(R);
-  return Rows;
-}
 
 using TLayoutPicture = std::vector<unsigned char>;  // Y, then U, then V
 
@@ -494,74 +484,4 @@ TEST_P(PlayerLayouts, PausedOnABusyMachineThePictureAtThePositionShows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, PlayerLayouts, testing::ValuesIn(LayoutRows),
-                         [](const testing::TestParamInfo<TLayoutRow>& I) { return std::string(I.param.Name); });
-
-namespace {
-
-// The sources whose pictures pause while the sound runs on, played from their start.
-class PlayerLayoutsPlayed : public PlayerLayouts {};
-
-}  // namespace
-
-// Opened paused and played, or opened playing: every picture shown is the source's picture
-// of its time, and the one on screen at the end is the one at the time reached.
-TEST_P(PlayerLayoutsPlayed, PlayedFromTheStartEachPictureShowsInItsTime) {
-  const TLayoutRow& R = GetParam();
-  const std::vector<vantrel::test::TNumberedPicture> Numbered = vantrel::test::TranscodeNumberedPictures(File, R.Bars);
-  ASSERT_EQ(Numbered.size(), Source.Times.size());
-  const auto NumberAt = [&](double ATime) {
-    int Number = Numbered.front().Number;
-    for (const vantrel::test::TNumberedPicture& P : Numbered)
-      if (P.Time <= ATime + 0.0005) Number = P.Number;
-    return Number;
-  };
-  Reading = TLayoutRead::Number;
-  for (const bool OpenedPaused : {true, false}) {
-    SCOPED_TRACE(OpenedPaused ? "opened paused" : "opened playing");
-    ForgetShown();
-    States.clear();
-    ASSERT_TRUE(Player->Open(File, 0, OpenedPaused)) << Player->LastErrMsg();
-    if (OpenedPaused) {
-      EXPECT_TRUE(PumpUntil([&] { return Has(psPause); }, 20)) << "the opening never paused";
-      // Play is pressed a moment after the preview opened: the file has been read ahead.
-      PumpFor(1);
-      Player->Resume();
-    }
-    const double Start = Player->VideoState()->StartTime / 1e6;
-    const bool Reached = PumpUntil([&] { return Player->CurrentPTS() >= std::llround(R.PlayTo * 1e6) || Has(psEnd); },
-                                   R.PlayTo + 40);
-    if (!Has(psEnd)) Player->Pause();
-    // The picture shown as the pause came is the one on screen.
-    PumpUntil([&] {
-      std::lock_guard<std::mutex> G(Lock);
-      return !Shown.empty() && Shown.back().second == NumberAt(Player->CurrentPTS() / 1e6);
-    }, 5);
-    const double Time = Player->CurrentPTS() / 1e6;
-    std::vector<std::pair<double, int>> Pictures;
-    {
-      std::lock_guard<std::mutex> G(Lock);
-      Pictures = Shown;
-    }
-    Player->Stop(true);
-    std::string Wrong;
-    size_t WrongCount = 0;
-    for (const auto& [Pts, Number] : Pictures) {
-      const int Want = NumberAt(Pts - Start);
-      if (Number == Want) continue;
-      if (++WrongCount <= 5)
-        Wrong += " " + std::to_string(Number) + " at " + std::to_string(Pts - Start) + " s (" + std::to_string(Want) +
-                 " wanted)";
-    }
-    std::printf("[ note ] %s, %s, played to %.2f s: %zu pictures shown, the last %d (%d wanted), %zu wrong\n", R.Name,
-                OpenedPaused ? "opened paused" : "opened playing", Time, Pictures.size(),
-                Pictures.empty() ? -1 : Pictures.back().second, NumberAt(Time), WrongCount);
-    EXPECT_TRUE(Reached) << "the time stopped at " << Time << " s";
-    EXPECT_GE(Time, R.PlayTo - LayoutTimeNear) << "the end came early";
-    ASSERT_FALSE(Pictures.empty());
-    EXPECT_EQ(WrongCount, 0u) << "pictures shown out of their time:" << Wrong;
-    EXPECT_EQ(Pictures.back().second, NumberAt(Time)) << "the picture on screen at " << Time << " s";
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Layouts, PlayerLayoutsPlayed, testing::ValuesIn(LayoutPlayedRows()),
                          [](const testing::TestParamInfo<TLayoutRow>& I) { return std::string(I.param.Name); });

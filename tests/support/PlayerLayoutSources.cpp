@@ -54,12 +54,6 @@ std::string PlCopied(const std::string& AFrom, const std::string& AOptions, cons
 
 }  // namespace
 
-std::string LayoutSlideshow() {
-  return MadeOnce(PlFFmpeg + PlNumbered("0.2", 40, "320:240", 10) + PlBeeps(40) +
-                      "-c:v libx264 -pix_fmt yuv420p -bf 0 -x264-params scenecut=0 -c:a aac -b:a 128k {out}",
-                  ".mp4");
-}
-
 std::string LayoutScreenRecordingWithStill() {
   return MadeOnce(PlFFmpeg + PlNumbered("25", 20, "320:240", 10) + PlBeeps(20) +
                       "-vf \"select='not(between(t,3,8))'\" -fps_mode vfr -c:v libx264 -pix_fmt yuv420p -g 1000 "

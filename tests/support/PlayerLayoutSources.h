@@ -1,6 +1,6 @@
 // Sources whose pictures and sound lie in the file in the ways recordings leave them, for
-// the player: pictures that pause while the sound runs on (a slideshow, a screen recording
-// with a still), a gap of twenty minutes in the pictures of an hour of sound, pictures that
+// the player and the conversion: pictures that pause while the sound runs on (a screen
+// recording with a still), a gap of twenty minutes in the pictures of an hour of sound, pictures that
 // end long before their sound, one key picture for three minutes, and pictures refreshed a
 // column at a time. Made once by ffmpeg. And what ffmpeg and ffprobe make of a source's
 // pictures: their times, their packets and the pictures themselves.
@@ -15,9 +15,6 @@
 
 namespace vantrel::test {
 
-// 320x240, one picture every 5 s for 40 s (numbered), H.264 with one key picture and no
-// B-pictures, AAC 128 kbit/s with the beeps, MP4.
-std::string LayoutSlideshow();
 // 320x240 at 25 pictures a second for 20 s (numbered), the pictures from 3 s to 8 s left
 // out (the last before them is 74 at 2.96 s, the first after them 201 at 8.04 s), H.264
 // with one key picture and no B-pictures, PCM sound with the beeps, MOV.
