@@ -180,7 +180,7 @@ endfunction()
 # vantrel_test_program(<target> FOLDERS <dir>... DEPS <target>... [FIXTURES ...]
 #   [EXCLUDE <regex>] [ONLY <regex>] [LABELS ...] [WRAPPER <command>...] [ENVIRONMENT <VAR=value>...]
 #   [SLOW <gtest filter>... SLOW_TIMEOUT <seconds>] [TEST_TIMEOUTS <Suite>=<seconds>...]
-#   [SERIAL <gtest filter>...] [DESKTOP | REAL_TIME])
+#   [SERIAL <gtest filter>...] [DESKTOP])
 # The tests run in batches (cmake/TestBatches.cmake): the tests of one suite, at most
 # VANTREL_TEST_BATCH of them, share a process; each batch is one CTest entry named after
 # its suite ("Suite", or "Suite/2" when a suite needs several batches).
@@ -204,12 +204,8 @@ endfunction()
 # the window manager, the X server): such a batch takes one slot and one of the "desktops"
 # resource (scripts/run-tests says how many), and starts before the others (its COST),
 # the longest batches first, so that they run beside the others instead of after them.
-# REAL_TIME marks a program whose tests play sources by a clock (real time, or a sound
-# device twice as fast) and wait for their pictures most of that time (two of its batches
-# kept two cores busy a fifth of the time): its batches take one slot and start before the
-# others as well.
 function(vantrel_test_program target)
-  cmake_parse_arguments(A "DESKTOP;REAL_TIME" "TIMEOUT;EXCLUDE;ONLY;SLOW_TIMEOUT"
+  cmake_parse_arguments(A "DESKTOP" "TIMEOUT;EXCLUDE;ONLY;SLOW_TIMEOUT"
     "FOLDERS;DEPS;FIXTURES;SYSTEM_INCLUDES;LABELS;WRAPPER;ENVIRONMENT;SLOW;TEST_TIMEOUTS;SERIAL" ${ARGN})
   set(sources)
   foreach(dir IN LISTS A_FOLDERS)
@@ -308,9 +304,6 @@ function(vantrel_test_program target)
   endif()
   if(A_DESKTOP)
     list(APPEND properties PROCESSORS 1 RESOURCE_GROUPS desktops:1)
-    set(cost_per_test 10)
-  elseif(A_REAL_TIME)
-    list(APPEND properties PROCESSORS 1)
     set(cost_per_test 10)
   else()
     list(APPEND properties PROCESSORS 2)
