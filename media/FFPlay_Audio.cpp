@@ -77,9 +77,23 @@ void TCustomPlayer::AudioCallback(TVideoState* S, uint8_t* AStream, Integer ALen
           Started = S->clock_started;
         }
         // Sound after a pause of the sound (or its late start) waits for the clock: the
-        // clock goes on without a jump. Sound that plays on sets the clock itself.
-        if (Started && S->audio_silent && S->audio_serial.load() == S->seek_serial_done.load() &&
-            PTS > GetVideoClock(S) + 0.04) {
+        // clock goes on without a jump. Sound that plays on sets the clock itself. The
+        // first sound after a seek or an opening that lies past where the clock stands (the
+        // target) starts the clock there and waits for it as well: the time runs from the
+        // target (a cover's sound read from past the target, Cover_Matroska_Pcm_AfterSound of
+        // the layout table, set the clock to the end).
+        const bool Current = S->audio_serial.load() == S->seek_serial_done.load();
+        if (Current && !Started && !S->paused.load() && PTS > GetVideoClock(S) + 0.04) {
+          std::lock_guard<std::mutex> C(S->clock_lock);
+          if (!S->clock_started) {
+            S->video_current_pts_drift = S->video_current_pts - Now() / 1000000.0;
+            if (S->video_current_pts_drift == 0) S->video_current_pts_drift = 1e-9;
+            S->clock_started = true;
+          }
+          Started = true;
+          S->audio_silent = true;
+        }
+        if (Started && S->audio_silent && Current && PTS > GetVideoClock(S) + 0.04) {
           S->audio_waiting = true;
           S->audio_wait_pts = PTS;
         }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -335,6 +336,49 @@ TEST_F(PlayerAudioTest, BlocksTimedAlikeCountOnByTheirSamples) {
   // What the device took may begin with silence before the sound came.
   EXPECT_GE(Clock, Heard - 1) << "the clock stands behind the sound played";
   EXPECT_LE(Clock, Heard + 1);
+}
+
+// Sound from 0 to 2 s and from 5 to 8 s, nothing between: a playing seek to 3 s finds its
+// first sound at 5 s. The time runs from the target on the system clock, the sound waits
+// for its time; it does not set the clock to 5 s as it comes.
+TEST_F(PlayerAudioTest, TheFirstSoundAfterASeekPastItsTargetWaitsForTheClockRunningFromTheTarget) {
+  const std::string Gap = vantrel::test::MadeOnce("ffmpeg -nostdin -v error -y -f lavfi -i "
+                                                  "sine=frequency=440:sample_rate=48000:duration=5 -af "
+                                                  "\"asetpts='if(gte(T,2),PTS+3/TB,PTS)'\" -c:a mp2 -b:a 128k "
+                                                  "-f matroska {out}",
+                                                  ".mkv");
+  ASSERT_FALSE(Gap.empty());
+  std::istringstream Times(vantrel::test::AnswerAbout(
+      Gap, "ffprobe -v error -select_streams a:0 -show_entries packet=pts_time -of csv=p=0 '" + Gap + "'"));
+  double FirstAfter = -1;
+  for (std::string Line; std::getline(Times, Line) && FirstAfter < 0;)
+    if (std::stod(Line) > 3) FirstAfter = std::stod(Line);
+  ASSERT_NEAR(FirstAfter, 5, 0.1) << "the source has no gap in its sound";
+
+  ASSERT_TRUE(detail::PlayerOpenStream(*Player, Gap, 0, false)) << Player->LastErrMsg();
+  TVideoState* S = Player->VideoState();
+  ASSERT_NE(S, nullptr);
+  const auto Position = [&] { return Player->GetMasterClock(S); };
+  using TClock = std::chrono::steady_clock;
+  const auto Wait = [&](const std::function<bool()>& ADone, double ASeconds) {
+    for (const auto Limit = TClock::now() + std::chrono::duration<double>(ASeconds); TClock::now() < Limit;) {
+      if (ADone()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return ADone();
+  };
+  ASSERT_TRUE(Wait([&] { return Position() > 0.3; }, 20)) << "the sound never played";
+  Player->Seek(Int64(3000000), {}, false);
+  ASSERT_TRUE(Wait([&] { return !Player->Seeking(); }, 20)) << "the seek never ended";
+  const auto Ended = TClock::now();
+  const double AtEnd = Position();
+  // The sound heard at 5 s: the time ran there from the target.
+  const bool Reached = Wait([&] { return Position() >= 4.5; }, 20);
+  const double Took = std::chrono::duration<double>(TClock::now() - Ended).count();
+  detail::PlayerCloseStream(*Player);
+  EXPECT_NEAR(AtEnd, 3, 0.3) << "the position as the seek ended";
+  ASSERT_TRUE(Reached) << "the time never ran on";
+  EXPECT_GE(Took, 1.2) << "the time went from " << AtEnd << " s to 4.5 s in " << Took << " s";
 }
 
 }  // namespace
