@@ -230,10 +230,10 @@ std::vector<TMadePacket> LayoutWithLateLastPicture() {
   return Packets;
 }
 
-// Pictures at 25 a second in ARuns (each a key picture) written after all 12 s of their
-// sound but its last 48 ms, which follows the pictures up to AFirstUpTo (an encoder's
-// look-ahead, and a muxer that wrote the last sound with the first pictures).
-// AKeyEvery: a key picture every so many pictures of a run.
+// Pictures at 25 a second in ARuns (a key picture every AKeyEvery pictures of a run)
+// written after all 12 s of their sound but its last 48 ms, which follows the pictures up
+// to AFirstUpTo (an encoder's look-ahead, and a muxer that wrote the last sound with the
+// first pictures).
 std::vector<TMadePacket> LayoutApartFromSound(const std::vector<std::pair<double, double>>& ARuns, Int64 AFirstUpTo,
                                               int AKeyEvery = 1) {
   std::vector<TMadePacket> Packets = MadeLayout(ARuns, AKeyEvery, 12);

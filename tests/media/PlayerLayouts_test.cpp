@@ -326,12 +326,20 @@ class PlayerLayouts : public vantrel::test::PlayerHeadlessTest, public testing::
     const bool Ended = PumpUntil([&] { return !Player->Seeking(); }, LayoutSeekLimit);
     const double Took = std::chrono::duration<double>(std::chrono::steady_clock::now() - Asked).count();
     const TLayoutShot Got = SeekShown(Since);
-    // The position follows the picture shown.
+    // The position follows the picture shown. Playing, it runs on from the target from the
+    // moment the seek is carried out: the sound from there plays while the pictures are
+    // decoded (a second and more under the thread checker on a busy machine), so it may lie
+    // as far past the target as the time since the seek was asked.
+    const auto Elapsed = [&] {
+      return std::chrono::duration<double>(std::chrono::steady_clock::now() - Asked).count();
+    };
+    double Latest = AWant.At + 0.6;
+    double EndTime = 0;
     PumpUntil([&] {
-      const double Now = Player->CurrentPTS() / 1e6;
-      return Now >= AWant.Time - LayoutTimeNear && Now <= AWant.At + 0.6;
+      if (!APaused) Latest = AWant.At + 0.6 + Elapsed();
+      EndTime = Player->CurrentPTS() / 1e6;
+      return EndTime >= AWant.Time - LayoutTimeNear && EndTime <= Latest;
     }, 5);
-    const double EndTime = Player->CurrentPTS() / 1e6;
     // The second after the seek is part of what is counted.
     PumpFor(1);
     const long long Read = vantrel::test::ProcessBytesRead() - Before;
@@ -344,7 +352,7 @@ class PlayerLayouts : public vantrel::test::PlayerHeadlessTest, public testing::
     } else {
       // Playing, the time is the picture's or runs on from the target.
       EXPECT_GE(Time, AWant.Time - LayoutTimeNear);
-      EXPECT_LE(Time, AWant.At + 0.6);
+      EXPECT_LE(Time, Latest);
     }
     if (APaused) {
       EXPECT_LE(Read, AWant.Limit);
