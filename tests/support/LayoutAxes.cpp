@@ -110,6 +110,11 @@ bool LayoutCaseAllowed(const TLayoutCase& ACase) {
   if (ACase.Container == TLayoutContainer::MpegPs &&
       (ACase.Pictures == TLayoutPictures::SlidesEvery3 || ACase.Pictures == TLayoutPictures::SlidesEvery12))
     return false;
+  // A program stream's lone picture lies behind all its sound: ffmpeg's copy finds no size
+  // for it and writes nothing ("dimensions not set"), whatever it is given to probe.
+  if (ACase.Container == TLayoutContainer::MpegPs && ACase.Pictures == TLayoutPictures::Cover &&
+      ACase.Writing == TLayoutWriting::Copied)
+    return false;
   if (ACase.Writing == TLayoutWriting::AfterSound) {
     // MPEG-2's encoder holds no picture back; without a sound nothing comes before them.
     if (ACase.Container == TLayoutContainer::MpegPs || ACase.Sound == TLayoutSound::None) return false;
