@@ -5,7 +5,7 @@
 #
 # Input: -D PARAMS=<file> (written at configure time: TARGET, LAUNCHER, TIMEOUT,
 # TIMEOUT_PER_TEST, BATCH_SIZE, SLOW_SUITES, SLOW_TIMEOUT, TEST_TIMEOUTS, SERIAL_SUITES,
-# PROPERTIES, COST_PER_TEST, NAME_PREFIX, PASS, ONE_PASS, OUT) and -D PROGRAM=<the linked
+# CLOCKED_SUITES, PROPERTIES, COST_PER_TEST, NAME_PREFIX, PASS, ONE_PASS, OUT) and -D PROGRAM=<the linked
 # test program>. An entry that ONE_PASS (cmake/Vantrel.cmake, VANTREL_ONE_PASS) gives to
 # another pass than PASS is left out.
 
@@ -54,7 +54,9 @@ endfunction()
 # costliest first. The batches of suites known to be long (a limit of their own) cost a
 # tenth of their limit, so that they start early and run beside the short ones instead of
 # ending the run alone: parameterised suites come last in the listing. A serial batch
-# runs alone.
+# runs alone. A clocked batch (its suite plays sources by a clock and waits for their
+# pictures most of its time) takes one slot and one of the "clocks" resource instead of
+# the program's slots, and starts early as the long ones do.
 # True when the entry runs in this build's pass: the first ONE_PASS row whose expression
 # matches "<program>/<entry>" names the pass; no row, every pass.
 function(entry_in_pass name out)
@@ -74,7 +76,7 @@ function(entry_in_pass name out)
   set(${out} ${in} PARENT_SCOPE)
 endfunction()
 
-function(batch_entry name filter timeout count serial long)
+function(batch_entry name filter timeout count serial long clocked)
   string(APPEND script "add_test([==[${name}]==]")
   foreach(word IN LISTS LAUNCHER)
     string(APPEND script " [==[${word}]==]")
@@ -84,7 +86,7 @@ function(batch_entry name filter timeout count serial long)
   if(NOT COST_PER_TEST EQUAL 0)
     math(EXPR cost "${COST_PER_TEST} * ${count}")
     string(APPEND script " COST ${cost}")
-  elseif(long)
+  elseif(long OR clocked)
     math(EXPR cost "${timeout} / 10")
     string(APPEND script " COST ${cost}")
   endif()
@@ -93,6 +95,10 @@ function(batch_entry name filter timeout count serial long)
   endforeach()
   if(serial)
     string(APPEND script " RUN_SERIAL TRUE")
+  endif()
+  # Later properties win over the program's own.
+  if(clocked)
+    string(APPEND script " PROCESSORS 1 RESOURCE_GROUPS clocks:1")
   endif()
   string(APPEND script ")\n")
   set(script "${script}" PARENT_SCOPE)
@@ -116,6 +122,12 @@ foreach(suite IN LISTS suites)
     set(serial TRUE)
   else()
     set(serial FALSE)
+  endif()
+  list(FIND CLOCKED_SUITES "${suite}" clocked_index)
+  if(clocked_index GREATER -1)
+    set(clocked TRUE)
+  else()
+    set(clocked FALSE)
   endif()
   suite_test_timeout("${suite}" per_test)
   math(EXPR batches "(${total} + ${size} - 1) / ${size}")
@@ -161,7 +173,7 @@ foreach(suite IN LISTS suites)
     entry_in_pass("${name}" in_pass)
     set(name "${NAME_PREFIX}${name}")
     if(in_pass)
-      batch_entry("${name}" "${filter}" ${timeout} ${count} ${serial} ${long})
+      batch_entry("${name}" "${filter}" ${timeout} ${count} ${serial} ${long} ${clocked})
     endif()
     math(EXPR batch "${batch} + 1")
   endwhile()

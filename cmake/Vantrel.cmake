@@ -113,6 +113,18 @@ set(VANTREL_ONE_PASS
   # The layouts converted as parts: what they check is the output's pictures and sound, the
   # same in every build; they convert and measure with ffmpeg, cheapest optimised.
   "^test_layout_parts/" optimised
+  # Every other test runs under the sanitizers alone. The optimised pass is for what needs
+  # the optimised program's pace or shows what the optimiser changes: the rows above run
+  # every part of the optimised program (the user-level tests drive all of it, the player
+  # and the conversions run their media code); a unit's own tests in a second build add
+  # nothing the sanitizers do not check more closely. The programs whose tests all run here
+  # are not built for the other passes.
+  "^test_platform/" sanitized
+  "^test_x11/" sanitized
+  "^test_skin/" sanitized
+  "^test_tools/" sanitized
+  "^test_media_x11/" sanitized
+  "^test_(app|app_x11|media)/" sanitized
   )
 # Reports inside the libraries we load but do not build (each entry says why).
 set(VANTREL_TSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/tsan.supp)
@@ -180,7 +192,7 @@ endfunction()
 # vantrel_test_program(<target> FOLDERS <dir>... DEPS <target>... [FIXTURES ...]
 #   [EXCLUDE <regex>] [ONLY <regex>] [LABELS ...] [WRAPPER <command>...] [ENVIRONMENT <VAR=value>...]
 #   [SLOW <gtest filter>... SLOW_TIMEOUT <seconds>] [TEST_TIMEOUTS <Suite>=<seconds>...]
-#   [SERIAL <gtest filter>...] [DESKTOP])
+#   [SERIAL <gtest filter>...] [CLOCKED <gtest filter>...] [DESKTOP])
 # The tests run in batches (cmake/TestBatches.cmake): the tests of one suite, at most
 # VANTREL_TEST_BATCH of them, share a process; each batch is one CTest entry named after
 # its suite ("Suite", or "Suite/2" when a suite needs several batches).
@@ -198,6 +210,13 @@ endfunction()
 # sound, how soon a call returns): their entries run alone (RUN_SERIAL), so that what they
 # measure is the program's pace, not the other tests'.
 #
+# CLOCKED names suites that play sources by a clock (real time, or a sound device twice as
+# fast) and wait for their pictures most of that time: two batches of the player's
+# generated table of layouts kept two cores busy a fifth of the time. Their batches take
+# one slot and one of the "clocks" resource (scripts/run-tests says how many; as many of
+# them at once as that beside other tests still show each picture in its time) and start
+# early, so that other tests use the cores they leave.
+#
 # CTest's slots are half cores (scripts/run-tests runs `ctest -j` twice the cores): a batch
 # takes two. DESKTOP marks a program whose tests drive the built program on a desktop of
 # their own and spend about half their time waiting for it (pictures playing in real time,
@@ -206,7 +225,7 @@ endfunction()
 # the longest batches first, so that they run beside the others instead of after them.
 function(vantrel_test_program target)
   cmake_parse_arguments(A "DESKTOP" "TIMEOUT;EXCLUDE;ONLY;SLOW_TIMEOUT"
-    "FOLDERS;DEPS;FIXTURES;SYSTEM_INCLUDES;LABELS;WRAPPER;ENVIRONMENT;SLOW;TEST_TIMEOUTS;SERIAL" ${ARGN})
+    "FOLDERS;DEPS;FIXTURES;SYSTEM_INCLUDES;LABELS;WRAPPER;ENVIRONMENT;SLOW;TEST_TIMEOUTS;SERIAL;CLOCKED" ${ARGN})
   set(sources)
   foreach(dir IN LISTS A_FOLDERS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -321,6 +340,11 @@ function(vantrel_test_program target)
     string(REGEX REPLACE "\\.\\*$" "" suite "${pattern}")
     list(APPEND serial_suites "${suite}")
   endforeach()
+  set(clocked_suites)
+  foreach(pattern IN LISTS A_CLOCKED)
+    string(REGEX REPLACE "\\.\\*$" "" suite "${pattern}")
+    list(APPEND clocked_suites "${suite}")
+  endforeach()
   foreach(entry IN LISTS A_TEST_TIMEOUTS)
     if(NOT entry MATCHES "^[^=]+=[0-9]+$")
       message(FATAL_ERROR "${target}: TEST_TIMEOUTS takes <Suite>=<seconds>, not \"${entry}\"")
@@ -337,7 +361,7 @@ function(vantrel_test_program target)
     set(name_prefix "")
   endif()
   foreach(variable TARGET LAUNCHER TIMEOUT TIMEOUT_PER_TEST BATCH_SIZE SLOW_SUITES SLOW_TIMEOUT TEST_TIMEOUTS
-                   SERIAL_SUITES PROPERTIES COST_PER_TEST NAME_PREFIX PASS ONE_PASS OUT)
+                   SERIAL_SUITES CLOCKED_SUITES PROPERTIES COST_PER_TEST NAME_PREFIX PASS ONE_PASS OUT)
     set(value_TARGET ${target})
     set(value_LAUNCHER ${launcher})
     set(value_TIMEOUT ${A_TIMEOUT})
@@ -347,6 +371,7 @@ function(vantrel_test_program target)
     set(value_SLOW_TIMEOUT ${A_SLOW_TIMEOUT})
     set(value_TEST_TIMEOUTS ${A_TEST_TIMEOUTS})
     set(value_SERIAL_SUITES ${serial_suites})
+    set(value_CLOCKED_SUITES ${clocked_suites})
     set(value_PROPERTIES ${properties})
     set(value_COST_PER_TEST ${cost_per_test})
     set(value_NAME_PREFIX ${name_prefix})
