@@ -9,6 +9,7 @@
 # test program>. An entry that ONE_PASS (cmake/Vantrel.cmake, VANTREL_ONE_PASS) gives to
 # another pass than PASS is left out.
 
+cmake_policy(SET CMP0057 NEW)  # if(... IN_LIST ...)
 include("${PARAMS}")
 
 execute_process(
@@ -117,17 +118,13 @@ foreach(suite IN LISTS suites)
   else()
     set(size ${BATCH_SIZE})
   endif()
-  list(FIND SERIAL_SUITES "${suite}" serial_index)
-  if(serial_index GREATER -1)
+  set(serial FALSE)
+  if(suite IN_LIST SERIAL_SUITES)
     set(serial TRUE)
-  else()
-    set(serial FALSE)
   endif()
-  list(FIND CLOCKED_SUITES "${suite}" clocked_index)
-  if(clocked_index GREATER -1)
+  set(clocked FALSE)
+  if(suite IN_LIST CLOCKED_SUITES)
     set(clocked TRUE)
-  else()
-    set(clocked FALSE)
   endif()
   suite_test_timeout("${suite}" per_test)
   math(EXPR batches "(${total} + ${size} - 1) / ${size}")
