@@ -202,9 +202,22 @@ TPicturesFollow::TPause TPicturesFollow::Pause(TPacketPtr APicture) {
   // goes on; again once reading went back to where it stood (the picture after the last one
   // taken, which a muxer wrote seconds of sound later, would be lost where reading goes on
   // at the target: Still12_MpegTs_Mp2_Copied of the layout table).
-  if ((First || F.HoldsAgain) && Streams.Unindexed && F.LastPicturePos && F.LastPicture) {
+  // And again at a later call of the pause where reading went on since (the sound passed
+  // the target): a picture whose bytes were read meanwhile is held back as well (the last
+  // slide of a transport stream's slideshow comes only at the input's end, and a seek just
+  // after it showed the slide before). Only the bytes read since are read then (a picture
+  // begun before them was given by the reading before), and only where the file says that
+  // the pictures go on past the last one read: where they ended, no bytes are read for
+  // nothing (a paused seek half an hour past the end of a transport stream's pictures).
+  const bool GoOn = F.LastShown && Streams.PicturesEnd &&
+                    *F.LastShown + F.Setup.PictureDuration * 3 / 2 < *Streams.PicturesEnd;
+  const bool ReadOnSince = !First && !F.HoldsAgain && GoOn && F.HeldBackTo && F.LastPicturePos &&
+                           *F.HeldBackTo > *F.LastPicturePos && FInput.BytePosition() > *F.HeldBackTo;
+  if ((First || F.HoldsAgain || ReadOnSince) && Streams.Unindexed && F.LastPicturePos && F.LastPicture) {
+    const Int64 From = ReadOnSince ? *F.HeldBackTo : *F.LastPicturePos;
     F.HoldsAgain = false;
-    for (TPacketPtr& Held : FInput.HeldBack(Streams.Pictures, *F.LastPicturePos, *F.LastPicture))
+    F.HeldBackTo = FInput.BytePosition();
+    for (TPacketPtr& Held : FInput.HeldBack(Streams.Pictures, From, *F.LastPicture))
       KeepPicture(P, std::move(Held));
   }
   if (APicture) {

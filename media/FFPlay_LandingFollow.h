@@ -106,6 +106,8 @@ class TPicturesFollow {
     bool PauseRead = false;               // the pause since the last picture was read for its pictures
     // Reading went back to where it stood: the demuxer holds back the last pictures anew.
     bool HoldsAgain = false;
+    // Where reading stood when what the demuxer holds back was last read again.
+    std::optional<Int64> HeldBackTo;
     // Per stream: packets decoded up to this time are read again (reading went back to
     // where it stood before the file's end was read).
     std::vector<std::optional<Int64>> ReadAgainTo;

@@ -613,6 +613,23 @@ TEST_F(PlayerLandingTest, APauseAfterReadingGoesBackTakesWhatTheDemuxerHoldsBack
   EXPECT_EQ(Pictures.back(), 9960000) << "the last picture before the target";
 }
 
+// A transport stream's slideshow: a picture every 3 s, the last one (9 s) completed by the
+// demuxer only at the input's end, 12 s of sound; the file says the pictures last to 12 s.
+// A seek just after the last one: the pause of the pictures after the one at 6 s is told
+// before the last one's bytes are read; once the sound has passed the target, the pause
+// that holds it takes the picture held back since.
+TEST_F(PlayerLandingTest, ThePauseThatHoldsTheTargetTakesAPictureHeldBackSinceThePauseWasTold) {
+  TMadeInput Input(MadeLayout({{0, 0.04}, {3, 3.04}, {6, 6.04}, {9, 9.04}}, 1, 12));
+  Input.HeldTimes = {9 * LandingSecond};
+  Input.HeldToEnd = true;
+  std::vector<Int64> Pictures;
+  const TPicturesFollow::TPause Pause =
+      LandAndFollow(Input, Streams(true, LandingSound, 12 * LandingSecond), 9001000, Pictures);
+  EXPECT_EQ(Pause.Kind, TPicturesFollow::TPause::pkBeforeTarget);
+  ASSERT_FALSE(Pictures.empty());
+  EXPECT_EQ(Pictures.back(), 9 * LandingSecond) << "the last picture before the target";
+}
+
 // Follows what a landing at ATarget read and what is read after it, to the end of the
 // input or to the pause that tells the target lies in it: the pictures queued that come at
 // or before the target.

@@ -3,11 +3,15 @@
 // picture after it shows once playing resumes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "media/FFPlay.h"
 #include "tests/media/PlayerTestFixture.h"
+#include "tests/support/CommandOutput.h"
+#include "tests/support/LayoutSources.h"
 #include "tests/support/MadeOnce.h"
 
 using namespace vantrel::media;
@@ -71,6 +75,35 @@ TEST_F(PlayerOpenPausedTest, AFileOfOnePictureReportsItsPauseWithThePictureShown
     Player->Stop(true);
     States.clear();
   }
+}
+
+// A transport stream's slideshow (a picture every 3 s, 12 s of MP2 sound, interleaved as
+// ffmpeg writes it), opened paused inside its third slide: the demuxer completes the last
+// slide, the second picture the opening waits for, only at the input's end; the pause of
+// the pictures that holds the start time takes it from what the demuxer holds back. The
+// pause is reported with the slide at the start time on screen.
+TEST_F(PlayerOpenPausedTest, InsideASlideItReportsItsPauseWithThatSlideShown) {
+  const std::string Clip = vantrel::test::LayoutCaseSource(
+      {vantrel::test::TLayoutPictures::SlidesEvery3, vantrel::test::TLayoutContainer::MpegTs,
+       vantrel::test::TLayoutSound::Mp2, vantrel::test::TLayoutWriting::Interleaved});
+  ASSERT_FALSE(Clip.empty()) << "ffmpeg made no clip";
+  // ffprobe's picture times, from the file's start.
+  std::istringstream Probe(vantrel::test::CommandOutput(
+      "ffprobe -v error -select_streams v:0 -show_entries packet=pts_time -of csv=p=0 '" + Clip + "'"));
+  const double FileStart = std::atof(vantrel::test::CommandOutput(
+      "ffprobe -v error -show_entries format=start_time -of csv=p=0 '" + Clip + "'").c_str());
+  std::vector<double> Slides;
+  for (std::string Line; std::getline(Probe, Line);)
+    if (!Line.empty()) Slides.push_back(std::atof(Line.c_str()) - FileStart);
+  ASSERT_EQ(Slides.size(), 4u);
+  const double Start = Slides[2] + 1.5;
+  Player->start_time = static_cast<Int64>(Start * 1e6);
+  ASSERT_TRUE(Player->Open(Clip, 0, true)) << Player->LastErrMsg();
+  EXPECT_TRUE(PumpUntil([&] { return Has(psPause); }, 20)) << "the opening never reported its pause";
+  ASSERT_TRUE(PumpUntil([&] { return !ShownSince(0).empty(); }, 10)) << "no picture shown";
+  const std::vector<double> Shown = ShownSince(0);
+  ASSERT_EQ(Shown.size(), 1u) << "pictures shown while paused";
+  EXPECT_NEAR(Shown[0] - FileStart, Slides[2], 0.002) << "the slide at the start time";
 }
 
 }  // namespace
