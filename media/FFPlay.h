@@ -285,6 +285,13 @@ struct TVideoState {
   TLandingCount landing_count;  // the read thread's: the times counted since the input was moved
   double video_current_pts = 0;
   double video_current_pts_drift = 0;
+  // The clock runs from ATime as of ANowSec (the system clock, seconds). Holding clock_lock.
+  void RunClockFrom(double ATime, double ANowSec) {
+    video_current_pts = ATime;
+    video_current_pts_drift = ATime - ANowSec;
+    if (video_current_pts_drift == 0) video_current_pts_drift = 1e-9;  // 0 stands for "not running"
+    clock_started = true;
+  }
   Int64 video_current_pos = -1;
   double pause_started = 0;      // wall clock (seconds) when the pause began
   bool video_shown = false;      // a picture has been on screen

@@ -82,18 +82,15 @@ void TCustomPlayer::AudioCallback(TVideoState* S, uint8_t* AStream, Integer ALen
         // target) starts the clock there and waits for it as well: the time runs from the
         // target (a cover's sound read from past the target, Cover_Matroska_Pcm_AfterSound of
         // the layout table, set the clock to the end).
-        const bool Current = S->audio_serial.load() == S->seek_serial_done.load();
-        if (Current && !Started && !S->paused.load() && PTS > GetVideoClock(S) + 0.04) {
+        const bool Ahead =
+            S->audio_serial.load() == S->seek_serial_done.load() && PTS > GetVideoClock(S) + 0.04;
+        if (Ahead && !Started && !S->paused.load()) {
           std::lock_guard<std::mutex> C(S->clock_lock);
-          if (!S->clock_started) {
-            S->video_current_pts_drift = S->video_current_pts - Now() / 1000000.0;
-            if (S->video_current_pts_drift == 0) S->video_current_pts_drift = 1e-9;
-            S->clock_started = true;
-          }
+          if (!S->clock_started) S->RunClockFrom(S->video_current_pts, Now() / 1000000.0);
           Started = true;
           S->audio_silent = true;
         }
-        if (Started && S->audio_silent && Current && PTS > GetVideoClock(S) + 0.04) {
+        if (Ahead && Started && S->audio_silent) {
           S->audio_waiting = true;
           S->audio_wait_pts = PTS;
         }
@@ -146,10 +143,7 @@ void TCustomPlayer::AudioCallback(TVideoState* S, uint8_t* AStream, Integer ALen
     if (S->video_shown && S->video_shown_serial == S->seek_serial_done.load() && Sound < S->video_shown_pts &&
         S->video_shown_pts - Sound < SoundLateCallLimit)
       Clock = S->video_shown_pts;
-    S->video_current_pts = Clock;
-    S->video_current_pts_drift = Clock - NowSec;
-    if (S->video_current_pts_drift == 0) S->video_current_pts_drift = 1e-9;
-    S->clock_started = true;
+    S->RunClockFrom(Clock, NowSec);
   }
 }
 
@@ -407,8 +401,9 @@ bool TCustomPlayer::StreamPause() {
       if (S->video_current_pts_drift != 0) {
         Paused = NowSec + S->video_current_pts_drift - S->video_current_pts;
         // A demuxer that cannot pause answers ENOSYS (-38 here).
-        if (ReadPauseReturn != AVERROR(ENOSYS)) S->video_current_pts = NowSec + S->video_current_pts_drift;
-        S->video_current_pts_drift = S->video_current_pts - NowSec;
+        S->RunClockFrom(ReadPauseReturn != AVERROR(ENOSYS) ? NowSec + S->video_current_pts_drift
+                                                            : S->video_current_pts,
+                        NowSec);
       } else {
         // No picture has been on screen yet (a resume right after opening paused): the
         // clock has no picture to count from, so the pause counts from its own start.

@@ -1095,14 +1095,10 @@ void TCustomPlayer::VideoRefresh(TVideoState* S, bool ADequeue) {
       // The first picture of a seek or an opening starts the clock where it goes (the
       // target), unless the sound started it already. A picture far before the clock is
       // a jump of the file's times: with no sound playing the clock goes on from it.
-      if (VP.serial == S->seek_serial_done.load() && VP.clock_from && !S->clock_started) {
-        S->video_current_pts = *VP.clock_from;
-        S->video_current_pts_drift = S->video_current_pts - NowSec;
-        S->clock_started = true;
-      } else if (S->clock_started && VP.pts < Clock - PlayAVNoSyncThreshold && !S->HasAudio()) {
-        S->video_current_pts = VP.pts;
-        S->video_current_pts_drift = VP.pts - NowSec;
-      }
+      if (VP.serial == S->seek_serial_done.load() && VP.clock_from && !S->clock_started)
+        S->RunClockFrom(*VP.clock_from, NowSec);
+      else if (S->clock_started && VP.pts < Clock - PlayAVNoSyncThreshold && !S->HasAudio())
+        S->RunClockFrom(VP.pts, NowSec);
       S->video_last_end = std::max(S->video_last_end, VP.pts + VP.duration);
     }
     if (S->seek_done.load() && S->seek_flushed.load()) {

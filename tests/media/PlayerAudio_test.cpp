@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -19,6 +18,7 @@
 #include "media/FFPlay.h"
 #include "tests/media/PlayerTestKit.h"
 #include "tests/support/MadeOnce.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
 
@@ -359,22 +359,16 @@ TEST_F(PlayerAudioTest, TheFirstSoundAfterASeekPastItsTargetWaitsForTheClockRunn
   TVideoState* S = Player->VideoState();
   ASSERT_NE(S, nullptr);
   const auto Position = [&] { return Player->GetMasterClock(S); };
-  using TClock = std::chrono::steady_clock;
-  const auto Wait = [&](const std::function<bool()>& ADone, double ASeconds) {
-    for (const auto Limit = TClock::now() + std::chrono::duration<double>(ASeconds); TClock::now() < Limit;) {
-      if (ADone()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return ADone();
-  };
-  ASSERT_TRUE(Wait([&] { return Position() > 0.3; }, 20)) << "the sound never played";
+  using vantrel::testsupport::PumpUntil;
+  constexpr std::chrono::seconds Limit(20);
+  ASSERT_TRUE(PumpUntil([&] { return Position() > 0.3; }, Limit)) << "the sound never played";
   Player->Seek(Int64(3000000), {}, false);
-  ASSERT_TRUE(Wait([&] { return !Player->Seeking(); }, 20)) << "the seek never ended";
-  const auto Ended = TClock::now();
+  ASSERT_TRUE(PumpUntil([&] { return !Player->Seeking(); }, Limit)) << "the seek never ended";
+  const auto Ended = std::chrono::steady_clock::now();
   const double AtEnd = Position();
   // The sound heard at 5 s: the time ran there from the target.
-  const bool Reached = Wait([&] { return Position() >= 4.5; }, 20);
-  const double Took = std::chrono::duration<double>(TClock::now() - Ended).count();
+  const bool Reached = PumpUntil([&] { return Position() >= 4.5; }, Limit);
+  const double Took = std::chrono::duration<double>(std::chrono::steady_clock::now() - Ended).count();
   detail::PlayerCloseStream(*Player);
   EXPECT_NEAR(AtEnd, 3, 0.3) << "the position as the seek ended";
   ASSERT_TRUE(Reached) << "the time never ran on";
