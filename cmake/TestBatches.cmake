@@ -11,6 +11,7 @@
 
 cmake_policy(SET CMP0057 NEW)  # if(... IN_LIST ...)
 include("${PARAMS}")
+include("${CMAKE_CURRENT_LIST_DIR}/EntryPass.cmake")
 
 execute_process(
   COMMAND ${LAUNCHER} "${PROGRAM}" --gtest_list_tests
@@ -51,6 +52,19 @@ function(suite_test_timeout suite out)
   set(${out} "${seconds}" PARENT_SCOPE)
 endfunction()
 
+# True when the entry runs in this build's pass: the first ONE_PASS row whose expression
+# matches "<program>/<entry>" names the pass; no row, every pass.
+function(entry_in_pass name out)
+  set(in TRUE)
+  if(NOT PASS STREQUAL "all")
+    vantrel_entry_pass("${ONE_PASS}" "${TARGET}/${name}" pass)
+    if(NOT pass STREQUAL "" AND NOT pass STREQUAL PASS)
+      set(in FALSE)
+    endif()
+  endif()
+  set(${out} ${in} PARENT_SCOPE)
+endfunction()
+
 # A batch's COST (when COST_PER_TEST is not 0) grows with its tests: CTest starts the
 # costliest first. The batches of suites known to be long (a limit of their own) cost a
 # tenth of their limit, so that they start early and run beside the short ones instead of
@@ -58,25 +72,6 @@ endfunction()
 # runs alone. A clocked batch (its suite plays sources by a clock and waits for their
 # pictures most of its time) takes one slot and one of the "clocks" resource instead of
 # the program's slots, and starts early as the long ones do.
-# True when the entry runs in this build's pass: the first ONE_PASS row whose expression
-# matches "<program>/<entry>" names the pass; no row, every pass.
-function(entry_in_pass name out)
-  set(in TRUE)
-  if(NOT PASS STREQUAL "all")
-    set(rows ${ONE_PASS})
-    while(rows)
-      list(POP_FRONT rows pattern pass)
-      if("${TARGET}/${name}" MATCHES "${pattern}")
-        if(NOT pass STREQUAL PASS)
-          set(in FALSE)
-        endif()
-        break()
-      endif()
-    endwhile()
-  endif()
-  set(${out} ${in} PARENT_SCOPE)
-endfunction()
-
 function(batch_entry name filter timeout count serial long clocked)
   string(APPEND script "add_test([==[${name}]==]")
   foreach(word IN LISTS LAUNCHER)
