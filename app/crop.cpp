@@ -547,12 +547,13 @@ void TCropForm::StartCorrectionDrag(TspSkinCheckRadioBox* Box) {
 
 void TCropForm::ShowCorrectionChange() {
   // A playing output preview shows the new value with its next picture; a paused one
-  // decodes the picture the source preview stands at, through the filters with the new
-  // value, so both show the same picture.
+  // goes to the time the source preview stands at and decodes the picture there through
+  // the filters with the new value, so both show the same picture: the last one at or
+  // before that time. (The picture on the source preview is no measure right after a
+  // pause: the one due as the pause came may still be on its way to the screen.)
   if (!FFPlayer1->Paused() || !FFPlayer2->Paused()) return;
-  Int64 Shown = -1;
-  FFPlayer1->CurrentFrame(Shown);
-  FFPlayer2->Seek(Shown >= 0 ? Shown : FFPlayer2->CurrentPTS());
+  const Int64 Stands = FFPlayer1->CurrentPTS();
+  FFPlayer2->Seek(Stands >= 0 ? Stands : FFPlayer2->CurrentPTS());
 }
 
 void TCropForm::cmbAspectRatioChange(TObject*) {

@@ -867,6 +867,13 @@ class TCustomPlayer : public TFFBaseComponent {
   std::function<void()> FSoundGate;  // tests: runs as the sound device calls, before it is filled
   std::atomic<Integer> FSDLQuits{0};
   std::atomic<bool> FSDLQuitOnMain{false};
+  // The clock's position in microseconds from the start (none without a stream timed).
+  std::optional<Int64> ClockPosition(TVideoState* AState) const;
+  // Where the play time ends (PlayTime from start_time), where it ends playing.
+  std::optional<Int64> PartEndPoint() const;
+  // CurrentPTS reads where a pause stands as soon as it is made, before the next refresh:
+  // the picture the player shows from then on is the last one at or before it.
+  void NotePausePosition(TVideoState* AState);
   void UpdatePosition(TVideoState* AState);
   void ChangeState(TPlayState AState);
   void EventLoop();

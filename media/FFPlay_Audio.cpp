@@ -421,6 +421,16 @@ bool TCustomPlayer::StreamPause() {
     }
     S->paused.store(0);
   } else {
+    // The pictures of this seek waiting to be shown: a refresh late for them shows them
+    // after the pause, the last one the clock reached.
+    std::vector<double> Waiting;
+    {
+      std::lock_guard<std::mutex> L(S->pictq_mutex);
+      for (Integer I = 0; I < S->pictq_size; ++I) {
+        const TVideoPicture& P = S->pictq[(S->pictq_rindex + I) % PictureQueueSize];
+        if (P.serial == S->seek_serial_done.load()) Waiting.push_back(P.pts);
+      }
+    }
     {
       std::lock_guard<std::mutex> C(S->clock_lock);
       S->pause_started = NowSec;
@@ -429,12 +439,14 @@ bool TCustomPlayer::StreamPause() {
       // time reached, and a resume puts the pictures off by the pause alone.
       if (S->video_current_pts_drift != 0) S->video_current_pts = NowSec + S->video_current_pts_drift;
       // A picture shows when the clock is just short of its time: a pause right then stands
-      // at the picture, not a fraction of a millisecond before the picture on screen.
-      if (S->video_shown && S->video_shown_serial == S->seek_serial_done.load() &&
-          S->video_shown_pts > S->video_current_pts && S->video_shown_pts - S->video_current_pts <= PictureDueSlack) {
-        S->video_current_pts_drift += S->video_shown_pts - S->video_current_pts;
-        S->video_current_pts = S->video_shown_pts;
-      }
+      // at the picture, not a fraction of a millisecond before the picture on screen or the
+      // one shown next. The time the pause stands at is final here.
+      if (S->video_shown && S->video_shown_serial == S->seek_serial_done.load()) Waiting.push_back(S->video_shown_pts);
+      double Stand = S->video_current_pts;
+      for (const double Pts : Waiting)
+        if (Pts > S->video_current_pts && Pts - S->video_current_pts <= PictureDueSlack) Stand = std::max(Stand, Pts);
+      S->video_current_pts_drift += Stand - S->video_current_pts;
+      S->video_current_pts = Stand;
       S->paused.store(1);
     }
   }

@@ -150,28 +150,43 @@ bool PicturesThrough(TVideoState* S, Int64 AEndPoint) {
 
 }  // namespace
 
-void TCustomPlayer::UpdatePosition(TVideoState* S) {
-  if (!S || S->IsImage2) return;
-  std::lock_guard<std::mutex> Reporting(FPositionLock);
-  // Taken before the picture's time is read: a seek that lands later finds it counted.
-  const Int64 Seeks = FSeekAsked.load();
-  const bool Landed = FSeekShown.load() >= Seeks;
-  Int64 Pts;
+std::optional<Int64> TCustomPlayer::ClockPosition(TVideoState* S) const {
+  if (!S || S->IsImage2) return {};
   if (S->video_st) {
     // The position is the clock, not the time of the picture on screen: it runs on
     // through a still, a gap of the pictures and past the last picture, stands while
     // paused, and reads a seek's target once it landed.
-    Pts = std::llround(GetMasterClock(S) * 1000000) - S->StartTime;
-  } else if (S->audio_st) {
-    Pts = std::llround(GetAudioClock(S) * 1000000) - S->StartTime;
-    if (S->AudioDuration > 0 && Pts >= S->AudioDuration && Pts < S->Duration) Pts = S->Duration;
-  } else {
-    return;
+    return std::llround(GetMasterClock(S) * 1000000) - S->StartTime;
   }
+  if (!S->audio_st) return {};
+  const Int64 Pts = std::llround(GetAudioClock(S) * 1000000) - S->StartTime;
+  return S->AudioDuration > 0 && Pts >= S->AudioDuration && Pts < S->Duration ? S->Duration : Pts;
+}
+
+std::optional<Int64> TCustomPlayer::PartEndPoint() const {
+  if (PlayTime == NoPTSValue || RepeatType == rtNone) return {};
+  return start_time != NoPTSValue ? PlayTime + start_time : PlayTime;
+}
+
+void TCustomPlayer::NotePausePosition(TVideoState* S) {
+  std::lock_guard<std::mutex> Reporting(FPositionLock);
+  const std::optional<Int64> Clock = ClockPosition(S);
+  if (!Clock) return;
+  const std::optional<Int64> PartEnd = PartEndPoint();
+  FCurrentPTS.store(PartEnd ? std::min(*Clock, *PartEnd) : *Clock);
+}
+
+void TCustomPlayer::UpdatePosition(TVideoState* S) {
+  std::lock_guard<std::mutex> Reporting(FPositionLock);
+  // Taken before the picture's time is read: a seek that lands later finds it counted.
+  const Int64 Seeks = FSeekAsked.load();
+  const bool Landed = FSeekShown.load() >= Seeks;
+  const std::optional<Int64> Clock = ClockPosition(S);
+  if (!Clock) return;
+  Int64 Pts = *Clock;
   const Int64 Played = Pts;  // how far playing went, for the play time's end
   // The play time's end point, where playing stops or goes back to the start.
-  std::optional<Int64> PartEnd;
-  if (PlayTime != NoPTSValue && RepeatType != rtNone) PartEnd = start_time != NoPTSValue ? PlayTime + start_time : PlayTime;
+  const std::optional<Int64> PartEnd = PartEndPoint();
   // The part ends there: while the pictures up to it are still on their way to the screen
   // (a machine too slow for their rate), the clock runs on past it, not the position.
   if (PartEnd && Pts > *PartEnd) Pts = *PartEnd;
@@ -466,6 +481,7 @@ void TCustomPlayer::Pause() {
   TVideoState* S = OpenState();
   if (!S || S->paused.load()) return;
   if (!StreamPause()) return;
+  NotePausePosition(S);
   S->step.store(0);
   FStepMode.store(false);
   ChangeState(psPause);
@@ -484,6 +500,7 @@ void TCustomPlayer::TogglePause() {
   TVideoState* S = OpenState();
   if (!S) return;
   if (!StreamPause()) return;
+  if (S->paused.load()) NotePausePosition(S);
   S->step.store(0);
   FStepMode.store(false);
   ChangeState(S->paused.load() ? psPause : psResume);

@@ -897,3 +897,68 @@ TEST_F(PlayerPlayTest, CurrentFrameBeforeTheFirstPictureIsBlack) {
 }
 
 }  // namespace
+
+#include <sstream>
+
+#include "tests/support/CommandOutput.h"
+
+namespace {
+
+// A pause made while the event loop is late (held here) for the pictures the clock has
+// reached: CurrentPTS reads where the pause stands as soon as Pause returns, and the
+// picture the player shows once the loop goes on is the last one at or before that time.
+// (A second preview sent there at once shows the same picture.)
+TEST_F(PlayerPlayTest, APauseWhileTheDisplayIsLateReadsWhereItStands) {
+  const std::string Clip = FixturePath("v.mp4");
+  // ffprobe's picture times, from the file's start, in microseconds.
+  const double FileStart = std::atof(vantrel::test::CommandOutput(
+      "ffprobe -v error -show_entries format=start_time -of csv=p=0 '" + Clip + "'").c_str());
+  std::istringstream Probe(vantrel::test::CommandOutput(
+      "ffprobe -v error -select_streams v:0 -show_entries frame=best_effort_timestamp_time -of csv=p=0 '" + Clip + "'"));
+  std::vector<Int64> Pictures;
+  for (std::string Line; std::getline(Probe, Line);)
+    if (!Line.empty()) Pictures.push_back(std::llround((std::atof(Line.c_str()) - FileStart) * 1e6));
+  ASSERT_GT(Pictures.size(), 25u);
+  const auto LastAtOrBefore = [&](Int64 ATime) {
+    Int64 Last = -1;
+    for (const Int64 P : Pictures)
+      if (P <= ATime) Last = std::max(Last, P);
+    return Last;
+  };
+
+  TPlayerLoopGate Gate;
+  detail::SetPlayerEventGate(*Player, Gate.Hook());
+  ASSERT_TRUE(Player->Open(Clip, 0, false)) << Player->LastErrMsg();
+  TVideoState* S = Player->VideoState();
+  ASSERT_NE(S, nullptr);
+  Int64 Shown = -1;
+  ASSERT_TRUE(PumpUntil([&] {
+    Player->CurrentFrame(Shown);
+    return Shown >= 200000;
+  }, 20, [] { return std::string("no picture from 0.2 s"); }));
+  Gate.Arm();
+  ASSERT_TRUE(PumpUntil([&] { return Gate.Held(); }, 10, [] { return std::string("the loop was never held"); }));
+  Player->CurrentFrame(Shown);
+  // The clock runs three pictures past the picture on screen while the loop is held.
+  ASSERT_TRUE(PumpUntil([&] { return Player->GetMasterClock(S) * 1e6 - S->StartTime > Shown + 120000; }, 10,
+                        [] { return std::string("the clock did not run"); }));
+  Player->Pause();
+  const Int64 Stands = Player->CurrentPTS();
+  Gate.Release();
+  const Int64 Expected = LastAtOrBefore(Stands);
+  EXPECT_GT(Expected, Shown) << "the pause stands at the picture on screen as the loop was held";
+  Int64 Now = -1;
+  EXPECT_TRUE(PumpUntil([&] {
+    Player->CurrentFrame(Now);
+    return Now == Expected;
+  }, 10, [&] { return "the picture at " + std::to_string(Now) + " us shown, the pause at " + std::to_string(Stands); }));
+  // And it stays.
+  PumpFor(0.3);
+  Player->CurrentFrame(Now);
+  EXPECT_EQ(Now, Expected);
+  EXPECT_EQ(Player->CurrentPTS(), Stands) << "the position as the pause came";
+  Player->Stop(true);
+  detail::SetPlayerEventGate(*Player, nullptr);
+}
+
+}  // namespace
