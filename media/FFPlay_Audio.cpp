@@ -80,8 +80,8 @@ void TCustomPlayer::AudioCallback(TVideoState* S, uint8_t* AStream, Integer ALen
         // clock goes on without a jump. Sound that plays on sets the clock itself. The
         // first sound after a seek or an opening that lies past where the clock stands (the
         // target) starts the clock there and waits for it as well: the time runs from the
-        // target (a cover's sound read from past the target, Cover_Matroska_Pcm_AfterSound of
-        // the layout table, set the clock to the end).
+        // target (the sound of a song's cover in Matroska, its picture written after all the
+        // sound, read from past the target, set the clock to the end).
         const bool Ahead =
             S->audio_serial.load() == S->seek_serial_done.load() && PTS > GetVideoClock(S) + 0.04;
         if (Ahead && !Started && !S->paused.load()) {

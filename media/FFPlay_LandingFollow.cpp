@@ -36,9 +36,9 @@ void TPicturesFollow::Start(const TSetup& ASetup, std::optional<Int64> ATarget, 
   F.Target = ATarget;
   F.SearchedTo = ASearchedTo;
   // With an index, the file tells where the pictures before the target end: a muxer may
-  // write them seconds of sound later than their time (a still whose pictures an
-  // encoder held back, Still12_Matroska_Opus_AfterSound of the layout table), so the sound
-  // passing the target does not tell that none come.
+  // write them seconds of sound later than their time (a still in Matroska whose pictures
+  // an encoder held back behind its sound), so the sound passing the target does not tell
+  // that none come.
   if (!F.SearchedTo && ATarget && !ASetup.Streams.Unindexed && ASetup.Streams.Pictures >= 0)
     F.SearchedTo = FInput.IndexedBefore(ASetup.Streams.Pictures, *ATarget);
   F.ReadAgainTo.resize(static_cast<size_t>(std::max<Integer>(ASetup.StreamCount, 0)));
@@ -71,9 +71,9 @@ TPicturesFollow::TVerdict TPicturesFollow::Note(const AVPacket* APacket) {
     const std::optional<Int64> Target = F.Target;
     TakePicture(APacket);
     // The pictures went past the target while all the sound read lies far past it (they lie
-    // apart from their sound, EndsBeforeSound_Matroska_Aac_AfterSound of the layout table):
-    // reading goes on at the target for its sound, and the pictures read up to here are not
-    // taken again.
+    // apart from their sound: pictures that end before their sound, written after all of
+    // it): reading goes on at the target for its sound, and the pictures read up to here are
+    // not taken again.
     const Integer Sound = F.Setup.Streams.Sound;
     if (Target && !F.Target && Decoded && Sound >= 0 && SoundApartFrom(*Target) && Index < F.ReadAgainTo.size() &&
         FInput.SeekTime(Sound, *Target)) {
@@ -90,8 +90,8 @@ TPicturesFollow::TVerdict TPicturesFollow::Note(const AVPacket* APacket) {
     F.SoundFrom.reset();
   }
   // A pause of the pictures met before the end of the landing's search may be followed by
-  // more pictures before the target (Gap20_MpegTs_Mp2 of the layout table, a seek just after
-  // its gap): only reading past that end tells that none come.
+  // more pictures before the target (a transport stream with a 20 s gap in its pictures, a
+  // seek just after the gap): only reading past that end tells that none come.
   const bool SearchPassedNow = F.SearchedTo && !F.SearchPassed && FInput.BytePosition() >= *F.SearchedTo;
   if (SearchPassedNow) F.SearchPassed = true;
   const bool PauseToTell = Paused() && (!F.PauseRead || (SearchPassedNow && F.Target));
@@ -104,9 +104,8 @@ TPicturesFollow::TVerdict TPicturesFollow::Note(const AVPacket* APacket) {
     // pictures are read on up to the target.
     if (F.Target && *Shown + SoundBeforeTarget < *F.Target) return PauseToTell ? fvDropThenPause : fvDrop;
     // Sound far past the target from the landing on, while its pictures are still read: the
-    // pictures lie apart from their sound in the file (all of them after it,
-    // SlidesEvery3_Matroska_Opus_AfterSound of the layout table), and the sound from the
-    // target lies elsewhere. Played first, it would set the clock seconds past the target;
+    // pictures lie apart from their sound in the file (a Matroska slideshow whose pictures
+    // all come after its sound), and the sound from the target lies elsewhere. Played first, it would set the clock seconds past the target;
     // reading goes on at the target once the pictures pause before it.
     FarPastTarget = F.Target && SoundApartFrom(*F.Target);
   }
@@ -201,7 +200,7 @@ TPicturesFollow::TPause TPicturesFollow::Pause(TPacketPtr APicture) {
   // The last pictures before the pause, which the demuxer holds back until their stream
   // goes on; again once reading went back to where it stood (the picture after the last one
   // taken, which a muxer wrote seconds of sound later, would be lost where reading goes on
-  // at the target: Still12_MpegTs_Mp2_Copied of the layout table).
+  // at the target: a still in a transport stream copied with its times).
   // And again at a later call of the pause where reading went on since (the sound passed
   // the target): a picture whose bytes were read meanwhile is held back as well (the last
   // slide of a transport stream's slideshow comes only at the input's end, and a seek just
@@ -241,9 +240,9 @@ TPicturesFollow::TPause TPicturesFollow::Pause(TPacketPtr APicture) {
     F.Target.reset();
     const std::optional<Int64> Landing = FileEndRead ? std::nullopt : FInput.SeekLandsBy(Target);
     if (Streams.Sound >= 0 && Landing && *Landing <= FInput.BytePosition()) {
-      // The seek would go back behind what was read (an AVI's key picture before the still,
-      // Still12_Avi_Pcm of the layout table read its sound twice): reading on passes less,
-      // and the sound up to the target goes.
+      // The seek would go back behind what was read (an AVI's key picture before a still:
+      // its sound was read twice): reading on passes less, and the sound up to the target
+      // goes.
       F.SoundFrom = Target - SoundBeforeTarget;
     } else if (Streams.Sound >= 0 &&
                (FileEndRead || !F.LastSound || TSeekLanding::PicturesEndedBefore(Target, *F.LastSound) ||

@@ -567,8 +567,8 @@ void TCustomPlayer::FollowPacket(TVideoState* S, TReadLanding& ARead, TPacketPtr
     const std::optional<Int64> Time = ARead.Input.PacketTime(APacket.get(), false);
     if (Time) {
       // Where the sound read though none plays ends: the end of playing where it outlasts
-      // the pictures (EndsBeforeSound_WebM_NoDevice of the layout table ends with the
-      // pictures without it).
+      // the pictures (a WebM whose pictures end before its sound, played without a sound
+      // device, ended with the pictures without it).
       const double End = double(*Time + ff::av_rescale_q(std::max<int64_t>(APacket->duration, 0),
                                                         ARead.SoundForSeek->time_base, AVRational{1, AV_TIME_BASE})) /
                          AV_TIME_BASE;

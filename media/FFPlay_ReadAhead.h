@@ -20,8 +20,8 @@ class TReadAhead {
   // pictures that Play needs in its first moment; Play resumes reading at once, and reading
   // outpaces playing. A seek or an opening still waiting for its picture reads on whatever
   // the window (ReadThreadLoop). Each second more is read at every paused seek for nothing:
-  // 190 KB of PCM sound (SlidesEvery3_Mov_Pcm_Copied and EndsBeforeSound_Avi_Pcm of the
-  // layout table read more than 2 MiB beyond their pictures' packets with 3 s).
+  // 190 KB of PCM sound (a MOV slideshow and an AVI whose pictures end before their sound,
+  // both with PCM, read more than 2 MiB beyond their pictures' packets with 3 s).
   static constexpr Int64 PausedWindow = 1000000;
 
   // Reading starts again at a seek or an opening: nothing read counts.

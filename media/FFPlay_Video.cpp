@@ -243,8 +243,8 @@ Integer TCustomPlayer::GetVideoFrame(TVideoState* S, AVFrame* AFrame, AVPacket* 
         // Given by the drain at a pause of the pictures with no time of its own, where
         // pictures come out reordered: it shows after B pictures decoded after it, which
         // follow the pause (a program stream or AVI with B pictures gives no time to the
-        // pictures others refer to; BFramesStill_MpegPs_Ac3 and BFramesStill_Avi_Pcm of the
-        // layout table, a seek inside the still). It stands for no target in the pause.
+        // pictures others refer to; a seek inside a still of such a file). It stands for no
+        // target in the pause.
         ff::av_frame_unref(AFrame);
         continue;
       }
