@@ -148,6 +148,12 @@ bool PicturesThrough(TVideoState* S, Int64 AEndPoint) {
   return Passed && PictureReaches(S, Passed->first, Passed->second, AEndPoint);
 }
 
+// The part ends at its end point: while the pictures up to it are still on their way to
+// the screen (a machine too slow for their rate), the clock runs on past it, not the position.
+Int64 WithinPart(Int64 APts, const std::optional<Int64>& APartEnd) {
+  return APartEnd ? std::min(APts, *APartEnd) : APts;
+}
+
 }  // namespace
 
 std::optional<Int64> TCustomPlayer::ClockPosition(TVideoState* S) const {
@@ -172,8 +178,7 @@ void TCustomPlayer::NotePausePosition(TVideoState* S) {
   std::lock_guard<std::mutex> Reporting(FPositionLock);
   const std::optional<Int64> Clock = ClockPosition(S);
   if (!Clock) return;
-  const std::optional<Int64> PartEnd = PartEndPoint();
-  FCurrentPTS.store(PartEnd ? std::min(*Clock, *PartEnd) : *Clock);
+  FCurrentPTS.store(WithinPart(*Clock, PartEndPoint()));
 }
 
 void TCustomPlayer::UpdatePosition(TVideoState* S) {
@@ -183,13 +188,10 @@ void TCustomPlayer::UpdatePosition(TVideoState* S) {
   const bool Landed = FSeekShown.load() >= Seeks;
   const std::optional<Int64> Clock = ClockPosition(S);
   if (!Clock) return;
-  Int64 Pts = *Clock;
-  const Int64 Played = Pts;  // how far playing went, for the play time's end
+  const Int64 Played = *Clock;  // how far playing went, for the play time's end
   // The play time's end point, where playing stops or goes back to the start.
   const std::optional<Int64> PartEnd = PartEndPoint();
-  // The part ends there: while the pictures up to it are still on their way to the screen
-  // (a machine too slow for their rate), the clock runs on past it, not the position.
-  if (PartEnd && Pts > *PartEnd) Pts = *PartEnd;
+  Int64 Pts = WithinPart(Played, PartEnd);
   FCurrentPTS.store(Pts);
   if (S->Duration > 0 && Pts >= S->Duration) {
     Pts = S->Duration;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "tests/support/CommandOutput.h"
 #include "tests/support/LayoutSources.h"
 #include "tests/support/MadeOnce.h"
+#include "tests/support/TranscodeProbe.h"
 
 using namespace vantrel::media;
 
@@ -87,14 +87,10 @@ TEST_F(PlayerOpenPausedTest, InsideASlideItReportsItsPauseWithThatSlideShown) {
       {vantrel::test::TLayoutPictures::SlidesEvery3, vantrel::test::TLayoutContainer::MpegTs,
        vantrel::test::TLayoutSound::Mp2, vantrel::test::TLayoutWriting::Interleaved});
   ASSERT_FALSE(Clip.empty()) << "ffmpeg made no clip";
-  // ffprobe's picture times, from the file's start.
-  std::istringstream Probe(vantrel::test::CommandOutput(
-      "ffprobe -v error -select_streams v:0 -show_entries packet=pts_time -of csv=p=0 '" + Clip + "'"));
+  // ffprobe's picture times, from the file's start; the player shows the file's own times.
+  const std::vector<double> Slides = vantrel::test::TranscodePictureTimes(Clip);
   const double FileStart = std::atof(vantrel::test::CommandOutput(
       "ffprobe -v error -show_entries format=start_time -of csv=p=0 '" + Clip + "'").c_str());
-  std::vector<double> Slides;
-  for (std::string Line; std::getline(Probe, Line);)
-    if (!Line.empty()) Slides.push_back(std::atof(Line.c_str()) - FileStart);
   ASSERT_EQ(Slides.size(), 4u);
   const double Start = Slides[2] + 1.5;
   Player->start_time = static_cast<Int64>(Start * 1e6);

@@ -898,9 +898,7 @@ TEST_F(PlayerPlayTest, CurrentFrameBeforeTheFirstPictureIsBlack) {
 
 }  // namespace
 
-#include <sstream>
-
-#include "tests/support/CommandOutput.h"
+#include "tests/support/TranscodeProbe.h"
 
 namespace {
 
@@ -911,13 +909,8 @@ namespace {
 TEST_F(PlayerPlayTest, APauseWhileTheDisplayIsLateReadsWhereItStands) {
   const std::string Clip = FixturePath("v.mp4");
   // ffprobe's picture times, from the file's start, in microseconds.
-  const double FileStart = std::atof(vantrel::test::CommandOutput(
-      "ffprobe -v error -show_entries format=start_time -of csv=p=0 '" + Clip + "'").c_str());
-  std::istringstream Probe(vantrel::test::CommandOutput(
-      "ffprobe -v error -select_streams v:0 -show_entries frame=best_effort_timestamp_time -of csv=p=0 '" + Clip + "'"));
   std::vector<Int64> Pictures;
-  for (std::string Line; std::getline(Probe, Line);)
-    if (!Line.empty()) Pictures.push_back(std::llround((std::atof(Line.c_str()) - FileStart) * 1e6));
+  for (const double Time : vantrel::test::TranscodePictureTimes(Clip)) Pictures.push_back(std::llround(Time * 1e6));
   ASSERT_GT(Pictures.size(), 25u);
   const auto LastAtOrBefore = [&](Int64 ATime) {
     Int64 Last = -1;
