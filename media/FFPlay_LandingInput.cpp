@@ -2,6 +2,7 @@
 #include "media/FFPlay_LandingInput.h"
 
 #include <cstring>
+#include <limits>
 
 #include "media/AVCodecAPI.h"
 #include "media/AVFormatAPI.h"
@@ -76,9 +77,12 @@ std::optional<Int64> TPlayerLandingInput::IndexedBefore(Integer AIndex, Int64 AT
   AVStream* St = S.ic->streams[AIndex];
   const Int64 Ticks = ff::av_rescale_q(ATime, LandingInputMicro, St->time_base);
   // An index that lists packets other than key ones lists them all: the packets up to the
-  // time end after the last of them in the file. One of key packets only tells where the
-  // first one after the time begins. The entries go by time, not by place: a muxer may
-  // write a packet far after those around its time.
+  // time end after the last of them in the file. One of key packets only places the first
+  // key packet after the time at or after its entry: a Matroska cue gives the start of the
+  // cluster that holds it, and the cluster's packets before it may be pictures decoded
+  // before the time (written seconds of sound after their own time). Only that picture, read,
+  // tells that the rest are read: no byte of the file before its end does. The entries go by
+  // time, not by place: a muxer may write a packet far after those around its time.
   bool Every = false;
   std::optional<Int64> LastBefore, FirstAfter;
   const int Count = ff::avformat_index_get_entries_count(St);
@@ -93,7 +97,9 @@ std::optional<Int64> TPlayerLandingInput::IndexedBefore(Integer AIndex, Int64 AT
     }
   }
   if (Every) return LastBefore ? std::optional<Int64>(*LastBefore + 1) : std::nullopt;
-  return FirstAfter;
+  if (!FirstAfter) return std::nullopt;
+  const Int64 Size = ByteSize();
+  return Size >= 0 ? Size : std::numeric_limits<Int64>::max();
 }
 
 std::optional<Int64> TPlayerLandingInput::SeekLandsBy(Int64 ATime) {

@@ -103,3 +103,46 @@ TEST_F(PlayerOpenPausedTest, InsideASlideItReportsItsPauseWithThatSlideShown) {
 }
 
 }  // namespace
+
+namespace {
+
+// A Matroska file with B-pictures whose encoder held its pictures back behind the sound:
+// the pictures before a still lie in the cluster of the key picture after it, after the
+// cluster's start, which is all its index tells of that key. Opened paused in the still or
+// just before its picture, the pictures up to there are read on from the file's first key
+// picture, and the one at the start time is shown.
+TEST_F(PlayerOpenPausedTest, InAMatroskaStillWrittenAfterItsSoundItShowsThePictureThere) {
+  const std::string Clip = vantrel::test::LayoutCaseSource(
+      {vantrel::test::TLayoutPictures::BFramesStill, vantrel::test::TLayoutContainer::Matroska,
+       vantrel::test::TLayoutSound::Aac, vantrel::test::TLayoutWriting::AfterSound});
+  ASSERT_FALSE(Clip.empty()) << "ffmpeg made no clip";
+  // ffprobe's picture times, from the file's start; the player shows the file's own times.
+  const std::vector<double> Pictures = vantrel::test::TranscodePictureTimes(Clip);
+  const double FileStart = std::atof(vantrel::test::CommandOutput(
+      "ffprobe -v error -show_entries format=start_time -of csv=p=0 '" + Clip + "'").c_str());
+  ASSERT_GT(Pictures.size(), 2u);
+  // The still: the longest wait for the next picture.
+  size_t Still = 1;
+  for (size_t I = 1; I + 1 < Pictures.size(); ++I)
+    if (Pictures[I + 1] - Pictures[I] > Pictures[Still + 1] - Pictures[Still]) Still = I;
+  ASSERT_GT(Pictures[Still + 1] - Pictures[Still], 1.0) << "the clip has no still";
+  struct TCase {
+    double Start;
+    size_t Picture;
+  };
+  const TCase Cases[] = {{(Pictures[Still] + Pictures[Still + 1]) / 2, Still},
+                         {(Pictures[Still - 1] + Pictures[Still]) / 2, Still - 1}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE("opened paused at " + std::to_string(C.Start) + " s");
+    const size_t Before = ShownCount();
+    Player->start_time = static_cast<Int64>(C.Start * 1e6);
+    ASSERT_TRUE(Player->Open(Clip, 0, true)) << Player->LastErrMsg();
+    EXPECT_TRUE(PumpUntil([&] { return Has(psPause); }, 20)) << "the opening never reported its pause";
+    ASSERT_TRUE(PumpUntil([&] { return !ShownSince(Before).empty(); }, 10)) << "no picture shown";
+    EXPECT_NEAR(ShownSince(Before).back() - FileStart, Pictures[C.Picture], 0.002) << "the picture at the start time";
+    Player->Stop(true);
+    States.clear();
+  }
+}
+
+}  // namespace
