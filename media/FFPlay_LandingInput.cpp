@@ -83,8 +83,8 @@ std::optional<Int64> TPlayerLandingInput::IndexedBefore(Integer AIndex, Int64 AT
   // before the time (written seconds of sound after their own time). Only that picture, read,
   // tells that the rest are read: no byte of the file before its end does. The entries go by
   // time, not by place: a muxer may write a packet far after those around its time.
-  bool Every = false;
-  std::optional<Int64> LastBefore, FirstAfter;
+  bool Every = false, KeyAfter = false;
+  std::optional<Int64> LastBefore;
   const int Count = ff::avformat_index_get_entries_count(St);
   for (int I = 0; I < Count; ++I) {
     const AVIndexEntry* E = ff::avformat_index_get_entry(St, I);
@@ -92,12 +92,12 @@ std::optional<Int64> TPlayerLandingInput::IndexedBefore(Integer AIndex, Int64 AT
     if (!(E->flags & AVINDEX_KEYFRAME)) Every = true;
     if (E->timestamp <= Ticks) {
       if (!LastBefore || E->pos > *LastBefore) LastBefore = E->pos;
-    } else if (!FirstAfter || E->pos < *FirstAfter) {
-      FirstAfter = E->pos;
+    } else {
+      KeyAfter = true;
     }
   }
   if (Every) return LastBefore ? std::optional<Int64>(*LastBefore + 1) : std::nullopt;
-  if (!FirstAfter) return std::nullopt;
+  if (!KeyAfter) return std::nullopt;
   const Int64 Size = ByteSize();
   return Size >= 0 ? Size : std::numeric_limits<Int64>::max();
 }

@@ -20,6 +20,23 @@ namespace {
 
 using PlayerOpenPausedTest = vantrel::test::PlayerShownTest;
 
+// A source of the layout table, ffprobe's picture times in it from the file's start, and the
+// file's own start (the player shows the file's own times).
+struct TProbedSource {
+  std::string File;
+  std::vector<double> Pictures;
+  double FileStart = 0;
+};
+TProbedSource ProbedSource(const vantrel::test::TLayoutCase& ACase) {
+  TProbedSource Source;
+  Source.File = vantrel::test::LayoutCaseSource(ACase);
+  if (Source.File.empty()) return Source;
+  Source.Pictures = vantrel::test::TranscodePictureTimes(Source.File);
+  Source.FileStart = std::atof(vantrel::test::CommandOutput(
+      "ffprobe -v error -show_entries format=start_time -of csv=p=0 '" + Source.File + "'").c_str());
+  return Source;
+}
+
 // The counting clip: 50 pictures at 25 a second (ffprobe: picture n starts at n x 40 ms).
 TEST_F(PlayerOpenPausedTest, StandsOnThePictureAtItsStartTimeUntilResumed) {
   struct TCase {
@@ -83,14 +100,13 @@ TEST_F(PlayerOpenPausedTest, AFileOfOnePictureReportsItsPauseWithThePictureShown
 // the pictures that holds the start time takes it from what the demuxer holds back. The
 // pause is reported with the slide at the start time on screen.
 TEST_F(PlayerOpenPausedTest, InsideASlideItReportsItsPauseWithThatSlideShown) {
-  const std::string Clip = vantrel::test::LayoutCaseSource(
+  const TProbedSource Source = ProbedSource(
       {vantrel::test::TLayoutPictures::SlidesEvery3, vantrel::test::TLayoutContainer::MpegTs,
        vantrel::test::TLayoutSound::Mp2, vantrel::test::TLayoutWriting::Interleaved});
-  ASSERT_FALSE(Clip.empty()) << "ffmpeg made no clip";
-  // ffprobe's picture times, from the file's start; the player shows the file's own times.
-  const std::vector<double> Slides = vantrel::test::TranscodePictureTimes(Clip);
-  const double FileStart = std::atof(vantrel::test::CommandOutput(
-      "ffprobe -v error -show_entries format=start_time -of csv=p=0 '" + Clip + "'").c_str());
+  ASSERT_FALSE(Source.File.empty()) << "ffmpeg made no clip";
+  const std::string& Clip = Source.File;
+  const std::vector<double>& Slides = Source.Pictures;
+  const double FileStart = Source.FileStart;
   ASSERT_EQ(Slides.size(), 4u);
   const double Start = Slides[2] + 1.5;
   Player->start_time = static_cast<Int64>(Start * 1e6);
@@ -112,14 +128,13 @@ namespace {
 // just before its picture, the pictures up to there are read on from the file's first key
 // picture, and the one at the start time is shown.
 TEST_F(PlayerOpenPausedTest, InAMatroskaStillWrittenAfterItsSoundItShowsThePictureThere) {
-  const std::string Clip = vantrel::test::LayoutCaseSource(
+  const TProbedSource Source = ProbedSource(
       {vantrel::test::TLayoutPictures::BFramesStill, vantrel::test::TLayoutContainer::Matroska,
        vantrel::test::TLayoutSound::Aac, vantrel::test::TLayoutWriting::AfterSound});
-  ASSERT_FALSE(Clip.empty()) << "ffmpeg made no clip";
-  // ffprobe's picture times, from the file's start; the player shows the file's own times.
-  const std::vector<double> Pictures = vantrel::test::TranscodePictureTimes(Clip);
-  const double FileStart = std::atof(vantrel::test::CommandOutput(
-      "ffprobe -v error -show_entries format=start_time -of csv=p=0 '" + Clip + "'").c_str());
+  ASSERT_FALSE(Source.File.empty()) << "ffmpeg made no clip";
+  const std::string& Clip = Source.File;
+  const std::vector<double>& Pictures = Source.Pictures;
+  const double FileStart = Source.FileStart;
   ASSERT_GT(Pictures.size(), 2u);
   // The still: the longest wait for the next picture.
   size_t Still = 1;
