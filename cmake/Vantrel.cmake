@@ -106,7 +106,7 @@ set(VANTREL_ONE_PASS
   # step, random use, the queue, the buffers) and its tables on an injected clock stay in
   # every pass.
   "^test_media/(PlayerSync|PlayerPlayTest|PlayerSeekTest|PlayerGapsTest|PlayerGapInPicturesTest|PlayerDisplayTest)([/.]|$)" optimised
-  "^test_media/(PlayerFilteredFramesTest|PlayerOpenTest|PlayerOpenAtStartTimeTest|PlayerOpenPausedTest)([/.]|$)" optimised
+  "^test_media/(PlayerFilteredFramesTest|PlayerOpenTest|PlayerOpenAtStartTimeTest|PlayerOpenPausedTest|PlayerSeekMatroskaTest)([/.]|$)" optimised
   "^test_media/(PlayerNextPicture|PlayerSeekExactTest|PlayerRepeatTest|PlayerSubtitleTest|PlayerHostTest)([/.]|$)" optimised
   "^test_media/(PlayerLandingTest|PreviewTest|PictureCost/PlayerLoopTest|Files/PlayerKnownLength)([/.]|$)" optimised
   "^test_media/((Containers|FarFromKey)/PlayerSeekContainers|NoSound/PlayerSeekWithNoSound)([/.]|$)" optimised

@@ -51,6 +51,7 @@ extern "C" {
   X(av_read_pause) \
   X(av_read_play) \
   X(av_find_best_stream) \
+  X(av_find_default_stream_index) \
   X(avformat_index_get_entries_count) \
   X(avformat_index_get_entry)
 

@@ -23,6 +23,7 @@
   X(av_opt_set)                     \
   X(av_opt_set_int)                 \
   X(av_rescale_q)                   \
+  X(av_rescale_q_rnd)               \
   X(av_reduce)                      \
   X(av_gcd)                         \
   X(av_parse_time)                  \
