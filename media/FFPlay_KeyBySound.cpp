@@ -48,6 +48,10 @@ bool SeekKeyBySound(AVFormatContext* AContext, Int64 ATime) {
   const int Pictures = ff::av_find_default_stream_index(AContext);
   if (Pictures < 0 || AContext->streams[Pictures]->codecpar->codec_type != AVMEDIA_TYPE_VIDEO) return false;
   AVStream* P = AContext->streams[Pictures];
+  const Int64 PictureTicks = ff::av_rescale_q(ATime, KeyBySoundMicro, P->time_base);
+  // The cues only add entries: a key picture listed after the time already is the
+  // demuxer's own quick landing.
+  if (EntryAt(P, PictureTicks).Later) return false;
   for (unsigned I = 0; I < AContext->nb_streams; ++I) {
     AVStream* A = AContext->streams[I];
     if (A->codecpar->codec_type != AVMEDIA_TYPE_AUDIO) continue;
@@ -57,7 +61,7 @@ bool SeekKeyBySound(AVFormatContext* AContext, Int64 ATime) {
     if (!Start || !EntryAt(A, Start->timestamp).Later) continue;
     if (ff::av_seek_frame(AContext, static_cast<int>(I), Start->timestamp, AVSEEK_FLAG_BACKWARD) < 0)
       return false;
-    const TEntryAt Key = EntryAt(P, ff::av_rescale_q(ATime, KeyBySoundMicro, P->time_base));
+    const TEntryAt Key = EntryAt(P, PictureTicks);
     if (!Key.Time || Key.Later) return false;
     // Not past the key picture: the demuxer drops what comes before the sound's entry.
     const Int64 Ticks = ff::av_rescale_q_rnd(ff::av_rescale_q(*Key.Time, P->time_base, KeyBySoundMicro),
