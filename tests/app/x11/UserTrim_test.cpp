@@ -134,8 +134,12 @@ class UserTrim : public MainWindowTest {
     ClickTrim(Trim, UtFieldOkX, AFieldY);
   }
   // The first grid row's length cell as the main window shows it now.
-  std::vector<uint32_t> LengthCell() {
-    const TCapture C = CaptureWindow(Dpy, Main);
+  // The grid's length cell as it stands now; ASteady: once it has stopped changing (the grid
+  // may be drawn again after the first change, a loaded machine shows the cell in between).
+  std::vector<uint32_t> LengthCell(bool ASteady = false) {
+    const TCapture C = ASteady ? SteadyCapture(Dpy, Main, Border + UtLengthCellX, ClientTop + UtLengthCellY,
+                                               UtLengthCellW, UtLengthCellH)
+                               : CaptureWindow(Dpy, Main);
     std::vector<uint32_t> Out;
     for (int Y = UtLengthCellY; Y < UtLengthCellY + UtLengthCellH; ++Y)
       for (int X = UtLengthCellX; X < UtLengthCellX + UtLengthCellW; ++X) Out.push_back(C.At(Border + X, ClientTop + Y));
@@ -257,7 +261,8 @@ TEST_F(UserTrim, MarkersDraggedAfterTheEndKeepThePartThroughPlayAndOk) {
   SaveCapture(CaptureWindow(Dpy, Trim), testing::TempDir() + "x11-trim-part-playing.png");
   PressOk(Trim);
   std::vector<uint32_t> Dragged;
-  EXPECT_TRUE(WaitUntil([&] { return (Dragged = LengthCell()) != Whole; }, 10)) << "OK left the length as it was";
+  EXPECT_TRUE(WaitUntil([&] { return LengthCell() != Whole; }, 10)) << "OK left the length as it was";
+  Dragged = LengthCell(true);
   SaveCapture(CaptureWindow(Dpy, Main), testing::TempDir() + "x11-trim-dragged-length.png");
 
   // The same part typed: 00:00:02 to 00:00:08.
