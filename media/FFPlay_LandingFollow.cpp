@@ -27,6 +27,11 @@ constexpr Int64 FileEndHeldPictures = 300;
 constexpr Int64 FileEndPicturesSpan = 10 * AV_TIME_BASE;
 // The sound kept before a seek's target: its decoder starts in time.
 constexpr Int64 SoundBeforeTarget = AV_TIME_BASE;
+// In a file without an index, how far a picture's packet may lie after the sound of its
+// time: a stream copied with its times keeps the muxer's interleaving of the source, which
+// writes a picture after a gap up to several seconds of sound late. Sound read less than
+// this past the target does not tell that no picture before it follows.
+constexpr Int64 UnindexedPicturesLag = 10 * AV_TIME_BASE;
 
 }  // namespace
 
@@ -173,8 +178,9 @@ bool TPicturesFollow::SoundApartFrom(Int64 ATarget) const {
 bool TPicturesFollow::SoundPassedTarget() const {
   // Where a byte tells from where on no picture before the target lies, only reading past
   // it does.
-  return F.Target && (!F.SearchedTo || F.SearchPassed) && F.LastSound &&
-         TSeekLanding::PicturesEndedBefore(*F.LastSound, *F.Target);
+  if (!F.Target || (F.SearchedTo && !F.SearchPassed) || !F.LastSound) return false;
+  if (F.Setup.Streams.Unindexed) return *F.LastSound > *F.Target + UnindexedPicturesLag;
+  return TSeekLanding::PicturesEndedBefore(*F.LastSound, *F.Target);
 }
 
 bool TPicturesFollow::EndReached() const {

@@ -614,12 +614,12 @@ TEST_F(PlayerLandingTest, APauseAfterReadingGoesBackTakesWhatTheDemuxerHoldsBack
 }
 
 // A transport stream's slideshow: a picture every 3 s, the last one (9 s) completed by the
-// demuxer only at the input's end, 12 s of sound; the file says the pictures last to 12 s.
+// demuxer only at the input's end, 24 s of sound; the file says the pictures last to 12 s.
 // A seek just after the last one: the pause of the pictures after the one at 6 s is told
-// before the last one's bytes are read; once the sound has passed the target, the pause
-// that holds it takes the picture held back since.
+// before the last one's bytes are read; once the sound has passed the target (by 10 s in
+// a file without an index), the pause that holds it takes the picture held back since.
 TEST_F(PlayerLandingTest, ThePauseThatHoldsTheTargetTakesAPictureHeldBackSinceThePauseWasTold) {
-  TMadeInput Input(MadeLayout({{0, 0.04}, {3, 3.04}, {6, 6.04}, {9, 9.04}}, 1, 12));
+  TMadeInput Input(MadeLayout({{0, 0.04}, {3, 3.04}, {6, 6.04}, {9, 9.04}}, 1, 24));
   Input.HeldTimes = {9 * LandingSecond};
   Input.HeldToEnd = true;
   std::vector<Int64> Pictures;

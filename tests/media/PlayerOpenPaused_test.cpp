@@ -161,3 +161,37 @@ TEST_F(PlayerOpenPausedTest, InAMatroskaStillWrittenAfterItsSoundItShowsThePictu
 }
 
 }  // namespace
+
+namespace {
+
+// A transport stream with a 20 s gap in its pictures, AC-3 sound, copied with its times:
+// the copy keeps the source's interleaving, which writes the last pictures before the gap
+// seconds of sound after their time. Opened paused in the gap, the last picture before it
+// shows, however far past it the sound read lies when that picture comes.
+TEST_F(PlayerOpenPausedTest, InAGapOfACopiedTransportStreamItShowsThePictureWrittenLateBeforeIt) {
+  const TProbedSource Source = ProbedSource(
+      {vantrel::test::TLayoutPictures::Gap20, vantrel::test::TLayoutContainer::MpegTs,
+       vantrel::test::TLayoutSound::Ac3, vantrel::test::TLayoutWriting::Copied});
+  ASSERT_FALSE(Source.File.empty()) << "ffmpeg made no clip";
+  const std::vector<double>& Pictures = Source.Pictures;
+  ASSERT_GT(Pictures.size(), 2u);
+  // The gap: the longest wait for the next picture.
+  size_t Gap = 0;
+  for (size_t I = 0; I + 1 < Pictures.size(); ++I)
+    if (Pictures[I + 1] - Pictures[I] > Pictures[Gap + 1] - Pictures[Gap]) Gap = I;
+  ASSERT_GT(Pictures[Gap + 1] - Pictures[Gap], 10.0) << "the clip has no gap";
+  for (const double Start : {Pictures[Gap] + 0.5, (Pictures[Gap] + Pictures[Gap + 1]) / 2}) {
+    SCOPED_TRACE("opened paused at " + std::to_string(Start) + " s");
+    const size_t Before = ShownCount();
+    Player->start_time = static_cast<Int64>(Start * 1e6);
+    ASSERT_TRUE(Player->Open(Source.File, 0, true)) << Player->LastErrMsg();
+    EXPECT_TRUE(PumpUntil([&] { return Has(psPause); }, 20)) << "the opening never reported its pause";
+    ASSERT_TRUE(PumpUntil([&] { return !ShownSince(Before).empty(); }, 10)) << "no picture shown";
+    EXPECT_NEAR(ShownSince(Before).back() - Source.FileStart, Pictures[Gap], 0.002)
+        << "the last picture before the gap";
+    Player->Stop(true);
+    States.clear();
+  }
+}
+
+}  // namespace
