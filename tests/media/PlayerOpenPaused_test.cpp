@@ -37,6 +37,14 @@ TProbedSource ProbedSource(const vantrel::test::TLayoutCase& ACase) {
   return Source;
 }
 
+// The picture after which the next one comes latest (a still's or a gap's last), from AFrom on.
+size_t LongestWait(const std::vector<double>& APictures, size_t AFrom) {
+  size_t Longest = AFrom;
+  for (size_t I = AFrom; I + 1 < APictures.size(); ++I)
+    if (APictures[I + 1] - APictures[I] > APictures[Longest + 1] - APictures[Longest]) Longest = I;
+  return Longest;
+}
+
 // The counting clip: 50 pictures at 25 a second (ffprobe: picture n starts at n x 40 ms).
 TEST_F(PlayerOpenPausedTest, StandsOnThePictureAtItsStartTimeUntilResumed) {
   struct TCase {
@@ -118,10 +126,6 @@ TEST_F(PlayerOpenPausedTest, InsideASlideItReportsItsPauseWithThatSlideShown) {
   EXPECT_NEAR(Shown[0] - FileStart, Slides[2], 0.002) << "the slide at the start time";
 }
 
-}  // namespace
-
-namespace {
-
 // A Matroska file with B-pictures whose encoder held its pictures back behind the sound:
 // the pictures before a still lie in the cluster of the key picture after it, after the
 // cluster's start, which is all its index tells of that key. Opened paused in the still or
@@ -136,10 +140,7 @@ TEST_F(PlayerOpenPausedTest, InAMatroskaStillWrittenAfterItsSoundItShowsThePictu
   const std::vector<double>& Pictures = Source.Pictures;
   const double FileStart = Source.FileStart;
   ASSERT_GT(Pictures.size(), 2u);
-  // The still: the longest wait for the next picture.
-  size_t Still = 1;
-  for (size_t I = 1; I + 1 < Pictures.size(); ++I)
-    if (Pictures[I + 1] - Pictures[I] > Pictures[Still + 1] - Pictures[Still]) Still = I;
+  const size_t Still = LongestWait(Pictures, 1);
   ASSERT_GT(Pictures[Still + 1] - Pictures[Still], 1.0) << "the clip has no still";
   struct TCase {
     double Start;
@@ -160,10 +161,6 @@ TEST_F(PlayerOpenPausedTest, InAMatroskaStillWrittenAfterItsSoundItShowsThePictu
   }
 }
 
-}  // namespace
-
-namespace {
-
 // A transport stream with a 20 s gap in its pictures, AC-3 sound, copied with its times:
 // the copy keeps the source's interleaving, which writes the last pictures before the gap
 // seconds of sound after their time. Opened paused in the gap, the last picture before it
@@ -175,10 +172,7 @@ TEST_F(PlayerOpenPausedTest, InAGapOfACopiedTransportStreamItShowsThePictureWrit
   ASSERT_FALSE(Source.File.empty()) << "ffmpeg made no clip";
   const std::vector<double>& Pictures = Source.Pictures;
   ASSERT_GT(Pictures.size(), 2u);
-  // The gap: the longest wait for the next picture.
-  size_t Gap = 0;
-  for (size_t I = 0; I + 1 < Pictures.size(); ++I)
-    if (Pictures[I + 1] - Pictures[I] > Pictures[Gap + 1] - Pictures[Gap]) Gap = I;
+  const size_t Gap = LongestWait(Pictures, 0);
   ASSERT_GT(Pictures[Gap + 1] - Pictures[Gap], 10.0) << "the clip has no gap";
   for (const double Start : {Pictures[Gap] + 0.5, (Pictures[Gap] + Pictures[Gap + 1]) / 2}) {
     SCOPED_TRACE("opened paused at " + std::to_string(Start) + " s");
