@@ -28,9 +28,11 @@ constexpr Int64 FileEndPicturesSpan = 10 * AV_TIME_BASE;
 // The sound kept before a seek's target: its decoder starts in time.
 constexpr Int64 SoundBeforeTarget = AV_TIME_BASE;
 // In a file without an index, how far a picture's packet may lie after the sound of its
-// time: a stream copied with its times keeps the muxer's interleaving of the source, which
-// writes a picture after a gap up to several seconds of sound late. Sound read less than
-// this past the target does not tell that no picture before it follows.
+// time: a stream copied with its times keeps the source's interleaving, which wrote the last
+// pictures before a gap of the pictures seconds of sound after their time (a transport
+// stream with a 20 s gap and AC-3 sound, copied, opened in the gap showed a picture two
+// before the last one). Sound read less than this past the target does not tell that no
+// picture before it follows.
 constexpr Int64 UnindexedPicturesLag = 10 * AV_TIME_BASE;
 
 }  // namespace
