@@ -87,11 +87,11 @@ set(VANTREL_ONE_PASS
   "^test_app/(CatalogueFormats[.]EveryVideoFormatKeepsTheLastPictureLength|Joins/ConversionJoin|Sources/ConversionWholeFile)([/.]|$)" optimised
   "^test_media/Sources/(TrimPicturesTest|LatePictureFormatTest|ColourTest|ConversionGapTest|TrimFarFromKeyTest)([/.]|$)" optimised
   "^test_media/(Joins/JoinContinuingTest|RatesAndStarts/TrimStartSyncTest|Layouts/DownmixTest)([/.]|$)" optimised
-  # The player's layouts of long recordings: the thread pass runs them for the player's
-  # threads (its own program, test_media_threads); in the optimised pass the generated table
-  # of layouts (test_player_table's covering subset) plays and seeks every short layout in
-  # time. The player's memory has its own tests in every pass.
-  "^test_media/Layouts/PlayerLayouts([/.]|$)" thread
+  # The player's layouts of long recordings: they seek and play the player's code paths the
+  # generated table of layouts (test_player_table's covering subset) runs as well, on
+  # recordings of up to an hour; their threads are those of every other player test in the
+  # thread pass, where they took five minutes of its clock. They run once, optimised.
+  "^test_media/Layouts/PlayerLayouts([/.]|$)" optimised
   "^test_media/Layouts/TrimShownPictureTest([/.]|$)" optimised
   # The user-level tests drive the built program on a desktop of their own in real time and
   # wait for it, the window manager and the X server about half their time; what they check
@@ -344,8 +344,12 @@ function(vantrel_test_program target)
     set(A_TIMEOUT 120)
   endif()
   add_executable(${target} ${sources})
-  # The tests read the generated test skins and catalogue: a test program built alone has them.
-  add_dependencies(${target} skins)
+  # The tests of the skin engine and the application read the generated test skins and
+  # catalogue: such a program built alone has them. The others do not wait for the skin
+  # generator (the thread pass builds the player's tests alone and no skin library).
+  if(A_DEPS MATCHES "(^|;)vantrel_(skin[a-z]*|app)(;|$)")
+    add_dependencies(${target} skins)
+  endif()
   vantrel_unity(${target} X11_ALONE)
   if(VANTREL_TEST_PCH)
     target_precompile_headers(${target} REUSE_FROM vantrel_testsupport)
