@@ -23,6 +23,24 @@ namespace {
 using detail::TOptionDict;
 using detail::TScopeExit;
 
+// The rate an output takes from a video stream. A stream whose pictures come too seldom or
+// too unevenly for the probe to tell their rate states the rate of its ticks (90000 a second
+// in a transport stream holding a cover or a slideshow): an output at that rate would write
+// 90000 pictures for each second of it. A rate above MaxPictureRate that is the stream's
+// tick rate is no picture rate: the average rate stands for it where that is one, else no
+// rate is known (the output's default).
+constexpr double MaxPictureRate = 1000;
+
+AVRational OutputRateOf(const AVStream* AStream) {
+  const AVRational Stated = AStream->r_frame_rate;
+  const AVRational Tick{AStream->time_base.den, AStream->time_base.num};
+  const auto Known = [](AVRational A) { return A.num > 0 && A.den > 0; };
+  if (!Known(Stated) || !Known(Tick) || av_cmp_q(Stated, Tick) != 0 || av_q2d(Stated) <= MaxPictureRate) return Stated;
+  const AVRational Average = AStream->avg_frame_rate;
+  if (Known(Average) && av_q2d(Average) <= MaxPictureRate) return Average;
+  return AVRational{25, 0};
+}
+
 // Owns an input context until it is entered in the input table.
 struct TInputContext {
   AVFormatContext* ic = nullptr;
@@ -253,7 +271,8 @@ bool TCustomFFmpeg::OpenInputFile(const String& AFileName) {
                                "%2.2f (%d/%d) -> %2.2f (%d/%d)",
                                {static_cast<Integer>(j), av_q2d(cfps), cfps.num, cfps.den, av_q2d(rfps),
                                 rfps.num, rfps.den}));
-          Fframe_rate = {rfps.num, rfps.den};
+          const AVRational Rate = OutputRateOf(st);
+          Fframe_rate = {Rate.num, Rate.den};
           break;
         }
         case AVMEDIA_TYPE_AUDIO:

@@ -4,6 +4,9 @@
 #include "media/FFLoad.h"
 #include "platform/rtl/Exceptions.h"
 #include "tests/media/TaskTestEngine.h"
+#include "tests/support/LayoutSources.h"
+#include "tests/support/ProbeFixtures.h"
+#include "tests/support/TranscodeProbe.h"
 
 using namespace vantrel::media;
 using vantrel::test::TTaskTest;
@@ -103,6 +106,30 @@ TEST_F(InputFileTest, InputsLeaveTheirParametersForTheOutputs) {
   // One decoder entry per input stream, across the inputs.
   EXPECT_EQ(static_cast<int>(T->Finput_codecs.size()), 3);
   EXPECT_EQ(T->Finput_decoder_settings.size(), 3u);
+}
+
+TEST_F(InputFileTest, ASlideshowWhoseRateTheProbeCannotTellIsWrittenAtTheDefaultRate) {
+  // A slide every 3 s in a transport stream, the pictures written after their sound: the
+  // probe meets one picture and ffprobe states the stream's tick rate, 90000 a second.
+  using namespace vantrel::test;
+  const std::string Source = LayoutCaseSource(
+      {TLayoutPictures::SlidesEvery3, TLayoutContainer::MpegTs, TLayoutSound::Mp2, TLayoutWriting::AfterSound});
+  ASSERT_FALSE(Source.empty()) << "ffmpeg made no source";
+  ASSERT_EQ(FirstFFProbeEntry(Source, "stream=r_frame_rate", "v:0"), "90000/1");
+  TInputOptions In;
+  In.TimeStart = 7500000;
+  ASSERT_TRUE(T->OpenInput(Source, &In)) << T->LastErrMsg();
+  TOutputOptions Out;
+  Out.VideoCodec = "libx264";
+  Out.DisableAudio = true;
+  Out.TimeLength = 1000000;
+  const std::string Part = Dir.File("part.mp4");
+  ASSERT_TRUE(T->OpenOutput(Part, &Out)) << T->LastErrMsg();
+  T->StartConvert(false);
+  ASSERT_TRUE(T->Finished()) << T->FatalMessage();
+  // A second of it holds 25 pictures, not 90000.
+  EXPECT_EQ(FirstFFProbeEntry(Part, "stream=r_frame_rate", "v:0"), "25/1");
+  EXPECT_EQ(TranscodeCountFrames(Part), 25);
 }
 
 TEST_F(InputFileTest, RawInputsTakeTheirFormatFromTheOptions) {
