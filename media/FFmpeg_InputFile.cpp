@@ -28,7 +28,8 @@ using detail::TScopeExit;
 // in a transport stream holding a cover or a slideshow): an output at that rate would write
 // 90000 pictures for each second of it. A rate above MaxPictureRate that is the stream's
 // tick rate is no picture rate: the average rate stands for it where that is one, else no
-// rate is known (the output's default).
+// rate is known: a numerator of 0, which an output takes as its default and a target's
+// norm as none, as it took the tick rate.
 constexpr double MaxPictureRate = 1000;
 
 AVRational OutputRateOf(const AVStream* AStream) {
@@ -38,7 +39,7 @@ AVRational OutputRateOf(const AVStream* AStream) {
   if (!Known(Stated) || !Known(Tick) || av_cmp_q(Stated, Tick) != 0 || av_q2d(Stated) <= MaxPictureRate) return Stated;
   const AVRational Average = AStream->avg_frame_rate;
   if (Known(Average) && av_q2d(Average) <= MaxPictureRate) return Average;
-  return AVRational{25, 0};
+  return AVRational{0, 1};
 }
 
 // Owns an input context until it is entered in the input table.
