@@ -112,8 +112,6 @@ const TLpLeft LpLeft[] = {
     {"Gap20_MpegPs_Ac3_Copied", "the pictures after the gap come at once after the part's start, 10 s early"},
     {"Gap20_MpegPs_Pcm_Copied", "the pictures after the gap come at once after the part's start, 10 s early"},
     {"Gap20_MpegPs_NoDevice_Copied", "the pictures after the gap come at once after the part's start, 10 s early"},
-    {"Gap20_Avi_Aac_Copied", "the part has no sound: \"Nothing was written to output stream #0.1 (Audio)\""},
-    {"Gap20_Avi_NoDevice_Copied", "the part has no sound: \"Nothing was written to output stream #0.1 (Audio)\""},
 };
 
 class LayoutPartConversion : public vantrel::test::TTaskTest, public testing::WithParamInterface<TLayoutCase> {};

@@ -115,6 +115,12 @@ bool LayoutCaseAllowed(const TLayoutCase& ACase) {
   if (ACase.Container == TLayoutContainer::MpegPs && ACase.Pictures == TLayoutPictures::Cover &&
       ACase.Writing == TLayoutWriting::Copied)
     return false;
+  // ffmpeg 5.1 copies AAC from AVI into AVI at the wrong pace (with or without -copyts): 6 s
+  // of sound come out stamped within 1.4 s (ffprobe), so the copy holds no sound at its
+  // pictures' times to play or convert.
+  if (ACase.Container == TLayoutContainer::Avi && ACase.Writing == TLayoutWriting::Copied &&
+      (ACase.Sound == TLayoutSound::Aac || ACase.Sound == TLayoutSound::NoDevice))
+    return false;
   if (ACase.Writing == TLayoutWriting::AfterSound) {
     // MPEG-2's encoder holds no picture back; without a sound nothing comes before them.
     if (ACase.Container == TLayoutContainer::MpegPs || ACase.Sound == TLayoutSound::None) return false;
