@@ -101,7 +101,12 @@ TPicturesFollow::TVerdict TPicturesFollow::Note(const AVPacket* APacket) {
   // seek just after the gap): only reading past that end tells that none come.
   const bool SearchPassedNow = F.SearchedTo && !F.SearchPassed && FInput.BytePosition() >= *F.SearchedTo;
   if (SearchPassedNow) F.SearchPassed = true;
-  const bool PauseToTell = Paused() && (!F.PauseRead || (SearchPassedNow && F.Target));
+  // A last picture whose time is not known yet tells no pause before the sound passes the
+  // target: the next picture packet gives its time (a program stream's picture whose packet
+  // shares its header with the one before; its demuxer guesses the time the picture would
+  // have a picture after that one, and a still or a gap may lie between).
+  const bool PauseToTell =
+      Paused() && !F.LastPictureUntimed && (!F.PauseRead || (SearchPassedNow && F.Target));
   bool FarPastTarget = false;
   if (const std::optional<Int64> Shown = FInput.PacketTime(APacket, true)) {
     F.LastSound = Shown;
@@ -156,6 +161,9 @@ void TPicturesFollow::TakePicture(const AVPacket* APacket) {
     if (F.Target && *Decoded > *F.Target) F.Target.reset();
   }
   if (APacket->pos >= 0) F.LastPicturePos = APacket->pos;
+  const bool Timed = APacket->pts != AV_NOPTS_VALUE;
+  F.PicturesTimed = F.PicturesTimed || Timed;
+  F.LastPictureUntimed = F.PicturesTimed && !Timed;
   if (const std::optional<Int64> Shown = FInput.PacketTime(APacket, true); Shown && (!F.LastShown || *Shown > *F.LastShown))
     F.LastShown = Shown;
   F.PauseRead = false;

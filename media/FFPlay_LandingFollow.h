@@ -104,6 +104,10 @@ class TPicturesFollow {
     // Sound before this is dropped: reading goes on towards a seek's target through a pause.
     std::optional<Int64> SoundFrom;
     bool PauseRead = false;               // the pause since the last picture was read for its pictures
+    bool PicturesTimed = false;           // a picture packet read had a presentation time of its own
+    // The last picture packet read had none, in a stream whose pictures have theirs: its
+    // time is the next picture packet's decoding time.
+    bool LastPictureUntimed = false;
     // Reading went back to where it stood: the demuxer holds back the last pictures anew.
     bool HoldsAgain = false;
     // Where reading stood when what the demuxer holds back was last read again.

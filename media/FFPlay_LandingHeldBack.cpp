@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "media/AVCodecAPI.h"
 #include "media/AVFormatAPI.h"
 #include "media/AVUtilAPI.h"
+#include "media/LandingCount.h"
 
 namespace vantrel::media {
 
@@ -80,6 +82,23 @@ std::vector<TPacketPtr> ReadHeldBackPackets(AVFormatContext* AInput, Integer AIn
     if (ff::avformat_open_input(&Side, "", AInput->iformat, nullptr) < 0) Side = nullptr;
   }
   if (Side) {
+    // Where a packet of the file gives no time of its own, the input's demuxer counted on
+    // from the last one by a picture; this one knows no rate (it read no headers for it) and
+    // gives such a packet no time, or the time of one before: a program stream's last
+    // picture before a pause, whose packet shares its header with the picture before, was
+    // taken for one read already and never decoded, and the one before it, drained, had no
+    // time. The times are counted on here as the input's demuxer did.
+    const AVRational Rate = Own->avg_frame_rate.num > 0 && Own->avg_frame_rate.den > 0 ? Own->avg_frame_rate
+                                                                                      : Own->r_frame_rate;
+    const Int64 Step = Rate.num > 0 && Rate.den > 0 && Own->codecpar->codec_type == AVMEDIA_TYPE_VIDEO
+                           ? ff::av_rescale_q(1, AVRational{Rate.den, Rate.num}, Own->time_base)
+                           : 0;
+    Int64 LastDts = AV_NOPTS_VALUE;
+    // The bytes may begin inside a picture: its tail comes first, with the times of the
+    // header it lies in, which are those of the picture after it. It is left out and they
+    // go to that picture.
+    bool First = true;
+    Int64 CarriedPts = AV_NOPTS_VALUE, CarriedDts = AV_NOPTS_VALUE;
     TPacketPtr Packet(ff::av_packet_alloc());
     while (Packet && ff::av_read_frame(Side, Packet.get()) >= 0) {
       const AVStream* St = Side->streams[Packet->stream_index];
@@ -93,6 +112,20 @@ std::vector<TPacketPtr> ReadHeldBackPackets(AVFormatContext* AInput, Integer AIn
       const Int64 Pts = HeldBackUnwrapped(Packet->pts, Near, St->pts_wrap_bits);
       Packet->dts = Dts != AV_NOPTS_VALUE ? ff::av_rescale_q(Dts, St->time_base, Own->time_base) : AV_NOPTS_VALUE;
       Packet->pts = Pts != AV_NOPTS_VALUE ? ff::av_rescale_q(Pts, St->time_base, Own->time_base) : AV_NOPTS_VALUE;
+      if (std::exchange(First, false) && IsPictureTail(Own->codecpar, Packet.get())) {
+        CarriedPts = Packet->pts;
+        CarriedDts = Packet->dts;
+        ff::av_packet_unref(Packet.get());
+        continue;
+      }
+      if (Packet->pts == AV_NOPTS_VALUE && CarriedPts != AV_NOPTS_VALUE) {
+        Packet->pts = CarriedPts;
+        Packet->dts = CarriedDts;
+      } else if (Packet->pts == AV_NOPTS_VALUE && LastDts != AV_NOPTS_VALUE && Step > 0) {
+        Packet->dts = LastDts + Step;
+      }
+      CarriedPts = CarriedDts = AV_NOPTS_VALUE;
+      if (Packet->dts != AV_NOPTS_VALUE) LastDts = Packet->dts;
       const Int64 Decoded = Packet->dts != AV_NOPTS_VALUE ? Packet->dts : Packet->pts;
       if (Decoded == AV_NOPTS_VALUE || Decoded <= AAfter) {
         ff::av_packet_unref(Packet.get());

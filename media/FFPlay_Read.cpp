@@ -877,6 +877,7 @@ Integer TCustomPlayer::StreamComponentOpen(TVideoState* S, Integer AIndex) {
       S->video_ctx = Ctx;
       S->upright = UprightTurnOf(St);
       S->video_reordered = false;
+      S->video_timed = false;
       // A decoder that learns its rate from the stream's own headers (H.264) knows it
       // only after its first picture: the choice waits for it.
       S->frame_rate_pending = !ChooseFrameDelay(S, false);

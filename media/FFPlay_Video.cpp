@@ -239,15 +239,19 @@ Integer TCustomPlayer::GetVideoFrame(TVideoState* S, AVFrame* AFrame, AVPacket* 
       if (decoder_reorder_pts == -1) Pts = GuessCorrectPts(S->pts_ctx, AFrame->pts, AFrame->pkt_dts);
       else if (decoder_reorder_pts == 1) Pts = AFrame->pts;
       else Pts = AFrame->pkt_dts;
-      if (Pts == AV_NOPTS_VALUE && S->video_pause_draining && S->video_reordered) {
-        // Given by the drain at a pause of the pictures with no time of its own, where
-        // pictures come out reordered: it shows after B pictures decoded after it, which
+      if (Pts == AV_NOPTS_VALUE && S->video_pause_draining && (S->video_reordered || S->video_timed)) {
+        // Given by the drain at a pause of the pictures with no time of its own. Where
+        // pictures come out reordered, it shows after B pictures decoded after it, which
         // follow the pause (a program stream or AVI with B pictures gives no time to the
-        // pictures others refer to; a seek inside a still of such a file). It stands for no
+        // pictures others refer to; a seek inside a still of such a file). Where pictures
+        // carry their times, its time was the next picture packet's, which the pause was not
+        // told before reading passed the target (a program stream copied with its times,
+        // a seek inside its still showed the picture after the still). It stands for no
         // target in the pause.
         ff::av_frame_unref(AFrame);
         continue;
       }
+      if (AFrame->pts != AV_NOPTS_VALUE) S->video_timed = true;
       // No time of its own and none from a packet behind it (the decoder gave it when drained):
       // it is the picture after the last one, not one at the stream's start.
       if (Pts == AV_NOPTS_VALUE) Pts = S->video_predicted_ticks.value_or(0);

@@ -74,6 +74,12 @@ void TimeByIndex(const AVFormatContext* ic, AVPacket* APacket, Int64& AShift) {
 
 }  // namespace
 
+bool IsPictureTail(const AVCodecParameters* APar, const AVPacket* APacket) {
+  return APar->codec_type == AVMEDIA_TYPE_VIDEO &&
+         std::ranges::find(PictureStartCodecs, APar->codec_id) != std::end(PictureStartCodecs) &&
+         !HoldsPictureStart(APacket);
+}
+
 bool TLandingCount::Take(const AVFormatContext* ic, AVPacket* APacket) {
   const auto I = static_cast<size_t>(APacket->stream_index);
   if (APacket->stream_index < 0 || I >= ic->nb_streams) return true;
@@ -87,9 +93,7 @@ bool TLandingCount::Take(const AVFormatContext* ic, AVPacket* APacket) {
   const bool First = !Seen[I];
   Seen[I] = true;
   const AVCodecParameters* par = ic->streams[I]->codecpar;
-  if (First && par->codec_type == AVMEDIA_TYPE_VIDEO && !(APacket->flags & AV_PKT_FLAG_KEY) && APacket->duration > 0 &&
-      std::ranges::find(PictureStartCodecs, par->codec_id) != std::end(PictureStartCodecs) &&
-      !HoldsPictureStart(APacket)) {
+  if (First && !(APacket->flags & AV_PKT_FLAG_KEY) && APacket->duration > 0 && IsPictureTail(par, APacket)) {
     TailPts[I] = APacket->pts;
     TailDts[I] = APacket->dts;
     return false;

@@ -48,6 +48,11 @@ struct TLandingCount {
   }
 };
 
+// Whether APacket, of a stream of APar whose parser cuts it into pictures at their picture
+// start codes (MPEG-1 and MPEG-2 video), holds no picture start: the tail of a picture begun
+// before where reading began.
+bool IsPictureTail(const AVCodecParameters* APar, const AVPacket* APacket);
+
 // ReadFrameOn's next packet that ACount takes: the tail a landing began with is read past,
 // and an AVI's pictures come timed by its index.
 int ReadFrameCounted(AVFormatContext* ic, AVPacket* APacket, TLandingCount& ACount);

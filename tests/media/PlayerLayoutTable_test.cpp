@@ -205,6 +205,15 @@ class PlayerLayoutTable : public vantrel::test::PlayerHeadlessTest, public testi
   }
   double Position() const { return Player->CurrentPTS() / 1e6; }
 
+  // Whether AShown is the picture to show at ATime: the last one at or before it. Past the
+  // last picture whose time ffprobe tells, a picture without a time that follows it
+  // (MPEG-PS's last) is as right.
+  bool RightAt(double ATime, int AShown) const {
+    const auto Untimed = Expect.Untimed.find(AShown);
+    return AShown == Expect.NumberAt(ATime) || (Untimed != Expect.Untimed.end() && ATime > Expect.Times.back() &&
+                                                Untimed->second == Expect.Times.back());
+  }
+
   // Waits until the picture at or before ATarget is on screen and the position stands at
   // ATarget: false (with what was seen) when either is not so within the limit, or within
   // TbSettleLimit of the seek's end (a paused player that has shown its seek's picture
@@ -214,15 +223,8 @@ class PlayerLayoutTable : public vantrel::test::PlayerHeadlessTest, public testi
     const auto Start = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point Ended{};
     bool Done = false;
-    // Past the last picture whose time ffprobe tells, a picture without a time that
-    // follows it (MPEG-PS's last) is as right.
-    const auto Right = [&](int AShown) {
-      const auto Untimed = Expect.Untimed.find(AShown);
-      return AShown == Want || (Untimed != Expect.Untimed.end() && ATarget > Expect.Times.back() &&
-                                Untimed->second == Expect.Times.back());
-    };
     PumpUntil([&] {
-      Done = !Player->Seeking() && Right(OnScreen()) && std::fabs(Position() - ATarget) <= TbTargetNear;
+      Done = !Player->Seeking() && RightAt(ATarget, OnScreen()) && std::fabs(Position() - ATarget) <= TbTargetNear;
       const auto Now = std::chrono::steady_clock::now();
       if (Player->Seeking()) Ended = {};
       else if (Ended == std::chrono::steady_clock::time_point{}) Ended = Now;
@@ -446,7 +448,7 @@ TEST_P(PlayerLayoutTable, OpenedPausedAndSoughtShowsThePictureAtEachTarget) {
     Was = Position();
     Seen = OnScreen();
     Due = Expect.NumberAt(Was);
-    Follows = Was >= RunsTo && Seen == Due;
+    Follows = Was >= RunsTo && RightAt(Was, Seen);
     return Follows || Has(psEnd);
   }, TbSeekLimit);
   std::printf("[ note ] %s playing seek to %s %.3f s: position %.3f s as it ended, then %.3f s with picture %d on "
