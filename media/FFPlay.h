@@ -876,8 +876,9 @@ class TCustomPlayer : public TFFBaseComponent {
   std::optional<Int64> ClockPosition(TVideoState* AState) const;
   // Where the play time ends (PlayTime from start_time), where it ends playing.
   std::optional<Int64> PartEndPoint() const;
-  // CurrentPTS reads where a pause stands as soon as it is made, before the next refresh:
-  // the picture the player shows from then on is the last one at or before it.
+  // CurrentPTS reads the clock's place now, before the next refresh: where a pause stands as
+  // soon as it is made (the picture the player shows from then on is the last one at or
+  // before it), and where a seek ends as it ends.
   void NotePausePosition(TVideoState* AState);
   void UpdatePosition(TVideoState* AState);
   void ChangeState(TPlayState AState);
