@@ -112,6 +112,11 @@ const TLpLeft LpLeft[] = {
     {"Gap20_MpegPs_Ac3_Copied", "the pictures after the gap come at once after the part's start, 10 s early"},
     {"Gap20_MpegPs_Pcm_Copied", "the pictures after the gap come at once after the part's start, 10 s early"},
     {"Gap20_MpegPs_NoDevice_Copied", "the pictures after the gap come at once after the part's start, 10 s early"},
+    // The first of these is a case of the covering subset as well: the player's table runs it.
+    {"Still12_MpegPs_Mp2_Copied", "the pictures after the still come at once after the part's start, 6 s early"},
+    {"Still12_MpegPs_Ac3_Copied", "the pictures after the still come at once after the part's start, 6 s early"},
+    {"Still12_MpegPs_Pcm_Copied", "the pictures after the still come at once after the part's start, 6 s early"},
+    {"Still12_MpegPs_NoDevice_Copied", "the pictures after the still come at once after the part's start, 6 s early"},
 };
 
 class LayoutPartConversion : public vantrel::test::TTaskTest, public testing::WithParamInterface<TLayoutCase> {};

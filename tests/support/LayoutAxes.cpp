@@ -63,7 +63,8 @@ bool LaSoundFits(TLayoutContainer AContainer, TLayoutSound ASound) {
 // slideshow without sound; a cover written after its sound; a gap in MPEG-TS with and
 // without a sound and a sound device, in MPEG-PS, in MP4 and Matroska; long stills and
 // slideshows; B-pictures with a still behind the sound; pictures ending long before the
-// sound in MPEG-PS; a browser's WebM stating less than it holds.
+// sound in MPEG-PS; a browser's WebM stating less than it holds; a still in a copied MPEG-PS
+// (the picture after it has no time of its own and lies right after the one before it).
 std::vector<TLayoutCase> LaSeenInUse() {
   using P = TLayoutPictures;
   using C = TLayoutContainer;
@@ -87,7 +88,8 @@ std::vector<TLayoutCase> LaSeenInUse() {
           {P::SlidesEvery3, C::Matroska, S::Ac3, W::AfterSound},
           {P::Gap20, C::MpegPs, S::Mp2, W::Interleaved},
           {P::EndsBeforeSound, C::MpegPs, S::Mp2, W::Interleaved},
-          {P::Ordinary, C::WebMStatedShort, S::Opus, W::Interleaved}};
+          {P::Ordinary, C::WebMStatedShort, S::Opus, W::Interleaved},
+          {P::Still12, C::MpegPs, S::Mp2, W::Copied}};
 }
 
 }  // namespace
