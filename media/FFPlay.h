@@ -350,10 +350,11 @@ struct TVideoState {
   // picture the decoder holds back at a pause of the pictures may show only after pictures
   // that follow the pause.
   bool video_reordered = false;
-  // Video thread: a picture came out with a presentation time of its own: one the decoder
-  // gives without any (drained at a pause of the pictures) had its time from the packet
-  // after it, which was not read (a program stream's picture whose packet shares its first
-  // bytes' packet with the picture before: the time is the next one's decoding time).
+  // Video thread: a picture came out with a presentation time of its own. One the decoder
+  // then gives without any (drained at a pause of the pictures) takes its time from the
+  // picture packet after it, which was not read: a program stream's picture that begins in
+  // the stream packet of the picture before has no time of its own, and the decoder gives it
+  // the next packet's decoding time.
   bool video_timed = false;
   // Video thread: the time (stream ticks) the next picture takes where the decoder gives it
   // none: the last picture's time plus its length.

@@ -102,9 +102,9 @@ TPicturesFollow::TVerdict TPicturesFollow::Note(const AVPacket* APacket) {
   const bool SearchPassedNow = F.SearchedTo && !F.SearchPassed && FInput.BytePosition() >= *F.SearchedTo;
   if (SearchPassedNow) F.SearchPassed = true;
   // A last picture whose time is not known yet tells no pause before the sound passes the
-  // target: the next picture packet gives its time (a program stream's picture whose packet
-  // shares its header with the one before; its demuxer guesses the time the picture would
-  // have a picture after that one, and a still or a gap may lie between).
+  // target: the next picture packet gives its time (a program stream's picture that begins
+  // in the stream packet of the picture before; its demuxer guesses a time one picture after
+  // that one's, and a still or a gap may lie between).
   const bool PauseToTell =
       Paused() && !F.LastPictureUntimed && (!F.PauseRead || (SearchPassedNow && F.Target));
   bool FarPastTarget = false;

@@ -82,12 +82,12 @@ std::vector<TPacketPtr> ReadHeldBackPackets(AVFormatContext* AInput, Integer AIn
     if (ff::avformat_open_input(&Side, "", AInput->iformat, nullptr) < 0) Side = nullptr;
   }
   if (Side) {
-    // Where a packet of the file gives no time of its own, the input's demuxer counted on
-    // from the last one by a picture; this one knows no rate (it read no headers for it) and
-    // gives such a packet no time, or the time of one before: a program stream's last
-    // picture before a pause, whose packet shares its header with the picture before, was
+    // Where a picture has no time of its own in the file, the input's demuxer counted on
+    // from the one before by a picture. This demuxer knows no rate (it read no headers) and
+    // gives such a picture no time, or the time of one before it: a program stream's last
+    // picture before a pause, which begins in the stream packet of the picture before, was
     // taken for one read already and never decoded, and the one before it, drained, had no
-    // time. The times are counted on here as the input's demuxer did.
+    // time. The times are counted on here as the input's demuxer counted them.
     const AVRational Rate = Own->avg_frame_rate.num > 0 && Own->avg_frame_rate.den > 0 ? Own->avg_frame_rate
                                                                                       : Own->r_frame_rate;
     const Int64 Step = Rate.num > 0 && Rate.den > 0 && Own->codecpar->codec_type == AVMEDIA_TYPE_VIDEO
