@@ -774,6 +774,9 @@ class TCustomPlayer : public TFFBaseComponent {
   std::atomic<Int64> FSeekShown{0};
   TEvent FSeekShownWake{false, false};
   void NoteSeekShown(Int64 ASerial);
+  // A picture of seek ASerial of AState shown, or passed as shown: the seek ends there, with
+  // the position read from then on stored with it.
+  void NotePictureShown(TVideoState* AState, Int64 ASerial);
   // Waits (serving the main thread) until seek ASerial of AState showed its picture or
   // ended without one, or the file was closed.
   void WaitForSeekShown(TVideoState* AState, Int64 ASerial);

@@ -1046,6 +1046,13 @@ void TCustomPlayer::NoteSeekShown(Int64 ASerial) {
   FSeekShownWake.SetEvent();
 }
 
+void TCustomPlayer::NotePictureShown(TVideoState* S, Int64 ASerial) {
+  // The last refresh's position may be the place before the seek (a playing seek after a
+  // paused one read the paused seek's target as it ended).
+  if (FSeekShown.load() < ASerial) NotePausePosition(S);
+  NoteSeekShown(ASerial);
+}
+
 void TCustomPlayer::WaitForSeekShown(TVideoState* S, Int64 ASerial) {
   // In the steps of the other waits, serving the main thread: a handler run meanwhile may
   // close the file (the state is looked at only while it is still the open one).

@@ -1117,8 +1117,7 @@ void TCustomPlayer::VideoRefresh(TVideoState* S, bool ADequeue) {
       if (Size > 1 || Behind > 0.5 || Late) {
         // Too late to show: the display has passed it, as if it had been on screen.
         if (!Late) {
-          NotePausePosition(S);
-          NoteSeekShown(VP.serial);
+          NotePictureShown(S, VP.serial);
           std::lock_guard<std::mutex> C(S->clock_lock);
           S->video_passed.emplace(VP.pts, VP.pts + VP.duration);
         }
@@ -1157,11 +1156,7 @@ void TCustomPlayer::VideoRefresh(TVideoState* S, bool ADequeue) {
     }
     VideoDisplay(S);
     if (FShowHook) FShowHook(VP.pts, Now());
-    // A seek ends with its picture and the position read from then on is the clock's: the
-    // last refresh's may be the place before the seek (a playing seek after a paused one
-    // read the paused seek's target as it ended).
-    NotePausePosition(S);
-    NoteSeekShown(VP.serial);
+    NotePictureShown(S, VP.serial);
     std::lock_guard<std::mutex> L(S->pictq_mutex);
     S->pictq_rindex = (S->pictq_rindex + 1) % PictureQueueSize;
     --S->pictq_size;

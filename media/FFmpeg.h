@@ -712,6 +712,12 @@ class TCustomFFmpeg : public TObject {
   // from its decoding time is mended (see FFmpeg_PacketTimes.cpp).
   void FollowPacketTimes(Integer AFile, Integer AIstIndex, AVPacket* APacket);
   void FollowClockJump(Integer AFile, Integer AIstIndex, AVPacket* APacket);
+  // Whether another sound or picture stream of input AFile, read on ahead of a packet of
+  // stream AIstIndex that stepped far forward from AWas to ATime (microseconds, offset
+  // applied), goes on from where it stood rather than stepping there too, while the stream
+  // itself does not step back: the stream paused, the input's clock did not jump. The
+  // packets read stay in the input's read-ahead.
+  bool OtherStreamRunsOn(Integer AFile, Integer AIstIndex, Int64 AWas, Int64 ATime);
   // How far a stream's times may step before the input's clock counts as jumped
   // (microseconds; the dts_delta_threshold option is in seconds).
   Int64 ClockJumpThreshold() const;

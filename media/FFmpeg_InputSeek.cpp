@@ -282,11 +282,13 @@ bool TCustomFFmpeg::StartShownInTime(AVFormatContext* ic, Int64 ATimestamp, std:
     if (R == AVERROR(EAGAIN)) break;  // a live input: taken as it is
     if (R < 0) {
       // The end of the input: the pictures the decoders still hold. A sound that started
-      // before the start and has no packet from here on lies before the landing (an index
-      // of the pictures only, all held back behind the sound): sought further back.
+      // before the start and has no packet from here on, or only its last few after the
+      // start, lies before the landing (an index of the pictures only, or pictures an
+      // encoder held back behind the sound): sought further back.
       for (TStartProbe& P : Probes) {
         if (!P.Judged && P.Pictures && P.KeySeen) JudgeFirstPicture(P, nullptr);
-        if (!P.Judged && !P.Pictures && !P.PacketSeen && R == AVERROR_EOF) return false;
+        if (P.Judged || P.Pictures || R != AVERROR_EOF) continue;
+        if (!P.PacketSeen || (P.SoundRun > 0 && ToMicro(P.RunStart, P.st->time_base) > ATimestamp)) return false;
       }
       break;
     }

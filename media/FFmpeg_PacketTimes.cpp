@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 
 #include "media/AVCodecAPI.h"
 #include "media/AVFormatAPI.h"
@@ -23,6 +24,13 @@ constexpr Int64 LeadJitter = 1000;
 // intra picture after a pause a few pictures early, from the packet it starts in; taken
 // for a restart, it would move every later picture of the input as much later.
 constexpr Int64 DecodingTimeLag = AV_TIME_BASE / 10;
+// How long another stream must go on at its own times, read ahead, before a stream's step
+// forward counts as its own pause (microseconds): at a restart of the input's clock the
+// other streams follow within the muxer's interleaving, well under a second.
+constexpr Int64 RunOnSpan = AV_TIME_BASE;
+// What is read ahead at most to see it (a second of a broadcast's packets).
+constexpr size_t RunOnPacketsLimit = 2048;
+constexpr Int64 RunOnBytesLimit = Int64{16} << 20;
 
 }  // namespace
 
@@ -97,6 +105,16 @@ void TCustomFFmpeg::FollowClockJump(Integer AFile, Integer AIstIndex, AVPacket* 
         (ist.st->pts_wrap_bits >= 63 ||
          delta < ff::av_rescale_q(Int64{1} << (ist.st->pts_wrap_bits - 1), TB, PacketTimesMicroTB)))
       return;
+    // A copy of a program stream places the first pictures after a still where the
+    // demuxer guessed them, right after the pictures before it: they come back while the
+    // sound still stands at the still's start, and the sound read on runs through it. A
+    // step past the input's end is no pause: a damaged time, or a restart.
+    const Int64 End = is->duration != NoPTSValue
+                          ? (is->start_time != NoPTSValue ? is->start_time : 0) + is->duration +
+                                Finput_files_ts_offset[AFile]
+                          : NoPTSValue;
+    if (!Lone && End != NoPTSValue && pkt_dts <= End && OtherStreamRunsOn(AFile, AIstIndex, pkt_dts - delta, pkt_dts))
+      return;
   }
   Finput_files_ts_offset[AFile] -= delta;
   if (Fverbose >= 3)
@@ -104,6 +122,46 @@ void TCustomFFmpeg::FollowClockJump(Integer AFile, Integer AIstIndex, AVPacket* 
   const Int64 Shift = ff::av_rescale_q(delta, PacketTimesMicroTB, TB);
   APacket->dts -= Shift;
   if (APacket->pts != NoPTSValue) APacket->pts -= Shift;
+}
+
+bool TCustomFFmpeg::OtherStreamRunsOn(Integer AFile, Integer AIstIndex, Int64 AWas, Int64 ATime) {
+  std::deque<TPacketPtr>& Ahead = Finput_read_ahead[static_cast<size_t>(AFile)];
+  const TAVInputFile& F = Finput_file_table[AFile];
+  const Int64 Threshold = ClockJumpThreshold();
+  Integer Runner = -1;  // the stream seen going on
+  Int64 From = 0, Expected = 0;
+  Int64 Bytes = 0;
+  for (size_t k = 0;; ++k) {
+    if (k == Ahead.size()) {
+      if (k >= RunOnPacketsLimit || Bytes >= RunOnBytesLimit) break;
+      TPacketPtr Pkt(ff::av_packet_alloc());
+      if (!Pkt) throw EOutOfMemory("Out of memory");
+      if (ReadCountedPacket(AFile, Pkt.get()) < 0) break;
+      Ahead.push_back(std::move(Pkt));
+    }
+    const AVPacket* P = Ahead[k].get();
+    Bytes += P->size;
+    if (P->stream_index < 0 || P->stream_index >= F.nb_streams || P->dts == NoPTSValue) continue;
+    const Integer i = F.ist_index + P->stream_index;
+    const TAVInputStream& Other = *Fist_table[i];
+    const AVMediaType Type = Other.st->codecpar->codec_type;
+    const Int64 T = ff::av_rescale_q(P->dts, Other.st->time_base, PacketTimesMicroTB) + Finput_files_ts_offset[AFile];
+    // The stepping stream back where it stood: the step was one damaged time.
+    if (i == AIstIndex && std::llabs(T - AWas) <= Threshold) return false;
+    if (i == AIstIndex || (Type != AVMEDIA_TYPE_VIDEO && Type != AVMEDIA_TYPE_AUDIO)) continue;
+    if (Runner >= 0 && i != Runner) continue;
+    if (Runner < 0 && Other.next_dts == NoPTSValue) continue;
+    if (std::llabs(T - ATime) <= Threshold) return false;
+    if (Runner < 0) {
+      Runner = i;
+      From = Expected = Other.next_dts;
+    }
+    if (std::llabs(T - Expected) > Threshold) return false;
+    Expected = T + ff::av_rescale_q(std::max<Int64>(P->duration, 0), Other.st->time_base, PacketTimesMicroTB);
+    if (Expected - From >= RunOnSpan) return true;
+  }
+  // The input ended, or nothing more is read ahead: what was seen of the other stream tells.
+  return Runner >= 0;
 }
 
 // The sound of an input whose output is silent is still the input's clock: pictures that

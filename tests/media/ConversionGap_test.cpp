@@ -156,6 +156,7 @@ struct TRestartCase {
   bool Sound;    // the recordings have sound
   bool Silent;   // the output without sound
   int Offsets[2];  // each recording's clock, seconds ahead of its own start
+  bool PicturesFirst = false;  // the second's sound starts after its pictures, not before
 };
 
 void PrintTo(const TRestartCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
@@ -164,15 +165,21 @@ void PrintTo(const TRestartCase& ACase, std::ostream* AOut) { *AOut << ACase.Nam
 // the case says: the streams jump together, a restart of the clock, not a pause of the
 // pictures.
 std::string RestartedClockSource(const TRestartCase& ACase) {
-  // The second's pictures start half a second after its sound, so the sound's jump is read first.
-  const auto Piece = [&](const std::string& APictureDelay, int AOffset) {
+  // The second's pictures start half a second after its sound, so the sound's jump is read
+  // first, or the other way round.
+  const auto Piece = [&](const std::string& APictureDelay, const std::string& ASoundDelay, int AOffset) {
     return MadeOnce("ffmpeg -nostdin -v error -y -itsoffset " + APictureDelay +
                         " -f lavfi -i testsrc2=size=192x108:rate=25:duration=5 " +
-                        (ACase.Sound ? "-f lavfi -i sine=frequency=1000:duration=5 -c:a mp2 -b:a 128k " : "") +
+                        (ACase.Sound ? "-itsoffset " + ASoundDelay +
+                                           " -f lavfi -i sine=frequency=1000:duration=5 -c:a mp2 -b:a 128k "
+                                     : std::string()) +
                         "-c:v libx264 -g 25 -output_ts_offset " + std::to_string(AOffset) + " -f mpegts {out}",
                     ".ts");
   };
-  const std::string First = Piece("0", ACase.Offsets[0]), Second = Piece(ACase.Sound ? "0.5" : "0", ACase.Offsets[1]);
+  const bool Delayed = ACase.Sound;
+  const std::string First = Piece("0", "0", ACase.Offsets[0]),
+                    Second = Piece(Delayed && !ACase.PicturesFirst ? "0.5" : "0",
+                                   Delayed && ACase.PicturesFirst ? "0.5" : "0", ACase.Offsets[1]);
   if (First.empty() || Second.empty()) return std::string();
   return MadeOnce("cat '" + First + "' '" + Second + "' > {out}", ".ts");
 }
@@ -205,6 +212,8 @@ TEST_P(ConversionClockRestartTest, TheRecordingsFollowEachOther) {
 const TRestartCase RestartCases[] = {
     {"WithSound", true, false, {0, 100}},
     {"Silent", true, true, {0, 100}},
+    // The pictures' jump read first: the sound read on jumps with them.
+    {"PicturesFirst", true, false, {0, 100}, true},
     // Pictures alone whose clock goes back: a restart, though a jump forward would be a pause.
     {"PicturesAloneGoingBack", false, true, {100, 0}},
 };

@@ -16,7 +16,6 @@
 //
 // The covering subset runs in `make test` (label layout-parts); VANTREL_LAYOUT_TABLE=whole
 // runs every case of the axes: build/dev/bin/test_layout_parts --gtest_filter='Whole/*'.
-// The cases known to fail (LpLeft) are skipped unless VANTREL_LAYOUT_PARTS_ALL is set.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -100,25 +99,6 @@ std::string LpListed(const std::vector<TNumberedPicture>& APictures, size_t AAt)
   return S;
 }
 
-// Cases the conversion or the sources do not yet get right, each with what goes wrong
-// (VANTREL_LAYOUT_PARTS_ALL=1 runs them).
-struct TLpLeft {
-  const char* Name;
-  const char* Why;
-};
-const TLpLeft LpLeft[] = {
-    // Cases of the whole table only.
-    {"Gap20_MpegPs_Mp2_Copied", "the pictures after the gap come at once after the part's start, 10 s early"},
-    {"Gap20_MpegPs_Ac3_Copied", "the pictures after the gap come at once after the part's start, 10 s early"},
-    {"Gap20_MpegPs_Pcm_Copied", "the pictures after the gap come at once after the part's start, 10 s early"},
-    {"Gap20_MpegPs_NoDevice_Copied", "the pictures after the gap come at once after the part's start, 10 s early"},
-    // The first of these is a case of the covering subset as well: the player's table runs it.
-    {"Still12_MpegPs_Mp2_Copied", "the pictures after the still come at once after the part's start, 6 s early"},
-    {"Still12_MpegPs_Ac3_Copied", "the pictures after the still come at once after the part's start, 6 s early"},
-    {"Still12_MpegPs_Pcm_Copied", "the pictures after the still come at once after the part's start, 6 s early"},
-    {"Still12_MpegPs_NoDevice_Copied", "the pictures after the still come at once after the part's start, 6 s early"},
-};
-
 class LayoutPartConversion : public vantrel::test::TTaskTest, public testing::WithParamInterface<TLayoutCase> {};
 
 }  // namespace
@@ -127,9 +107,6 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(LayoutPartConversion);
 
 TEST_P(LayoutPartConversion, KeepsEveryPictureOfThePartAtItsTimeWithItsBeeps) {
   const std::string Name = vantrel::test::LayoutCaseName(GetParam());
-  if (!std::getenv("VANTREL_LAYOUT_PARTS_ALL"))
-    for (const TLpLeft& L : LpLeft)
-      if (Name == L.Name) GTEST_SKIP() << "left: " << L.Why;
   const std::string Source = vantrel::test::LayoutCaseSource(GetParam());
   ASSERT_FALSE(Source.empty()) << "ffmpeg made no source";
   const vantrel::test::TLayoutExpect Expect = vantrel::test::LayoutExpectOf(Source);
@@ -238,6 +215,22 @@ TEST_P(LayoutPartConversion, KeepsEveryPictureOfThePartAtItsTimeWithItsBeeps) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Covering, LayoutPartConversion, testing::ValuesIn(LpCases(false)),
+                         [](const testing::TestParamInfo<TLayoutCase>& I) {
+                           return vantrel::test::LayoutCaseName(I.param);
+                         });
+// Layouts users met whose conversion went wrong, outside the covering subset: pictures an
+// encoder wrote after all their sound, whose part's sound lies before the pictures it
+// starts with; a copied program stream whose first pictures after a gap lie beside the
+// ones before it.
+INSTANTIATE_TEST_SUITE_P(Seen, LayoutPartConversion,
+                         testing::Values(TLayoutCase{vantrel::test::TLayoutPictures::BFramesStill,
+                                                     vantrel::test::TLayoutContainer::MpegTs,
+                                                     vantrel::test::TLayoutSound::Ac3,
+                                                     vantrel::test::TLayoutWriting::AfterSound},
+                                         TLayoutCase{vantrel::test::TLayoutPictures::Gap20,
+                                                     vantrel::test::TLayoutContainer::MpegPs,
+                                                     vantrel::test::TLayoutSound::Mp2,
+                                                     vantrel::test::TLayoutWriting::Copied}),
                          [](const testing::TestParamInfo<TLayoutCase>& I) {
                            return vantrel::test::LayoutCaseName(I.param);
                          });
