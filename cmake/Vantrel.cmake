@@ -105,11 +105,15 @@ set(VANTREL_ONE_PASS
   # player's tests that exist for what memory and threads do (destroying, stopping after a
   # step, random use, the queue, the buffers) and its tables on an injected clock stay in
   # every pass.
-  "^test_media/(PlayerSync|PlayerPlayTest|PlayerSeekTest|PlayerGapsTest|PlayerGapInPicturesTest|PlayerDisplayTest)([/.]|$)" optimised
+  # The player's own working (its events, opening, pausing, stopping, the seeks without a
+  # sound device) on the files the thread pass plays with the same tests: they time nothing
+  # the optimiser could change, and run once, under the thread checker.
+  "^test_media/(PlayerPlayTest|NoSound/PlayerSeekWithNoSound)([/.]|$)" thread
+  "^test_media/(PlayerSync|PlayerSeekTest|PlayerGapsTest|PlayerGapInPicturesTest|PlayerDisplayTest)([/.]|$)" optimised
   "^test_media/(PlayerFilteredFramesTest|PlayerOpenTest|PlayerOpenAtStartTimeTest|PlayerOpenPausedTest|PlayerSeekMatroskaTest)([/.]|$)" optimised
   "^test_media/(PlayerNextPicture|PlayerSeekExactTest|PlayerRepeatTest|PlayerSubtitleTest|PlayerHostTest)([/.]|$)" optimised
   "^test_media/(PlayerLandingTest|PreviewTest|PictureCost/PlayerLoopTest|Files/PlayerKnownLength)([/.]|$)" optimised
-  "^test_media/((Containers|FarFromKey)/PlayerSeekContainers|NoSound/PlayerSeekWithNoSound)([/.]|$)" optimised
+  "^test_media/(Containers|FarFromKey)/PlayerSeekContainers([/.]|$)" optimised
   "^test_media/(Layouts/PlayerSeekPastPictures|Seeks/PlayerDecodeOnceTargets|Sources/PlayerOneClock)([/.]|$)" optimised
   # The layouts converted as parts: what they check is the output's pictures and sound, the
   # same in every build; they convert and measure with ffmpeg, cheapest optimised.

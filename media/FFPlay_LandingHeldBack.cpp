@@ -18,6 +18,8 @@ constexpr int HeldBackBufferSize = 32 * 1024;
 // The most bytes read again: the pictures held back lie within the sound of the few seconds
 // the reading went on past them.
 constexpr Int64 HeldBackLongestSpan = 4 * 1024 * 1024;
+// The first span read again.
+constexpr Int64 HeldBackFirstSpan = 256 * 1024;
 
 // A span of the input's bytes as a file of its own: its end is the demuxer's input end.
 struct THeldBackBytes {
@@ -59,16 +61,12 @@ Int64 HeldBackUnwrapped(Int64 AValue, Int64 ANear, int ABits) {
   return AValue + Wraps * (Int64(1) << ABits);
 }
 
-}  // namespace
-
-std::vector<TPacketPtr> ReadHeldBackPackets(AVFormatContext* AInput, Integer AIndex, Int64 AFrom, Int64 AAfter) {
+// The packets of AInput's stream AIndex decoded after AAfter, read from the input's
+// bytes AFrom up to ATo by a demuxer of their own, whose end completes the last of them.
+std::vector<TPacketPtr> ReadSpan(AVFormatContext* AInput, Integer AIndex, Int64 AFrom, Int64 ATo, Int64 AAfter) {
   std::vector<TPacketPtr> Found;
-  AVIOContext* Pb = AInput->pb;
-  if (!Pb || AIndex < 0 || AIndex >= static_cast<Integer>(AInput->nb_streams)) return Found;
   const AVStream* Own = AInput->streams[AIndex];
-  const Int64 Here = ff::avio_seek(Pb, 0, SEEK_CUR);
-  if (Here <= AFrom || AFrom < 0 || Here - AFrom > HeldBackLongestSpan) return Found;
-  THeldBackBytes Bytes{Pb, AFrom, Here, 0};
+  THeldBackBytes Bytes{AInput->pb, AFrom, ATo, 0};
   auto* Buffer = static_cast<uint8_t*>(ff::av_malloc(HeldBackBufferSize));
   AVIOContext* Io =
       Buffer ? ff::avio_alloc_context(Buffer, HeldBackBufferSize, 0, &Bytes, HeldBackRead, nullptr, HeldBackSeek) : nullptr;
@@ -143,6 +141,41 @@ std::vector<TPacketPtr> ReadHeldBackPackets(AVFormatContext* AInput, Integer AIn
     ff::avio_context_free(&Io);
   } else {
     ff::av_freep(&Buffer);
+  }
+  return Found;
+}
+
+// Two lists of packets alike: the same pictures, each of the same size.
+bool SamePackets(const std::vector<TPacketPtr>& AOne, const std::vector<TPacketPtr>& ATwo) {
+  return std::equal(AOne.begin(), AOne.end(), ATwo.begin(), ATwo.end(), [](const TPacketPtr& A, const TPacketPtr& B) {
+    return A->dts == B->dts && A->pts == B->pts && A->size == B->size;
+  });
+}
+
+}  // namespace
+
+std::vector<TPacketPtr> ReadHeldBackPackets(AVFormatContext* AInput, Integer AIndex, Int64 AFrom, Int64 AAfter) {
+  AVIOContext* Pb = AInput->pb;
+  if (!Pb || AIndex < 0 || AIndex >= static_cast<Integer>(AInput->nb_streams)) return {};
+  const Int64 Here = ff::avio_seek(Pb, 0, SEEK_CUR);
+  if (Here <= AFrom || AFrom < 0 || Here - AFrom > HeldBackLongestSpan) return {};
+  // The held pictures follow the last one read, while reading may have gone on through
+  // seconds of sound since (up to a seek's target and a window past it: 4 MiB of PCM in a
+  // program stream). The bytes are read again in spans from AFrom on, each twice the one
+  // before: once a span gives what the one before gave, the bytes between added nothing,
+  // and the last picture was whole (a muxer writes a picture's stream packets within a
+  // fraction of a second of sound, far less than a span). Where the first span holds none,
+  // they lie anywhere up to here (the last slide of a transport stream written at its end):
+  // the bytes are read whole.
+  Int64 To = std::min(Here, AFrom + HeldBackFirstSpan);
+  std::vector<TPacketPtr> Found = ReadSpan(AInput, AIndex, AFrom, To, AAfter);
+  while (To < Here) {
+    const Int64 Next = Found.empty() ? Here : std::min(Here, AFrom + 2 * (To - AFrom));
+    std::vector<TPacketPtr> More = ReadSpan(AInput, AIndex, AFrom, Next, AAfter);
+    const bool Same = SamePackets(Found, More);
+    Found = std::move(More);
+    To = Next;
+    if (Same) break;
   }
   // The input's demuxer finds its bytes where it left them.
   ff::avio_seek(Pb, Here, SEEK_SET);

@@ -3,7 +3,7 @@
 // no length) and its parser gives a picture only once the next one starts, so where the
 // pictures pause while the sound runs on, their last one or two come only when the pictures
 // come again, or at the input's end. They are read again here by a demuxer of the same
-// kind over the bytes from the last picture read to where reading stands, whose end
+// kind over the bytes from the last picture read towards where reading stands, whose end
 // completes them.
 #pragma once
 
@@ -16,7 +16,8 @@ struct AVFormatContext;
 namespace vantrel::media {
 
 // The packets of AInput's stream AIndex decoded after AAfter (the stream's ticks), read
-// from byte AFrom up to where AInput's reading stands; its reading goes on where it stood.
+// from byte AFrom on, at most up to where AInput's reading stands; its reading goes on where
+// it stood.
 // Each has AInput's stream number and times.
 std::vector<TPacketPtr> ReadHeldBackPackets(AVFormatContext* AInput, Integer AIndex, Int64 AFrom, Int64 AAfter);
 

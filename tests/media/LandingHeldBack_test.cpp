@@ -21,6 +21,7 @@
 #include "media/FFPlay_LandingHeldBack.h"
 #include "tests/support/LayoutAxes.h"
 #include "tests/support/LayoutSources.h"
+#include "tests/support/LengthSources.h"
 #include "tests/support/MadeOnce.h"
 
 using namespace vantrel::media;
@@ -51,13 +52,20 @@ struct THbInputFree {
   void operator()(AVFormatContext* AContext) const { ff::avformat_close_input(&AContext); }
 };
 
-}  // namespace
+// A program stream whose pictures end long before its sound, read to its end: its last
+// pictures read again from the last stream packet that starts a picture with at least two
+// after it that do not, and what ffprobe gives for them.
+struct THbReadAgain {
+  std::string Got, Want;
+  long long Bytes = 0;      // read again
+  long long Stretch = 0;    // from that stream packet to the file's end
+};
 
-TEST(LandingHeldBackTest, AProgramStreamsLastPicturesComeBackWithTheirOwnTimesOnce) {
+void HbReadAgain(vantrel::test::TLayoutSound ASound, THbReadAgain& AOut) {
   ASSERT_TRUE(FFLoader().Load(PlayerLibraries)) << FFLoader().LastErrMsg();
   using namespace vantrel::test;
   const std::string File = LayoutCaseSource(
-      {TLayoutPictures::EndsBeforeSound, TLayoutContainer::MpegPs, TLayoutSound::Mp2, TLayoutWriting::Interleaved});
+      {TLayoutPictures::EndsBeforeSound, TLayoutContainer::MpegPs, ASound, TLayoutWriting::Interleaved});
   ASSERT_FALSE(File.empty()) << "ffmpeg made no source";
   const std::vector<THbProbed> Probed = HbProbedPictures(File);
   // The last picture that starts a stream packet, with at least two after it that do not.
@@ -77,15 +85,35 @@ TEST(LandingHeldBackTest, AProgramStreamsLastPicturesComeBackWithTheirOwnTimesOn
   // Read to the end: the bytes read again are those from the stream packet on.
   TPacketPtr Packet(ff::av_packet_alloc());
   while (ff::av_read_frame(Ic.get(), Packet.get()) >= 0) ff::av_packet_unref(Packet.get());
+  AOut.Stretch = ff::avio_size(Ic->pb) - Probed[From].Pos;
 
   // Every picture after the one two before the last, from the stream packet before them.
   const size_t After = Probed.size() - 3;
   ASSERT_GE(After, From);
-  const std::vector<TPacketPtr> Held =
-      ReadHeldBackPackets(Ic.get(), Pictures, Probed[From].Pos, Probed[After].Dts);
-  std::string Got, Want;
-  for (const TPacketPtr& P : Held) Got += " " + std::to_string(P->dts) + "/" + std::to_string(P->size);
+  const long long Before = vantrel::test::ProcessBytesRead();
+  const std::vector<TPacketPtr> Held = ReadHeldBackPackets(Ic.get(), Pictures, Probed[From].Pos, Probed[After].Dts);
+  AOut.Bytes = vantrel::test::ProcessBytesRead() - Before;
+  for (const TPacketPtr& P : Held) AOut.Got += " " + std::to_string(P->dts) + "/" + std::to_string(P->size);
   for (size_t I = After + 1; I < Probed.size(); ++I)
-    Want += " " + std::to_string(Probed[I].Dts) + "/" + std::to_string(Probed[I].Size);
-  EXPECT_EQ(Got, Want) << "decoding time/size of each picture read again";
+    AOut.Want += " " + std::to_string(Probed[I].Dts) + "/" + std::to_string(Probed[I].Size);
+}
+
+}  // namespace
+
+TEST(LandingHeldBackTest, AProgramStreamsLastPicturesComeBackWithTheirOwnTimesOnce) {
+  THbReadAgain R;
+  HbReadAgain(vantrel::test::TLayoutSound::Mp2, R);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(R.Got, R.Want) << "decoding time/size of each picture read again";
+}
+
+// Ten seconds of PCM (about 2 MB) lie between the last pictures and the file's end: what is
+// read again are the pictures and little of the sound after them.
+TEST(LandingHeldBackTest, ThePicturesAreReadAgainWithoutTheSoundReadSince) {
+  THbReadAgain R;
+  HbReadAgain(vantrel::test::TLayoutSound::Pcm, R);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(R.Got, R.Want) << "decoding time/size of each picture read again";
+  ASSERT_GT(R.Stretch, 1500000) << "the source holds less sound after its pictures than this test needs";
+  EXPECT_LE(R.Bytes, R.Stretch / 2) << "bytes read again of the " << R.Stretch << " from the stream packet to the end";
 }

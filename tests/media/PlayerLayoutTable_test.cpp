@@ -77,6 +77,11 @@ constexpr double TbTargetNear = 0.002;
 // decodes: the sound at its target, the search for the pictures about it, the paused
 // player's read-ahead.
 constexpr long long TbSeekBytes = 2 << 20;
+// In an MPEG program or transport stream no index tells that a picture before a target does
+// not lie further on in the file: a copy keeps its source's interleaving, in which ffmpeg's
+// muxer lets a stream's packets lag up to 10 s (its max_interleave_delta) behind the
+// others'. A seek there reads the file over that window past its target as well.
+constexpr double TbUnindexedWindow = 10;
 // SDL's disk writer waits this many milliseconds after each block of 1024 samples (21 ms
 // of sound at 48 kHz): the sound runs about twice as fast as real time, the pictures'
 // times still tell late from early at that pace. At 5 ms (about four times) the player's
@@ -407,7 +412,9 @@ TEST_P(PlayerLayoutTable, OpenedPausedAndSoughtShowsThePictureAtEachTarget) {
     std::string Why;
     const bool Stands = StandsAt(T.Time, Why);
     const long long Read = vantrel::test::ProcessBytesRead() - Before;
-    const long long Limit = TbSeekBytes + vantrel::test::LayoutPacketSpan(Expect.Source, Expect.TimeAt(T.Time), 0);
+    const long long Limit =
+        TbSeekBytes + vantrel::test::LayoutPacketSpan(Expect.Source, Expect.TimeAt(T.Time), 0) +
+        (Expect.Source.Unindexed ? vantrel::test::LayoutSoundSpan(Expect.Source, T.Time, T.Time + TbUnindexedWindow) : 0);
     std::printf("[ note ] %s paused seek to %s %.3f s: %s, %.2f MiB read (limit %.2f MiB)\n", Name.c_str(),
                 T.Name.c_str(), T.Time, Why.c_str(), Read / 1048576.0, Limit / 1048576.0);
     EXPECT_TRUE(Stands) << Why;

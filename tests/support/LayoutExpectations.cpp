@@ -67,6 +67,7 @@ TLayoutExpect LayoutExpectOf(const std::string& AFile) {
     if (En.Section == "format") {
       Start = LeNumber(En.Get("start_time"), 0);
       E.Source.Transport = En.Get("format_name").rfind("mpegts", 0) == 0;
+      E.Source.Unindexed = En.Get("format_name").rfind("mpeg", 0) == 0;
     } else if (En.Section == "stream" && Sound.empty() && En.Get("codec_type") == "audio") {
       Sound = En.Get("index");
     } else if (En.Section == "stream" && Video.empty() && En.Get("codec_type") == "video") {
@@ -87,6 +88,7 @@ TLayoutExpect LayoutExpectOf(const std::string& AFile) {
       // Where the longest stream ends: its last packet's time plus its duration.
       E.End = std::max(E.End, At + LeNumber(En.Get("duration_time"), 0) - Start);
       if (En.Get("stream_index") == Sound) {
+        if (LeNumber(En.Get("pos"), -1) >= 0) E.Source.Sound.emplace_back(At - Start, std::atoll(En.Get("pos").c_str()));
         E.SoundEnd = std::max(E.SoundEnd, At + LeNumber(En.Get("duration_time"), 0) - Start);
         SoundStart = std::min(SoundStart, At - Start);
       }

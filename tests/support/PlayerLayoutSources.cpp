@@ -171,13 +171,27 @@ long long LayoutPacketBytes(const TLayoutSource& ASource, double APictureTime, d
 long long LayoutPacketSpan(const TLayoutSource& ASource, double APictureTime, double ARecovery) {
   const auto [First, Last] = PlNeeded(ASource, APictureTime, ARecovery);
   long long From = -1, To = -1;
-  for (size_t I = First; I < ASource.Packets.size() && I <= Last; ++I) {
+  // A packet without a place of its own lies in the stream packet of the last one before it
+  // that has one (a program stream's small pictures share their stream packets).
+  size_t Begin = First;
+  while (Begin > 0 && Begin < ASource.Packets.size() && ASource.Packets[Begin].Pos < 0) --Begin;
+  for (size_t I = Begin; I < ASource.Packets.size() && I <= Last; ++I) {
     const TLayoutPacket& P = ASource.Packets[I];
     if (P.Pos < 0) continue;
     if (From < 0 || P.Pos < From) From = P.Pos;
     To = std::max(To, P.Pos + PlFileBytes(ASource, P));
   }
   return From < 0 ? LayoutPacketBytes(ASource, APictureTime, ARecovery) : To - From;
+}
+
+long long LayoutSoundSpan(const TLayoutSource& ASource, double AFrom, double ATo) {
+  long long From = -1, To = -1;
+  for (const auto& [Time, Pos] : ASource.Sound) {
+    if (Time < AFrom - 0.0005 || Time > ATo + 0.0005) continue;
+    if (From < 0 || Pos < From) From = Pos;
+    To = std::max(To, Pos);
+  }
+  return From < 0 ? 0 : To - From;
 }
 
 std::string LayoutPictureYUV(const std::string& AFile, size_t AIndex) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vantrel::test {
@@ -69,7 +70,9 @@ struct TLayoutPacket {
 struct TLayoutSource {
   std::vector<double> Times;            // every picture as decoded, in order
   std::vector<TLayoutPacket> Packets;   // every packet, in the file's order
+  std::vector<std::pair<double, long long>> Sound;  // the first sound stream's packets: time, place (LayoutExpectOf reads them)
   bool Transport = false;               // each packet is cut into 188-byte transport packets
+  bool Unindexed = false;               // an MPEG program or transport stream: no index (LayoutExpectOf tells)
   double FrameDuration = 0;             // one picture's time at the stream's rate (ffprobe's r_frame_rate)
 };
 TLayoutSource LayoutSourceOf(const std::string& AFile);
@@ -88,6 +91,9 @@ long long LayoutPacketBytes(const TLayoutSource& ASource, double APictureTime, d
 // The stretch of the file from the first of those packets to the end of the last, with
 // whatever lies between them.
 long long LayoutPacketSpan(const TLayoutSource& ASource, double APictureTime, double ARecovery);
+// The stretch of the file holding the sound from AFrom to ATo (seconds from the file's
+// start; to its end where the sound ends before), with whatever lies between.
+long long LayoutSoundSpan(const TLayoutSource& ASource, double AFrom, double ATo);
 // Picture AIndex of AFile's first video stream as ffmpeg decodes it (YUV 4:2:0 planes, Y
 // then U then V); empty when ffmpeg fails.
 std::string LayoutPictureYUV(const std::string& AFile, size_t AIndex);
