@@ -82,6 +82,17 @@ TPlayerLanding::TStep TPlayerLanding::InputEnded() {
 
 TPlayerLanding::TStep TPlayerLanding::PicturePacket(TPacketPtr APacket, bool AHeldBack) {
   const std::optional<Int64> Decoded = FInput.PacketTime(APacket.get(), false);
+  if (!F.PictureSeen && Decoded) {
+    F.FirstPicture = Decoded;
+    // A step back by time came to the picture the landing before it came to first: between
+    // them the pictures pause (a still, a gap). Each further step would land in the pause
+    // again and read on through it to here, twice as much each time (seconds of PCM are
+    // megabytes): without an index the bytes before are searched for the pictures before
+    // the pause at once. Nothing read tells of the pictures past the target.
+    if (F.FirstBeforeStep == Decoded && !F.Searched && FStreams.Unindexed && FStreams.Sound >= 0 &&
+        SearchPicturesBefore(F.Target))
+      return lsMoved;
+  }
   if (Decoded) F.LastPicture = Decoded;
   if (APacket->pos >= 0) F.LastPicturePos = APacket->pos;
   F.PictureSeen = true;
@@ -184,6 +195,7 @@ bool TPlayerLanding::StepBack() {
     Step = F.Keys.StepFailed(Step);
   }
   if (!Sought) return false;
+  F.FirstBeforeStep = Step.Kind == TSeekLanding::skTime ? F.FirstPicture : std::nullopt;
   ForgetRead();
   // From a time the packets wait for a key picture again; from the start the first
   // picture decoded is judged itself (a stream may carry no key marks at all).
@@ -284,6 +296,7 @@ TPlayerLanding::TStep TPlayerLanding::JudgeWhatIsHeld() {
 
 void TPlayerLanding::Restart(Int64 AJudgedAt) {
   ForgetRead();
+  F.FirstBeforeStep.reset();
   F.Judge.reset();
   F.Keys.Start(AJudgedAt, FStreams.Origin, true);
 }
@@ -299,6 +312,7 @@ void TPlayerLanding::ForgetRead() {
   F.Unfed.clear();
   if (F.Judge) F.Judge->Restart();
   F.PictureSeen = false;
+  F.FirstPicture.reset();
   F.LastPicture.reset();
   F.LastPicturePos.reset();
   F.HeldBackRead = false;

@@ -147,6 +147,10 @@ class TPlayerLanding {
     // The pictures in Held the judge foresaw by their headers and has not been fed yet.
     std::vector<size_t> Unfed;
     bool PictureSeen = false;            // since the last seek
+    std::optional<Int64> FirstPicture;   // the decoding time of the first picture read since
+    // The first picture read from the landing a step back by time left: the same one first
+    // again tells that the step landed where the pictures pause.
+    std::optional<Int64> FirstBeforeStep;
     std::optional<Int64> LastPicture;    // the decoding time of the last picture read since
     std::optional<Int64> LastPicturePos;  // and where it was read
     bool HeldBackRead = false;           // the held-back pictures were read since

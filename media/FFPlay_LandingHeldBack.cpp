@@ -164,13 +164,13 @@ std::vector<TPacketPtr> ReadHeldBackPackets(AVFormatContext* AInput, Integer AIn
   // program stream). The bytes are read again in spans from AFrom on, each twice the one
   // before: once a span gives what the one before gave, the bytes between added nothing,
   // and the last picture was whole (a muxer writes a picture's stream packets within a
-  // fraction of a second of sound, far less than a span). Where the first span holds none,
-  // they lie anywhere up to here (the last slide of a transport stream written at its end):
-  // the bytes are read whole.
+  // fraction of a second of sound, far less than a span), or none is held. Read whole
+  // each time, the bytes a seek into a gap of a program stream with PCM read again came to
+  // 3.9 MB, and nothing was held in most of them.
   Int64 To = std::min(Here, AFrom + HeldBackFirstSpan);
   std::vector<TPacketPtr> Found = ReadSpan(AInput, AIndex, AFrom, To, AAfter);
   while (To < Here) {
-    const Int64 Next = Found.empty() ? Here : std::min(Here, AFrom + 2 * (To - AFrom));
+    const Int64 Next = std::min(Here, AFrom + 2 * (To - AFrom));
     std::vector<TPacketPtr> More = ReadSpan(AInput, AIndex, AFrom, Next, AAfter);
     const bool Same = SamePackets(Found, More);
     Found = std::move(More);

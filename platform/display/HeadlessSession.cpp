@@ -121,6 +121,13 @@ void HeadlessSession::Move(int X, int Y, UINT Modifiers) {
   Record(std::move(E));
 }
 
+void HeadlessSession::Leave(int X, int Y) {
+  win::RawInput E;
+  E.Kind = win::RawInputKind::PointerLeft;
+  E.Pos = {X, Y};
+  Record(std::move(E));
+}
+
 void HeadlessSession::Wheel(int X, int Y, int Delta, UINT Modifiers) {
   win::RawInput E;
   E.Kind = win::RawInputKind::Wheel;

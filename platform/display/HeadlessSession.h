@@ -69,6 +69,9 @@ class HeadlessSession {
   void Press(int X, int Y, int Button = win::rbLeft, UINT Modifiers = 0);
   void Release(int X, int Y, int Button = win::rbLeft, UINT Modifiers = 0);
   void Move(int X, int Y, UINT Modifiers = 0);
+  // The pointer went over a window that is not ours, at X, Y (a desktop tells that of a
+  // crossing between two of our own windows too, when the entry comes late).
+  void Leave(int X, int Y);
   void Wheel(int X, int Y, int Delta, UINT Modifiers = 0);
   // Key down and up.
   void Key(WORD Vk, UINT Modifiers = 0);

@@ -1,6 +1,7 @@
 // One level of an open skin menu: a top-most pop-up that lists the visible sub-items of a
 // menu item, sizes and places itself in the work area, scrolls, and polls the cursor.
 #include <algorithm>
+#include <limits>
 
 #include "platform/ui/ImgList.h"
 #include "platform/win/DrawText.h"
@@ -545,11 +546,15 @@ void TspSkinPopupWindow::MouseTimerProc(TObject*) {
   GetCursorPos(&SP);
   const TPoint P = ScreenToClient(Point(SP.X, SP.Y));
   if (P.X == OMX && P.Y == OMY) return;
-  if (IsCursorOverWindow(Point(SP.X, SP.Y))) {
-    TestActive(P.X, P.Y);
-  } else if (Scroll && ScrollCode != 0) {
-    StopScroll();
+  if (!IsCursorOverWindow(Point(SP.X, SP.Y))) {
+    if (Scroll && ScrollCode != 0) StopScroll();
+    // Judged again at the next tick, where it stands: the pointer may be over this level
+    // already while the desktop has told only that it left the window before (the item
+    // under a pointer that came to rest there stayed dark).
+    OMX = OMY = std::numeric_limits<Integer>::min();
+    return;
   }
+  TestActive(P.X, P.Y);
   OMX = P.X;
   OMY = P.Y;
 }

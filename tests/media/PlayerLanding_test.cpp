@@ -709,6 +709,40 @@ TEST_F(PlayerLandingTest, ThePicturesBeforeTheTargetAfterAPauseOfThemAreQueued) 
   }
 }
 
+// Pictures from 0 to 10 s and from 30 to 40 s of one stream, a key picture every 2 s,
+// PCM sound throughout, no index: the picture at 30 s is no key picture, and decodes from
+// the key picture at 8 s. A seek just after it lands on it, which is late (the next key
+// picture comes at 32 s); the step back by a second lands in the gap and comes to the same
+// picture first. Further steps would each land in the gap again and read on through it to
+// 32 s (the gap's bytes and more, at 192 kB a second); instead the bytes before are
+// searched.
+TEST_F(PlayerLandingTest, AStepBackThatComesToTheSamePictureSearchesTheBytesBeforeAtOnce) {
+  std::vector<TMadePacket> Packets = MadeLayout({{0, 10}, {30, 40}}, 50, 40);
+  for (TMadePacket& P : Packets) {
+    if (P.Stream == LandingPictures && P.Time == 30 * LandingSecond) P.Key = false;
+    // PCM: 24 ms of 48 kHz stereo.
+    if (P.Stream == LandingSound) P.Size = 4608;
+  }
+  TMadeInput Input(std::move(Packets));
+  constexpr Int64 Target = 30 * LandingSecond + 20000;
+  TPlayerLanding Landing(Input, Streams(true, LandingSound), Judges());
+  ASSERT_EQ(SeekAndLand(Input, Landing, Target), TPlayerLanding::loStood);
+  // The steps back by time landed in the gap and each read on through it; what the landing
+  // reads stays below the gap's bytes.
+  Int64 GapBytes = 0;
+  for (const TMadePacket& P : Input.Packets)
+    if (P.Time >= 10 * LandingSecond && P.Time < 30 * LandingSecond) GapBytes += P.Size;
+  EXPECT_LT(Input.BytesRead, GapBytes) << "bytes the landing read, of a file of " << Input.Size;
+  TPicturesFollow Follow(Input);
+  Follow.Start({Streams(true, LandingSound), 40000, 2}, Target, Landing.SearchedTo());
+  const std::vector<Int64> Pictures = PicturesUpToTarget(Input, Follow, Landing.Packets(), Target);
+  ASSERT_FALSE(Pictures.empty());
+  EXPECT_LE(Pictures.front(), 8 * LandingSecond) << "decoding starts after the key picture the target needs";
+  EXPECT_EQ(Pictures.front() % (2 * LandingSecond), 0) << "decoding starts on no key picture";
+  EXPECT_NE(std::find(Pictures.begin(), Pictures.end(), 30 * LandingSecond), Pictures.end())
+      << "the picture at the target";
+}
+
 // A still of 12 s after the key picture at 0, each picture in the index, and a demuxer
 // whose seeks by any stream go back to the key picture before their time. A seek inside
 // the still stands on the last picture before it; reading goes on to the target where it

@@ -124,6 +124,29 @@ TEST_F(SkinPopupWindowTest, TheFirstSelectableItemIsHotButItsSubmenuWaitsForTheM
   EXPECT_EQ(Menu->LevelCount(), 2);
 }
 
+// Onto a level from the window below it: the desktop may tell that the pointer left that
+// window before it tells that it came onto the level, and the level's timer may look in
+// between. The item under the pointer lights once the entry is told, though the pointer
+// does not move again.
+TEST_F(SkinPopupWindowTest, TheItemUnderAPointerWhoseEntryCameLateLights) {
+  Add("First");
+  Add("Second");
+  Add("Last");
+  Open();
+  TspSkinPopupWindow* W = Level(0);
+  ASSERT_EQ(W->ActiveItem, 0);
+  const TPoint SP = W->ClientToScreen(Centre(ItemOf(0, 2)));
+  S.Session.Leave(SP.X, SP.Y);
+  S.Session.PumpUntilIdle();
+  S.Session.Advance(50);
+  S.Session.Move(SP.X, SP.Y);
+  S.Session.PumpUntilIdle();
+  S.Session.Advance(50);
+  EXPECT_EQ(W->ActiveItem, 2);
+  EXPECT_TRUE(ItemOf(0, 2).Active);
+  EXPECT_FALSE(ItemOf(0, 0).Active);
+}
+
 TEST_F(SkinPopupWindowTest, AClickedLeafRunsItsItemAfterTheMenuIsGone) {
   Add("A");
   bool Ran = false;
