@@ -53,7 +53,8 @@ extern "C" {
   X(av_find_best_stream) \
   X(av_find_default_stream_index) \
   X(avformat_index_get_entries_count) \
-  X(avformat_index_get_entry)
+  X(avformat_index_get_entry) \
+  X(avformat_index_get_entry_from_timestamp)
 
 namespace vantrel::media::ff {
 VANTREL_AVFORMAT_FUNCTIONS(VANTREL_FF_POINTER)

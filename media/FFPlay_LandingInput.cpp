@@ -10,6 +10,7 @@
 #include "media/FFPlay.h"
 #include "media/FFPlay_KeyBySound.h"
 #include "media/FFPlay_LandingHeldBack.h"
+#include "media/FFPlay_SoundFromTarget.h"
 
 namespace vantrel::media {
 
@@ -34,7 +35,10 @@ int TPlayerLandingInput::Read(AVPacket* APacket) {
 
 bool TPlayerLandingInput::SeekTime(Integer AIndex, Int64 ATime) {
   int Ret;
-  if (AIndex < 0) Ret = SeekKeyBySound(S.ic, ATime) ? 0 : ff::av_seek_frame(S.ic, -1, ATime, AVSEEK_FLAG_BACKWARD);
+  if (AIndex < 0)
+    Ret = SeekKeyBySound(S.ic, ATime) || SeekSoundFromTarget(S.ic, ATime)
+              ? 0
+              : ff::av_seek_frame(S.ic, -1, ATime, AVSEEK_FLAG_BACKWARD);
   else
     Ret = ff::av_seek_frame(S.ic, AIndex, ff::av_rescale_q(ATime, LandingInputMicro, S.ic->streams[AIndex]->time_base),
                             AVSEEK_FLAG_BACKWARD);

@@ -15,6 +15,7 @@
 #include "media/FFPlay_LandingFollow.h"
 #include "media/FFPlay_LandingInput.h"
 #include "media/FFPlay_ReadAhead.h"
+#include "media/FFPlay_SoundFromTarget.h"
 #include "media/FFUtils.h"
 #include "media/SWResampleAPI.h"
 #include "media/SWScaleAPI.h"
@@ -341,7 +342,7 @@ bool TCustomPlayer::HandleSeek(TVideoState* S, TReadLanding& ARead) {
     Landing.emplace(ARead.Input, LandingStreams(S, ARead, Pos), LandingJudges(S));
     if (const TPlayerLanding::TFirstSeek First = Landing->FirstSeek(Pos); First.Index >= 0)
       Ret = SeekByStreamTime(S->ic, First.Index, First.Time, Flags | AVSEEK_FLAG_BACKWARD);
-    else if (SeekKeyBySound(S->ic, First.Time))
+    else if (SeekKeyBySound(S->ic, First.Time) || SeekSoundFromTarget(S->ic, First.Time))
       Ret = 0;
   }
   if (Ret < 0) {
@@ -416,7 +417,7 @@ bool TCustomPlayer::SeekToStartTime(TVideoState* S, Integer AIndex, Int64 ATime)
   const Int64 Target = S->seek_target.load();
   S->landing_count.Reset();
   if (AIndex >= 0 && SeekByStreamTime(S->ic, AIndex, ATime, AVSEEK_FLAG_BACKWARD) >= 0) return true;
-  if (AIndex < 0 && SeekKeyBySound(S->ic, ATime)) return true;
+  if (AIndex < 0 && (SeekKeyBySound(S->ic, ATime) || SeekSoundFromTarget(S->ic, ATime))) return true;
   if (ff::avformat_seek_file(S->ic, -1, INT64_MIN, Target, INT64_MAX, 0) >= 0) return true;
   LogError(Format("%s: could not seek to position %0.3f", {S->filename, double(Target) / 1000000}), false);
   return false;
