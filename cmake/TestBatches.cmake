@@ -70,8 +70,8 @@ endfunction()
 # tenth of their limit, so that they start early and run beside the short ones instead of
 # ending the run alone: parameterised suites come last in the listing. A serial batch
 # runs alone. A clocked batch (its suite plays sources by a clock and waits for their
-# pictures most of its time) takes one slot and one of the "clocks" resource instead of
-# the program's slots, and starts early as the long ones do.
+# pictures most of its time) takes one of the "clocks" resource instead of the program's
+# half cores, and starts early as the long ones do.
 function(batch_entry name filter timeout count serial long clocked)
   string(APPEND script "add_test([==[${name}]==]")
   foreach(word IN LISTS LAUNCHER)

@@ -284,16 +284,17 @@ endfunction()
 # CLOCKED names suites that play sources by a clock (real time, or a sound device twice as
 # fast) and wait for their pictures most of that time: two batches of the player's
 # generated table of layouts kept two cores busy a fifth of the time. Their batches take
-# one slot and one of the "clocks" resource (scripts/run-tests says how many; as many of
-# them at once as that beside other tests still show each picture in its time) and start
-# early, so that other tests use the cores they leave.
+# one of the "clocks" resource and no half core (scripts/run-tests says how many; as many
+# of them at once as that beside other tests still show each picture in its time) and
+# start early: the other tests keep the cores.
 #
-# CTest's slots are half cores (scripts/run-tests runs `ctest -j` twice the cores): a batch
-# takes two. DESKTOP marks a program whose tests drive the built program on a desktop of
-# their own and spend about half their time waiting for it (pictures playing in real time,
-# the window manager, the X server): such a batch takes one slot and one of the "desktops"
-# resource (scripts/run-tests says how many), and starts before the others (its COST),
-# the longest batches first, so that they run beside the others instead of after them.
+# The cores are shared out as half cores, the "halfcores" resource (scripts/run-tests has
+# twice the cores of them): a batch takes two. DESKTOP marks a program whose tests drive
+# the built program on a desktop of their own and spend about half their time waiting for
+# it (pictures playing in real time, the window manager, the X server): such a batch takes
+# one half core and one of the "desktops" resource (scripts/run-tests says how many), and
+# starts before the others (its COST), the longest batches first, so that they run beside
+# the others instead of after them.
 function(vantrel_test_program target)
   cmake_parse_arguments(A "DESKTOP" "TIMEOUT;EXCLUDE;ONLY;SLOW_TIMEOUT"
     "FOLDERS;DEPS;FIXTURES;SYSTEM_INCLUDES;LABELS;WRAPPER;ENVIRONMENT;SLOW;TEST_TIMEOUTS;SERIAL;CLOCKED" ${ARGN})
@@ -400,10 +401,10 @@ function(vantrel_test_program target)
     list(APPEND properties LABELS "${A_LABELS}")
   endif()
   if(A_DESKTOP)
-    list(APPEND properties PROCESSORS 1 RESOURCE_GROUPS desktops:1)
+    list(APPEND properties PROCESSORS 1 RESOURCE_GROUPS desktops:1,halfcores:1)
     set(cost_per_test 10)
   else()
-    list(APPEND properties PROCESSORS 2)
+    list(APPEND properties PROCESSORS 2 RESOURCE_GROUPS halfcores:2)
     set(cost_per_test 0)
   endif()
   # SLOW names whole suites ("Suite.*") whose tests keep an entry each, with a time
