@@ -1,5 +1,5 @@
-// A time seek of an MP4 or MOV file reads its sound from the target and its pictures from
-// their key picture.
+// A time seek of an MP4, MOV or AVI file reads its sound from the target and its pictures
+// from their key picture.
 //
 // The source: 12 s of 25/s H.264 with a key picture at 0 and at 10 s, and PCM sound (192 KB
 // a second). Sought to a time, the first packet read of the sound is the one that holds the
@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -29,17 +31,18 @@ struct TSftInputFree {
   void operator()(AVFormatContext* AContext) const { ff::avformat_close_input(&AContext); }
 };
 
-// MOV holds the PCM; MP4 takes AAC.
+// MOV and AVI hold the PCM; MP4 takes AAC.
 std::string SftSource(const std::string& AExt) {
   return vantrel::test::MadeOnce(
       "ffmpeg -v error -y -f lavfi -i testsrc=size=320x240:rate=25:duration=12 -f lavfi "
       "-i sine=frequency=1000:sample_rate=48000:duration=12 -ac 2 -c:v libx264 -g 250 -keyint_min 250 "
       "-sc_threshold 0 -bf 0 -pix_fmt yuv420p -c:a " +
-          std::string(AExt == ".mov" ? "pcm_s16le" : "aac") + " {out}",
+          std::string(AExt == ".mp4" ? "aac" : "pcm_s16le") + " {out}",
       AExt);
 }
 
-// ffprobe's packet times (seconds) of a stream ("v" or "a"), with whether each is a key one.
+// ffprobe's packet times (seconds) of a stream ("v" or "a"), with whether each is a key one:
+// the time shown, or the decoding time where the file tells no other (AVI).
 struct TSftProbed {
   double Time = 0;
   bool Key = false;
@@ -47,13 +50,14 @@ struct TSftProbed {
 std::vector<TSftProbed> SftProbed(const std::string& AFile, const std::string& AStream) {
   std::vector<TSftProbed> Packets;
   std::istringstream Lines(vantrel::test::OutputOnce("ffprobe -v error -select_streams " + AStream +
-                                                     " -show_entries packet=pts_time,flags -of csv=p=0 '" + AFile + "'"));
+                                                     " -show_entries packet=pts_time,dts_time,flags -of csv=p=0 '" +
+                                                     AFile + "'"));
   for (std::string Line; std::getline(Lines, Line);) {
+    char Pts[32] = {}, Dts[32] = {}, Flags[8] = {};
+    if (std::sscanf(Line.c_str(), "%31[^,],%31[^,],%7s", Pts, Dts, Flags) != 3) continue;
     TSftProbed P;
-    const size_t Comma = Line.find(',');
-    if (Comma == std::string::npos) continue;
-    P.Time = std::stod(Line.substr(0, Comma));
-    P.Key = Line.find('K', Comma) != std::string::npos;
+    if (std::sscanf(Pts, "%lf", &P.Time) != 1 && std::sscanf(Dts, "%lf", &P.Time) != 1) continue;
+    P.Key = Flags[0] == 'K';
     Packets.push_back(P);
   }
   return Packets;
@@ -78,7 +82,8 @@ void SftSeek(const std::string& AFile, double ATarget, TSftRead& AOut) {
   TPacketPtr Packet(ff::av_packet_alloc());
   while ((!AOut.Picture || !AOut.Sound) && ff::av_read_frame(Ic.get(), Packet.get()) >= 0) {
     const AVStream* St = Ic->streams[Packet->stream_index];
-    const double Time = double(Packet->pts) * St->time_base.num / St->time_base.den;
+    const int64_t Ticks = Packet->pts != AV_NOPTS_VALUE ? Packet->pts : Packet->dts;
+    const double Time = double(Ticks) * St->time_base.num / St->time_base.den;
     std::optional<double>& First = St->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? AOut.Picture : AOut.Sound;
     if (!First) First = Time;
     ff::av_packet_unref(Packet.get());
@@ -97,7 +102,7 @@ std::optional<double> SftBefore(const std::vector<TSftProbed>& APackets, double 
 
 TEST(SoundFromTargetTest, TheSoundIsReadFromTheTargetAndThePicturesFromTheirKeyPicture) {
   ASSERT_TRUE(FFLoader().Load(PlayerLibraries)) << FFLoader().LastErrMsg();
-  for (const char* Ext : {".mov", ".mp4"}) {
+  for (const char* Ext : {".mov", ".mp4", ".avi"}) {
     SCOPED_TRACE(Ext);
     const std::string File = SftSource(Ext);
     ASSERT_FALSE(File.empty()) << "ffmpeg made no source";
@@ -117,7 +122,9 @@ TEST(SoundFromTargetTest, TheSoundIsReadFromTheTargetAndThePicturesFromTheirKeyP
 
 TEST(SoundFromTargetTest, ATargetJustAfterAKeyPictureIsReadFromThatKeyPicture) {
   ASSERT_TRUE(FFLoader().Load(PlayerLibraries)) << FFLoader().LastErrMsg();
-  const std::string File = SftSource(".mov");
+  for (const char* Ext : {".mov", ".avi"}) {
+  SCOPED_TRACE(Ext);
+  const std::string File = SftSource(Ext);
   ASSERT_FALSE(File.empty()) << "ffmpeg made no source";
   const std::vector<TSftProbed> Pictures = SftProbed(File, "v"), Sound = SftProbed(File, "a");
   // The key picture at 10 s; the target after it, within the sound packet that began before
@@ -136,4 +143,5 @@ TEST(SoundFromTargetTest, ATargetJustAfterAKeyPictureIsReadFromThatKeyPicture) {
   ASSERT_TRUE(R.Picture && R.Sound) << "nothing read after the seek";
   EXPECT_NEAR(*R.Picture, *Key, 1e-3) << "first picture read";
   EXPECT_LE(*R.Sound, Target) << "first sound read";
+  }
 }
