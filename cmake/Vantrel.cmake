@@ -457,11 +457,12 @@ function(vantrel_test_program target)
     endforeach()
     string(APPEND params "set(${variable}${words})\n")
   endforeach()
-  # Written only when it changes, and the program is linked again when it does, so that the
-  # listing below (made after each link) follows a change of the passes' rows too.
+  # Written only when it changes, and the program is linked again when it does, or when the
+  # listing's script does, so that the listing below (made after each link) follows a change
+  # of the passes' rows or of the script too.
   file(WRITE "${params_file}.new" "${params}")
   configure_file("${params_file}.new" "${params_file}" COPYONLY)
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${params_file}")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${params_file}" "${VANTREL_CMAKE_DIR}/TestBatches.cmake")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D PARAMS=${params_file} -D PROGRAM=$<TARGET_FILE:${target}>
             -P ${VANTREL_CMAKE_DIR}/TestBatches.cmake
