@@ -110,8 +110,12 @@ class TPacketQueue {
   Integer nb_packets() const;
   Integer size() const;
   bool Aborted() const { return abort_request.load(); }
-  // Set when a packet taken leaves the queue empty (the producer waits on it for room);
-  // set before the queue is used.
+  // A consumer waits in Get for a packet: it took all there were and needs the next one.
+  // An empty queue alone does not tell that: its consumer may still be at work on the last
+  // packet it took.
+  bool ConsumerWaits() const { return FConsumerWaits.load(); }
+  // Set when a packet taken leaves the queue empty (the producer waits on it for room),
+  // and when a consumer starts to wait for one; set before the queue is used.
   void SetTakenWake(TEvent* AWake) { FTakenWake = AWake; }
 
  private:
@@ -126,6 +130,7 @@ class TPacketQueue {
   std::deque<TNode> FNodes;
   Integer FSize = 0;
   std::atomic<bool> abort_request{false};
+  std::atomic<bool> FConsumerWaits{false};
   TEvent* FTakenWake = nullptr;
 };
 

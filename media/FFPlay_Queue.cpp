@@ -24,6 +24,8 @@ Integer TPacketQueue::Put(AVPacket* APacket) {
   std::lock_guard<std::mutex> L(mutex);
   FNodes.push_back({Own, false, {}});
   FSize += Own->size + PacketNodeSize;
+  // Woken, the consumer takes it.
+  FConsumerWaits.store(false);
   cond.notify_one();
   return 0;
 }
@@ -32,6 +34,7 @@ Integer TPacketQueue::PutFlush(const TSeekMark& AMark) {
   std::lock_guard<std::mutex> L(mutex);
   FNodes.push_back({nullptr, true, AMark});
   FSize += PacketNodeSize;
+  FConsumerWaits.store(false);
   cond.notify_one();
   return 0;
 }
@@ -42,11 +45,16 @@ Integer TPacketQueue::Get(AVPacket* APacket, bool& AFlush, bool ABlock, TSeekMar
   {
     std::unique_lock<std::mutex> L(mutex);
     for (;;) {
-      if (abort_request.load()) return -1;
+      if (abort_request.load()) {
+        FConsumerWaits.store(false);
+        return -1;
+      }
       if (!FNodes.empty()) break;
       if (!ABlock) return 0;
+      if (!FConsumerWaits.exchange(true) && FTakenWake) FTakenWake->SetEvent();
       cond.wait(L);
     }
+    FConsumerWaits.store(false);
     N = FNodes.front();
     FNodes.pop_front();
     FSize -= (N.Pkt ? N.Pkt->size : 0) + PacketNodeSize;

@@ -674,11 +674,13 @@ void TCustomPlayer::ReadThreadLoop(TVideoState* S, TReadLanding& ARead) {
       return NextEndMark - Now;
     };
     bool Enough;
+    bool HasPictures;
     {
       // A stream switch changes the stream numbers meanwhile. Each stream's minimum, and
       // the whole's limit: where the pictures pause or end the sound is read on up to the
       // limit (the pictures after a pause come in their turn, and the input's real end).
       std::lock_guard<std::mutex> Route(S->route_lock);
+      HasPictures = S->video_stream >= 0;
       const bool AudioEnough = S->audio_stream < 0 || S->audioq.size() > PlayMinAudioBytes;
       const bool VideoEnough = S->video_stream < 0 || S->videoq.nb_packets() > PlayMinFrames;
       const bool SubEnough = S->subtitle_stream < 0 || S->subtitleq.nb_packets() > PlayMinFrames;
@@ -687,9 +689,15 @@ void TCustomPlayer::ReadThreadLoop(TVideoState* S, TReadLanding& ARead) {
     }
     // Paused, nothing is consumed: reading goes only a window past the position (Play
     // resumes it). A picture still to come paused (the opening's second, a seek's, the
-    // next one asked for) is read for whenever the decoder has no packet left. Without
+    // next one asked for) is read for whenever the decoder waits for a packet. Without
     // this a paused seek or opening past the last picture of a long recording reads up to
-    // the queues' whole limit (PlayerOpenAtStartTime, PlayerSeekPastPictures).
+    // the queues' whole limit (PlayerOpenAtStartTime, PlayerSeekPastPictures). An empty
+    // queue alone is no such wait: a seek whose landing handed its decoder over leaves
+    // none queued while the decoder still waits for the pictures from before the seek to
+    // go, and reading on meanwhile read a slideshow's sound as fast as the disk gives it
+    // (a MOV with PCM whose pictures follow all of it, 2.4 MiB for a seek to its start).
+    // A file without pictures opened paused reads up to the sound's minimum, as it does
+    // playing.
     const Int64 Clock = std::llround(GetMasterClock(S) * 1000000);
     ARead.Ahead.ConsumeTo(Clock);
     const bool PictureAwaited =
@@ -699,7 +707,7 @@ void TCustomPlayer::ReadThreadLoop(TVideoState* S, TReadLanding& ARead) {
     // sound as fast as it can until the decoder has shown that picture (LastPicturesAtTheEnd
     // read 2.2 MiB on a busy machine).
     const bool SeekPictureQueued = ARead.SeekPicturesQueued && !S->peek_wanted.load() && !S->step.load();
-    if (!Enough && S->paused.load() && (!PictureAwaited || S->videoq.nb_packets() > 0 || SeekPictureQueued))
+    if (!Enough && S->paused.load() && (!PictureAwaited || (HasPictures && !S->videoq.ConsumerWaits()) || SeekPictureQueued))
       Enough = ARead.Ahead.PausedReadEnough(Clock);
     if (Enough) {
       // Woken when a consumer takes a packet or a seek, a pause or the end comes.

@@ -1,14 +1,18 @@
 // The player's packet queues: the memory a queue holds follows the packets in it, over a
-// long run of packets through it and after it is flushed.
+// long run of packets through it and after it is flushed; the producer learns when the
+// consumer waits for a packet, not merely when the queue is empty.
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "media/AVCodecAPI.h"
 #include "media/FFLoad.h"
 #include "media/FFPlay.h"
+#include "platform/rtl/SyncObjs.h"
 
 using namespace vantrel::media;
 
@@ -103,6 +107,60 @@ TEST_F(PlayerQueueTest, HeapFollowsThePacketsQueued) {
   EXPECT_LE(std::llabs(AfterFlush - Empty), HeapSlack)
       << "before any packet: " << Empty << " bytes, after " << QueuedPackets + PacketsFlushed
       << " packets flushed: " << AfterFlush;
+}
+
+// A consumer at work on the last packet it took leaves the queue empty without waiting
+// for more: the player's read thread, paused, reads for a picture only while its decoder
+// waits (reading whenever the queue was empty read a slideshow's sound on at full speed).
+TEST_F(PlayerQueueTest, TheConsumerWaitsOnlyInAGetThatFoundTheQueueEmpty) {
+  TPacketQueue Q;
+  Q.Init();
+  TEvent Wake(false, false);
+  Q.SetTakenWake(&Wake);
+  EXPECT_FALSE(Q.ConsumerWaits()) << "nobody takes from a new queue";
+
+  ASSERT_NO_FATAL_FAILURE(PutOne(Q));
+  ASSERT_NO_FATAL_FAILURE(TakeOne(Q));
+  EXPECT_EQ(Q.nb_packets(), 0);
+  EXPECT_FALSE(Q.ConsumerWaits()) << "the queue is empty, but its consumer is at work on what it took";
+  Wake.ResetEvent();
+
+  // A blocking Get on the empty queue: the producer is woken and told.
+  AVPacket* Got = ff::av_packet_alloc();
+  ASSERT_NE(Got, nullptr);
+  int Taken = 0;
+  std::thread Consumer([&] {
+    bool Flush = false;
+    Taken = Q.Get(Got, Flush, true);
+  });
+  EXPECT_EQ(Wake.WaitFor(10000), wrSignaled) << "the producer was not woken when the consumer began to wait";
+  const auto Limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!Q.ConsumerWaits() && std::chrono::steady_clock::now() < Limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(Q.ConsumerWaits());
+
+  // Given a packet, it waits no longer, from the moment the packet is queued.
+  ASSERT_NO_FATAL_FAILURE(PutOne(Q));
+  EXPECT_FALSE(Q.ConsumerWaits()) << "a packet is there for the consumer";
+  Consumer.join();
+  EXPECT_EQ(Taken, 1);
+  EXPECT_EQ(Got->pts, Next - 1);
+  ff::av_packet_free(&Got);
+
+  // Aborted while it waits: it waits no longer either.
+  std::thread Aborted([&] {
+    AVPacket* P = ff::av_packet_alloc();
+    bool Flush = false;
+    Taken = Q.Get(P, Flush, true);
+    ff::av_packet_free(&P);
+  });
+  while (!Q.ConsumerWaits() && std::chrono::steady_clock::now() < Limit + std::chrono::seconds(10))
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(Q.ConsumerWaits());
+  Q.Abort();
+  Aborted.join();
+  EXPECT_EQ(Taken, -1);
+  EXPECT_FALSE(Q.ConsumerWaits());
 }
 
 }  // namespace
