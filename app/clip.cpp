@@ -322,9 +322,9 @@ void TClipForm::FFPlayer2Position(TObject*, Int64 APTS) {
   } Guard{Trim.InTrimPositionEvent};
   if (APTS >= 0 && FDuration > 0 && !Trim.TrimSeekDragging)
     videotrackbar2->SetValue(Integer(APTS * videotrackbar2->MaxValue() / FDuration));
-  // The first picture is at 0: "Set start" on it takes 0, not the place played before.
-  if (APTS == 0) Trim.TrimCurrentPosition = 0;
-  if (APTS > 0) {
+  // The first picture is at 0: the label reads it, and "Set start" on it takes 0, not the
+  // place played before.
+  if (APTS >= 0) {
     lblPlayTime->SetCaption(FormatMicroseconds(APTS) + " / " + DurationText());
     Trim.TrimCurrentPosition = APTS;
     if (Trim.StartFromPosition || Trim.StartMarkerReleased) {

@@ -295,7 +295,8 @@ void TMainForm::FFPlayerPosition(TObject*, Int64 APTS) {
   if (PreviewPlayState == media::psStop || PreviewPlayState == media::psEnd) return;
   if (APTS >= 0 && FDuration > 0 && !PreviewLeftButtonDown() && !PreviewSeekDragging)
     VideoTrackBar->SetValue(static_cast<Integer>(APTS * VideoTrackBar->MaxValue() / FDuration));
-  if (APTS > 0) lblPlayTime->SetCaption(PreviewTimeLabel(APTS, FDuration));
+  // The start is a time like any other: a paused thumb dragged to it left the time before.
+  if (APTS >= 0) lblPlayTime->SetCaption(PreviewTimeLabel(APTS, FDuration));
 }
 
 void TMainForm::FFPlayerState(TObject*, media::TPlayState AState) {

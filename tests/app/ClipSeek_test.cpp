@@ -332,8 +332,8 @@ TEST_F(ClipSeek, AfterTheEndOrAStopTheThumbShowsItsPictureAndSetStartSetEndTakeI
 }
 
 // Played to its end, then the thumb dragged back to the bar's start: the preview shows
-// the first picture (time 0), and "Set start" and "Set end" take 0, not the place the
-// clip played to before.
+// the first picture (time 0), its time label reads 0, and "Set start" and "Set end" take
+// 0, not the place the clip played to before.
 TEST_F(ClipSeek, AfterTheEndTheThumbAtTheFirstPictureSetsThePartOnIt) {
   const std::string Clip = Temp.File("count.mp4");
   ASSERT_TRUE(vantrel::test::MakeCountingClip(Clip, 2, 25));
@@ -347,6 +347,7 @@ TEST_F(ClipSeek, AfterTheEndTheThumbAtTheFirstPictureSetsThePartOnIt) {
   EXPECT_TRUE(vantrel::testsupport::PumpUntil([&] { return StandsOn(0) && Form->Trim.TrimCurrentPosition == 0; },
                                               std::chrono::milliseconds(10000)))
       << "picture " << PictureOnScreen() << " on screen, position " << Form->Trim.TrimCurrentPosition;
+  EXPECT_EQ(Form->lblPlayTime->Caption().substr(0, 8), "00:00:00");
   Form->spSkinButton1Click(nullptr);  // "Set start"
   Form->spSkinButton3Click(nullptr);  // "Set end"
   EXPECT_EQ(Form->Trim.TrimStartTime, 0);

@@ -79,7 +79,7 @@ TEST_F(PreviewPlayer, PlaysTheSelectedFileIntoThePanelToItsEnd) {
     const String Before = Main->lblPlayTime->Caption();
     const bool Playing = Main->PreviewPlayState == vantrel::media::psPlay;
     Original(Sender, APTS);
-    Positions.push_back({APTS, Main->VideoTrackBar->Value(), APTS > 0 ? Main->lblPlayTime->Caption() : Before, Playing});
+    Positions.push_back({APTS, Main->VideoTrackBar->Value(), APTS >= 0 ? Main->lblPlayTime->Caption() : Before, Playing});
   };
   const TPoint Play = vantrel::uitest::CentreOf(Main->PlayButton);
   S.Session.Press(Play.X, Play.Y);
@@ -105,9 +105,7 @@ TEST_F(PreviewPlayer, PlaysTheSelectedFileIntoThePanelToItsEnd) {
     if (P.PTS < 0 || !P.Playing) continue;
     EXPECT_EQ(P.Bar, P.PTS * 1000 / Main->FDuration);
     const Int64 S2 = P.PTS / 1000000;
-    if (P.PTS > 0) {
-      EXPECT_EQ(P.Label.substr(0, 8), "00:00:0" + std::to_string(S2));
-    }
+    EXPECT_EQ(P.Label.substr(0, 8), "00:00:0" + std::to_string(S2));
     Moved = Moved || P.Bar > 0;
   }
   EXPECT_TRUE(Moved);
@@ -272,13 +270,13 @@ TEST_F(PreviewPlayer, AThumbDraggedBackWhilePausedSeeksBack) {
   EXPECT_EQ(Main->lblPlayTime->Caption().substr(0, 8), "00:00:00");
 }
 
-TEST_F(PreviewPlayer, PositionZeroMovesTheBarButLeavesTheLabel) {
+TEST_F(PreviewPlayer, PositionZeroMovesTheBarAndTheLabel) {
   Main->FDuration = 10 * 3600 * 1000000LL;
   Main->FFPlayerPosition(nullptr, (3600 + 2 * 60 + 3) * 1000000LL);
   EXPECT_EQ(Main->lblPlayTime->Caption(), "01:02:03 / 10:00:00");
   Main->FFPlayerPosition(nullptr, 0);
   EXPECT_EQ(Main->VideoTrackBar->Value(), 0);
-  EXPECT_EQ(Main->lblPlayTime->Caption(), "01:02:03 / 10:00:00");
+  EXPECT_EQ(Main->lblPlayTime->Caption(), "00:00:00 / 10:00:00");
   Main->FDuration = 0;
   Main->FFPlayerPosition(nullptr, 5000000);
   EXPECT_EQ(Main->VideoTrackBar->Value(), 0);

@@ -173,6 +173,29 @@ class UserSeek : public UserLevelTest {
   static bool PictureLeaves(const std::function<int()>& APicture, int AShown, double ASeconds) {
     return WaitUntil([&] { return APicture() != AShown; }, ASeconds);
   }
+  // Stopped, played from the start and paused in the middle of second ASecond of a clip of
+  // ASeconds: the view there. A pause that lands in another second is tried again, clicked
+  // earlier or later by as much as it missed by; ALead: how many pictures a pause click
+  // lands after the look that sent it, on this machine now.
+  void PauseInSecond(int ASecond, int ASeconds, int ALead, TMainView& AThere) {
+    const int Middle = ASecond * SeekRate + SeekRate / 2;
+    int Lead = ALead;
+    std::vector<int> Tried;
+    for (int Attempt = 0; Attempt < 6; ++Attempt) {
+      Click(SeekStopX, SeekStopY);
+      ASSERT_TRUE(WaitUntil([&] { return MainPicture() < 0; }, 30)) << "Stop does not bring back the placeholder";
+      Click(SeekPlayX, SeekPlayY);
+      const int PauseWhen = std::max(0, Middle - Lead);
+      ASSERT_TRUE(WaitUntil([&] { return MainPicture() >= PauseWhen; }, 40)) << "the clip does not play from its start";
+      Click(SeekPlayX, SeekPlayY);
+      ASSERT_TRUE(SteadyMainView(AThere)) << "the clip does not pause (last picture " << AThere.Picture << ")";
+      Tried.push_back(AThere.Picture);
+      if (AThere.Picture >= 0 && AThere.Picture / SeekRate == ASecond) return;
+      // Below 0: the clip ended before the pause came.
+      Lead += (AThere.Picture >= 0 ? AThere.Picture : ASeconds * SeekRate) - Middle;
+    }
+    FAIL() << "no pause came in second " << ASecond << " (paused at " << testing::PrintToString(Tried) << ")";
+  }
   // The columns of the bar's middle row where the thumb stands: those that differ clearly
   // from the groove, which is the colour most of the row has (the groove's played part
   // left of the thumb has a shade of its own, a few levels off).
@@ -286,29 +309,50 @@ TEST_F(UserSeek, TheThumbDraggedBackWhilePausedShowsThatTime) {
   // got there by playing from the start: stopped, played, paused in the middle of that
   // second. A pause that lands in another second is tried again, clicked earlier or later
   // by as much as it missed by.
-  const int Second = Dragged.Picture / SeekRate, Middle = Second * SeekRate + SeekRate / 2;
-  int Lead = PauseLead;
-  std::vector<int> Tried;
+  const int Second = Dragged.Picture / SeekRate;
   TMainView There;
-  for (int Attempt = 0; Attempt < 6; ++Attempt) {
-    Click(SeekStopX, SeekStopY);
-    ASSERT_TRUE(WaitUntil([&] { return MainPicture() < 0; }, 30)) << "Stop does not bring back the placeholder";
-    Click(SeekPlayX, SeekPlayY);
-    const int PauseWhen = std::max(0, Middle - Lead);
-    ASSERT_TRUE(WaitUntil([&] { return MainPicture() >= PauseWhen; }, 40)) << "the clip does not play from its start";
-    Click(SeekPlayX, SeekPlayY);
-    ASSERT_TRUE(SteadyMainView(There)) << "the clip does not pause (last picture " << There.Picture << ")";
-    Tried.push_back(There.Picture);
-    if (There.Picture >= 0 && There.Picture / SeekRate == Second) break;
-    // Below 0: the clip ended before the pause came.
-    Lead += (There.Picture >= 0 ? There.Picture : Seconds * SeekRate) - Middle;
-  }
-  ASSERT_EQ(There.Picture / SeekRate, Second) << "no pause came in second " << Second << " (paused at "
-                                              << testing::PrintToString(Tried) << ")";
+  ASSERT_NO_FATAL_FAILURE(PauseInSecond(Second, Seconds, PauseLead, There));
   SaveCapture(CaptureWindow(Dpy, Main), testing::TempDir() + "x11-seek-back-played-to.png");
   EXPECT_TRUE(Dragged.Label == There.Label)
       << "the time label after the drag to picture " << Dragged.Picture << " differs from the one at picture "
       << There.Picture << ", played there";
+}
+
+// Paused at 3 s, the thumb dragged to the bar's start (let go left of it, where it stops at
+// 0): the first picture shows, and the time label reads the start, as it does paused in the
+// clip's first second; it had kept the paused time (00:00:03), since the position 0 left
+// the label as it was.
+TEST_F(UserSeek, TheThumbDraggedToTheStartWhilePausedShowsTheStartsTime) {
+  constexpr int Seconds = 10;
+  const std::string Clip = MakeGreyClip("grey10start.mp4", Seconds);
+  AddThroughTheOpenDialog(Clip);
+  Click(SeekRowX, SeekRowY);
+  const int PauseFrom = 3 * SeekRate;
+  Click(SeekPlayX, SeekPlayY);
+  ASSERT_TRUE(WaitUntil([&] { return MainPicture() >= PauseFrom; }, 40)) << "the clip does not play";
+  Click(SeekPlayX, SeekPlayY);
+  TMainView Paused;
+  ASSERT_TRUE(SteadyMainView(Paused)) << "the clip does not pause (last picture " << Paused.Picture << ")";
+  ASSERT_GE(Paused.Picture, PauseFrom);
+  const int PauseLead = Paused.Picture - PauseFrom;
+
+  const auto [First, Last] = ThumbSpan();
+  ASSERT_GE(First, 0) << "no thumb on the bar";
+  SeekDrag(Dpy, Main, Border + SeekBarX + (First + Last) / 2, ClientTop + SeekBarY + SeekBarH / 2,
+           Border + SeekBarX - 10, ClientTop + SeekBarY + SeekBarH / 2);
+  // Picture 0, give or take the display's rounding of its grey (it reads as -1 or 0).
+  const auto AtStart = [](int APicture) { return APicture >= -1 && APicture <= 1; };
+  TMainView Dragged;
+  EXPECT_TRUE(WaitUntil([&] { return SteadyMainView(Dragged, 1) && AtStart(Dragged.Picture); }, 30))
+      << "the picture after the drag to the start is " << Dragged.Picture;
+  SaveCapture(CaptureWindow(Dpy, Main), testing::TempDir() + "x11-seek-to-start-paused.png");
+  EXPECT_FALSE(Dragged.Label == Paused.Label) << "the time label stayed at the paused time";
+  if (!AtStart(Dragged.Picture)) return;
+
+  TMainView There;
+  ASSERT_NO_FATAL_FAILURE(PauseInSecond(0, Seconds, PauseLead, There));
+  EXPECT_TRUE(Dragged.Label == There.Label)
+      << "the time label at the start differs from the one paused at picture " << There.Picture;
 }
 
 // A recording killed while it was written: a fragmented MP4 (numbered grey pictures and a
