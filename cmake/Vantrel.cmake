@@ -402,7 +402,11 @@ function(vantrel_test_program target)
   endif()
   if(A_DESKTOP)
     list(APPEND properties PROCESSORS 1 RESOURCE_GROUPS desktops:1,halfcores:1)
-    set(cost_per_test 10)
+    # Above the long and clocked batches' costs (a tenth of their limits, at most 960): at
+    # 10 a test the long conversion batches came first whenever their half cores were free
+    # before the desktops' (a fresh clone's CTest has only these costs), and the user-level
+    # batches started six minutes late and ended the run two minutes later.
+    set(cost_per_test 1000)
   else()
     list(APPEND properties PROCESSORS 2 RESOURCE_GROUPS halfcores:2)
     set(cost_per_test 0)
