@@ -405,7 +405,7 @@ function(vantrel_test_program target)
     # Above the long and clocked batches' costs (a tenth of their limits, at most 960): at
     # 10 a test the long conversion batches came first whenever their half cores were free
     # before the desktops' (a fresh clone's CTest has only these costs), and the user-level
-    # batches started six minutes late and ended the run two minutes later.
+    # batches started six minutes late and the run took a minute and a half longer.
     set(cost_per_test 1000)
   else()
     list(APPEND properties PROCESSORS 2 RESOURCE_GROUPS halfcores:2)
