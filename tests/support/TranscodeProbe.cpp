@@ -74,23 +74,45 @@ std::vector<std::pair<double, double>> TranscodeFrameStats(const std::string& AF
   return Frames;
 }
 
-TGreyPictures TranscodeGreyPictures(const std::string& AFile) {
+namespace {
+
+// The pictures of the first video stream as grey, whole (AMiddleRow false) or only their
+// middle row (a picture one row high), from one ffmpeg run: ffmpeg crops them, so that a
+// long file's pictures never pass through the pipe and the memory whole when only the bars
+// are read, and writes each as a PGM image, whose header gives its size. A picture of
+// another size than the first ends the list.
+TGreyPictures GreyPictures(const std::string& AFile, bool AMiddleRow) {
   TGreyPictures G;
-  const std::string Size = AnswerAbout(
-      AFile, "ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0:s=x " + Quote(AFile));
-  int W = 0, H = 0;
-  if (std::sscanf(Size.c_str(), "%dx%d", &W, &H) != 2 || W <= 0 || H <= 0) return G;
-  const std::string Raw = AnswerAbout(
-      AFile, "ffmpeg -nostdin -v error -i " + Quote(AFile) + " -map 0:v:0 -fps_mode passthrough -f rawvideo -pix_fmt gray -");
-  if (Raw.empty()) return G;
-  G.Width = W;
-  G.Height = H;
-  const size_t Picture = static_cast<size_t>(W) * H;
-  for (size_t At = 0; At + Picture <= Raw.size(); At += Picture)
-    G.Pictures.emplace_back(Raw.begin() + static_cast<std::ptrdiff_t>(At),
-                            Raw.begin() + static_cast<std::ptrdiff_t>(At + Picture));
+  const std::string Crop = AMiddleRow ? " -vf " + Quote("format=gray,crop=iw:1:0:trunc(ih/2)") : std::string();
+  const std::string Images = AnswerAbout(AFile, "ffmpeg -nostdin -v error -i " + Quote(AFile) +
+                                                    " -map 0:v:0 -fps_mode passthrough" + Crop +
+                                                    " -pix_fmt gray -c:v pgm -f image2pipe -");
+  size_t At = 0;
+  while (At < Images.size()) {
+    // "P5", the width, the height and the largest value, each after white space, and one
+    // white space character before the pixels.
+    int W = 0, H = 0, Max = 0, Header = 0;
+    if (std::sscanf(Images.c_str() + At, "P5 %d %d %d%n", &W, &H, &Max, &Header) != 3 || W <= 0 || H <= 0 ||
+        Max != 255)
+      break;
+    const size_t Pixels = At + static_cast<size_t>(Header) + 1, Picture = static_cast<size_t>(W) * H;
+    if (Pixels + Picture > Images.size()) break;
+    if (G.Pictures.empty()) {
+      G.Width = W;
+      G.Height = H;
+    } else if (W != G.Width || H != G.Height) {
+      break;
+    }
+    G.Pictures.emplace_back(Images.begin() + static_cast<std::ptrdiff_t>(Pixels),
+                            Images.begin() + static_cast<std::ptrdiff_t>(Pixels + Picture));
+    At = Pixels + Picture;
+  }
   return G;
 }
+
+}  // namespace
+
+TGreyPictures TranscodeGreyPictures(const std::string& AFile) { return GreyPictures(AFile, false); }
 
 double TranscodePSNR(const std::vector<unsigned char>& A, const std::vector<unsigned char>& B) {
   if (A.size() != B.size() || A.empty()) return 0;
@@ -125,15 +147,36 @@ std::vector<int> TranscodeCounterNumbers(const TGreyPictures& APictures, int ABa
 }
 
 std::vector<int> TranscodePictureNumbers(const std::string& AFile, int ABars) {
-  return TranscodeCounterNumbers(TranscodeGreyPictures(AFile), ABars);
+  return TranscodeCounterNumbers(GreyPictures(AFile, true), ABars);
 }
 
 std::vector<double> TranscodePictureTimes(const std::string& AFile) {
-  const double FileStart = std::strtod(FFProbeEntries(AFile, "format=start_time").c_str(), nullptr);
-  std::istringstream In(FFProbeEntries(AFile, "frame=best_effort_timestamp_time", "v:0"));
+  // One ffprobe run: a "frame,<time>" line for each picture, then "format,<start>". The
+  // times end at the first picture without one.
+  std::istringstream In(AnswerAbout(AFile, "ffprobe -v error -select_streams v:0 -show_entries "
+                                           "frame=best_effort_timestamp_time:format=start_time -of csv " +
+                                               Quote(AFile)));
   std::vector<double> Times;
-  double Time;
-  while (In >> Time) Times.push_back(Time - FileStart);
+  double FileStart = 0;
+  bool TimesEnded = false;
+  std::string Line;
+  while (std::getline(In, Line)) {
+    const size_t Comma = Line.find(',');
+    if (Comma == std::string::npos) continue;
+    const std::string Section = Line.substr(0, Comma);
+    const char* Value = Line.c_str() + Comma + 1;
+    char* End = nullptr;
+    const double Time = std::strtod(Value, &End);
+    if (Section == "format") {
+      FileStart = End == Value ? 0 : Time;
+    } else if (Section == "frame" && !TimesEnded) {
+      if (End == Value)
+        TimesEnded = true;
+      else
+        Times.push_back(Time);
+    }
+  }
+  for (double& T : Times) T -= FileStart;
   return Times;
 }
 
