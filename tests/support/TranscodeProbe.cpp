@@ -31,6 +31,41 @@ int Count(const std::string& AFile, const std::string& AStream, const char* AOpt
   return std::atoi(Out.c_str());
 }
 
+// The pictures of the first video stream as grey, whole (AMiddleRow false) or only their
+// middle row (a picture one row high), from one ffmpeg run: ffmpeg crops them, so that a
+// long file's pictures never pass through the pipe and the memory whole when only the bars
+// are read, and writes each as a PGM image, whose header gives its size. A picture of
+// another size than the first ends the list.
+TGreyPictures GreyPictures(const std::string& AFile, bool AMiddleRow) {
+  TGreyPictures G;
+  const std::string Crop = AMiddleRow ? " -vf " + Quote("format=gray,crop=iw:1:0:trunc(ih/2)") : std::string();
+  const std::string Images = AnswerAbout(AFile, "ffmpeg -nostdin -v error -i " + Quote(AFile) +
+                                                    " -map 0:v:0 -fps_mode passthrough" + Crop +
+                                                    " -pix_fmt gray -c:v pgm -f image2pipe -");
+  size_t At = 0;
+  while (At < Images.size()) {
+    // "P5", the width, the height and the largest value, each after white space, and one
+    // white space character before the pixels. Read from a copy of the header's bytes:
+    // sscanf on the images themselves would look for their end first, every picture.
+    const std::string Head = Images.substr(At, 64);
+    int W = 0, H = 0, Max = 0, Header = 0;
+    if (std::sscanf(Head.c_str(), "P5 %d %d %d%n", &W, &H, &Max, &Header) != 3 || W <= 0 || H <= 0 || Max != 255)
+      break;
+    const size_t Pixels = At + static_cast<size_t>(Header) + 1, Picture = static_cast<size_t>(W) * H;
+    if (Pixels + Picture > Images.size()) break;
+    if (G.Pictures.empty()) {
+      G.Width = W;
+      G.Height = H;
+    } else if (W != G.Width || H != G.Height) {
+      break;
+    }
+    G.Pictures.emplace_back(Images.begin() + static_cast<std::ptrdiff_t>(Pixels),
+                            Images.begin() + static_cast<std::ptrdiff_t>(Pixels + Picture));
+    At = Pixels + Picture;
+  }
+  return G;
+}
+
 }  // namespace
 
 int TranscodeCountFrames(const std::string& AFile, const std::string& AStream) {
@@ -73,44 +108,6 @@ std::vector<std::pair<double, double>> TranscodeFrameStats(const std::string& AF
   }
   return Frames;
 }
-
-namespace {
-
-// The pictures of the first video stream as grey, whole (AMiddleRow false) or only their
-// middle row (a picture one row high), from one ffmpeg run: ffmpeg crops them, so that a
-// long file's pictures never pass through the pipe and the memory whole when only the bars
-// are read, and writes each as a PGM image, whose header gives its size. A picture of
-// another size than the first ends the list.
-TGreyPictures GreyPictures(const std::string& AFile, bool AMiddleRow) {
-  TGreyPictures G;
-  const std::string Crop = AMiddleRow ? " -vf " + Quote("format=gray,crop=iw:1:0:trunc(ih/2)") : std::string();
-  const std::string Images = AnswerAbout(AFile, "ffmpeg -nostdin -v error -i " + Quote(AFile) +
-                                                    " -map 0:v:0 -fps_mode passthrough" + Crop +
-                                                    " -pix_fmt gray -c:v pgm -f image2pipe -");
-  size_t At = 0;
-  while (At < Images.size()) {
-    // "P5", the width, the height and the largest value, each after white space, and one
-    // white space character before the pixels.
-    int W = 0, H = 0, Max = 0, Header = 0;
-    if (std::sscanf(Images.c_str() + At, "P5 %d %d %d%n", &W, &H, &Max, &Header) != 3 || W <= 0 || H <= 0 ||
-        Max != 255)
-      break;
-    const size_t Pixels = At + static_cast<size_t>(Header) + 1, Picture = static_cast<size_t>(W) * H;
-    if (Pixels + Picture > Images.size()) break;
-    if (G.Pictures.empty()) {
-      G.Width = W;
-      G.Height = H;
-    } else if (W != G.Width || H != G.Height) {
-      break;
-    }
-    G.Pictures.emplace_back(Images.begin() + static_cast<std::ptrdiff_t>(Pixels),
-                            Images.begin() + static_cast<std::ptrdiff_t>(Pixels + Picture));
-    At = Pixels + Picture;
-  }
-  return G;
-}
-
-}  // namespace
 
 TGreyPictures TranscodeGreyPictures(const std::string& AFile) { return GreyPictures(AFile, false); }
 
