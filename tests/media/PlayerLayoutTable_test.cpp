@@ -2,9 +2,9 @@
 // pictures, slideshows, stills, a gap, pictures ending before the sound, a cover, B-pictures
 // with a still; in every container and with every sound that fits; interleaved, written
 // after the sound, or copied. On each:
-//   - played from the start, each picture shows within 100 ms of its time by the clock and
-//     stays until the next one's, none is left out, the position keeps within 0.3 s of the
-//     clock, and the end comes within 0.5 s of the longest stream's end;
+//   - played from the start, each picture shows within 100 ms of real time of its time by
+//     the clock and stays until the next one's, none is left out, the position keeps within
+//     0.3 s of the clock, and the end comes within 0.5 s of the longest stream's end;
 //   - opened paused at a time, it reports its pause within 10 s and shows the picture at or
 //     before that time, its position the time;
 //   - paused seeks (to the start, inside a still or gap, just after one, half a picture past
@@ -36,7 +36,9 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "media/FFEncode.h"
@@ -67,7 +69,10 @@ constexpr double TbSettleLimit = 5;
 // The pause an opening reports.
 constexpr double TbPauseLimit = 10;
 // A picture shows within this of its time by the clock, and the position keeps within
-// TbPositionNear of the clock; the end comes within TbEndNear of the longest stream's.
+// TbPositionNear of the clock; the end comes within TbEndNear of the longest stream's. Each
+// is a span of real time, what a viewer sees: on the disk writer's clock, which runs faster,
+// it is as much longer as the clock runs faster (a refresh a busy machine delays by 60 ms
+// shows a picture 120 ms late by a clock running twice as fast).
 constexpr double TbShowNear = 0.1;
 constexpr double TbPositionNear = 0.3;
 constexpr double TbEndNear = 0.5;
@@ -158,12 +163,26 @@ class PlayerLayoutTable : public vantrel::test::PlayerHeadlessTest, public testi
     const auto Now = std::chrono::steady_clock::now();
     if (SoundClock) {
       const double BySound = AnchorTime + double(SoundBytes() - AnchorBytes) / BytesPerSecond;
-      if (BySound < Expect.SoundEnd) return BySound;
+      if (BySound < Expect.SoundEnd) {
+        if (!SoundPaceFrom) SoundPaceFrom = {BySound, Now};
+        SoundPaceTo = {BySound, Now};
+        return BySound;
+      }
       SoundClock = false;
       AnchorTime = std::max(AnchorTime, Expect.SoundEnd);
       AnchorInstant = Now;
     }
     return AnchorTime + std::chrono::duration<double>(Now - AnchorInstant).count();
+  }
+  // A span of real time ASeconds long on the clock: as long again as the sound's clock ran
+  // faster than real time while it played (the system clock keeps real time).
+  double ByClock(double ASeconds) {
+    std::lock_guard<std::mutex> G(ClockLock);
+    if (!SoundPaceFrom || !SoundPaceTo) return ASeconds;
+    const double Real = std::chrono::duration<double>(SoundPaceTo->second - SoundPaceFrom->second).count();
+    // Less than a second of sound tells no pace.
+    if (Real < 1) return ASeconds;
+    return ASeconds * (SoundPaceTo->first - SoundPaceFrom->first) / Real;
   }
   long long SoundBytes() {
     std::error_code Error;
@@ -183,6 +202,8 @@ class PlayerLayoutTable : public vantrel::test::PlayerHeadlessTest, public testi
       AnchorBytes = SoundBytes();
       AnchorInstant = std::chrono::steady_clock::now();
       Anchored = true;
+      SoundPaceFrom.reset();
+      SoundPaceTo.reset();
     }
     Player->Resume();
   }
@@ -305,6 +326,8 @@ class PlayerLayoutTable : public vantrel::test::PlayerHeadlessTest, public testi
   double AnchorTime = 0, BytesPerSecond = 1;
   long long AnchorBytes = 0;
   std::chrono::steady_clock::time_point AnchorInstant;
+  // The sound's clock at its first and its latest reading, and when they were taken.
+  std::optional<std::pair<double, std::chrono::steady_clock::time_point>> SoundPaceFrom, SoundPaceTo;
 };
 
 }  // namespace
@@ -337,7 +360,8 @@ TEST_P(PlayerLayoutTable, PlayedFromTheStartEachPictureShowsInItsTime) {
     Pictures = Shown;
   }
   Player->Stop(true);
-  // Each picture played: shown within TbShowNear of the time it is due by the clock, and
+  const double ShowNear = ByClock(TbShowNear), PositionNear = ByClock(TbPositionNear), EndNear = ByClock(TbEndNear);
+  // Each picture played: shown within ShowNear of the time it is due by the clock, and
   // never while another is due; the first time each shows measures how late it came.
   std::vector<double> Lateness(Expect.Times.size(), std::numeric_limits<double>::quiet_NaN());
   std::string Wrong;
@@ -351,12 +375,12 @@ TEST_P(PlayerLayoutTable, PlayedFromTheStartEachPictureShowsInItsTime) {
     bool Ok = Found != IndexOf.end();
     // A picture without a time shows once the one decoded before it is due.
     if (const auto Untimed = Expect.Untimed.find(P.Number); !Ok && Untimed != Expect.Untimed.end())
-      Ok = Untimed->second <= P.Clock + TbShowNear;
+      Ok = Untimed->second <= P.Clock + ShowNear;
     else if (Ok) {
       const size_t I = Found->second;
       if (std::isnan(Lateness[I])) Lateness[I] = P.Clock - Expect.Times[I];
-      Ok = Expect.Times[I] <= P.Clock + TbShowNear &&
-           (I + 1 == Expect.Times.size() || Expect.Times[I + 1] >= P.Clock - TbShowNear);
+      Ok = Expect.Times[I] <= P.Clock + ShowNear &&
+           (I + 1 == Expect.Times.size() || Expect.Times[I + 1] >= P.Clock - ShowNear);
     }
     if (Ok) {
       ++Right;
@@ -377,15 +401,16 @@ TEST_P(PlayerLayoutTable, PlayedFromTheStartEachPictureShowsInItsTime) {
     }
   }
   std::printf("[ note ] %s played: %zu of %zu shows right, %zu of %zu pictures never shown, worst lateness %.3f s, "
-              "position off the clock by %.3f s at %.2f s, end at %.3f s by the clock (%.3f s wanted)\n",
+              "position off the clock by %.3f s at %.2f s, end at %.3f s by the clock (%.3f s wanted), the clock "
+              "at %.2f times real time\n",
               vantrel::test::LayoutCaseName(GetParam()).c_str(), Right, Right + WrongCount, MissingCount,
-              Expect.Times.size(), Latest, WorstPosition, WorstAt, EndClock, Expect.End);
+              Expect.Times.size(), Latest, WorstPosition, WorstAt, EndClock, Expect.End, ShowNear / TbShowNear);
   EXPECT_TRUE(Ended) << "no end within " << RealLimit << " s";
   EXPECT_EQ(WrongCount, 0u) << "pictures shown out of their time (number at clock):" << Wrong;
   EXPECT_EQ(MissingCount, 0u) << "pictures never shown:" << Missing;
-  EXPECT_LE(Latest, TbShowNear) << "a picture came late";
-  EXPECT_LE(std::fabs(WorstPosition), TbPositionNear) << "the position left the clock at " << WorstAt << " s";
-  EXPECT_NEAR(EndClock, Expect.End, TbEndNear) << "the end by the clock";
+  EXPECT_LE(Latest, ShowNear) << "a picture came late";
+  EXPECT_LE(std::fabs(WorstPosition), PositionNear) << "the position left the clock at " << WorstAt << " s";
+  EXPECT_NEAR(EndClock, Expect.End, EndNear) << "the end by the clock";
 }
 
 TEST_P(PlayerLayoutTable, OpenedPausedAndSoughtShowsThePictureAtEachTarget) {

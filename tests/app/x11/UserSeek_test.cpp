@@ -656,29 +656,34 @@ TEST_P(UserSeekTable, TheThumbDraggedTo3sShowsThePictureAt3s) {
       }, 30);
     };
     // The two looks lie 4 s apart, both before the pictures that read alike. A machine
-    // busy enough to show no new picture for seconds can make the first look come too
-    // late for that: the thumb is then dragged back to the start, as a user would, and
-    // the looks are taken again.
+    // busy enough to show no new picture for seconds can make a look come too late for
+    // that: the thumb is then dragged back to the start, as a user would, and the looks
+    // are taken again.
     TLook Early, Late;
     for (int Round = 0;; ++Round) {
       ASSERT_TRUE(LookPast(SeekRate, Early))
           << "the clip does not play past 1 s (last picture " << Early.Picture << ")";
-      if (Early.Picture + 5 * SeekRate < SeekAllBright) break;
-      ASSERT_LT(Round, 3) << "every first look came past 5 s (the last at picture " << Early.Picture << ")";
-      SeekDrag(Dpy, W, Border + BarX + (Early.Span.first + Early.Span.second) / 2, ClientTop + BarRow, Border + BarX,
-               ClientTop + BarRow);
+      if (Early.Picture + 5 * SeekRate < SeekAllBright) {
+        ASSERT_TRUE(LookPast(std::max(SeekFromSeconds * SeekRate, Early.Picture + 4 * SeekRate), Late))
+            << "the clip does not play past " << SeekFromSeconds << " s (the look past 1 s saw picture "
+            << Early.Picture << ", the last look " << Late.Picture << " with the thumb at " << Late.Span.first << "-"
+            << Late.Span.second << ")";
+        if (Late.Picture < SeekAllBright) break;
+      }
+      ASSERT_LT(Round, 3) << "every look came too late to tell its picture (the last ones at pictures "
+                          << Early.Picture << " and " << Late.Picture << ")";
+      const int LatestSeen = std::max(Early.Picture, Late.Picture);
+      const auto [First, Last] = Thumb();
+      ASSERT_GE(First, 0) << "no thumb on the bar";
+      SeekDrag(Dpy, W, Border + BarX + (First + Last) / 2, ClientTop + BarRow, Border + BarX, ClientTop + BarRow);
       const auto Back = [&] {
         const int P = Picture();
-        return P >= 0 && P < Early.Picture - 2 * SeekRate;
+        return P >= 0 && P < LatestSeen - 2 * SeekRate;
       };
       ASSERT_TRUE(WaitUntil(Back, 20))
-          << "the thumb dragged to the start did not bring play back from picture " << Early.Picture;
+          << "the thumb dragged to the start did not bring play back from picture " << LatestSeen;
+      Late = TLook{};
     }
-    ASSERT_TRUE(LookPast(std::max(SeekFromSeconds * SeekRate, Early.Picture + 4 * SeekRate), Late))
-        << "the clip does not play past " << SeekFromSeconds << " s (the look past 1 s saw picture " << Early.Picture
-        << ", the last look " << Late.Picture << " with the thumb at " << Late.Span.first << "-" << Late.Span.second
-        << ")";
-    ASSERT_LT(Late.Picture, SeekAllBright) << "the look past " << SeekFromSeconds << " s came too late to tell its picture";
     From = Late.Picture;
     const double Pace = (Late.Centre() - Early.Centre()) / (Late.Picture - Early.Picture);
     const int At3s = static_cast<int>(std::lround(Early.Centre() + (Target - Early.Picture) * Pace));
