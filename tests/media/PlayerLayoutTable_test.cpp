@@ -362,7 +362,8 @@ TEST_P(PlayerLayoutTable, PlayedFromTheStartEachPictureShowsInItsTime) {
   Player->Stop(true);
   const double ShowNear = ByClock(TbShowNear), PositionNear = ByClock(TbPositionNear), EndNear = ByClock(TbEndNear);
   // Each picture played: shown within ShowNear of the time it is due by the clock, and
-  // never while another is due; the first time each shows measures how late it came.
+  // never while another is due; the first time each shows measures how late it came. A busy
+  // machine only delays: a picture shows no more than TbShowNear early on any clock.
   std::vector<double> Lateness(Expect.Times.size(), std::numeric_limits<double>::quiet_NaN());
   std::string Wrong;
   size_t WrongCount = 0, Right = 0;
@@ -375,11 +376,11 @@ TEST_P(PlayerLayoutTable, PlayedFromTheStartEachPictureShowsInItsTime) {
     bool Ok = Found != IndexOf.end();
     // A picture without a time shows once the one decoded before it is due.
     if (const auto Untimed = Expect.Untimed.find(P.Number); !Ok && Untimed != Expect.Untimed.end())
-      Ok = Untimed->second <= P.Clock + ShowNear;
+      Ok = Untimed->second <= P.Clock + TbShowNear;
     else if (Ok) {
       const size_t I = Found->second;
       if (std::isnan(Lateness[I])) Lateness[I] = P.Clock - Expect.Times[I];
-      Ok = Expect.Times[I] <= P.Clock + ShowNear &&
+      Ok = Expect.Times[I] <= P.Clock + TbShowNear &&
            (I + 1 == Expect.Times.size() || Expect.Times[I + 1] >= P.Clock - ShowNear);
     }
     if (Ok) {
