@@ -195,12 +195,18 @@ class UserEditDialog : public EditDialogTest {
   // The frame's right side dragged by its middle handle onto the first blue column of the
   // source preview, as C shows them; that column, or -1 (no drag) when C shows no
   // right-middle handle or no blue.
-  int DragRightSideOntoBlue(const TCapture& C) {
+  // The handle and the blue are taken from AFrom, or from a later capture once both show
+  // there (a busy machine may still be painting the source preview): -1 when they never do.
+  int DragRightSideOntoBlue(const TCapture& AFrom) {
+    TCapture C = AFrom;
+    const auto Found = [&] {
+      return RightMiddleHandle(C).first > 0 && !Columns(C, EditSrcX, EditSrcY + 60, eiBlue).empty();
+    };
+    if (!Found() && !WaitUntil([&] { return C = Capture(), Found(); }, 10)) return -1;
     const auto [HX, HY] = RightMiddleHandle(C);
-    const std::vector<int> Blue = Columns(C, EditSrcX, EditSrcY + 60, eiBlue);
-    if (HX <= 0 || Blue.empty()) return -1;
-    Drag(HX, HY, Blue.front(), HY);
-    return Blue.front();
+    const int Blue = Columns(C, EditSrcX, EditSrcY + 60, eiBlue).front();
+    Drag(HX, HY, Blue, HY);
+    return Blue;
   }
 
   // The right-middle handle's middle: of the white blocks (the handles, of which the
