@@ -193,10 +193,9 @@ class UserEditDialog : public EditDialogTest {
     Drag(AFromX, AY, AToRight ? EditBarLeft + EditBarWidth - 4 : EditBarLeft + 4, AY);
   }
   // The frame's right side dragged by its middle handle onto the first blue column of the
-  // source preview, as C shows them; that column, or -1 (no drag) when C shows no
-  // right-middle handle or no blue.
-  // The handle and the blue are taken from AFrom, or from a later capture once both show
-  // there (a busy machine may still be painting the source preview): -1 when they never do.
+  // source preview, as AFrom shows them, or a later capture once both show there (a busy
+  // machine may still be painting the source preview); that column, or -1 (no drag) when
+  // they never do.
   int DragRightSideOntoBlue(const TCapture& AFrom) {
     TCapture C = AFrom;
     const auto Found = [&] {
