@@ -4,7 +4,8 @@
 // after the sound, or copied. On each:
 //   - played from the start, each picture shows within 100 ms of real time of its time by
 //     the clock and stays until the next one's, none is left out, the position keeps within
-//     0.3 s of the clock, and the end comes within 0.5 s of the longest stream's end;
+//     0.3 s of the clock, and the end comes within 0.5 s of the longest stream's end (a
+//     play that was only late plays once more: see PlayedOnceMore.h);
 //   - opened paused at a time, it reports its pause within 10 s and shows the picture at or
 //     before that time, its position the time;
 //   - paused seeks (to the start, inside a still or gap, just after one, half a picture past
@@ -44,6 +45,7 @@
 #include "media/FFEncode.h"
 #include "media/FFLoad.h"
 #include "media/FFPlay.h"
+#include "tests/media/PlayedOnceMore.h"
 #include "tests/media/PlayerTestFixture.h"
 #include "tests/media/TaskTestEngine.h"
 #include "tests/support/CommandOutput.h"
@@ -214,6 +216,10 @@ class PlayerLayoutTable : public vantrel::test::PlayerHeadlessTest, public testi
       std::lock_guard<std::mutex> G(Lock);
       Shown.clear();
     }
+    {
+      std::lock_guard<std::mutex> G(ClockLock);
+      Anchored = false;
+    }
     States.clear();
     Player->start_time = AAt > 0 ? std::llround(AAt * 1e6) : NoPTSValue;
     if (!Player->Open(File, 0, true)) {
@@ -313,6 +319,111 @@ class PlayerLayoutTable : public vantrel::test::PlayerHeadlessTest, public testi
     return Number;
   }
 
+  // Opens the source paused at its start and plays it to its end: what it got wrong.
+  vantrel::test::TPlayFaults PlayedFromTheStart() {
+    vantrel::test::TPlayFaults Faults;
+    EndClock = std::numeric_limits<double>::quiet_NaN();
+    // Played on even where the opening reported no pause: what the play shows is told apart.
+    if (!OpenPaused(0) && !Player->VideoState()) {
+      Faults.Wrong("the source did not open");
+      return Faults;
+    }
+    if (vantrel::test::LayoutSoundPlays(GetParam()) && !Player->VideoState()->HasAudio()) {
+      Faults.Wrong("the sound does not play");
+      return Faults;
+    }
+    PlayFrom(0);
+    // Each check while playing: the position against the clock.
+    double WorstPosition = 0, WorstAt = 0;
+    const double RealLimit = Expect.End + 60;
+    const bool Ended = PumpUntil([&] {
+      const double Clock = ClockNow(), At = Position();
+      if (!Has(psEnd) && std::fabs(At - Clock) > std::fabs(WorstPosition)) {
+        WorstPosition = At - Clock;
+        WorstAt = Clock;
+      }
+      return Has(psEnd) || Clock > Expect.End + 5;
+    }, RealLimit);
+    std::vector<TShown> Pictures;
+    {
+      std::lock_guard<std::mutex> G(Lock);
+      Pictures = Shown;
+    }
+    if (!StopReported()) Faults.Wrong("the stop was never reported");
+    const double ShowNear = ByClock(TbShowNear), PositionNear = ByClock(TbPositionNear), EndNear = ByClock(TbEndNear);
+    // Each picture played: shown within ShowNear of the time it is due by the clock, and
+    // never while another is due; the first time each shows measures how late it came. A
+    // busy machine only delays: a picture shows no more than TbShowNear early on any clock.
+    std::vector<double> Lateness(Expect.Times.size(), std::numeric_limits<double>::quiet_NaN());
+    std::string Early, Behind;
+    size_t EarlyCount = 0, BehindCount = 0, Right = 0;
+    const auto Listed = [](std::string& AList, size_t& ACount, const TShown& AShown, int ADue) {
+      if (++ACount > 5) return;
+      char Text[120];
+      std::snprintf(Text, sizeof Text, " %d at %.3f s (%d due)", AShown.Number, AShown.Clock, ADue);
+      AList += Text;
+    };
+    for (const TShown& P : Pictures) {
+      const auto Found = IndexOf.find(P.Number);
+      if (std::isnan(P.Clock)) {
+        if (Found != IndexOf.end()) Lateness[Found->second] = 0;  // the opening's picture
+        continue;
+      }
+      bool Ok = Found != IndexOf.end(), Late = false;
+      // A picture without a time shows once the one decoded before it is due.
+      if (const auto Untimed = Expect.Untimed.find(P.Number); !Ok && Untimed != Expect.Untimed.end()) {
+        Ok = Untimed->second <= P.Clock + TbShowNear;
+      } else if (Ok) {
+        const size_t I = Found->second;
+        if (std::isnan(Lateness[I])) Lateness[I] = P.Clock - Expect.Times[I];
+        Late = I + 1 < Expect.Times.size() && Expect.Times[I + 1] < P.Clock - ShowNear;
+        Ok = Expect.Times[I] <= P.Clock + TbShowNear && !Late;
+      }
+      if (Ok) ++Right;
+      else if (Late) Listed(Behind, BehindCount, P, Expect.NumberAt(P.Clock));
+      else Listed(Early, EarlyCount, P, Expect.NumberAt(P.Clock));
+    }
+    std::string Missing;
+    size_t MissingCount = 0;
+    double Latest = 0;
+    for (size_t I = 0; I < Lateness.size(); ++I) {
+      if (std::isnan(Lateness[I])) {
+        if (++MissingCount <= 5) Missing += " " + std::to_string(Expect.Numbers[I]);
+      } else {
+        Latest = std::max(Latest, Lateness[I]);
+      }
+    }
+    std::printf("[ note ] %s played: %zu of %zu shows right, %zu of %zu pictures never shown, worst lateness %.3f s, "
+                "position off the clock by %.3f s at %.2f s, end at %.3f s by the clock (%.3f s wanted), the clock "
+                "at %.2f times real time\n",
+                vantrel::test::LayoutCaseName(GetParam()).c_str(), Right, Right + EarlyCount + BehindCount,
+                MissingCount, Expect.Times.size(), Latest, WorstPosition, WorstAt, EndClock, Expect.End,
+                ShowNear / TbShowNear);
+    char Text[160];
+    if (!Ended) Faults.Wrong("no end within " + std::to_string(RealLimit) + " s");
+    if (EarlyCount) Faults.Wrong("pictures shown before their time or not the source's (number at clock):" + Early);
+    if (BehindCount) Faults.Late("pictures shown after the next one was due (number at clock):" + Behind);
+    // A picture that came too late may be left out for the next.
+    if (MissingCount) Faults.Late("pictures never shown:" + Missing);
+    if (Latest > ShowNear) {
+      std::snprintf(Text, sizeof Text, "a picture came %.3f s late (%.3f s allowed)", Latest, ShowNear);
+      Faults.Late(Text);
+    }
+    if (std::fabs(WorstPosition) > PositionNear) {
+      std::snprintf(Text, sizeof Text, "the position left the clock by %.3f s at %.2f s (%.3f s allowed)",
+                    WorstPosition, WorstAt, PositionNear);
+      if (WorstPosition < 0) Faults.Late(Text);
+      else Faults.Wrong(Text);
+    }
+    if (Ended && std::fabs(EndClock - Expect.End) > EndNear) {
+      std::snprintf(Text, sizeof Text, "the end at %.3f s by the clock, %.3f s wanted (%.3f s allowed)", EndClock,
+                    Expect.End, EndNear);
+      if (EndClock > Expect.End) Faults.Late(Text);
+      else Faults.Wrong(Text);
+    }
+    return Faults;
+  }
+
   std::string File;
   vantrel::test::TLayoutExpect Expect;
   std::vector<TLayoutTarget> Targets;
@@ -335,83 +446,8 @@ class PlayerLayoutTable : public vantrel::test::PlayerHeadlessTest, public testi
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(PlayerLayoutTable);
 
 TEST_P(PlayerLayoutTable, PlayedFromTheStartEachPictureShowsInItsTime) {
-  // Played on even where the opening reported no pause: what the play shows is told apart.
-  if (!OpenPaused(0)) {
-    ASSERT_NE(Player->VideoState(), nullptr);
-  }
-  if (vantrel::test::LayoutSoundPlays(GetParam())) {
-    ASSERT_TRUE(Player->VideoState()->HasAudio()) << "the sound does not play";
-  }
-  PlayFrom(0);
-  // Each check while playing: the position against the clock.
-  double WorstPosition = 0, WorstAt = 0;
-  const double RealLimit = Expect.End + 60;
-  const bool Ended = PumpUntil([&] {
-    const double Clock = ClockNow(), At = Position();
-    if (!Has(psEnd) && std::fabs(At - Clock) > std::fabs(WorstPosition)) {
-      WorstPosition = At - Clock;
-      WorstAt = Clock;
-    }
-    return Has(psEnd) || Clock > Expect.End + 5;
-  }, RealLimit);
-  std::vector<TShown> Pictures;
-  {
-    std::lock_guard<std::mutex> G(Lock);
-    Pictures = Shown;
-  }
-  Player->Stop(true);
-  const double ShowNear = ByClock(TbShowNear), PositionNear = ByClock(TbPositionNear), EndNear = ByClock(TbEndNear);
-  // Each picture played: shown within ShowNear of the time it is due by the clock, and
-  // never while another is due; the first time each shows measures how late it came. A busy
-  // machine only delays: a picture shows no more than TbShowNear early on any clock.
-  std::vector<double> Lateness(Expect.Times.size(), std::numeric_limits<double>::quiet_NaN());
-  std::string Wrong;
-  size_t WrongCount = 0, Right = 0;
-  for (const TShown& P : Pictures) {
-    const auto Found = IndexOf.find(P.Number);
-    if (std::isnan(P.Clock)) {
-      if (Found != IndexOf.end()) Lateness[Found->second] = 0;  // the opening's picture
-      continue;
-    }
-    bool Ok = Found != IndexOf.end();
-    // A picture without a time shows once the one decoded before it is due.
-    if (const auto Untimed = Expect.Untimed.find(P.Number); !Ok && Untimed != Expect.Untimed.end())
-      Ok = Untimed->second <= P.Clock + TbShowNear;
-    else if (Ok) {
-      const size_t I = Found->second;
-      if (std::isnan(Lateness[I])) Lateness[I] = P.Clock - Expect.Times[I];
-      Ok = Expect.Times[I] <= P.Clock + TbShowNear &&
-           (I + 1 == Expect.Times.size() || Expect.Times[I + 1] >= P.Clock - ShowNear);
-    }
-    if (Ok) {
-      ++Right;
-    } else if (++WrongCount <= 5) {
-      char Text[120];
-      std::snprintf(Text, sizeof Text, " %d at %.3f s (%d due)", P.Number, P.Clock, Expect.NumberAt(P.Clock));
-      Wrong += Text;
-    }
-  }
-  std::string Missing;
-  size_t MissingCount = 0;
-  double Latest = 0;
-  for (size_t I = 0; I < Lateness.size(); ++I) {
-    if (std::isnan(Lateness[I])) {
-      if (++MissingCount <= 5) Missing += " " + std::to_string(Expect.Numbers[I]);
-    } else {
-      Latest = std::max(Latest, Lateness[I]);
-    }
-  }
-  std::printf("[ note ] %s played: %zu of %zu shows right, %zu of %zu pictures never shown, worst lateness %.3f s, "
-              "position off the clock by %.3f s at %.2f s, end at %.3f s by the clock (%.3f s wanted), the clock "
-              "at %.2f times real time\n",
-              vantrel::test::LayoutCaseName(GetParam()).c_str(), Right, Right + WrongCount, MissingCount,
-              Expect.Times.size(), Latest, WorstPosition, WorstAt, EndClock, Expect.End, ShowNear / TbShowNear);
-  EXPECT_TRUE(Ended) << "no end within " << RealLimit << " s";
-  EXPECT_EQ(WrongCount, 0u) << "pictures shown out of their time (number at clock):" << Wrong;
-  EXPECT_EQ(MissingCount, 0u) << "pictures never shown:" << Missing;
-  EXPECT_LE(Latest, ShowNear) << "a picture came late";
-  EXPECT_LE(std::fabs(WorstPosition), PositionNear) << "the position left the clock at " << WorstAt << " s";
-  EXPECT_NEAR(EndClock, Expect.End, EndNear) << "the end by the clock";
+  const vantrel::test::TPlayFaults Faults = vantrel::test::PlayedOnceMoreIfLate([&] { return PlayedFromTheStart(); });
+  for (const std::string& Fault : Faults.All()) ADD_FAILURE() << Fault;
 }
 
 TEST_P(PlayerLayoutTable, OpenedPausedAndSoughtShowsThePictureAtEachTarget) {

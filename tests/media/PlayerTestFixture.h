@@ -57,6 +57,13 @@ class PlayerHeadlessTest : public ::testing::Test {
       return Player->CurrentFrame(Pts)->Width() > 0 && Pts >= 0;
     }, ASeconds, [] { return std::string("no picture on screen"); });
   }
+  // Stops the player and serves main-thread calls until its stop has been reported: the
+  // report comes through the main thread, and States cleared before it came would show it
+  // among the next opening's.
+  ::testing::AssertionResult StopReported() {
+    Player->Stop(true);
+    return PumpUntil([&] { return Has(media::psStop); }, 10, [] { return std::string("no stop reported"); });
+  }
   bool Has(media::TPlayState AState) const {
     for (media::TPlayState S : States)
       if (S == AState) return true;
