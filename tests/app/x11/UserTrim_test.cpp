@@ -228,7 +228,7 @@ class UserTrim : public MainWindowTest {
 // A 10 s clip: the start marker dragged to about 2 s while it plays (the start is where
 // the playing clip stands at the first position after the release: 2 s and a few
 // pictures); played to its end; the end marker dragged from the bar's right end to about
-// 85 % with many pointer moves; "Play trimmed part"; OK. The grid shows the length of the
+// 90 % with many pointer moves; "Play trimmed part"; OK. The grid shows the length of the
 // part the markers mark as the same part typed into the fields shows it (6 s), not
 // 00:00:00.
 TEST_F(UserTrim, MarkersDraggedAfterTheEndKeepThePartThroughPlayAndOk) {
@@ -247,8 +247,8 @@ TEST_F(UserTrim, MarkersDraggedAfterTheEndKeepThePartThroughPlayAndOk) {
   // Played on to its end (the last picture is 199), and a moment for the dialog to stand there.
   ASSERT_TRUE(WaitUntil([&] { return UtPicture(Trim) >= Seconds * UtRate - 5; }, 30)) << "the clip did not end";
   SaveCapture(SteadyCapture(Dpy, Trim), testing::TempDir() + "x11-trim-ended.png");
-  // 8.49 s: track value Round(387 x 1000 / 456) = 849.
-  DragMarker(Trim, UtBarLeft + UtBarWidth, UtBarLeft + 387);
+  // 8.95 s: track value Round(408 x 1000 / 456) = 895.
+  DragMarker(Trim, UtBarLeft + UtBarWidth, UtBarLeft + 408);
   const int AtEnd = StandingPicture(Trim, 0, Seconds * UtRate);
   ClickTrim(Trim, UtPlayPartX, UtButtonY);
   // OK comes while the part plays: once the preview has gone back into it.
@@ -265,14 +265,19 @@ TEST_F(UserTrim, MarkersDraggedAfterTheEndKeepThePartThroughPlayAndOk) {
   Dragged = LengthCell(true);
   SaveCapture(CaptureWindow(Dpy, Main), testing::TempDir() + "x11-trim-dragged-length.png");
 
-  // The same part typed: 00:00:02 to 00:00:08.
+  // The same part typed: from the start the drag stored, as its field shows it in whole
+  // seconds (00:00:02 unless play went on for most of a second after the release on a busy
+  // machine), to 00:00:08. The dragged end lies 0.95 s into its second, past any start's
+  // part of a second: both parts are as long in whole seconds.
   const Window Again = OpenTrim();
   ASSERT_NE(Again, 0u);
-  TypeTime(Again, UtStartFieldY, "00:00:02");
+  const std::string DraggedStart = CopiedFieldText(Dpy, Again, Border + UtFieldX, ClientTop + UtStartFieldY);
+  ASSERT_EQ(DraggedStart.rfind("00:00:0", 0), 0u) << "the start field after the drag shows \"" << DraggedStart << "\"";
+  TypeTime(Again, UtStartFieldY, DraggedStart);
   TypeTime(Again, UtEndFieldY, "00:00:08");
   PressOk(Again);
   EXPECT_TRUE(WaitUntil([&] { return LengthCell() == Dragged; }, 10))
-      << "the grid's length after the drags is not 00:00:06";
+      << "the grid's length after the drags is not that of " << DraggedStart << " to 00:00:08";
   SaveCapture(CaptureWindow(Dpy, Main), testing::TempDir() + "x11-trim-typed-length.png");
 }
 
