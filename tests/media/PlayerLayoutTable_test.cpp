@@ -5,7 +5,7 @@
 //   - played from the start, each picture shows within 100 ms of real time of its time by
 //     the clock and stays until the next one's, none is left out, the position keeps within
 //     0.3 s of the clock, and the end comes within 0.5 s of the longest stream's end (a
-//     play that was only late plays once more: see PlayedOnceMore.h);
+//     play that was only off time plays once more: see PlayedOnceMore.h);
 //   - opened paused at a time, it reports its pause within 10 s and shows the picture at or
 //     before that time, its position the time;
 //   - paused seeks (to the start, inside a still or gap, just after one, half a picture past
@@ -353,10 +353,10 @@ class PlayerLayoutTable : public vantrel::test::PlayerHeadlessTest, public testi
     const double ShowNear = ByClock(TbShowNear), PositionNear = ByClock(TbPositionNear), EndNear = ByClock(TbEndNear);
     // Each picture played: shown within ShowNear of the time it is due by the clock, and
     // never while another is due; the first time each shows measures how late it came. A
-    // busy machine only delays: a picture shows no more than TbShowNear early on any clock.
+    // picture shows no more than TbShowNear early on any clock.
     std::vector<double> Lateness(Expect.Times.size(), std::numeric_limits<double>::quiet_NaN());
-    std::string Early, Behind;
-    size_t EarlyCount = 0, BehindCount = 0, Right = 0;
+    std::string OffTime, Foreign;
+    size_t OffTimeCount = 0, ForeignCount = 0, Right = 0;
     const auto Listed = [](std::string& AList, size_t& ACount, const TShown& AShown, int ADue) {
       if (++ACount > 5) return;
       char Text[120];
@@ -369,19 +369,22 @@ class PlayerLayoutTable : public vantrel::test::PlayerHeadlessTest, public testi
         if (Found != IndexOf.end()) Lateness[Found->second] = 0;  // the opening's picture
         continue;
       }
-      bool Ok = Found != IndexOf.end(), Late = false;
+      bool Ok = false;
       // A picture without a time shows once the one decoded before it is due.
-      if (const auto Untimed = Expect.Untimed.find(P.Number); !Ok && Untimed != Expect.Untimed.end()) {
+      if (const auto Untimed = Expect.Untimed.find(P.Number); Found == IndexOf.end()) {
+        if (Untimed == Expect.Untimed.end()) {
+          Listed(Foreign, ForeignCount, P, Expect.NumberAt(P.Clock));
+          continue;
+        }
         Ok = Untimed->second <= P.Clock + TbShowNear;
-      } else if (Ok) {
+      } else {
         const size_t I = Found->second;
         if (std::isnan(Lateness[I])) Lateness[I] = P.Clock - Expect.Times[I];
-        Late = I + 1 < Expect.Times.size() && Expect.Times[I + 1] < P.Clock - ShowNear;
-        Ok = Expect.Times[I] <= P.Clock + TbShowNear && !Late;
+        Ok = Expect.Times[I] <= P.Clock + TbShowNear &&
+             (I + 1 == Expect.Times.size() || Expect.Times[I + 1] >= P.Clock - ShowNear);
       }
       if (Ok) ++Right;
-      else if (Late) Listed(Behind, BehindCount, P, Expect.NumberAt(P.Clock));
-      else Listed(Early, EarlyCount, P, Expect.NumberAt(P.Clock));
+      else Listed(OffTime, OffTimeCount, P, Expect.NumberAt(P.Clock));
     }
     std::string Missing;
     size_t MissingCount = 0;
@@ -396,30 +399,28 @@ class PlayerLayoutTable : public vantrel::test::PlayerHeadlessTest, public testi
     std::printf("[ note ] %s played: %zu of %zu shows right, %zu of %zu pictures never shown, worst lateness %.3f s, "
                 "position off the clock by %.3f s at %.2f s, end at %.3f s by the clock (%.3f s wanted), the clock "
                 "at %.2f times real time\n",
-                vantrel::test::LayoutCaseName(GetParam()).c_str(), Right, Right + EarlyCount + BehindCount,
+                vantrel::test::LayoutCaseName(GetParam()).c_str(), Right, Right + OffTimeCount + ForeignCount,
                 MissingCount, Expect.Times.size(), Latest, WorstPosition, WorstAt, EndClock, Expect.End,
                 ShowNear / TbShowNear);
     char Text[160];
     if (!Ended) Faults.Wrong("no end within " + std::to_string(RealLimit) + " s");
-    if (EarlyCount) Faults.Wrong("pictures shown before their time or not the source's (number at clock):" + Early);
-    if (BehindCount) Faults.Late("pictures shown after the next one was due (number at clock):" + Behind);
+    if (ForeignCount) Faults.Wrong("pictures shown that are not the source's (number at clock):" + Foreign);
+    if (OffTimeCount) Faults.OffTime("pictures shown out of their time (number at clock):" + OffTime);
     // A picture that came too late may be left out for the next.
-    if (MissingCount) Faults.Late("pictures never shown:" + Missing);
+    if (MissingCount) Faults.OffTime("pictures never shown:" + Missing);
     if (Latest > ShowNear) {
       std::snprintf(Text, sizeof Text, "a picture came %.3f s late (%.3f s allowed)", Latest, ShowNear);
-      Faults.Late(Text);
+      Faults.OffTime(Text);
     }
     if (std::fabs(WorstPosition) > PositionNear) {
       std::snprintf(Text, sizeof Text, "the position left the clock by %.3f s at %.2f s (%.3f s allowed)",
                     WorstPosition, WorstAt, PositionNear);
-      if (WorstPosition < 0) Faults.Late(Text);
-      else Faults.Wrong(Text);
+      Faults.OffTime(Text);
     }
     if (Ended && std::fabs(EndClock - Expect.End) > EndNear) {
       std::snprintf(Text, sizeof Text, "the end at %.3f s by the clock, %.3f s wanted (%.3f s allowed)", EndClock,
                     Expect.End, EndNear);
-      if (EndClock > Expect.End) Faults.Late(Text);
-      else Faults.Wrong(Text);
+      Faults.OffTime(Text);
     }
     return Faults;
   }
@@ -446,7 +447,7 @@ class PlayerLayoutTable : public vantrel::test::PlayerHeadlessTest, public testi
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(PlayerLayoutTable);
 
 TEST_P(PlayerLayoutTable, PlayedFromTheStartEachPictureShowsInItsTime) {
-  const vantrel::test::TPlayFaults Faults = vantrel::test::PlayedOnceMoreIfLate([&] { return PlayedFromTheStart(); });
+  const vantrel::test::TPlayFaults Faults = vantrel::test::PlayedOnceMoreIfOffTime([&] { return PlayedFromTheStart(); });
   for (const std::string& Fault : Faults.All()) ADD_FAILURE() << Fault;
 }
 

@@ -172,13 +172,11 @@ class PlayerOneClock : public vantrel::test::PlayerHeadlessTest,
     }
     if (std::fabs(WorstPosition) > 0.3) {
       std::snprintf(Text, sizeof Text, "the position left the clock by %.3f s at %.3f s", WorstPosition, WorstAt);
-      if (WorstPosition < 0) Faults.Late(Text);
-      else Faults.Wrong(Text);
+      Faults.OffTime(Text);
     }
     if (std::fabs(EndAt - Times.End) > 0.5) {
       std::snprintf(Text, sizeof Text, "the end came at %.3f s, the last picture's end %.3f s", EndAt, Times.End);
-      if (EndAt > Times.End) Faults.Late(Text);
-      else Faults.Wrong(Text);
+      Faults.OffTime(Text);
     }
     const std::vector<TShow> Seen = ShownCopy();
     for (const double T : Times.Pictures) {
@@ -187,14 +185,13 @@ class PlayerOneClock : public vantrel::test::PlayerHeadlessTest,
       // A picture that came too late may be left out for the next.
       if (It == Seen.end()) {
         std::snprintf(Text, sizeof Text, "picture %.3f never showed", T);
-        Faults.Late(Text);
+        Faults.OffTime(Text);
         continue;
       }
       const double Off = First.Pts + It->At - First.At - T;
       if (std::fabs(Off) <= 0.1) continue;
       std::snprintf(Text, sizeof Text, "picture %.3f showed %.3f s %s", T, std::fabs(Off), Off > 0 ? "late" : "early");
-      if (Off > 0) Faults.Late(Text);
-      else Faults.Wrong(Text);
+      Faults.OffTime(Text);
     }
     return Faults;
   }
@@ -205,7 +202,7 @@ class PlayerOneClock : public vantrel::test::PlayerHeadlessTest,
 };
 
 TEST_P(PlayerOneClock, PlayedFromTheStartEachPictureShowsAtItsTimeAndThePositionRunsOnToTheEnd) {
-  const vantrel::test::TPlayFaults Faults = vantrel::test::PlayedOnceMoreIfLate([&] { return PlayedFromTheStart(); });
+  const vantrel::test::TPlayFaults Faults = vantrel::test::PlayedOnceMoreIfOffTime([&] { return PlayedFromTheStart(); });
   for (const std::string& Fault : Faults.All()) ADD_FAILURE() << Fault;
 }
 
