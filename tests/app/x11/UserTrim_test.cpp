@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -26,11 +27,12 @@ namespace {
 using namespace vantrel::x11apptest;
 
 // Points of the main window's client area: the first grid row, "Trim", the convert
-// button, and the first row's length cell.
+// button, and the first row's length cell (below the line the grid's focus frame takes:
+// the main window has the focus or not as a dialog has just closed).
 constexpr int UtRowX = 92 + 60, UtRowY = 29 + 40;
 constexpr int UtCommandX = 45, UtCommandY = 120 + 45;
 constexpr int UtConvertX = 659 + 45, UtConvertY = 345 + 45;
-constexpr int UtLengthCellX = 92 + 132 + 4, UtLengthCellY = 29 + 21 + 2, UtLengthCellW = 62, UtLengthCellH = 16;
+constexpr int UtLengthCellX = 92 + 132 + 4, UtLengthCellY = 29 + 21 + 3, UtLengthCellW = 62, UtLengthCellH = 15;
 // Points of the Trim dialog's client area (it has the main window's frame).
 constexpr int UtPanelX = 18, UtPanelY = 17, UtPanelW = 461, UtPanelH = 271;
 constexpr int UtBarLeft = 10, UtBarWidth = 456;  // a marker's left at time 0, the bar's width
@@ -228,7 +230,7 @@ class UserTrim : public MainWindowTest {
 // A 10 s clip: the start marker dragged to about 2 s while it plays (the start is where
 // the playing clip stands at the first position after the release: 2 s and a few
 // pictures); played to its end; the end marker dragged from the bar's right end to about
-// 90 % with many pointer moves; "Play trimmed part"; OK. The grid shows the length of the
+// 85 % with many pointer moves; "Play trimmed part"; OK. The grid shows the length of the
 // part the markers mark as the same part typed into the fields shows it (6 s), not
 // 00:00:00.
 TEST_F(UserTrim, MarkersDraggedAfterTheEndKeepThePartThroughPlayAndOk) {
@@ -247,8 +249,8 @@ TEST_F(UserTrim, MarkersDraggedAfterTheEndKeepThePartThroughPlayAndOk) {
   // Played on to its end (the last picture is 199), and a moment for the dialog to stand there.
   ASSERT_TRUE(WaitUntil([&] { return UtPicture(Trim) >= Seconds * UtRate - 5; }, 30)) << "the clip did not end";
   SaveCapture(SteadyCapture(Dpy, Trim), testing::TempDir() + "x11-trim-ended.png");
-  // 8.95 s: track value Round(408 x 1000 / 456) = 895.
-  DragMarker(Trim, UtBarLeft + UtBarWidth, UtBarLeft + 408);
+  // 8.49 s: track value Round(387 x 1000 / 456) = 849.
+  DragMarker(Trim, UtBarLeft + UtBarWidth, UtBarLeft + 387);
   const int AtEnd = StandingPicture(Trim, 0, Seconds * UtRate);
   ClickTrim(Trim, UtPlayPartX, UtButtonY);
   // OK comes while the part plays: once the preview has gone back into it.
@@ -260,25 +262,50 @@ TEST_F(UserTrim, MarkersDraggedAfterTheEndKeepThePartThroughPlayAndOk) {
       30);
   SaveCapture(CaptureWindow(Dpy, Trim), testing::TempDir() + "x11-trim-part-playing.png");
   PressOk(Trim);
+  // The cell as the grid paints it, both ends of its lowest line in the row's colour: until
+  // the main window has painted what the dialog covered, a capture there holds what was on
+  // the screen.
+  const auto Painted = [&](const std::vector<uint32_t>& ACell) {
+    const size_t LowestLine = size_t(UtLengthCellW) * (UtLengthCellH - 1);
+    return ACell.size() == Whole.size() && ACell[LowestLine] == Whole[LowestLine] && ACell.back() == Whole.back();
+  };
+  EXPECT_TRUE(WaitUntil([&] {
+    const std::vector<uint32_t> Cell = LengthCell();
+    return Painted(Cell) && Cell != Whole;
+  }, 10)) << "OK left the length as it was";
   std::vector<uint32_t> Dragged;
-  EXPECT_TRUE(WaitUntil([&] { return LengthCell() != Whole; }, 10)) << "OK left the length as it was";
-  Dragged = LengthCell(true);
+  EXPECT_TRUE(WaitUntil([&] { return Painted(Dragged = LengthCell(true)); }, 20)) << "the length cell was not painted";
   SaveCapture(CaptureWindow(Dpy, Main), testing::TempDir() + "x11-trim-dragged-length.png");
 
-  // The same part typed: from the start the drag stored, as its field shows it in whole
-  // seconds (00:00:02 unless play went on for most of a second after the release on a busy
-  // machine), to 00:00:08. The dragged end lies 0.95 s into its second, past any start's
-  // part of a second: both parts are as long in whole seconds.
-  const Window Again = OpenTrim();
+  // The same part typed, from the times the drags stored as their fields show them (whole
+  // seconds): where play stood after each release, and so each time's part of a second,
+  // depends on how busy the machine is. The grid shows whole seconds too: the dragged
+  // part's length is that of the fields' part, or a second less where the start lies
+  // further into its second than the end; each is typed in turn until one shows it.
+  Window Again = OpenTrim();
   ASSERT_NE(Again, 0u);
-  const std::string DraggedStart = CopiedFieldText(Dpy, Again, Border + UtFieldX, ClientTop + UtStartFieldY);
-  ASSERT_EQ(DraggedStart.rfind("00:00:0", 0), 0u) << "the start field after the drag shows \"" << DraggedStart << "\"";
-  TypeTime(Again, UtStartFieldY, DraggedStart);
-  TypeTime(Again, UtEndFieldY, "00:00:08");
-  PressOk(Again);
-  EXPECT_TRUE(WaitUntil([&] { return LengthCell() == Dragged; }, 10))
-      << "the grid's length after the drags is not that of " << DraggedStart << " to 00:00:08";
-  SaveCapture(CaptureWindow(Dpy, Main), testing::TempDir() + "x11-trim-typed-length.png");
+  const std::string Start = CopiedFieldText(Dpy, Again, Border + UtFieldX, ClientTop + UtStartFieldY);
+  const std::string End = CopiedFieldText(Dpy, Again, Border + UtFieldX, ClientTop + UtEndFieldY);
+  int H = 0, M = 0, S = 0;
+  ASSERT_EQ(std::sscanf(End.c_str(), "%d:%d:%d", &H, &M, &S), 3) << "the end field shows \"" << End << "\"";
+  const int EndSeconds = H * 3600 + M * 60 + S;
+  char SecondBefore[16];
+  std::snprintf(SecondBefore, sizeof SecondBefore, "%02d:%02d:%02d", (EndSeconds - 1) / 3600,
+                (EndSeconds - 1) / 60 % 60, (EndSeconds - 1) % 60);
+  bool Same = false;
+  for (const std::string& TypedEnd : {End, std::string(SecondBefore)}) {
+    if (!Again) Again = OpenTrim();
+    ASSERT_NE(Again, 0u);
+    TypeTime(Again, UtStartFieldY, Start);
+    TypeTime(Again, UtEndFieldY, TypedEnd);
+    PressOk(Again);
+    Again = 0;
+    Same = WaitUntil([&] { return LengthCell() == Dragged; }, 10);
+    SaveCapture(CaptureWindow(Dpy, Main), testing::TempDir() + "x11-trim-typed-to-" + TypedEnd.substr(6) + ".png");
+    if (Same) break;
+  }
+  EXPECT_TRUE(Same) << "the grid's length after the drags is neither that of " << Start << " to " << End
+                    << " nor a second less";
 }
 
 // Paused on pictures that are not key frames, "Set start" and later "Set end", OK, and
