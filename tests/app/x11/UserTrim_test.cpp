@@ -27,12 +27,12 @@ namespace {
 using namespace vantrel::x11apptest;
 
 // Points of the main window's client area: the first grid row, "Trim", the convert
-// button, and the first row's length cell (below the line the grid's focus frame takes:
-// the main window has the focus or not as a dialog has just closed).
+// button, and the first row's length cell (inside the column's dividing lines, which one
+// paint of the grid draws and another does not).
 constexpr int UtRowX = 92 + 60, UtRowY = 29 + 40;
 constexpr int UtCommandX = 45, UtCommandY = 120 + 45;
 constexpr int UtConvertX = 659 + 45, UtConvertY = 345 + 45;
-constexpr int UtLengthCellX = 92 + 132 + 4, UtLengthCellY = 29 + 21 + 3, UtLengthCellW = 62, UtLengthCellH = 15;
+constexpr int UtLengthCellX = 92 + 132 + 6, UtLengthCellY = 29 + 21 + 2, UtLengthCellW = 58, UtLengthCellH = 16;
 // Points of the Trim dialog's client area (it has the main window's frame).
 constexpr int UtPanelX = 18, UtPanelY = 17, UtPanelW = 461, UtPanelH = 271;
 constexpr int UtBarLeft = 10, UtBarWidth = 456;  // a marker's left at time 0, the bar's width
