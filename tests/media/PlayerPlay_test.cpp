@@ -936,9 +936,13 @@ TEST_F(PlayerPlayTest, APauseWhileTheDisplayIsLateReadsWhereItStands) {
   ASSERT_TRUE(PumpUntil([&] { return Player->GetMasterClock(S) * 1e6 - S->StartTime > Shown + 120000; }, 10,
                         [] { return std::string("the clock did not run"); }));
   Player->Pause();
-  const Int64 Stands = Player->CurrentPTS();
+  Int64 Stands = Player->CurrentPTS();
   Gate.Release();
-  const Int64 Expected = LastAtOrBefore(Stands);
+  Int64 Expected = LastAtOrBefore(Stands);
+  // A pause that comes less than half a millisecond short of a picture's time (what rounding
+  // a stream's ticks to the clock's microseconds can make of the same time) has reached that
+  // picture: it shows, and the position stands at its time.
+  if (const Int64 Reached = LastAtOrBefore(Stands + 500); Reached > Expected) Stands = Expected = Reached;
   EXPECT_GT(Expected, Shown) << "the pause stands at the picture on screen as the loop was held";
   Int64 Now = -1;
   EXPECT_TRUE(PumpUntil([&] {
