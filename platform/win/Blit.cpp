@@ -129,6 +129,7 @@ void RunBlit(BlitJob& J) {
   const int SW = J.SrcRect.Right - J.SrcRect.Left, SH = J.SrcRect.Bottom - J.SrcRect.Top;
   const bool UsesSrc = J.Src != nullptr;
   if (UsesSrc && (SW <= 0 || SH <= 0)) return;
+  J.Dest->Drawn(J.DestRect);
 
   // A source that is also the destination is read from a snapshot where the two areas
   // overlap, so that no pixel is read after the blit wrote it; apart, it is read in place
@@ -366,6 +367,7 @@ COLORREF SetPixel(HDC Dc, int X, int Y, COLORREF Color) {
   if (!D->Visible(P.X, P.Y)) return CLR_INVALID;
   uint32_t& Px = D->Target()->Row(P.Y)[P.X];
   Px = PixelOf(Color);
+  D->Drawn({P.X, P.Y, P.X + 1, P.Y + 1});
   D->Commit();
   return ColorOfPixel(D->Target()->Row(P.Y)[P.X]);
 }

@@ -99,10 +99,26 @@ Surface* DcObject::BeginReading(int Top, int Bottom) {
 
 void DcObject::Commit() {
   if (Memory() && FState.Bitmap) FState.Bitmap->Push();
+  if (FOnDrawn && FDrawn.Left < FDrawn.Right) FOnDrawn(std::exchange(FDrawn, RECT{}));
 }
 
 void DcObject::Commit(int Top, int Bottom) {
   if (Memory() && FState.Bitmap) FState.Bitmap->Push(Top, Bottom);
+  if (FOnDrawn && FDrawn.Left < FDrawn.Right) FOnDrawn(std::exchange(FDrawn, RECT{}));
+}
+
+void DcObject::Drawn(const RECT& Area) {
+  if (!FOnDrawn) return;
+  const RECT& B = ClipBox();
+  const RECT R{std::max(Area.Left, B.Left), std::max(Area.Top, B.Top), std::min(Area.Right, B.Right),
+               std::min(Area.Bottom, B.Bottom)};
+  if (R.Left >= R.Right || R.Top >= R.Bottom) return;
+  if (FDrawn.Left >= FDrawn.Right) {
+    FDrawn = R;
+    return;
+  }
+  FDrawn = {std::min(FDrawn.Left, R.Left), std::min(FDrawn.Top, R.Top), std::max(FDrawn.Right, R.Right),
+            std::max(FDrawn.Bottom, R.Bottom)};
 }
 
 void DcObject::SetTarget(Surface* Target, POINT DeviceOrigin, std::optional<Region> BaseClip) {
@@ -158,7 +174,18 @@ void DcObject::FillSpan(int Y, int X0, int X1, uint32_t Pixel, int Rop2) {
     int L = std::max(X0, C.Left), R = std::min(X1, C.Right);
     if (L >= R) continue;
     if (!Row) Row = S->Row(Y);
-    if (Rop2 == R2_COPYPEN) {
+    if (FOnDrawn) {
+      // Only what changes counts as drawn: a line drawn again over itself shows nothing new.
+      int First = R, Last = L;
+      for (int x = L; x < R; ++x) {
+        const uint32_t New = Rop2 == R2_COPYPEN ? Pixel : ApplyRop2(Rop2, Row[x], Pixel);
+        if (New == Row[x]) continue;
+        Row[x] = New;
+        First = std::min(First, x);
+        Last = x + 1;
+      }
+      if (First < Last) Drawn({First, Y, Last, Y + 1});
+    } else if (Rop2 == R2_COPYPEN) {
       std::fill(Row + L, Row + R, Pixel);
     } else {
       for (int x = L; x < R; ++x) Row[x] = ApplyRop2(Rop2, Row[x], Pixel);
@@ -175,6 +202,10 @@ void DcObject::FillRectPixels(RECT R, uint32_t Pixel, int Rop2) {
     int L = std::max(R.Left, C.Left), Rt = std::min(R.Right, C.Right);
     int T = std::max(R.Top, C.Top), B = std::min(R.Bottom, C.Bottom);
     if (L >= Rt || T >= B) continue;
+    if (FOnDrawn) {
+      for (int y = T; y < B; ++y) FillSpan(y, L, Rt, Pixel, Rop2);
+      continue;
+    }
     // Plain fills go to pixman's fill: visual rows T..B-1 are contiguous memory rows
     // either way up.
     if (Rop2 == R2_COPYPEN &&
@@ -204,23 +235,25 @@ bool DcObject::Visible(int X, int Y) {
 void DcObject::PutPixel(int X, int Y, uint32_t Pixel, int Rop2) {
   if (!Visible(X, Y)) return;
   uint32_t& D = Target()->Row(Y)[X];
-  D = ApplyRop2(Rop2, D, Pixel);
+  const uint32_t New = ApplyRop2(Rop2, D, Pixel);
+  if (New != D) Drawn({X, Y, X + 1, Y + 1});
+  D = New;
 }
 
 void DcObject::BlendPixel(int X, int Y, COLORREF Color, uint8_t Coverage) {
   if (Coverage == 0 || !Visible(X, Y)) return;
   uint32_t& D = Target()->Row(Y)[X];
   uint32_t P = PixelOf(Color);
-  if (Coverage == 255) {
-    D = P;
-    return;
+  uint32_t Out = P;
+  if (Coverage != 255) {
+    Out = 0;
+    for (int Shift = 0; Shift < 24; Shift += 8) {
+      uint32_t d = (D >> Shift) & 0xFF, p = (P >> Shift) & 0xFF;
+      uint32_t v = (p * Coverage + d * (255 - Coverage) + 127) / 255;
+      Out |= v << Shift;
+    }
   }
-  uint32_t Out = 0;
-  for (int Shift = 0; Shift < 24; Shift += 8) {
-    uint32_t d = (D >> Shift) & 0xFF, p = (P >> Shift) & 0xFF;
-    uint32_t v = (p * Coverage + d * (255 - Coverage) + 127) / 255;
-    Out |= v << Shift;
-  }
+  if (Out != D) Drawn({X, Y, X + 1, Y + 1});
   D = Out;
 }
 

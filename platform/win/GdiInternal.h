@@ -249,8 +249,14 @@ class DcObject : public GdiObject {
   // operation drew on ([Top, Bottom)), only those.
   void Commit();
   void Commit(int Top, int Bottom);
+  // An operation wrote the pixels of Area (surface coordinates, before clipping); the
+  // clipped writers above tell it themselves, for what they changed.
+  void Drawn(const RECT& Area);
 
   HWND FWindow = nullptr;  // the window a window DC belongs to (window manager's use)
+  // Told at the end of each operation where it changed pixels (surface coordinates): a
+  // window DC taken outside a paint shows what it draws with this.
+  std::function<void(const RECT&)> FOnDrawn;
   bool FScreen = false;    // draws on whatever ScreenSurface() is now
   // A screen DC brings the screen surface up to date when it first touches pixels, so
   // one taken only to measure text costs no read of the screen.
@@ -263,6 +269,7 @@ class DcObject : public GdiObject {
   std::optional<Region> FBaseClip;
   DcState FState;
   std::vector<DcState> FSaved;
+  RECT FDrawn{};  // what the operation under way changed, while FOnDrawn listens
   bool FClipValid = false;
   std::vector<RECT> FClipRects;
   RECT FClipBox{};

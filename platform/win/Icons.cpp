@@ -296,6 +296,7 @@ BOOL DrawIconEx(HDC Dc, int X, int Y, HICON Icon, int Width, int Height, UINT, H
   const bool Alpha = HasAlpha(I->FColor);
   const bool Image = Flags & DI_IMAGE, Mask = Flags & DI_MASK;
   const POINT O = D->ToSurface(POINT{X, Y});
+  D->Drawn({O.X, O.Y, O.X + W, O.Y + H});
   for (int y = 0; y < H; ++y) {
     const int sy = static_cast<int>((2 * int64_t{y} + 1) * I->Height() / (2 * int64_t{H}));
     for (int x = 0; x < W; ++x) {

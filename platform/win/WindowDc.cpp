@@ -125,7 +125,16 @@ HDC MakeWindowDc(WindowManager& M, Window* W, bool Client, std::optional<Region>
   Rec.PaintDepth = PaintDepth;
   Rec.Clip = ClipFor(M, W, Rec);
   HDC Dc = CreateDcOnSurface(TopLevelOf(W)->BackingStore.get(), OffsetInTop(M, W, Client), Rec.Clip);
-  if (auto D = DcOf(Dc)) D->FWindow = W->Handle;
+  if (auto D = DcOf(Dc)) {
+    D->FWindow = W->Handle;
+    // What it draws outside a paint goes out with the next present, as a paint's pixels
+    // do when it ends: a DC kept for long (a control's canvas) shows what it draws too.
+    if (!Rec.Limit)
+      D->FOnDrawn = [Wnd = W->Handle](const RECT& Area) {
+        if (WindowManager* Now = WindowManager::Instance())
+          if (Window* On = Now->Find(Wnd)) MarkDirty(TopLevelOf(On), Region(Area));
+      };
+  }
   Rec.Dc = Dc;
   PaintDataOf(W).Dcs.push_back(std::move(Rec));
   return Dc;

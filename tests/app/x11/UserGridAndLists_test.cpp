@@ -1,7 +1,8 @@
 // The file grid, the profile chooser and the Events Log as a user meets them under a window
-// manager, with files added through the open dialog: a clicked row shows in the row colour,
-// Remove from a right-click removes the row under the pointer, the wheel scrolls the Audio
-// formats down to "MP2 Audio", and a long log shows its scroll bar and follows the wheel.
+// manager, with files added through the open dialog: the column lines run down below the
+// files, a clicked row shows in the row colour, Remove from a right-click removes the row
+// under the pointer, the wheel scrolls the Audio formats down to "MP2 Audio", and a long
+// log shows its scroll bar and follows the wheel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +28,9 @@ constexpr int GlAddVideoX = 45, GlAddVideoY = 29 + 45;
 constexpr int GlGridTop = 29 + 4;
 constexpr int GlRowHeight = 20;
 constexpr int GlRowBlankX = 92 + 120;
+// The grid's left edge, and the silver of the lines between its columns.
+constexpr int GlGridLeft = 92;
+constexpr uint32_t GlLineSilver = 0xC0C0C0;
 constexpr int GlNameLeft = 92 + 24, GlNameRight = 92 + 110;
 // The menu bar's "Tools" title.
 constexpr int GlToolsX = 94, GlToolsY = 10;
@@ -167,6 +171,35 @@ TEST_F(UserGridAndLists, AClickedRowShowsInTheRowColour) {
   EXPECT_EQ(C.At(X(GlRowBlankX), RowY(3)) & 0xFFFFFF, 0xFFFFFFu);
   EXPECT_GE(GlContrast(Row2, 0xFFFFFF), 3.0) << std::hex << Row2;
   EXPECT_GE(GlContrast(Row2, 0x000000), 4.5) << std::hex << Row2;
+}
+
+// With one file in, the grid's column lines run on in silver below its row down to the
+// grid's bottom, as they are drawn after every paint, not only where the next paint of a
+// row happens to bring them out.
+TEST_F(UserGridAndLists, TheColumnLinesRunDownBelowTheFiles) {
+  PutClips({"only.mp4"});
+  AddAllThroughTheDialog(1);
+  if (HasFatalFailure()) return;
+  // Each line stands right of its column: the column widths, plus one for each line before.
+  const std::vector<int> LineXs = {132, 132 + 70 + 1, 132 + 70 + 70 + 2, 132 + 70 + 70 + 100 + 3};
+  TCapture C;
+  std::string Missing;
+  const bool Shown = WaitUntil(
+      [&] {
+        C = CaptureWindow(Dpy, Main);
+        Missing.clear();
+        for (int Row : {3, 11})
+          for (int Lx : LineXs) {
+            bool Silver = false;
+            for (int Dx = -2; Dx < 8 && !Silver; ++Dx)
+              Silver = (C.At(X(GlGridLeft + Lx + Dx), RowY(Row)) & 0xFFFFFF) == GlLineSilver;
+            if (!Silver) Missing += " " + std::to_string(Lx) + "@row" + std::to_string(Row);
+          }
+        return Missing.empty();
+      },
+      GlLimit);
+  SaveCapture(C, testing::TempDir() + "x11-grid-column-lines.png");
+  EXPECT_TRUE(Shown) << "no column line below the file at:" << Missing;
 }
 
 // With the first file current, a right-click on the third and Remove from its menu (Down

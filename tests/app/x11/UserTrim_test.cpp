@@ -27,8 +27,8 @@ namespace {
 using namespace vantrel::x11apptest;
 
 // Points of the main window's client area: the first grid row, "Trim", the convert
-// button, and the first row's length cell (inside the column's dividing lines, which one
-// paint of the grid draws and another does not).
+// button, and the first row's length cell (inside the column's dividing lines: they are
+// drawn over the grid after it paints, so a capture may come between the two).
 constexpr int UtRowX = 92 + 60, UtRowY = 29 + 40;
 constexpr int UtCommandX = 45, UtCommandY = 120 + 45;
 constexpr int UtConvertX = 659 + 45, UtConvertY = 345 + 45;

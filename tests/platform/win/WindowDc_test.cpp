@@ -192,3 +192,45 @@ TEST(WindowDc, AnOpenDcFollowsItsWindowAndOutlivesItHarmlessly) {
   SetPixel(TopDc, 1, 1, Green);
   EXPECT_EQ(ReleaseDC(Top, TopDc), 1);
 }
+
+// A DC kept open outside any paint (a control's canvas drawn on by a timer) shows what it
+// draws with the next present, without being released; drawing the same again changes
+// nothing on screen and sends nothing more out.
+TEST(WindowDc, AKeptDcShowsWhatItDrawsAndSendsOutOnlyChanges) {
+  HeadlessSession S;
+  PaintProbe P;
+  HWND W = P.Create(WS_POPUP | WS_VISIBLE, 0, 0, 60, 40);
+  P.Client[W] = Red;
+  S.PumpUntilIdle();
+  const auto* N = S.Display().Native(W);
+  ASSERT_NE(N, nullptr);
+  ASSERT_EQ(PixelAt(*N->Presented, 20, 30), PixelOf(Red));
+  HDC Dc = GetDC(W);
+  HPEN Pen = CreatePen(PS_SOLID, 1, Green);
+  HGDIOBJ Old = SelectObject(Dc, Pen);
+  const auto Lines = [&] {
+    for (int X : {10, 20, 30}) {
+      MoveToEx(Dc, X, 0, nullptr);
+      LineTo(Dc, X, 40);
+    }
+  };
+  Lines();
+  S.PumpUntilIdle();
+  EXPECT_EQ(PixelAt(*N->Presented, 20, 30), PixelOf(Green)) << "a line drawn by a kept DC never went out";
+  EXPECT_EQ(PixelAt(*N->Presented, 25, 30), PixelOf(Red));
+  const int Sent = N->PresentCount;
+  Lines();
+  S.PumpUntilIdle();
+  EXPECT_EQ(N->PresentCount, Sent) << "lines drawn again over themselves were sent out again";
+  // A filled rectangle and a copied bitmap through the same DC show the same way.
+  Fill(Dc, RECT{40, 5, 50, 15}, Blue);
+  vantrel::test::MemoryDib Tile(4, 4);
+  Fill(Tile.Dc(), RECT{0, 0, 4, 4}, Yellow);
+  BitBlt(Dc, 52, 20, 4, 4, Tile.Dc(), 0, 0, SRCCOPY);
+  S.PumpUntilIdle();
+  EXPECT_EQ(PixelAt(*N->Presented, 45, 10), PixelOf(Blue));
+  EXPECT_EQ(PixelAt(*N->Presented, 53, 21), PixelOf(Yellow));
+  SelectObject(Dc, Old);
+  DeleteObject(Pen);
+  ReleaseDC(W, Dc);
+}
