@@ -109,16 +109,8 @@ void DcObject::Commit(int Top, int Bottom) {
 
 void DcObject::Drawn(const RECT& Area) {
   if (!FOnDrawn) return;
-  const RECT& B = ClipBox();
-  const RECT R{std::max(Area.Left, B.Left), std::max(Area.Top, B.Top), std::min(Area.Right, B.Right),
-               std::min(Area.Bottom, B.Bottom)};
-  if (R.Left >= R.Right || R.Top >= R.Bottom) return;
-  if (FDrawn.Left >= FDrawn.Right) {
-    FDrawn = R;
-    return;
-  }
-  FDrawn = {std::min(FDrawn.Left, R.Left), std::min(FDrawn.Top, R.Top), std::max(FDrawn.Right, R.Right),
-            std::max(FDrawn.Bottom, R.Bottom)};
+  RECT R;
+  if (IntersectRect(&R, &Area, &ClipBox())) UnionRect(&FDrawn, &FDrawn, &R);
 }
 
 void DcObject::SetTarget(Surface* Target, POINT DeviceOrigin, std::optional<Region> BaseClip) {
