@@ -2,6 +2,7 @@
 #include "media/FFPlay_Landing.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "media/AVCodecAPI.h"
 #include "media/AVUtilAPI.h"
@@ -22,6 +23,11 @@ constexpr Int64 LandingSmallSpan = 512 * 1024;
 // than the span (twice it and more on a stream whose demuxer holds a lone picture back
 // until its stream goes on), and none finds a picture the search missed there.
 constexpr Int64 LandingWholeSpan = 2 * 1024 * 1024;
+// A probe that reads only sound for this long finds no picture where it stands: a program or
+// transport stream's muxer writes a picture within a second of its sound (0.7 s by default).
+// Each second of a DVD's PCM is 190 KiB, and a search probes a sound-only stretch several
+// times.
+constexpr Int64 ProbeSoundSpan = AV_TIME_BASE;
 
 }  // namespace
 
@@ -148,7 +154,10 @@ TPlayerLanding::TStep TPlayerLanding::Judge(bool ADone) {
 
 TPlayerLanding::TStep TPlayerLanding::OtherPacket(TPacketPtr APacket) {
   const Int64 Time = FInput.PacketTime(APacket.get(), true).value_or(NoPTSValue);
-  const bool Late = F.Keys.OtherPacketLate(Time);
+  // From the probe's byte, the key picture comes within as much sound as the pictures lag,
+  // or lies before it.
+  const bool Late = F.Keys.OtherPacketLate(Time) ||
+                    (F.ProbedAt && F.Keys.AwaitingKey() && TSeekLanding::PicturesEndedBefore(Time, *F.ProbedAt));
   // Only sound far past the target: the pictures stop before it. Without an index the bytes
   // before are searched for the last of them (a demuxer with one reads by it, wherever its
   // input was sought to by byte: it steps back by time).
@@ -177,6 +186,13 @@ TPlayerLanding::TStep TPlayerLanding::PicturesPaused() {
 }
 
 bool TPlayerLanding::StepBack() {
+  // Late from the probe's byte: the key picture lies before it. The landing goes by the
+  // time of the pictures found there, as a landing by time steps back from it.
+  if (const std::optional<Int64> Probed = std::exchange(F.ProbedAt, std::nullopt)) {
+    if (FInput.Cancelled() || !FInput.SeekTime(FStreams.Sound, *Probed)) return false;
+    Restart(std::max(std::min(F.Target, *Probed), FStreams.Origin));
+    return true;
+  }
   TSeekLanding::TStep Step = F.Keys.NextStep();
   // Without an index the start sought by its time can lie after the first key picture (the
   // search lands on any packet whose time comes before it): the start is its first byte.
@@ -217,12 +233,27 @@ bool TPlayerLanding::SearchPicturesBefore(Int64 ASoundTime) {
     F.NoneFromFirstByte = true;
     return false;
   }
-  const std::optional<Int64> Last = ProbeBytesBefore(Here, F.Keys.Target(), End);
+  Int64 From = 0;
+  const Int64 JudgedTarget = F.Keys.Target();
+  const std::optional<Int64> Last = ProbeBytesBefore(Here, JudgedTarget, From, End);
   F.NoneFromFirstByte =
       FStreams.Unindexed && !Last && End == 0 && Here >= 0 && Here <= LandingWholeSpan && !FInput.Cancelled();
   // None found (the span was small, or the search failed): the landing steps back by time.
-  if (!Last || FInput.Cancelled() || !FInput.SeekTime(FStreams.Sound, *Last)) return false;
-  Restart(std::max(std::min(F.Target, *Last), FStreams.Origin));
+  if (!Last || FInput.Cancelled()) return false;
+  // The landing reads from where the probe found them, for the target: a seek by their time
+  // goes by the sound's, which a muxer may have written far from them (a program stream
+  // copied with its times holds the pictures after a gap in the stream packet of the ones
+  // before it, ahead of their sound: by time the landing read 2 s of sound past them, and
+  // stepped back twice). From the first byte the first picture is judged itself.
+  if (FInput.SeekByte(From)) {
+    Restart(JudgedTarget);
+    if (From == 0) F.Keys.Landed({TSeekLanding::skFirstByte, 0});
+    else F.ProbedAt = Last;
+  } else if (FInput.SeekTime(FStreams.Sound, *Last)) {
+    Restart(std::max(std::min(F.Target, *Last), FStreams.Origin));
+  } else {
+    return false;
+  }
   F.FoundBySearch = true;
   // Only sound far past the target itself says that no picture before it lies beyond; sound
   // far past a step back's time says nothing of the pictures between it and the target (a
@@ -231,7 +262,7 @@ bool TPlayerLanding::SearchPicturesBefore(Int64 ASoundTime) {
   return true;
 }
 
-std::optional<Int64> TPlayerLanding::ProbeBytesBefore(Int64 AHere, Int64 AJudgedAt, Int64& AEnd) {
+std::optional<Int64> TPlayerLanding::ProbeBytesBefore(Int64 AHere, Int64 AJudgedAt, Int64& AFrom, Int64& AEnd) {
   // Pictures at or before the target where a probe finds them: they go on at least that
   // far. Later ones, or only sound: the last ones before the target lie before. The probes
   // go back from here, each twice as far, to the first that finds such pictures (the
@@ -251,7 +282,9 @@ std::optional<Int64> TPlayerLanding::ProbeBytesBefore(Int64 AHere, Int64 AJudged
     if (FInput.Cancelled() || !FInput.SeekByte(Lo)) return std::nullopt;
     if (const std::optional<Int64> Found = FirstPictureHere(); Found && *Found <= AJudgedAt) LoTime = Found;
   }
-  while (Hi - Lo > LandingSmallSpan) {
+  // From the first byte the landing reads a small span whole: it decodes from the first
+  // picture there, without a step back by time, and each halving costs a probe.
+  while (Hi - Lo > (Lo == 0 ? LandingWholeSpan : LandingSmallSpan)) {
     if (FInput.Cancelled()) return std::nullopt;
     const Int64 Mid = Lo + (Hi - Lo) / 2;
     if (!FInput.SeekByte(Mid)) return std::nullopt;
@@ -262,6 +295,7 @@ std::optional<Int64> TPlayerLanding::ProbeBytesBefore(Int64 AHere, Int64 AJudged
       Hi = Mid;
     }
   }
+  AFrom = Lo;
   AEnd = Hi;
   return LoTime;
 }
@@ -285,7 +319,7 @@ std::optional<Int64> TPlayerLanding::FirstPictureHere() {
     const std::optional<Int64> T = FInput.PacketTime(Packet.get(), true);
     if (!T) continue;
     if (!FirstSound) FirstSound = T;
-    else if (TSeekLanding::PicturesEndedBefore(*T, *FirstSound)) return std::nullopt;
+    else if (*T > *FirstSound + ProbeSoundSpan) return std::nullopt;
   }
 }
 

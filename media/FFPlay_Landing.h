@@ -163,6 +163,9 @@ class TPlayerLanding {
     // The search found no picture before the target from the file's first byte on, in a
     // span small enough to be read whole: the next step back goes to the first byte.
     bool NoneFromFirstByte = false;
+    // The landing reads from the byte where the search found pictures at or before the
+    // target, the first of them decoded at this time: late from there, it seeks by it.
+    std::optional<Int64> ProbedAt;
   };
 
   Int64 JudgedAt(Int64 ATarget) const;
@@ -188,9 +191,10 @@ class TPlayerLanding {
   bool SearchPicturesBefore(Int64 ASoundTime);
   // The last picture's decoding time found at or before AJudgedAt by probing the bytes
   // between the first one and AHere, nullopt when none.
-  // AEnd: the upper end of the last span, where the probe found none before the target; 0
-  // when none was found from the file's first byte on.
-  std::optional<Int64> ProbeBytesBefore(Int64 AHere, Int64 AJudgedAt, Int64& AEnd);
+  // AFrom: where the probe that found it began. AEnd: the upper end of the last span, where
+  // the probe found none before the target; 0 when none was found from the file's first
+  // byte on.
+  std::optional<Int64> ProbeBytesBefore(Int64 AHere, Int64 AJudgedAt, Int64& AFrom, Int64& AEnd);
   // What a probe where the input stands finds: the decoding time of the first picture read
   // there, nullopt when only sound comes for longer than the pictures can lag (or the input
   // ends).

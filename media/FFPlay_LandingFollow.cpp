@@ -226,9 +226,14 @@ TPicturesFollow::TPause TPicturesFollow::Pause(TPacketPtr APicture) {
   // nothing (a paused seek half an hour past the end of a transport stream's pictures).
   const bool GoOn = F.LastShown && Streams.PicturesEnd &&
                     *F.LastShown + F.Setup.PictureDuration * 3 / 2 < *Streams.PicturesEnd;
+  // Where a picture after the pause tells it, its stream went on: the demuxer gave the ones
+  // before it first, and none is held back (a program stream's last pictures before a 20 s
+  // gap, read again up to the picture after it, came to 0.75 MB of PCM for nothing, and
+  // 4 MB once reading had gone back to where it stood).
+  if (APicture) F.HoldsAgain = false;
   const bool ReadOnSince = !First && !F.HoldsAgain && GoOn && F.HeldBackTo && F.LastPicturePos &&
                            *F.HeldBackTo > *F.LastPicturePos && FInput.BytePosition() > *F.HeldBackTo;
-  if ((First || F.HoldsAgain || ReadOnSince) && Streams.Unindexed && F.LastPicturePos && F.LastPicture) {
+  if (!APicture && (First || F.HoldsAgain || ReadOnSince) && Streams.Unindexed && F.LastPicturePos && F.LastPicture) {
     const Int64 From = ReadOnSince ? *F.HeldBackTo : *F.LastPicturePos;
     F.HoldsAgain = false;
     F.HeldBackTo = FInput.BytePosition();

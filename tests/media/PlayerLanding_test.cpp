@@ -80,7 +80,9 @@ class TMadeInput : public TLandingInput {
   Int64 ByteSize() override { return Size; }
   bool Cancelled() override { return false; }
   std::optional<Int64> PacketTime(const AVPacket* APacket, bool) const override { return APacket->pts; }
-  std::vector<TPacketPtr> HeldBack(Integer AIndex, Int64, Int64 AAfter) override {
+  std::vector<TPacketPtr> HeldBack(Integer AIndex, Int64 AFrom, Int64 AAfter) override {
+    // A demuxer of its own reads the bytes from AFrom up to here again.
+    if (BytePosition() > AFrom) ReadAgain.emplace_back(AFrom, BytePosition());
     std::vector<TPacketPtr> Out;
     for (const TMadePacket& P : Packets)
       if (P.Stream == AIndex && Held(P) && P.Time > AAfter && P.Pos < BytePosition()) {
@@ -117,6 +119,8 @@ class TMadeInput : public TLandingInput {
   std::vector<TMadePacket> Packets;
   Int64 Size = 0;
   Int64 BytesRead = 0;
+  // The spans of bytes read again for what the demuxer held back, [from, to).
+  std::vector<std::pair<Int64, Int64>> ReadAgain;
   // How often each packet was read, by its index; the seeks to a byte.
   std::map<size_t, int> TimesRead;
   int ByteSeeks = 0;
@@ -631,17 +635,17 @@ TEST_F(PlayerLandingTest, ThePauseThatHoldsTheTargetTakesAPictureHeldBackSinceTh
 }
 
 // Follows what a landing at ATarget read and what is read after it, to the end of the
-// input or to the pause that tells the target lies in it: the pictures queued that come at
-// or before the target.
+// input or to the pause that tells the target lies in it (AUntilPassed: or until a picture
+// past the target is read): the pictures queued that come at or before the target.
 std::vector<Int64> PicturesUpToTarget(TMadeInput& AInput, TPicturesFollow& AFollow, std::vector<TLandedPacket>& ALanded,
-                                      Int64 ATarget) {
+                                      Int64 ATarget, bool AUntilPassed = false) {
   std::vector<Int64> Pictures;
   std::vector<TPacketPtr> Read;
   for (TLandedPacket& P : ALanded) Read.push_back(std::move(P.Packet));
   const auto Take = [&](const AVPacket* APacket) {
     if (APacket->stream_index == LandingPictures && APacket->pts <= ATarget) Pictures.push_back(APacket->pts);
   };
-  for (size_t I = 0; I < 200000; ++I) {
+  for (size_t I = 0; I < 200000 && (!AUntilPassed || AFollow.Following()); ++I) {
     if (I >= Read.size()) {
       Read.emplace_back(ff::av_packet_alloc());
       if (AInput.Read(Read.back().get()) < 0) break;
@@ -848,6 +852,78 @@ TEST_F(PlayerLandingTest, ALateKeyPictureIsJudgedOnceAndTheJudgeHandedOver) {
     } else {
       EXPECT_EQ(Judge.get(), nullptr);
       EXPECT_TRUE(Judged.empty());
+    }
+  }
+}
+
+// A DVD's program stream with a gap of 20 s in its pictures, PCM sound throughout (192 kB a
+// second), a key picture every 0.48 s before the gap and from 22.88 s on after it:
+//  - copied with its times, the pictures from 22.76 to 23.24 s lie in the stream packet of
+//    the last ones before the gap, ahead of their sound. A seek to 22.78 s shows the picture
+//    at 22.76 s, decoded from the key picture at 2.4 s: the steps back by time land in the
+//    gap, and the bytes before are searched. It reads less than 2 MiB beyond the bytes from
+//    that key picture to the picture after the one shown.
+//  - interleaved, a seek into the gap (21.7 s) shows the last picture before it, told by
+//    the picture after the gap: the gap's bytes are read once, not again for pictures the
+//    demuxer would hold back.
+TEST_F(PlayerLandingTest, ASeekIntoOrJustAfterAGapOfAProgramStreamWithPcmReadsLittleMoreThanItNeeds) {
+  struct TRow {
+    const char* Name;
+    bool Copied;
+    Int64 Target, Shown;
+  };
+  const TRow Rows[] = {
+      {"copied, just after the gap", true, 22780000, 22760000},
+      {"interleaved, in the gap", false, 21700000, 2720000},
+  };
+  constexpr Int64 Key = 2400000;
+  for (const TRow& Row : Rows) {
+    SCOPED_TRACE(Row.Name);
+    std::vector<TMadePacket> Packets = MadeLayout({{0, 2.76}, {22.76, 24}}, 0, 24);
+    for (TMadePacket& P : Packets) {
+      if (P.Stream == LandingSound) P.Size = 4608;
+      const Int64 After = P.Time - 22880000;
+      P.Key = P.Stream == LandingSound || (P.Time < 3 * LandingSecond && P.Time % 480000 == 0) ||
+              (After >= 0 && After % 480000 == 0);
+    }
+    if (Row.Copied) {
+      std::vector<TMadePacket> Ahead;
+      for (auto It = Packets.begin(); It != Packets.end();)
+        if (It->Stream == LandingPictures && It->Time >= 22760000 && It->Time <= 23240000) {
+          Ahead.push_back(*It);
+          It = Packets.erase(It);
+        } else {
+          ++It;
+        }
+      const auto Last = std::find_if(Packets.begin(), Packets.end(),
+                                     [](const TMadePacket& P) { return P.Stream == LandingPictures && P.Time == 2720000; });
+      Packets.insert(Last + 1, Ahead.begin(), Ahead.end());
+    }
+    TMadeInput Input(std::move(Packets));
+    TPlayerLanding Landing(Input, Streams(true, LandingSound, 24 * LandingSecond), Judges());
+    ASSERT_EQ(SeekAndLand(Input, Landing, Row.Target), TPlayerLanding::loStood);
+    TPicturesFollow Follow(Input);
+    Follow.Start({Streams(true, LandingSound, 24 * LandingSecond), 40000, 2}, Row.Target, Landing.SearchedTo());
+    const std::vector<Int64> Pictures = PicturesUpToTarget(Input, Follow, Landing.Packets(), Row.Target, true);
+    ASSERT_FALSE(Pictures.empty());
+    EXPECT_EQ(Pictures.back(), Row.Shown) << "the last picture queued before the target";
+    EXPECT_LE(Pictures.front(), Key) << "decoding starts after the key picture the target needs";
+    Int64 KeyPos = -1, AfterPos = -1, GapFrom = -1, GapTo = -1;
+    for (const TMadePacket& P : Input.Packets) {
+      if (P.Stream == LandingPictures && P.Time == Key) KeyPos = P.Pos;
+      if (P.Stream == LandingPictures && P.Time > Row.Shown && AfterPos < 0) AfterPos = P.Pos + P.Size;
+      // The gap's sound from 6 s on, well past where its pause shows.
+      if (P.Stream == LandingSound && P.Time >= 6 * LandingSecond && P.Time < 20 * LandingSecond) {
+        if (GapFrom < 0) GapFrom = P.Pos;
+        GapTo = P.Pos + P.Size;
+      }
+    }
+    if (Row.Copied) {
+      ASSERT_GT(AfterPos, KeyPos);
+      EXPECT_LT(Input.BytesRead, AfterPos - KeyPos + (2 << 20)) << "bytes read of " << Input.Size;
+    } else {
+      for (const auto& [From, To] : Input.ReadAgain)
+        EXPECT_FALSE(From < GapTo && To > GapFrom) << "the bytes " << From << " to " << To << " read again";
     }
   }
 }
