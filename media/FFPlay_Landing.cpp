@@ -282,9 +282,7 @@ std::optional<Int64> TPlayerLanding::ProbeBytesBefore(Int64 AHere, Int64 AJudged
     if (FInput.Cancelled() || !FInput.SeekByte(Lo)) return std::nullopt;
     if (const std::optional<Int64> Found = FirstPictureHere(); Found && *Found <= AJudgedAt) LoTime = Found;
   }
-  // From the first byte the landing reads a small span whole: it decodes from the first
-  // picture there, without a step back by time, and each halving costs a probe.
-  while (Hi - Lo > (Lo == 0 ? LandingWholeSpan : LandingSmallSpan)) {
+  while (Hi - Lo > LandingSmallSpan) {
     if (FInput.Cancelled()) return std::nullopt;
     const Int64 Mid = Lo + (Hi - Lo) / 2;
     if (!FInput.SeekByte(Mid)) return std::nullopt;
