@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -219,18 +221,23 @@ std::vector<TMadePacket> MadeLayout(const std::vector<std::pair<double, double>>
   return Packets;
 }
 
+// Moves the pictures timed from AFrom up to ATo (not including it) right before the first
+// of the packets left that ABefore holds for: a muxer that wrote them elsewhere.
+void MovePictures(std::vector<TMadePacket>& APackets, Int64 AFrom, Int64 ATo,
+                  const std::function<bool(const TMadePacket&)>& ABefore) {
+  const auto Moving = [&](const TMadePacket& P) { return P.Stream == LandingPictures && P.Time >= AFrom && P.Time < ATo; };
+  std::vector<TMadePacket> Moved;
+  std::copy_if(APackets.begin(), APackets.end(), std::back_inserter(Moved), Moving);
+  std::erase_if(APackets, Moving);
+  APackets.insert(std::find_if(APackets.begin(), APackets.end(), ABefore), Moved.begin(), Moved.end());
+}
+
 // Pictures from 0 to 10 s and from 100 to 102 s, 110 s of sound: the last picture before
 // the still (9.96 s) written after 13 s of sound, and held back by the demuxer until the
 // pictures come again.
 std::vector<TMadePacket> LayoutWithLateLastPicture() {
   std::vector<TMadePacket> Packets = MadeLayout({{0, 10}, {100, 102}}, 50, 110);
-  const auto Late = std::find_if(Packets.begin(), Packets.end(), [](const TMadePacket& P) {
-    return P.Stream == LandingPictures && P.Time == 9960000;
-  });
-  const TMadePacket Moved = *Late;
-  Packets.erase(Late);
-  Packets.insert(std::find_if(Packets.begin(), Packets.end(), [](const TMadePacket& P) { return P.Time > 13 * LandingSecond; }),
-                 Moved);
+  MovePictures(Packets, 9960000, 9960001, [](const TMadePacket& P) { return P.Time > 13 * LandingSecond; });
   return Packets;
 }
 
@@ -687,17 +694,9 @@ TEST_F(PlayerLandingTest, ThePicturesBeforeTheTargetAfterAPauseOfThemAreQueued) 
     SCOPED_TRACE("pictures written after 12 s of sound, an index of the key pictures");
     std::vector<TMadePacket> Packets = MadeLayout({{0, 1.5}, {13.5, 15}}, 1000, 15);
     // The pictures from 1.28 s on go right before the key picture at 13.5 s.
-    std::vector<TMadePacket> Late;
-    for (auto It = Packets.begin(); It != Packets.end();)
-      if (It->Stream == LandingPictures && It->Time >= 1280000 && It->Time < 13 * LandingSecond) {
-        Late.push_back(*It);
-        It = Packets.erase(It);
-      } else {
-        ++It;
-      }
-    const auto Key = std::find_if(Packets.begin(), Packets.end(),
-                                  [](const TMadePacket& P) { return P.Stream == LandingPictures && P.Time >= 13 * LandingSecond; });
-    Packets.insert(Key, Late.begin(), Late.end());
+    MovePictures(Packets, 1280000, 13 * LandingSecond, [](const TMadePacket& P) {
+      return P.Stream == LandingPictures && P.Time >= 13 * LandingSecond;
+    });
     TMadeInput Input(std::move(Packets));
     Input.KeysIndexed = true;
     constexpr Int64 Target = 7500000;
@@ -886,19 +885,9 @@ TEST_F(PlayerLandingTest, ASeekIntoOrJustAfterAGapOfAProgramStreamWithPcmReadsLi
       P.Key = P.Stream == LandingSound || (P.Time < 3 * LandingSecond && P.Time % 480000 == 0) ||
               (After >= 0 && After % 480000 == 0);
     }
-    if (Row.Copied) {
-      std::vector<TMadePacket> Ahead;
-      for (auto It = Packets.begin(); It != Packets.end();)
-        if (It->Stream == LandingPictures && It->Time >= 22760000 && It->Time <= 23240000) {
-          Ahead.push_back(*It);
-          It = Packets.erase(It);
-        } else {
-          ++It;
-        }
-      const auto Last = std::find_if(Packets.begin(), Packets.end(),
-                                     [](const TMadePacket& P) { return P.Stream == LandingPictures && P.Time == 2720000; });
-      Packets.insert(Last + 1, Ahead.begin(), Ahead.end());
-    }
+    // Copied: right after the last picture before the gap (2.72 s).
+    if (Row.Copied)
+      MovePictures(Packets, 22760000, 23280000, [](const TMadePacket& P) { return P.Time > 2720000; });
     TMadeInput Input(std::move(Packets));
     TPlayerLanding Landing(Input, Streams(true, LandingSound, 24 * LandingSecond), Judges());
     ASSERT_EQ(SeekAndLand(Input, Landing, Row.Target), TPlayerLanding::loStood);
